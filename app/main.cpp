@@ -1,5 +1,6 @@
 #include "mainwindow/AppDelegate.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
 
     auto *window = new MainWindow;
     window->show();
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, window, &QWidget::close);
     delegate.applicationDidFinishLaunching();
 
     application.exec();

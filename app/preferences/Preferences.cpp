@@ -47,7 +47,7 @@ void Preferences::setSharedPreferences(Preferences *preferences)
 
 QString Preferences::localeStoreCountry()
 {
-    const QLocale::Territory territory = QLocale::system().territory();
+    const QLocale::Territory territory = QLocale().territory();
     if (territory == QLocale::AnyTerritory)
         return FallbackStoreCountry;
     const QString code = QLocale::territoryToCode(territory);

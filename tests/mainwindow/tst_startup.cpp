@@ -1,0 +1,67 @@
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// Starts the real program, as a user would, over an empty config location.
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void firstAndSecondLaunch()
+    {
+        QTemporaryDir config;
+        const QString file = config.filePath(QStringLiteral("sorrelby/sorrelby.conf"));
+
+        launchAndClose(config.path());
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.beginGroup(QStringLiteral("Tag Saving Behaviors"));
+            const QStringList tags = settings.childKeys();
+            QCOMPARE(tags.size(), 17);
+            QCOMPARE(settings.value(QStringLiteral("albumArtist")).toString(), QStringLiteral("save"));
+            QCOMPARE(settings.value(QStringLiteral("comment")).toString(), QStringLiteral("clear"));
+            settings.endGroup();
+            // Registered defaults are not written.
+            QCOMPARE(settings.allKeys().size(), 17);
+
+            settings.setValue(QStringLiteral("Case Sensitive"), false);
+            settings.setValue(QStringLiteral("Tag Saving Behaviors/genre"), QStringLiteral("ignore"));
+        }
+
+        launchAndClose(config.path());
+        QSettings settings(file, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("Case Sensitive")).toBool(), false);
+        QCOMPARE(settings.value(QStringLiteral("Tag Saving Behaviors/genre")).toString(), QStringLiteral("ignore"));
+        QCOMPARE(settings.value(QStringLiteral("Tag Saving Behaviors/name")).toString(), QStringLiteral("save"));
+    }
+
+private:
+    void launchAndClose(const QString &configHome)
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(SORRELBY_PROGRAM_SORRELBY), QStringList());
+        QVERIFY(program.waitForStarted());
+        // It stays up until its window is closed.
+        QVERIFY(!program.waitForFinished(1500));
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -10,6 +10,8 @@ Error::Error(QString domain, qint64 code, QVariantMap userInfo)
 {
 }
 
+Error::~Error() = default;
+
 ErrorPtr Error::make(const QString &domain, qint64 code, const QVariantMap &userInfo)
 {
     return std::make_shared<const Error>(domain, code, userInfo);

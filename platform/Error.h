@@ -76,10 +76,12 @@ inline const QString FailingURL = QStringLiteral("NSErrorFailingURLKey");
 //!
 //! User info values are QVariants; an underlying error is stored as an
 //! ErrorPtr, a recovery attempter as a QObject pointer (not owned).
-class Error final
+//! Subclasses may give texts of their own but add no state.
+class Error
 {
 public:
     Error(QString domain, qint64 code, QVariantMap userInfo = {});
+    virtual ~Error();
 
     static ErrorPtr make(const QString &domain, qint64 code, const QVariantMap &userInfo = {});
     //! A short form for the common case of a description only.
@@ -90,9 +92,9 @@ public:
     const QVariantMap &userInfo() const { return m_userInfo; }
 
     //! The description from the user info, or a generic text naming domain and code.
-    QString localizedDescription() const;
+    virtual QString localizedDescription() const;
     QString localizedFailureReason() const;
-    QString localizedRecoverySuggestion() const;
+    virtual QString localizedRecoverySuggestion() const;
     QStringList localizedRecoveryOptions() const;
     ErrorPtr underlyingError() const;
     QObject *recoveryAttempter() const;

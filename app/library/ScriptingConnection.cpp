@@ -1,0 +1,3 @@
+#include "ScriptingConnection.h"
+
+ScriptingConnection::~ScriptingConnection() = default;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+//! The transport to the media application's scripting interface.
+//!
+//! Objects are named by specifiers ("application", "track/ID",
+//! "track/ID/cArt") and properties by four-character codes. Every request
+//! waits for its answer, within a bounded time; any failure (no application,
+//! no such object, a refused value, a time-out) gives nothing or false.
+//! Implementations must be callable from any thread.
+class ScriptingConnection
+{
+public:
+    virtual ~ScriptingConnection();
+
+    //! True while the application can be reached.
+    virtual bool isRunning() = 0;
+
+    virtual std::optional<QVariant> get(const QString &specifier, const QString &code) = 0;
+    //! Several properties of one object in one round trip, keyed by code.
+    virtual std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) = 0;
+    //! Writes a text or a number (the empty text included).
+    virtual bool set(const QString &specifier, const QString &code, const QVariant &value) = 0;
+    //! Sets the property to no value.
+    virtual bool unset(const QString &specifier, const QString &code) = 0;
+
+    //! The size of an element list.
+    virtual std::optional<int> count(const QString &specifier) = 0;
+    //! Deletes every element of an element list.
+    virtual bool deleteElements(const QString &specifier) = 0;
+};

@@ -1,0 +1,162 @@
+#include <QStandardPaths>
+#include <QTest>
+
+#include "FakeScriptingConnection.h"
+#include "catalogue/TrackTag.h"
+#include "library/iTunesTrack.h"
+
+class tst_iTunesTrack : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+
+    void propertyCode_data();
+    void propertyCode();
+    void everyTagHasACode();
+    void persistentIdFromSpecifier_data();
+    void persistentIdFromSpecifier();
+
+    void readsOneAndSeveralProperties();
+    void writesTextsNumbersAndNone();
+    void refusedAndUnknownWritesAnswerFalse();
+    void artworks();
+    void equalAndHashedByIdentity();
+
+private:
+    std::shared_ptr<FakeScriptingConnection> m_library;
+};
+
+void tst_iTunesTrack::init()
+{
+    m_library = std::make_shared<FakeScriptingConnection>();
+    m_library->addTrack(7, {{"pnam", "Help!"}, {"pYr ", 1965}, {"pTrN", 1}}, 2);
+}
+
+void tst_iTunesTrack::propertyCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("name") << "name" << "pnam";
+    QTest::newRow("album") << "album" << "pAlb";
+    QTest::newRow("albumArtist") << "albumArtist" << "pAlA";
+    QTest::newRow("sortAlbum") << "sortAlbum" << "pSAl";
+    QTest::newRow("sortAlbumArtist") << "sortAlbumArtist" << "pSAA";
+    QTest::newRow("year keeps its trailing space") << "year" << "pYr ";
+    QTest::newRow("discCount") << "discCount" << "pDsC";
+    QTest::newRow("names are case-sensitive") << "Album" << "";
+    QTest::newRow("not a track property") << "artworks" << "";
+}
+
+void tst_iTunesTrack::propertyCode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QCOMPARE(iTunesTrack::propertyCode(name), code);
+}
+
+void tst_iTunesTrack::everyTagHasACode()
+{
+    QSet<QString> codes;
+    for (TrackTag tag : TrackTags::allTags()) {
+        const QString code = iTunesTrack::propertyCode(TrackTags::rawValue(tag));
+        QCOMPARE(code.size(), 4);
+        codes.insert(code);
+    }
+    QCOMPARE(codes.size(), TrackTags::Count);
+}
+
+void tst_iTunesTrack::persistentIdFromSpecifier_data()
+{
+    QTest::addColumn<QString>("specifier");
+    QTest::addColumn<qint64>("id"); // -1: not a track
+    QTest::newRow("track") << "track/42" << qint64(42);
+    QTest::newRow("largest identity") << "track/18446744073709551615" << qint64(-2);
+    QTest::newRow("playlist") << "playlist/42" << qint64(-1);
+    QTest::newRow("covers of a track") << "track/42/cArt" << qint64(-1);
+    QTest::newRow("sign") << "track/+42" << qint64(-1);
+    QTest::newRow("no digits") << "track/" << qint64(-1);
+    QTest::newRow("too large") << "track/18446744073709551616" << qint64(-1);
+}
+
+void tst_iTunesTrack::persistentIdFromSpecifier()
+{
+    QFETCH(QString, specifier);
+    QFETCH(qint64, id);
+    const auto parsed = iTunesTrack::persistentId(specifier);
+    if (id == -1) {
+        QVERIFY(!parsed);
+        return;
+    }
+    QVERIFY(parsed);
+    QCOMPARE(*parsed, id == -2 ? std::numeric_limits<quint64>::max() : quint64(id));
+    QCOMPARE(iTunesTrack::specifier(*parsed), specifier);
+}
+
+void tst_iTunesTrack::readsOneAndSeveralProperties()
+{
+    const iTunesTrack track(m_library, 7);
+    QCOMPARE(track.value("name"), QVariant("Help!"));
+    QCOMPARE(track.value("year"), QVariant(1965));
+    QVERIFY(!track.value("genre"));
+    QVERIFY(!track.value("bogus"));
+
+    m_library->clearLog();
+    const QVariantMap values = track.values({"name", "year", "genre", "bogus", "name"});
+    QCOMPARE(m_library->roundTrips(), 1);
+    QCOMPARE(values, (QVariantMap{{"name", "Help!"}, {"year", 1965}}));
+
+    const iTunesTrack gone(m_library, 8);
+    QVERIFY(!gone.value("name"));
+    QVERIFY(gone.values({"name"}).isEmpty());
+}
+
+void tst_iTunesTrack::writesTextsNumbersAndNone()
+{
+    const iTunesTrack track(m_library, 7);
+    QVERIFY(track.setValue("name", QString("Yesterday")));
+    QVERIFY(track.setValue("comment", QString()));
+    QVERIFY(track.setValue("trackNumber", qint64(13)));
+    QVERIFY(track.setValue("year", QVariant()));
+    QCOMPARE(m_library->log(), (QStringList{"Set track/7 pnam=Yesterday", "Set track/7 pCmt=",
+                                            "Set track/7 pTrN=13", "Unset track/7 pYr "}));
+    QCOMPARE(track.value("name"), QVariant("Yesterday"));
+    QVERIFY(!m_library->hasProperty(7, "pYr "));
+}
+
+void tst_iTunesTrack::refusedAndUnknownWritesAnswerFalse()
+{
+    m_library->refuseWrites("pGen");
+    const iTunesTrack track(m_library, 7);
+    QVERIFY(!track.setValue("genre", QString("Rock")));
+    QVERIFY(!track.setValue("Genre", QString("Rock")));
+    QVERIFY(!iTunesTrack(m_library, 8).setValue("name", QString("x")));
+    m_library->setRunning(false);
+    QVERIFY(!track.setValue("name", QString("x")));
+    QVERIFY(m_library->log().isEmpty());
+}
+
+void tst_iTunesTrack::artworks()
+{
+    const iTunesTrack track(m_library, 7);
+    QCOMPARE(track.artworkCount(), 2);
+    QVERIFY(track.removeAllArtworks());
+    QCOMPARE(track.artworkCount(), 0);
+    QCOMPARE(m_library->log(), QStringList{"Delete track/7/cArt"});
+    QVERIFY(!iTunesTrack(m_library, 8).artworkCount());
+}
+
+void tst_iTunesTrack::equalAndHashedByIdentity()
+{
+    const iTunesTrack a(m_library, 7);
+    const iTunesTrack b(std::make_shared<FakeScriptingConnection>(), 7);
+    const iTunesTrack c(m_library, 8);
+    QVERIFY(a == b);
+    QVERIFY(!(a == c));
+    QCOMPARE(qHash(a), qHash(b));
+}
+
+QTEST_GUILESS_MAIN(tst_iTunesTrack)
+#include "tst_itunestrack.moc"

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Preferences;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+//! The pane of the artwork files and of what the window keeps and shows.
+//!
+//! Every control is bound to its setting of the shared Preferences: it shows
+//! the stored value when the pane is shown, follows changes made elsewhere
+//! and stores a change at once. Artwork saving is never left on without a
+//! folder: switching it on without one asks for a folder, and declining
+//! switches it off again.
+class GeneralPreferencesViewController final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GeneralPreferencesViewController)
+
+public:
+    //! Called with the chosen folder, or none when the user declined.
+    using FolderChoiceHandler = std::function<void(std::optional<QUrl> folder)>;
+    //! Asks for a folder on behalf of the pane and returns at once; calls
+    //! the handler exactly once when the question ends. The default shows a
+    //! window-modal folder dialog on the pane's window.
+    using FolderChooser = std::function<void(QWidget *pane, FolderChoiceHandler handler)>;
+
+    explicit GeneralPreferencesViewController(QWidget *parent = nullptr);
+    ~GeneralPreferencesViewController() override;
+
+    //! Replaces how the folder is asked for (tests answer it themselves).
+    void setFolderChooser(FolderChooser chooser);
+
+    QCheckBox *saveArtworkButton() const { return m_saveArtwork; }
+    //! Shows the artwork folder; read-only, it follows the setting.
+    QLineEdit *artworkPathControl() const { return m_artworkPath; }
+    QPushButton *chooseArtworkButton() const { return m_chooseArtwork; }
+    QCheckBox *overwriteExistingFilesButton() const { return m_overwriteExistingFiles; }
+    QCheckBox *clearArtworksButton() const { return m_clearArtworks; }
+    QCheckBox *useLowResolutionArtworkButton() const { return m_useLowResolutionArtwork; }
+    QCheckBox *keepSearchResultsButton() const { return m_keepSearchResults; }
+    QCheckBox *removeSavedItemsButton() const { return m_removeSavedItems; }
+    QCheckBox *keepSavedAlbumsButton() const { return m_keepSavedAlbums; }
+    QCheckBox *useCensoredNamesButton() const { return m_useCensoredNames; }
+    QCheckBox *caseSensitiveButton() const { return m_caseSensitive; }
+
+    //! The confirm title of the folder chooser and of the button that opens it.
+    static QString chooseTitle();
+    //! The folder dialog of the default chooser.
+    static void chooseFolderWithDialog(QWidget *pane, FolderChoiceHandler handler);
+
+public Q_SLOTS:
+    //! After the "Save Artwork" control stored its new state: asks for a
+    //! folder when saving is on and none is set.
+    void saveArtworkStateChanged();
+    //! Asks for the artwork folder. Confirming stores it; declining while
+    //! no folder is set switches artwork saving off.
+    void chooseArtworkPath();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCheckBox *addSettingButton(const QString &title, bool (Preferences::*getter)() const,
+                                void (Preferences::*setter)(bool), void (Preferences::*changed)(bool));
+    void folderChosen(const std::optional<QUrl> &folder);
+    void updateArtworkPath();
+    void updateKeepSavedAlbumsEnabled();
+    void updateFromPreferences();
+
+    Preferences *const m_preferences;
+    FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
+    QCheckBox *m_saveArtwork = nullptr;
+    QLineEdit *m_artworkPath = nullptr;
+    QPushButton *m_chooseArtwork = nullptr;
+    QCheckBox *m_overwriteExistingFiles = nullptr;
+    QCheckBox *m_clearArtworks = nullptr;
+    QCheckBox *m_useLowResolutionArtwork = nullptr;
+    QCheckBox *m_keepSearchResults = nullptr;
+    QCheckBox *m_removeSavedItems = nullptr;
+    QCheckBox *m_keepSavedAlbums = nullptr;
+    QCheckBox *m_useCensoredNames = nullptr;
+    QCheckBox *m_caseSensitive = nullptr;
+    //! Re-read the bound settings into their controls.
+    QList<std::function<void()>> m_refreshers;
+};

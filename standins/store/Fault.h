@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+//! What the stand-in does to the answers of one path instead of answering
+//! normally. Written as a comma-separated list, e.g. "delay:3000,truncate".
+struct Fault
+{
+    enum class Action {
+        Answer, //!< the normal answer (possibly delayed)
+        Close, //!< close the connection without an answer
+        Truncate, //!< announce the full body, send half of it, close
+        NonJson, //!< HTTP 200 with an HTML page as body
+        Huge, //!< HTTP 200 with a body of hugeBytes, streamed
+        ServerError, //!< HTTP status (500 by default) with a JSON error body
+    };
+
+    int delayMs = 0;
+    Action action = Action::Answer;
+    qint64 hugeBytes = 256 * 1024 * 1024;
+    int status = 500;
+
+    static std::optional<Fault> fromString(const QString &text, QString *errorMessage);
+    QString toString() const;
+};

@@ -1,0 +1,234 @@
+#include "HttpConnection.h"
+
+#include "FaultPlan.h"
+#include "HttpResponse.h"
+#include "StoreService.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr char tlsHandshakeRecord = 0x16;
+constexpr qint64 hugeChunkSize = 64 * 1024;
+constexpr qint64 hugeWriteAhead = 1024 * 1024;
+
+const QByteArray s_hugeBodyStart = QByteArrayLiteral("{\"resultCount\":1,\"results\":[{\"wrapperType\":\"collection\",\"collectionName\":\"");
+
+QByteArray headerValue(const QList<QByteArray> &lines, const QByteArray &name)
+{
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+// Only a plain host name or address goes back into the answers' addresses.
+bool isSaneHost(const QByteArray &host)
+{
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:.]+\\])(:\\d{1,5})?$"));
+    return form.match(QString::fromLatin1(host)).hasMatch();
+}
+} // namespace
+
+HttpConnection::HttpConnection(qintptr descriptor, const ConnectionContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_descriptor(descriptor)
+    , m_notifier(new QSocketNotifier(descriptor, QSocketNotifier::Read, this))
+{
+    connect(m_notifier, &QSocketNotifier::activated, this, &HttpConnection::sniff);
+}
+
+HttpConnection::~HttpConnection()
+{
+    if (m_descriptor >= 0)
+        ::close(int(m_descriptor));
+}
+
+void HttpConnection::sniff()
+{
+    char first = 0;
+    const ssize_t peeked = ::recv(int(m_descriptor), &first, 1, MSG_PEEK);
+    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    m_notifier->setEnabled(false);
+    m_notifier->deleteLater();
+    m_notifier = nullptr;
+    if (peeked <= 0) { // closed before saying anything
+        deleteLater();
+        return;
+    }
+
+    m_socket = new QSslSocket(this);
+    connect(m_socket, &QSslSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QSslSocket::readyRead, this, &HttpConnection::readRequests);
+    connect(m_socket, &QSslSocket::bytesWritten, this, &HttpConnection::writeHugeBody);
+    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &HttpConnection::writeHugeBody);
+    connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError && m_context.logRequests)
+            std::fprintf(stderr, "store-standin: connection error: %s\n", qPrintable(m_socket->errorString()));
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            deleteLater();
+    });
+    if (!m_socket->setSocketDescriptor(m_descriptor)) {
+        deleteLater();
+        return;
+    }
+    m_descriptor = -1;
+    if (first == tlsHandshakeRecord) {
+        m_socket->setSslConfiguration(m_context.tls);
+        m_socket->startServerEncryption();
+    }
+}
+
+void HttpConnection::readRequests()
+{
+    m_buffer += m_socket->readAll();
+    while (!m_busy && parseRequest()) {
+    }
+}
+
+// Takes one request off the buffer and starts answering it; false when no
+// complete request is there yet (or the connection is being closed).
+bool HttpConnection::parseRequest()
+{
+    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (m_buffer.size() > maximumHeadSize) {
+            m_busy = true;
+            send(HttpResponse::text(431, "Request head too large.\n"), false);
+        }
+        return false;
+    }
+    const QList<QByteArray> lines = m_buffer.left(end).split('\n');
+    m_buffer.remove(0, end + 4);
+    QList<QByteArray> headers;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        headers.append(lines.at(i).trimmed());
+
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    m_busy = true;
+    if (requestLine.size() != 3 || !requestLine.at(1).startsWith('/') || !requestLine.at(2).startsWith("HTTP/1.")
+        || headerValue(headers, "Content-Length").toLongLong() > 0) {
+        send(HttpResponse::text(400, "Only simple GET requests are understood.\n"), false);
+        return false;
+    }
+
+    HttpRequest request;
+    request.method = requestLine.at(0);
+    request.setTarget(requestLine.at(1));
+    const QByteArray host = headerValue(headers, "Host");
+    request.baseUrl = QStringLiteral("%1://%2").arg(m_socket->isEncrypted() ? QStringLiteral("https") : QStringLiteral("http"),
+                                                     isSaneHost(host) ? QString::fromLatin1(host)
+                                                                      : QStringLiteral("127.0.0.1:%1").arg(m_socket->localPort()));
+    const QByteArray connection = headerValue(headers, "Connection").toLower();
+    const bool keepAlive = requestLine.at(2) == "HTTP/1.1" ? connection != "close" : connection == "keep-alive";
+
+    // Faults never touch the control path, or a test could lock itself out.
+    const Fault fault = request.path == QLatin1String("/_control") ? Fault() : m_context.faults.faultFor(request.path);
+    if (fault.delayMs > 0) {
+        QTimer::singleShot(fault.delayMs, this, [this, request, fault, keepAlive] { answer(request, fault, keepAlive); });
+    } else {
+        answer(request, fault, keepAlive);
+    }
+    return true;
+}
+
+void HttpConnection::answer(const HttpRequest &request, const Fault &fault, bool keepAlive)
+{
+    const QString delayed = fault.delayMs > 0 ? QStringLiteral(" after %1 ms").arg(fault.delayMs) : QString();
+    switch (fault.action) {
+    case Fault::Action::Answer: {
+        const HttpResponse response = m_context.service.respond(request);
+        log(request, QStringLiteral("%1, %2 bytes%3").arg(response.status).arg(response.body.size()).arg(delayed));
+        send(response, keepAlive);
+        return;
+    }
+    case Fault::Action::Close:
+        log(request, QStringLiteral("closed without an answer%1").arg(delayed));
+        m_socket->disconnectFromHost();
+        return;
+    case Fault::Action::Truncate: {
+        const HttpResponse response = m_context.service.respond(request);
+        log(request, QStringLiteral("%1, truncated to %2 of %3 bytes%4").arg(response.status).arg(response.body.size() / 2).arg(response.body.size()).arg(delayed));
+        m_socket->write(HttpResponse::head(response.status, response.contentType, response.body.size(), false));
+        m_socket->write(response.body.left(response.body.size() / 2));
+        m_socket->disconnectFromHost();
+        return;
+    }
+    case Fault::Action::NonJson:
+        log(request, QStringLiteral("200, not JSON%1").arg(delayed));
+        send({200, QByteArrayLiteral("text/html; charset=utf-8"),
+              QByteArrayLiteral("<!DOCTYPE html><html><head><title>Maintenance</title></head>"
+                                "<body><h1>The store is down for maintenance.</h1></body></html>\n")},
+             keepAlive);
+        return;
+    case Fault::Action::Huge:
+        log(request, QStringLiteral("200, huge body of %1 bytes%2").arg(fault.hugeBytes).arg(delayed));
+        m_socket->write(HttpResponse::head(200, QByteArrayLiteral("text/javascript; charset=utf-8"), fault.hugeBytes, false));
+        m_socket->write(s_hugeBodyStart.left(fault.hugeBytes));
+        m_hugeBytesLeft = fault.hugeBytes - std::min<qint64>(fault.hugeBytes, s_hugeBodyStart.size());
+        writeHugeBody();
+        return;
+    case Fault::Action::ServerError:
+        log(request, QStringLiteral("%1, error body%2").arg(fault.status).arg(delayed));
+        send(HttpResponse::json(fault.status, {{QLatin1String("errorMessage"), QString::fromLatin1(HttpResponse::reasonPhrase(fault.status))}}),
+             keepAlive);
+        return;
+    }
+}
+
+void HttpConnection::send(const HttpResponse &response, bool keepAlive)
+{
+    m_socket->write(HttpResponse::head(response.status, response.contentType, response.body.size(), keepAlive));
+    m_socket->write(response.body);
+    finishRequest(keepAlive);
+}
+
+// Streams the huge body a chunk at a time as the socket drains, so the
+// stand-in itself never holds more than a little of it.
+void HttpConnection::writeHugeBody()
+{
+    if (m_hugeBytesLeft == 0 || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    static const QByteArray chunk(hugeChunkSize, 'x');
+    while (m_hugeBytesLeft > 0 && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < hugeWriteAhead) {
+        const qint64 size = std::min(m_hugeBytesLeft, hugeChunkSize);
+        m_socket->write(chunk.constData(), size);
+        m_hugeBytesLeft -= size;
+    }
+    if (m_hugeBytesLeft == 0)
+        m_socket->disconnectFromHost();
+}
+
+void HttpConnection::finishRequest(bool keepAlive)
+{
+    if (!keepAlive) {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    m_busy = false;
+    // Go on with a request that came in meanwhile, outside this call chain.
+    QMetaObject::invokeMethod(this, &HttpConnection::readRequests, Qt::QueuedConnection);
+}
+
+void HttpConnection::log(const HttpRequest &request, const QString &outcome) const
+{
+    if (!m_context.logRequests)
+        return;
+    QString query;
+    for (const auto &[key, value] : request.query)
+        query += (query.isEmpty() ? QLatin1Char('?') : QLatin1Char('&')) + key + QLatin1Char('=') + value;
+    std::fprintf(stderr, "store-standin: %s %s %s%s -> %s\n", m_socket->isEncrypted() ? "https" : "http",
+                 request.method.constData(), qUtf8Printable(request.path), qUtf8Printable(query), qUtf8Printable(outcome));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+class QJsonObject;
+
+//! A complete answer before any fault is applied to it.
+struct HttpResponse
+{
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+
+    static HttpResponse json(int status, const QJsonObject &object);
+    static HttpResponse text(int status, const QByteArray &text);
+
+    static QByteArray reasonPhrase(int status);
+    //! The status line and headers, ending with the empty line.
+    static QByteArray head(int status, const QByteArray &contentType, qint64 contentLength, bool keepAlive);
+};

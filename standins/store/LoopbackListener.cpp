@@ -1,0 +1,6 @@
+#include "LoopbackListener.h"
+
+void LoopbackListener::incomingConnection(qintptr descriptor)
+{
+    Q_EMIT descriptorAccepted(descriptor);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ScriptingFailure.h"
+#include "TrackFile.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+//! The tracks of a music folder and the application's selection.
+//!
+//! A track's ID is derived from its path relative to the folder, so a file
+//! keeps its ID across runs and whatever other files come and go, and a copy
+//! of the folder has the same IDs. Values are read when the folder is scanned
+//! and after each write; the file is the truth, this is its cache.
+class Library final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Library)
+
+public:
+    struct Track
+    {
+        qint64 id = 0;
+        QString path;         //!< absolute
+        QString relativePath; //!< to the folder, with '/'
+        TrackFile::Contents contents;
+        QString readError;    //!< why the file could not be read, if it could not
+    };
+
+    //! Empty until the first rescan().
+    explicit Library(QString folder, QObject *parent = nullptr);
+    ~Library() override;
+
+    QString folder() const { return m_folder; }
+
+    //! Reads the folder again: tracks of new files are added, those of gone
+    //! files removed; a file that stays keeps its ID.
+    void rescan();
+
+    const QList<Track> &tracks() const { return m_tracks; }
+    //! Index into tracks(), or -1.
+    int indexOf(qint64 id) const;
+
+    //! In the order of the window's rows, or as given to setSelectionByPaths().
+    QList<qint64> selection() const { return m_selection; }
+    void setSelection(const QList<qint64> &ids);
+    //! Absolute paths or paths relative to the folder.
+    std::optional<ScriptingFailure> setSelectionByPaths(const QStringList &paths);
+
+    //! A QString or an int, by the code's type.
+    QVariant value(qint64 id, const QString &code) const;
+    //! `value` is a QString or an int by the code's type, the empty text
+    //! also for a number; a null QVariant sets no value.
+    std::optional<ScriptingFailure> setValue(qint64 id, const QString &code, const QVariant &value);
+    std::optional<ScriptingFailure> removeCovers(qint64 id);
+
+    //! The ID that a file at `relativePath` gets when nothing else has it.
+    static qint64 idForRelativePath(const QString &relativePath);
+
+Q_SIGNALS:
+    void aboutToRescan();
+    void rescanned();
+    void trackChanged(int index);
+    void selectionChanged();
+
+private:
+    std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit);
+
+    QString m_folder;
+    QList<Track> m_tracks;
+    QHash<qint64, int> m_indexes;
+    QList<qint64> m_selection;
+};

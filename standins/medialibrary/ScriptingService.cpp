@@ -1,0 +1,140 @@
+#include "ScriptingService.h"
+
+#include "Library.h"
+#include "PropertyCodes.h"
+
+#include <QDBusMessage>
+
+using Kind = ScriptingFailure::Kind;
+
+ScriptingService::ScriptingService(Library *library, QObject *parent)
+    : QObject(parent)
+    , m_library(library)
+{
+}
+
+ScriptingService::~ScriptingService() = default;
+
+void ScriptingService::reply(const std::optional<ScriptingFailure> &failure)
+{
+    if (failure && calledFromDBus())
+        sendErrorReply(failure->errorName(), failure->message);
+}
+
+std::optional<ScriptingService::Target> ScriptingService::parse(const QString &specifier)
+{
+    if (specifier == QLatin1String("application"))
+        return Target{true, 0, false};
+    const QStringList parts = specifier.split(QLatin1Char('/'));
+    bool isNumber = false;
+    const qint64 id = parts.size() >= 2 ? parts.at(1).toLongLong(&isNumber) : 0;
+    const bool wellFormed = parts.first() == QLatin1String("track") && isNumber
+                            && (parts.size() == 2 || (parts.size() == 3 && parts.at(2) == PropertyCodes::Artworks));
+    if (!wellFormed) {
+        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is not an object specifier.").arg(specifier)});
+        return std::nullopt;
+    }
+    if (m_library->indexOf(id) < 0) {
+        reply(ScriptingFailure{Kind::NoSuchObject, tr("No track has the ID %1.").arg(parts.at(1))});
+        return std::nullopt;
+    }
+    return Target{false, id, parts.size() == 3};
+}
+
+std::optional<ScriptingService::Target> ScriptingService::parseTrack(const QString &specifier)
+{
+    std::optional<Target> target = parse(specifier);
+    if (target && target->isArtworks) {
+        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is a list of covers, not a track.").arg(specifier)});
+        return std::nullopt;
+    }
+    return target;
+}
+
+std::optional<ScriptingService::Target> ScriptingService::parseArtworks(const QString &specifier)
+{
+    std::optional<Target> target = parse(specifier);
+    if (target && !target->isArtworks) {
+        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is not an element list.").arg(specifier)});
+        return std::nullopt;
+    }
+    return target;
+}
+
+QVariant ScriptingService::read(const Target &target, const QString &code)
+{
+    if (target.isApplication && code == PropertyCodes::Selection) {
+        QStringList specifiers;
+        for (qint64 id : m_library->selection())
+            specifiers.append(QStringLiteral("track/%1").arg(id));
+        return specifiers;
+    }
+    if (!target.isApplication && PropertyCodes::allCodes().contains(code))
+        return m_library->value(target.trackId, code);
+    reply(ScriptingFailure{Kind::BadCode, target.isApplication ? tr("\"%1\" is not a property of the application.").arg(code)
+                                                               : tr("\"%1\" is not a property of a track.").arg(code)});
+    return {};
+}
+
+QDBusVariant ScriptingService::Get(const QString &specifier, const QString &code)
+{
+    const std::optional<Target> target = parseTrack(specifier);
+    return QDBusVariant(target ? read(*target, code) : QVariant(QString()));
+}
+
+QVariantMap ScriptingService::GetProperties(const QString &specifier, const QStringList &codes)
+{
+    QVariantMap values;
+    const std::optional<Target> target = parseTrack(specifier);
+    for (const QString &code : codes) {
+        if (!target)
+            break;
+        const QVariant value = read(*target, code);
+        if (!value.isValid())
+            return {};
+        values.insert(code, value);
+    }
+    return values;
+}
+
+void ScriptingService::Set(const QString &specifier, const QString &code, const QDBusVariant &value)
+{
+    const std::optional<Target> target = parseTrack(specifier);
+    if (target && target->isApplication)
+        reply(ScriptingFailure{Kind::BadCode, tr("\"%1\" cannot be set on the application.").arg(code)});
+    else if (target)
+        reply(m_library->setValue(target->trackId, code, value.variant()));
+}
+
+void ScriptingService::Unset(const QString &specifier, const QString &code)
+{
+    const std::optional<Target> target = parseTrack(specifier);
+    if (target && target->isApplication)
+        reply(ScriptingFailure{Kind::BadCode, tr("\"%1\" cannot be set on the application.").arg(code)});
+    else if (target)
+        reply(m_library->setValue(target->trackId, code, QVariant()));
+}
+
+int ScriptingService::Count(const QString &specifier)
+{
+    const std::optional<Target> target = parseArtworks(specifier);
+    if (!target)
+        return 0;
+    return m_library->tracks().at(m_library->indexOf(target->trackId)).contents.coverCount;
+}
+
+void ScriptingService::Delete(const QString &specifier)
+{
+    if (const std::optional<Target> target = parseArtworks(specifier))
+        reply(m_library->removeCovers(target->trackId));
+}
+
+void ScriptingService::SetSelection(const QStringList &paths)
+{
+    reply(m_library->setSelectionByPaths(paths));
+}
+
+void ScriptingService::Rescan()
+{
+    m_library->rescan();
+}

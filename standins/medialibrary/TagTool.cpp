@@ -1,0 +1,65 @@
+// medialibrary-tag MANIFEST.json: writes tags and covers into audio files with
+// the same code as the media library, for scripts/make-demo-library. The
+// manifest is an array of {"file": path, "values": {code: text or number},
+// "cover": image path (optional)}; relative paths are taken from the
+// manifest's folder.
+
+#include "TrackFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: medialibrary-tag MANIFEST.json\n");
+        return 2;
+    }
+    QFile manifestFile(arguments.at(1));
+    if (!manifestFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "medialibrary-tag: %s\n", qPrintable(manifestFile.errorString()));
+        return 1;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument manifest = QJsonDocument::fromJson(manifestFile.readAll(), &parseError);
+    if (!manifest.isArray()) {
+        std::fprintf(stderr, "medialibrary-tag: the manifest is not a JSON array: %s\n",
+                     qPrintable(parseError.errorString()));
+        return 1;
+    }
+    const QDir base = QFileInfo(manifestFile).absoluteDir();
+    QHash<QString, QByteArray> covers;
+    int failures = 0;
+    for (const QJsonValue &entry : manifest.array()) {
+        const QJsonObject object = entry.toObject();
+        TrackFile::Edit edit;
+        const QJsonObject values = object.value(QLatin1String("values")).toObject();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            edit.values.insert(it.key(), it->isDouble() ? QVariant(it->toInt()) : QVariant(it->toString()));
+        const QString coverPath = object.value(QLatin1String("cover")).toString();
+        if (!coverPath.isEmpty()) {
+            if (!covers.contains(coverPath)) {
+                QFile image(base.absoluteFilePath(coverPath));
+                covers.insert(coverPath, image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray());
+            }
+            const bool isPng = coverPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+            edit.addCover = TrackFile::Cover{covers.value(coverPath),
+                                             isPng ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")};
+        }
+        const QString file = base.absoluteFilePath(object.value(QLatin1String("file")).toString());
+        if (const std::optional<QString> failure = TrackFile(file).write(edit)) {
+            std::fprintf(stderr, "medialibrary-tag: %s\n", qPrintable(*failure));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

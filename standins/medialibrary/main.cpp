@@ -1,0 +1,96 @@
+// medialibrary [--no-window] FOLDER: the media application stand-in. Serves
+// the tracks of FOLDER on the session bus as "com.apple.iTunes".
+
+#include "Library.h"
+#include "LibraryWindow.h"
+#include "ScriptingService.h"
+
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void fail(const QString &message)
+{
+    std::fprintf(stderr, "medialibrary: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Headless runs (and the help) need no display, so the application kind
+    // is chosen before the arguments are parsed.
+    bool noWindow = false;
+    bool needsNoDisplay = false;
+    for (int i = 1; i < argc; ++i) {
+        noWindow = noWindow || std::strcmp(argv[i], "--no-window") == 0;
+        needsNoDisplay = needsNoDisplay || noWindow || std::strcmp(argv[i], "-h") == 0
+                         || std::strncmp(argv[i], "--help", 6) == 0;
+    }
+    const std::unique_ptr<QCoreApplication> app(needsNoDisplay ? new QCoreApplication(argc, argv)
+                                                               : new QApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("medialibrary"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        //: Command-line help
+        QCoreApplication::translate("main", "Serves the audio files of a folder as the media application on the session bus."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("no-window"),
+                      //: Command-line help
+                      QCoreApplication::translate("main", "Run without a window; the selection is set over the bus.")});
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 //: Command-line help
+                                 QCoreApplication::translate("main", "The music folder, scanned with its subfolders."));
+    parser.process(*app);
+    if (parser.positionalArguments().size() != 1 || !QFileInfo(parser.positionalArguments().first()).isDir()) {
+        //: Command-line error
+        fail(QCoreApplication::translate("main", "give one existing music folder."));
+        return 2;
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        //: Start-up error; %1 is the bus's own message
+        fail(QCoreApplication::translate("main", "cannot reach the session bus: %1").arg(bus.lastError().message()));
+        return 1;
+    }
+
+    // The object is in place before the name is taken, and calls wait in the
+    // event loop until the folder is scanned; a refused second instance has
+    // not touched the folder.
+    Library library(parser.positionalArguments().first());
+    ScriptingService service(&library);
+    bus.registerObject(ScriptingService::ObjectPath, &service, QDBusConnection::ExportAllSlots);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> registered = bus.interface()->registerService(
+        ScriptingService::ServiceName, QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    if (!registered.isValid() || registered.value() != QDBusConnectionInterface::ServiceRegistered) {
+        //: Start-up error when another instance runs; %1 is the bus name
+        fail(QCoreApplication::translate("main", "another media library is already running: the bus name %1 has an owner.")
+                 .arg(ScriptingService::ServiceName));
+        return 1;
+    }
+    library.rescan();
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, app.get(), &QCoreApplication::quit);
+
+    std::unique_ptr<LibraryWindow> window;
+    if (!noWindow) {
+        window = std::make_unique<LibraryWindow>(&library);
+        window->show();
+    }
+    return app->exec();
+}

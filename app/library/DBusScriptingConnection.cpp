@@ -3,6 +3,7 @@
 #include <limits>
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -10,6 +11,7 @@ namespace {
 
 const QString ObjectPath = QStringLiteral("/application");
 const QString Interface = QStringLiteral("org.sorrelby.Scripting1");
+const QString ErrorPrefix = QStringLiteral("org.sorrelby.Scripting1.Error.");
 
 //! Our values as D-Bus sees them: texts as 's', whole numbers as 'i'.
 std::optional<QDBusVariant> wireValue(const QVariant &value)
@@ -74,8 +76,9 @@ bool DBusScriptingConnection::isRunning()
                                                   QStringLiteral("org.freedesktop.DBus"),
                                                   QStringLiteral("NameHasOwner"));
     message << m_serviceName;
-    const auto answer = send(message);
-    return answer && answer->toBool();
+    const QDBusMessage reply = send(message);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().first().toBool();
 }
 
 std::optional<QVariant> DBusScriptingConnection::get(const QString &specifier, const QString &code)
@@ -92,17 +95,18 @@ std::optional<QVariantMap> DBusScriptingConnection::getProperties(const QString 
     return answer->toMap();
 }
 
-bool DBusScriptingConnection::set(const QString &specifier, const QString &code, const QVariant &value)
+ScriptingConnection::WriteResult DBusScriptingConnection::set(const QString &specifier, const QString &code,
+                                                              const QVariant &value)
 {
     const auto wire = wireValue(value);
     if (!wire)
-        return false;
-    return call(QStringLiteral("Set"), {specifier, code, QVariant::fromValue(*wire)}).has_value();
+        return WriteResult::Refused;
+    return write(QStringLiteral("Set"), {specifier, code, QVariant::fromValue(*wire)});
 }
 
-bool DBusScriptingConnection::unset(const QString &specifier, const QString &code)
+ScriptingConnection::WriteResult DBusScriptingConnection::unset(const QString &specifier, const QString &code)
 {
-    return call(QStringLiteral("Unset"), {specifier, code}).has_value();
+    return write(QStringLiteral("Unset"), {specifier, code});
 }
 
 std::optional<int> DBusScriptingConnection::count(const QString &specifier)
@@ -113,28 +117,44 @@ std::optional<int> DBusScriptingConnection::count(const QString &specifier)
     return answer->toInt();
 }
 
-bool DBusScriptingConnection::deleteElements(const QString &specifier)
+ScriptingConnection::WriteResult DBusScriptingConnection::deleteElements(const QString &specifier)
 {
-    return call(QStringLiteral("Delete"), {specifier}).has_value();
+    return write(QStringLiteral("Delete"), {specifier});
 }
 
 std::optional<QVariant> DBusScriptingConnection::call(const QString &method, const QVariantList &arguments)
 {
-    if (!m_connection.isConnected())
+    const QDBusMessage reply = send(methodCall(method, arguments));
+    if (reply.type() != QDBusMessage::ReplyMessage)
         return std::nullopt;
+    const QVariantList results = reply.arguments();
+    return results.isEmpty() ? QVariant() : plainValue(results.first());
+}
+
+ScriptingConnection::WriteResult DBusScriptingConnection::write(const QString &method, const QVariantList &arguments)
+{
+    const QDBusMessage reply = send(methodCall(method, arguments));
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return WriteResult::Written;
+    // Only the application's own errors are answers; the bus's (no owner,
+    // no reply in time, disconnected) mean nobody is listening.
+    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName().startsWith(ErrorPrefix))
+        return WriteResult::Refused;
+    return WriteResult::NoAnswer;
+}
+
+QDBusMessage DBusScriptingConnection::methodCall(const QString &method, const QVariantList &arguments) const
+{
     auto message = QDBusMessage::createMethodCall(m_serviceName, ObjectPath, Interface, method);
     message.setArguments(arguments);
     // Never start an application that is not running: not running means "nothing".
     message.setAutoStartService(false);
-    return send(message);
+    return message;
 }
 
-std::optional<QVariant> DBusScriptingConnection::send(const QDBusMessage &message)
+QDBusMessage DBusScriptingConnection::send(const QDBusMessage &message)
 {
-    const QDBusMessage reply = m_connection.call(message, QDBus::Block, m_timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return std::nullopt;
-    const QVariantList arguments = reply.arguments();
-    // A call without a result still succeeded.
-    return arguments.isEmpty() ? QVariant() : plainValue(arguments.first());
+    if (!m_connection.isConnected())
+        return QDBusMessage::createError(QDBusError::Disconnected, QString());
+    return m_connection.call(message, QDBus::Block, m_timeoutMs);
 }

@@ -24,15 +24,17 @@ public:
     bool isRunning() override;
     std::optional<QVariant> get(const QString &specifier, const QString &code) override;
     std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override;
-    bool set(const QString &specifier, const QString &code, const QVariant &value) override;
-    bool unset(const QString &specifier, const QString &code) override;
+    WriteResult set(const QString &specifier, const QString &code, const QVariant &value) override;
+    WriteResult unset(const QString &specifier, const QString &code) override;
     std::optional<int> count(const QString &specifier) override;
-    bool deleteElements(const QString &specifier) override;
+    WriteResult deleteElements(const QString &specifier) override;
 
 private:
     //! The reply's first argument, or nothing when the call failed.
     std::optional<QVariant> call(const QString &method, const QVariantList &arguments);
-    std::optional<QVariant> send(const QDBusMessage &message);
+    WriteResult write(const QString &method, const QVariantList &arguments);
+    QDBusMessage send(const QDBusMessage &message);
+    QDBusMessage methodCall(const QString &method, const QVariantList &arguments) const;
 
     QDBusConnection m_connection;
     const QString m_serviceName;

@@ -11,12 +11,20 @@
 //!
 //! Objects are named by specifiers ("application", "track/ID",
 //! "track/ID/cArt") and properties by four-character codes. Every request
-//! waits for its answer, within a bounded time; any failure (no application,
-//! no such object, a refused value, a time-out) gives nothing or false.
+//! waits for its answer, within a bounded time; a read that fails for any
+//! reason (no application, no such object, a time-out) gives nothing.
 //! Implementations must be callable from any thread.
 class ScriptingConnection
 {
 public:
+    enum class WriteResult {
+        Written,
+        //! The application answered with a refusal (no such object, a bad value, ...).
+        Refused,
+        //! The application is gone or did not answer in time.
+        NoAnswer,
+    };
+
     virtual ~ScriptingConnection();
 
     //! True while the application can be reached.
@@ -26,12 +34,12 @@ public:
     //! Several properties of one object in one round trip, keyed by code.
     virtual std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) = 0;
     //! Writes a text or a number (the empty text included).
-    virtual bool set(const QString &specifier, const QString &code, const QVariant &value) = 0;
+    virtual WriteResult set(const QString &specifier, const QString &code, const QVariant &value) = 0;
     //! Sets the property to no value.
-    virtual bool unset(const QString &specifier, const QString &code) = 0;
+    virtual WriteResult unset(const QString &specifier, const QString &code) = 0;
 
     //! The size of an element list.
     virtual std::optional<int> count(const QString &specifier) = 0;
     //! Deletes every element of an element list.
-    virtual bool deleteElements(const QString &specifier) = 0;
+    virtual WriteResult deleteElements(const QString &specifier) = 0;
 };

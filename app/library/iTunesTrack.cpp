@@ -5,8 +5,6 @@
 
 #include <QHash>
 
-#include "library/ScriptingConnection.h"
-
 namespace {
 
 const QString TrackPrefix = QStringLiteral("track/");
@@ -77,11 +75,11 @@ QVariantMap iTunesTrack::values(const QStringList &propertyNames) const
     return answer;
 }
 
-bool iTunesTrack::setValue(const QString &propertyName, const QVariant &value) const
+iTunesTrack::WriteResult iTunesTrack::setValue(const QString &propertyName, const QVariant &value) const
 {
     const QString code = propertyCode(propertyName);
     if (code.isEmpty())
-        return false;
+        return WriteResult::Refused;
     if (!value.isValid())
         return m_connection->unset(specifier(m_persistentId), code);
     return m_connection->set(specifier(m_persistentId), code, value);
@@ -92,7 +90,7 @@ std::optional<int> iTunesTrack::artworkCount() const
     return m_connection->count(artworksSpecifier());
 }
 
-bool iTunesTrack::removeAllArtworks() const
+iTunesTrack::WriteResult iTunesTrack::removeAllArtworks() const
 {
     return m_connection->deleteElements(artworksSpecifier());
 }

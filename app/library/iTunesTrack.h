@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-class ScriptingConnection;
+#include "library/ScriptingConnection.h"
 
 //! A track of the media application's library, reached through its
 //! scripting interface.
@@ -21,6 +21,8 @@ class ScriptingConnection;
 class iTunesTrack final
 {
 public:
+    using WriteResult = ScriptingConnection::WriteResult;
+
     //! A track with the application's stable identity \a persistentId.
     iTunesTrack(std::shared_ptr<ScriptingConnection> connection, quint64 persistentId);
     Q_DISABLE_COPY_MOVE(iTunesTrack)
@@ -34,13 +36,13 @@ public:
     //! cannot be read is missing from the answer.
     QVariantMap values(const QStringList &propertyNames) const;
     //! Writes a text or a whole number; an invalid \a value sets the property
-    //! to no value. False when the name is unknown or the application refuses.
-    bool setValue(const QString &propertyName, const QVariant &value) const;
+    //! to no value. An unknown name, or a value of another kind, is refused.
+    WriteResult setValue(const QString &propertyName, const QVariant &value) const;
 
     //! The number of covers the track carries.
     std::optional<int> artworkCount() const;
     //! Deletes every cover of the track.
-    bool removeAllArtworks() const;
+    WriteResult removeAllArtworks() const;
 
     //! The four-character code of a property name, empty for an unknown name.
     static QString propertyCode(const QString &propertyName);

@@ -101,26 +101,27 @@ std::optional<QVariantMap> FakeScriptingConnection::getProperties(const QString 
     return answer;
 }
 
-bool FakeScriptingConnection::set(const QString &specifier, const QString &code, const QVariant &value)
+ScriptingConnection::WriteResult FakeScriptingConnection::set(const QString &specifier, const QString &code,
+                                                              const QVariant &value)
 {
     const QMutexLocker locker(&m_mutex);
     FakeTrack *track = trackLocked(specifier);
-    if (!track || m_refusedCodes.contains(code))
-        return false;
+    if (const WriteResult refusal = refusalLocked(track, code); refusal != WriteResult::Written)
+        return refusal;
     m_log.append(QStringLiteral("Set %1 %2=%3").arg(specifier, code, value.toString()));
     track->properties.insert(code, value);
-    return true;
+    return WriteResult::Written;
 }
 
-bool FakeScriptingConnection::unset(const QString &specifier, const QString &code)
+ScriptingConnection::WriteResult FakeScriptingConnection::unset(const QString &specifier, const QString &code)
 {
     const QMutexLocker locker(&m_mutex);
     FakeTrack *track = trackLocked(specifier);
-    if (!track || m_refusedCodes.contains(code))
-        return false;
+    if (const WriteResult refusal = refusalLocked(track, code); refusal != WriteResult::Written)
+        return refusal;
     m_log.append(QStringLiteral("Unset %1 %2").arg(specifier, code));
     track->properties.remove(code);
-    return true;
+    return WriteResult::Written;
 }
 
 std::optional<int> FakeScriptingConnection::count(const QString &specifier)
@@ -132,15 +133,15 @@ std::optional<int> FakeScriptingConnection::count(const QString &specifier)
     return track->artworks;
 }
 
-bool FakeScriptingConnection::deleteElements(const QString &specifier)
+ScriptingConnection::WriteResult FakeScriptingConnection::deleteElements(const QString &specifier)
 {
     const QMutexLocker locker(&m_mutex);
     FakeTrack *track = trackLocked(specifier, QStringLiteral("/cArt"));
-    if (!track)
-        return false;
+    if (const WriteResult refusal = refusalLocked(track, QString()); refusal != WriteResult::Written)
+        return refusal;
     m_log.append(QStringLiteral("Delete %1").arg(specifier));
     track->artworks = 0;
-    return true;
+    return WriteResult::Written;
 }
 
 FakeScriptingConnection::FakeTrack *FakeScriptingConnection::trackLocked(const QString &specifier,
@@ -154,4 +155,14 @@ FakeScriptingConnection::FakeTrack *FakeScriptingConnection::trackLocked(const Q
         return nullptr;
     const auto it = m_tracks.find(*id);
     return it == m_tracks.end() ? nullptr : &*it;
+}
+
+ScriptingConnection::WriteResult FakeScriptingConnection::refusalLocked(const FakeTrack *track,
+                                                                        const QString &code) const
+{
+    if (!m_running)
+        return WriteResult::NoAnswer;
+    if (!track || m_refusedCodes.contains(code))
+        return WriteResult::Refused;
+    return WriteResult::Written;
 }

@@ -38,10 +38,10 @@ public:
     bool isRunning() override;
     std::optional<QVariant> get(const QString &specifier, const QString &code) override;
     std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override;
-    bool set(const QString &specifier, const QString &code, const QVariant &value) override;
-    bool unset(const QString &specifier, const QString &code) override;
+    WriteResult set(const QString &specifier, const QString &code, const QVariant &value) override;
+    WriteResult unset(const QString &specifier, const QString &code) override;
     std::optional<int> count(const QString &specifier) override;
-    bool deleteElements(const QString &specifier) override;
+    WriteResult deleteElements(const QString &specifier) override;
 
 private:
     struct FakeTrack {
@@ -51,6 +51,8 @@ private:
 
     //! The track a specifier names, counting the request; nullptr when there is none.
     FakeTrack *trackLocked(const QString &specifier, const QString &suffix = {});
+    //! Why a write to \a track (as trackLocked gave it) is not made, or Written.
+    WriteResult refusalLocked(const FakeTrack *track, const QString &code) const;
 
     mutable QMutex m_mutex;
     bool m_running = true;

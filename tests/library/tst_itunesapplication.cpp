@@ -1,8 +1,10 @@
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include "FakeScriptingConnection.h"
+#include "MediaLibraryStandIn.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
@@ -19,6 +21,12 @@ private Q_SLOTS:
     void notRunningWithoutBus();
     void selection_data();
     void selection();
+
+    void tracksOfTheRunningApplication();
+    void frozenApplicationTimesOut();
+
+private:
+    QTemporaryDir m_folder;
 };
 
 void tst_iTunesApplication::sharedObjectIsMadeOnceAndCanBeReplaced()
@@ -45,10 +53,10 @@ void tst_iTunesApplication::notRunningWithoutOwner()
     const auto application = iTunesApplication::sharedApplication();
     QVERIFY(!application->isRunning());
     QVERIFY(application->selection().isEmpty());
-    QVERIFY(!iTunesTrack(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
-                                                                   iTunesApplication::BundleIdentifier),
-                         1)
-                 .setValue("name", QString("x")));
+    const iTunesTrack track(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
+                                                                      iTunesApplication::BundleIdentifier),
+                            1);
+    QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
 }
 
 void tst_iTunesApplication::notRunningWithoutBus()
@@ -63,9 +71,9 @@ void tst_iTunesApplication::notRunningWithoutBus()
     const iTunesTrack track(connection, 1);
     QVERIFY(!track.value("name"));
     QVERIFY(track.values({"name", "year"}).isEmpty());
-    QVERIFY(!track.setValue("name", QString("x")));
+    QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
     QVERIFY(!track.artworkCount());
-    QVERIFY(!track.removeAllArtworks());
+    QCOMPARE(track.removeAllArtworks(), iTunesTrack::WriteResult::NoAnswer);
 }
 
 void tst_iTunesApplication::selection_data()
@@ -92,6 +100,54 @@ void tst_iTunesApplication::selection()
     for (const auto &track : application.selection())
         selected.append(track->persistentId());
     QCOMPARE(selected, ids);
+}
+
+void tst_iTunesApplication::tracksOfTheRunningApplication()
+{
+    const QStringList paths = MediaLibraryStandIn::makeDemoLibrary(m_folder.path());
+    QVERIFY(paths.size() >= 2);
+    const auto application = iTunesApplication::sharedApplication();
+    {
+        MediaLibraryStandIn standIn;
+        QVERIFY(standIn.start(m_folder.path()));
+        QVERIFY(application->isRunning());
+        QVERIFY(standIn.setSelection(paths.mid(0, 2)));
+
+        const auto selection = application->selection();
+        QCOMPARE(selection.size(), 2);
+        QVERIFY(!(*selection.at(0) == *selection.at(1)));
+        const iTunesTrack &track = *selection.at(0);
+        QCOMPARE(track.setValue("name", QString("Ça va")), iTunesTrack::WriteResult::Written);
+        QCOMPARE(track.setValue("trackNumber", 7), iTunesTrack::WriteResult::Written);
+        QCOMPARE(track.setValue("sortName", QVariant()), iTunesTrack::WriteResult::Written);
+        QCOMPARE(track.value("name"), QVariant("Ça va"));
+        QCOMPARE(track.values({"name", "trackNumber"}), (QVariantMap{{"name", "Ça va"}, {"trackNumber", 7}}));
+        QCOMPARE(track.setValue("name", 7.5), iTunesTrack::WriteResult::Refused);
+        QCOMPARE(iTunesTrack(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
+                                                                       iTunesApplication::BundleIdentifier),
+                             0)
+                     .setValue("name", QString("x")),
+                 iTunesTrack::WriteResult::Refused);
+
+        standIn.kill();
+        QTRY_VERIFY(!application->isRunning());
+        QVERIFY(application->selection().isEmpty());
+        QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
+    }
+}
+
+void tst_iTunesApplication::frozenApplicationTimesOut()
+{
+    QVERIFY(!MediaLibraryStandIn::makeDemoLibrary(m_folder.path()).isEmpty());
+    MediaLibraryStandIn standIn;
+    QVERIFY(standIn.start(m_folder.path()));
+    const iTunesApplication application(std::make_shared<DBusScriptingConnection>(
+        QDBusConnection::sessionBus(), iTunesApplication::BundleIdentifier, 300));
+    standIn.setFrozen(true);
+    QVERIFY(application.isRunning());
+    QVERIFY(application.selection().isEmpty());
+    standIn.setFrozen(false);
+    QVERIFY(standIn.setSelection({}));
 }
 
 QTEST_GUILESS_MAIN(tst_iTunesApplication)

@@ -21,7 +21,7 @@ private Q_SLOTS:
 
     void readsOneAndSeveralProperties();
     void writesTextsNumbersAndNone();
-    void refusedAndUnknownWritesAnswerFalse();
+    void refusedAndUnansweredWrites();
     void artworks();
     void equalAndHashedByIdentity();
 
@@ -115,26 +115,29 @@ void tst_iTunesTrack::readsOneAndSeveralProperties()
 
 void tst_iTunesTrack::writesTextsNumbersAndNone()
 {
+    using R = iTunesTrack::WriteResult;
     const iTunesTrack track(m_library, 7);
-    QVERIFY(track.setValue("name", QString("Yesterday")));
-    QVERIFY(track.setValue("comment", QString()));
-    QVERIFY(track.setValue("trackNumber", qint64(13)));
-    QVERIFY(track.setValue("year", QVariant()));
+    QCOMPARE(track.setValue("name", QString("Yesterday")), R::Written);
+    QCOMPARE(track.setValue("comment", QString()), R::Written);
+    QCOMPARE(track.setValue("trackNumber", qint64(13)), R::Written);
+    QCOMPARE(track.setValue("year", QVariant()), R::Written);
     QCOMPARE(m_library->log(), (QStringList{"Set track/7 pnam=Yesterday", "Set track/7 pCmt=",
                                             "Set track/7 pTrN=13", "Unset track/7 pYr "}));
     QCOMPARE(track.value("name"), QVariant("Yesterday"));
     QVERIFY(!m_library->hasProperty(7, "pYr "));
 }
 
-void tst_iTunesTrack::refusedAndUnknownWritesAnswerFalse()
+void tst_iTunesTrack::refusedAndUnansweredWrites()
 {
+    using R = iTunesTrack::WriteResult;
     m_library->refuseWrites("pGen");
     const iTunesTrack track(m_library, 7);
-    QVERIFY(!track.setValue("genre", QString("Rock")));
-    QVERIFY(!track.setValue("Genre", QString("Rock")));
-    QVERIFY(!iTunesTrack(m_library, 8).setValue("name", QString("x")));
+    QCOMPARE(track.setValue("genre", QString("Rock")), R::Refused);
+    QCOMPARE(track.setValue("Genre", QString("Rock")), R::Refused);
+    QCOMPARE(iTunesTrack(m_library, 8).setValue("name", QString("x")), R::Refused);
     m_library->setRunning(false);
-    QVERIFY(!track.setValue("name", QString("x")));
+    QCOMPARE(track.setValue("name", QString("x")), R::NoAnswer);
+    QCOMPARE(track.removeAllArtworks(), R::NoAnswer);
     QVERIFY(m_library->log().isEmpty());
 }
 
@@ -142,7 +145,7 @@ void tst_iTunesTrack::artworks()
 {
     const iTunesTrack track(m_library, 7);
     QCOMPARE(track.artworkCount(), 2);
-    QVERIFY(track.removeAllArtworks());
+    QCOMPARE(track.removeAllArtworks(), iTunesTrack::WriteResult::Written);
     QCOMPARE(track.artworkCount(), 0);
     QCOMPARE(m_library->log(), QStringList{"Delete track/7/cArt"});
     QVERIFY(!iTunesTrack(m_library, 8).artworkCount());

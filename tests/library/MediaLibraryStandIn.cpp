@@ -1,0 +1,74 @@
+#include "MediaLibraryStandIn.h"
+
+#include <csignal>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QTest>
+
+#include "library/iTunesApplication.h"
+
+MediaLibraryStandIn::~MediaLibraryStandIn()
+{
+    setFrozen(false);
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        kill();
+}
+
+QStringList MediaLibraryStandIn::makeDemoLibrary(const QString &folder)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
+                 {folder, QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
+    if (!script.waitForFinished(120000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        return {};
+    QStringList paths;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next());
+    paths.sort();
+    return paths;
+}
+
+bool MediaLibraryStandIn::start(const QString &folder)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), folder});
+    if (!m_process.waitForStarted())
+        return false;
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const QDeadlineTimer deadline(30000);
+    while (!bus->isServiceRegistered(iTunesApplication::BundleIdentifier)) {
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool MediaLibraryStandIn::setSelection(const QStringList &paths)
+{
+    auto message = QDBusMessage::createMethodCall(iTunesApplication::BundleIdentifier,
+                                                  QStringLiteral("/application"),
+                                                  QStringLiteral("org.sorrelby.Scripting1"),
+                                                  QStringLiteral("SetSelection"));
+    message << paths;
+    return QDBusConnection::sessionBus().call(message).type() == QDBusMessage::ReplyMessage;
+}
+
+void MediaLibraryStandIn::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+void MediaLibraryStandIn::setFrozen(bool frozen)
+{
+    if (m_process.state() == QProcess::Running)
+        ::kill(pid_t(m_process.processId()), frozen ? SIGSTOP : SIGCONT);
+}

@@ -1,8 +1,5 @@
 #include "GeneralPreferencesViewController.h"
 
-#include "PreferenceBindings.h"
-#include "preferences/Preferences.h"
-
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -15,8 +12,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "PreferenceBindings.h"
+#include "preferences/Preferences.h"
+
 GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget *parent)
-    : QWidget(parent)
+    : PreferenceView(parent)
     , m_preferences(Preferences::sharedPreferences())
 {
     //: Title of the group of settings about artwork files and covers in the general preferences
@@ -99,6 +99,8 @@ GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget *pare
     layout->addStretch(1);
 
     updateFromPreferences();
+    setPreferredWidth(sizeHint().width());
+    setPreferredHeight(sizeHint().height());
 }
 
 GeneralPreferencesViewController::~GeneralPreferencesViewController() = default;
@@ -151,7 +153,7 @@ void GeneralPreferencesViewController::chooseArtworkPath()
 void GeneralPreferencesViewController::showEvent(QShowEvent *event)
 {
     updateFromPreferences();
-    QWidget::showEvent(event);
+    PreferenceView::showEvent(event);
 }
 
 QCheckBox *GeneralPreferencesViewController::addSettingButton(const QString &title, bool (Preferences::*getter)() const,

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QList>
-#include <QUrl>
-#include <QWidget>
-
 #include <functional>
 #include <optional>
+
+#include <QList>
+#include <QUrl>
+
+#include "loomwright/PreferenceView.h"
 
 class Preferences;
 class QCheckBox;
@@ -19,7 +20,7 @@ class QPushButton;
 //! and stores a change at once. Artwork saving is never left on without a
 //! folder: switching it on without one asks for a folder, and declining
 //! switches it off again.
-class GeneralPreferencesViewController final : public QWidget
+class GeneralPreferencesViewController final : public Loomwright::PreferenceView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GeneralPreferencesViewController)

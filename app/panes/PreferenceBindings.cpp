@@ -1,9 +1,9 @@
 #include "PreferenceBindings.h"
 
-#include "preferences/Preferences.h"
-
 #include <QCheckBox>
 #include <QPointer>
+
+#include "preferences/Preferences.h"
 
 namespace PreferenceBindings {
 

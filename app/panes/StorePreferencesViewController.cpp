@@ -1,7 +1,6 @@
 #include "StorePreferencesViewController.h"
 
-#include "PreferenceBindings.h"
-#include "preferences/Preferences.h"
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,10 +13,11 @@
 
 #include <unicode/uloc.h>
 
-#include <algorithm>
+#include "PreferenceBindings.h"
+#include "preferences/Preferences.h"
 
 StorePreferencesViewController::StorePreferencesViewController(QWidget *parent)
-    : QWidget(parent)
+    : PreferenceView(parent)
     , m_preferences(Preferences::sharedPreferences())
 {
     m_store = new QComboBox(this);
@@ -40,6 +40,7 @@ StorePreferencesViewController::StorePreferencesViewController(QWidget *parent)
             &StorePreferencesViewController::updateNumberOfSearchResults);
 
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     //: Label of the pop-up menu of store countries in the store preferences
     form->addRow(tr("iTunes Store:"), m_store);
     form->addRow(QString(), m_useEnglishTags);
@@ -51,6 +52,8 @@ StorePreferencesViewController::StorePreferencesViewController(QWidget *parent)
     layout->addStretch(1);
 
     updateFromPreferences();
+    setPreferredWidth(sizeHint().width());
+    setPreferredHeight(sizeHint().height());
 }
 
 StorePreferencesViewController::~StorePreferencesViewController() = default;
@@ -127,7 +130,7 @@ void StorePreferencesViewController::setCurrentITunesStoreIndex(int index)
 void StorePreferencesViewController::showEvent(QShowEvent *event)
 {
     updateFromPreferences();
-    QWidget::showEvent(event);
+    PreferenceView::showEvent(event);
 }
 
 void StorePreferencesViewController::updateStoreButton(bool rebuild)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QStringList>
-#include <QWidget>
-
 #include <functional>
+
+#include <QStringList>
+
+#include "loomwright/PreferenceView.h"
 
 class Preferences;
 class QCheckBox;
@@ -17,7 +18,7 @@ class QSpinBox;
 //! only those with a store) by its name in the user's language, and stores
 //! the code. A stored code outside that list is kept and shown as one more
 //! entry, titled with the code itself, until the user picks a country.
-class StorePreferencesViewController final : public QWidget
+class StorePreferencesViewController final : public Loomwright::PreferenceView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StorePreferencesViewController)

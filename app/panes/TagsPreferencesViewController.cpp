@@ -1,13 +1,19 @@
 #include "TagsPreferencesViewController.h"
 
-#include "preferences/Preferences.h"
+#include <algorithm>
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "preferences/Preferences.h"
+
 namespace {
+
+// Leaves the names room to breathe next to the pop-ups.
+constexpr qreal MinimumWidth = 360;
 
 QString title(TagSavingBehavior behavior)
 {
@@ -28,7 +34,7 @@ QString title(TagSavingBehavior behavior)
 }
 
 TagsPreferencesViewController::TagsPreferencesViewController(QWidget *parent)
-    : QWidget(parent)
+    : PreferenceView(parent)
     , m_preferences(Preferences::sharedPreferences())
 {
     const auto &tags = TrackTags::allTags();
@@ -40,6 +46,7 @@ TagsPreferencesViewController::TagsPreferencesViewController(QWidget *parent)
         tr("When Saving"),
     });
     m_tableView->verticalHeader()->hide();
+    m_tableView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_tableView->horizontalHeader()->setSectionResizeMode(TagColumn, QHeaderView::Stretch);
     m_tableView->horizontalHeader()->setSectionResizeMode(SavingBehaviorColumn, QHeaderView::ResizeToContents);
     m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
@@ -47,6 +54,7 @@ TagsPreferencesViewController::TagsPreferencesViewController(QWidget *parent)
     m_tableView->setFocusPolicy(Qt::NoFocus);
     m_tableView->setShowGrid(false);
     m_tableView->setAlternatingRowColors(true);
+    m_tableView->setWordWrap(false);
 
     for (int row = 0; row < int(tags.size()); ++row) {
         auto *name = new QTableWidgetItem(TrackTags::localizedName(tags[size_t(row)]));
@@ -61,6 +69,16 @@ TagsPreferencesViewController::TagsPreferencesViewController(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tableView);
+
+    // Room for every row and both columns, so the table never scrolls.
+    const QMargins margins = layout->contentsMargins();
+    const int frame = 2 * m_tableView->frameWidth();
+    const QAbstractItemView *view = m_tableView; // QTableView hides sizeHintForColumn()
+    setPreferredWidth(std::max<qreal>(MinimumWidth, margins.left() + margins.right() + frame + view->sizeHintForColumn(TagColumn)
+                      + view->sizeHintForColumn(SavingBehaviorColumn)
+                      + 4 * style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)));
+    setPreferredHeight(margins.top() + margins.bottom() + frame + m_tableView->horizontalHeader()->sizeHint().height()
+                       + m_tableView->verticalHeader()->length());
 }
 
 TagsPreferencesViewController::~TagsPreferencesViewController() = default;
@@ -115,7 +133,7 @@ void TagsPreferencesViewController::savingBehaviorChanged(QComboBox *popup)
 void TagsPreferencesViewController::showEvent(QShowEvent *event)
 {
     reloadData();
-    QWidget::showEvent(event);
+    PreferenceView::showEvent(event);
 }
 
 int TagsPreferencesViewController::rowForView(const QWidget *view) const

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "catalogue/TrackTag.h"
-#include "preferences/TagSavingBehavior.h"
-
 #include <QList>
-#include <QWidget>
+
+#include "catalogue/TrackTag.h"
+#include "loomwright/PreferenceView.h"
+#include "preferences/TagSavingBehavior.h"
 
 class Preferences;
 class QComboBox;
@@ -16,7 +16,7 @@ class QTableWidget;
 //!
 //! The rows are read from the stored map when the pane is shown (the map
 //! announces no changes); a choice is stored at once and touches no other row.
-class TagsPreferencesViewController final : public QWidget
+class TagsPreferencesViewController final : public Loomwright::PreferenceView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TagsPreferencesViewController)

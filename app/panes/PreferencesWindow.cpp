@@ -1,0 +1,68 @@
+#include "PreferencesWindow.h"
+
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "GeneralPreferencesViewController.h"
+#include "StorePreferencesViewController.h"
+#include "TagsPreferencesViewController.h"
+#include "loomwright/PreferencesViewController.h"
+
+namespace {
+QPointer<PreferencesWindow> s_window;
+}
+
+PreferencesWindow *PreferencesWindow::showPreferences(QWidget *mainWindow)
+{
+    if (!s_window)
+        s_window = new PreferencesWindow(mainWindow);
+    s_window->show();
+    s_window->raise();
+    s_window->activateWindow();
+    return s_window;
+}
+
+PreferencesWindow *PreferencesWindow::existingWindow()
+{
+    return s_window;
+}
+
+PreferencesWindow::PreferencesWindow(QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Window)
+{
+    //: Title of the preferences window
+    setWindowTitle(tr("Preferences"));
+
+    m_tabs = new Loomwright::PreferencesViewController(this);
+    m_tabs->setDocumentMode(true);
+    m_general = new GeneralPreferencesViewController;
+    m_store = new StorePreferencesViewController;
+    m_tags = new TagsPreferencesViewController;
+    //: Title of the preferences tab about artwork files and the main window
+    m_tabs->addTab(m_general, tr("General"));
+    //: Title of the preferences tab about the store country and searches
+    m_tabs->addTab(m_store, tr("Store"));
+    //: Title of the preferences tab about what saving does to each tag
+    m_tabs->addTab(m_tags, tr("Tags"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &PreferencesWindow::updatePaneSizePolicies);
+    updatePaneSizePolicies();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabs);
+
+    auto *close = new QShortcut(QKeySequence::Close, this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+PreferencesWindow::~PreferencesWindow() = default;
+
+void PreferencesWindow::updatePaneSizePolicies()
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        const QSizePolicy::Policy policy = index == m_tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_tabs->widget(index)->setSizePolicy(policy, policy);
+    }
+}

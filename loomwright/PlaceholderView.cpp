@@ -14,7 +14,7 @@ public:
     bool replacing = false; //!< inside setSubviews, which announces the change itself
     PlaceholderView::SizeConstraints constraints;
     //! Where each subview came from, so it can go back there.
-    QHash<QWidget *, QPointer<QWidget>> formerParents;
+    QHash<const QObject *, QPointer<QWidget>> formerParents;
 };
 
 namespace {
@@ -148,13 +148,12 @@ bool PlaceholderView::event(QEvent *event)
         updateGeometry();
         break;
     case QEvent::ChildRemoved:
-        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType()) {
-            // Also when the content was deleted or moved elsewhere by others.
-            d->formerParents.remove(static_cast<QWidget *>(child));
-            if (!d->replacing) {
-                updateGeometry();
-                Q_EMIT contentViewChanged(contentView());
-            }
+        // Also when the content was deleted or moved elsewhere by others; a
+        // deleted child is only partly there, so it is not looked at.
+        d->formerParents.remove(static_cast<QChildEvent *>(event)->child());
+        if (!d->replacing) {
+            updateGeometry();
+            Q_EMIT contentViewChanged(contentView());
         }
         break;
     default:

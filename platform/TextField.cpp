@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 
 TextField::TextField(QWidget *parent)
@@ -82,8 +83,9 @@ bool TextField::isTruncated() const
 
 QSize TextField::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(m_text), metrics.height()};
+    // Rounded up: elision measures the exact advance.
+    const QFontMetricsF metrics(font());
+    return {qCeil(metrics.horizontalAdvance(m_text)), fontMetrics().height()};
 }
 
 QSize TextField::minimumSizeHint() const

@@ -1,0 +1,94 @@
+#include "Album.h"
+
+#include "catalogue/Artwork.h"
+#include "catalogue/SearchResult.h"
+#include "preferences/Preferences.h"
+#include "store/iTunesType.h"
+
+#include <algorithm>
+
+using iTunesAPI::Field;
+
+static_assert(iTunesType<Album>);
+
+Album::Album(quint64 id, QString name, QString censoredName, QUrl viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
+             QDateTime releaseDate, QString genre, QString artistName)
+    : m_id(id)
+    , m_name(std::move(name))
+    , m_censoredName(std::move(censoredName))
+    , m_viewURL(std::move(viewURL))
+    , m_artwork(std::move(artwork))
+    , m_trackCount(trackCount)
+    , m_releaseDate(std::move(releaseDate))
+    , m_genre(std::move(genre))
+    , m_artistName(std::move(artistName))
+{
+}
+
+Album::Album(const SearchResult &searchResult)
+    : Album(searchResult.id(), searchResult.name(), searchResult.censoredName(), searchResult.viewURL(), searchResult.artwork(),
+            searchResult.trackCount(), searchResult.releaseDate(), searchResult.genre(), searchResult.artistName())
+{
+}
+
+const QList<Field> &Album::requiredFields()
+{
+    static const QList<Field> fields{
+        Field::CollectionId, Field::CollectionName, Field::CollectionCensoredName, Field::CollectionViewUrl,
+        Field::TrackCount,   Field::ReleaseDate,    Field::PrimaryGenreName,       Field::ArtistName,
+    };
+    return fields;
+}
+
+std::shared_ptr<Album> Album::fromFieldMap(const iTunesAPI::FieldMap &map)
+{
+    const auto id = map.unsignedInteger(Field::CollectionId);
+    const auto name = map.text(Field::CollectionName);
+    const auto censoredName = map.text(Field::CollectionCensoredName);
+    const auto viewURL = map.address(Field::CollectionViewUrl);
+    const auto trackCount = map.integer(Field::TrackCount);
+    const auto releaseDate = map.date(Field::ReleaseDate);
+    const auto genre = map.text(Field::PrimaryGenreName);
+    // A compilation names its own artist; its songs keep theirs.
+    auto artistName = map.text(Field::CollectionArtistName);
+    if (!artistName)
+        artistName = map.text(Field::ArtistName);
+    if (!id || !name || !censoredName || !viewURL || !trackCount || !releaseDate || !genre || !map.text(Field::ArtistName))
+        return nullptr;
+    std::shared_ptr<Artwork> artwork = Artwork::fromFieldMap(map);
+    if (!artwork)
+        return nullptr;
+    return std::make_shared<Album>(*id, *name, *censoredName, *viewURL, std::move(artwork), *trackCount, *releaseDate, *genre,
+                                   *artistName);
+}
+
+void Album::addTrack(const std::shared_ptr<Track> &track)
+{
+    Q_ASSERT_X(!weak_from_this().expired(), "Album::addTrack", "albums are made with std::make_shared");
+    track->setAlbum(weak_from_this());
+    const auto position = std::find_if(m_tracks.cbegin(), m_tracks.cend(), [&track](const std::shared_ptr<Track> &other) {
+        return other->discNumber() > track->discNumber()
+            || (other->discNumber() == track->discNumber() && other->trackNumber() >= track->trackNumber());
+    });
+    m_tracks.insert(position, track);
+}
+
+bool Album::hasSameArtistNameAsTracks() const
+{
+    return std::all_of(m_tracks.cbegin(), m_tracks.cend(),
+                       [this](const std::shared_ptr<Track> &track) { return track->artistName() == m_artistName; });
+}
+
+ErrorPtr Album::saveArtworkFile() const
+{
+    const std::optional<QUrl> folder = Preferences::sharedPreferences()->artworkTarget();
+    if (!folder)
+        return nullptr;
+    return m_artwork->saveToURL(*folder, m_name);
+}
+
+QString Album::description() const
+{
+    // The word stays plural for one track.
+    return QStringLiteral("\"%1\" (%2 tracks)").arg(m_name, QString::number(m_tracks.size()));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "catalogue/Track.h"
+#include "platform/Error.h"
+#include "store/FieldMap.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class Artwork;
+class SearchResult;
+
+//! An album of the store catalogue: nine catalogue fields fixed at
+//! construction, a shared cover, and its songs in disc and track order.
+//!
+//! Made with std::make_shared (addTrack hands its tracks a weak reference).
+//! An album equals only itself: two objects with the same id are different
+//! albums, although they hash alike. It owns its tracks; they refer back to
+//! it without owning it.
+class Album final : public std::enable_shared_from_this<Album>
+{
+public:
+    Album(quint64 id, QString name, QString censoredName, QUrl viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
+          QDateTime releaseDate, QString genre, QString artistName);
+    //! Takes the result's nine values and shares its artwork; no tracks.
+    explicit Album(const SearchResult &searchResult);
+    Q_DISABLE_COPY_MOVE(Album)
+
+    static const QList<iTunesAPI::Field> &requiredFields();
+    //! Nothing when a required value, or the artwork's, is missing, of
+    //! another kind, or an unreadable date or address. The artist is
+    //! CollectionArtistName when the entry has that text, else ArtistName.
+    static std::shared_ptr<Album> fromFieldMap(const iTunesAPI::FieldMap &map);
+
+    quint64 id() const { return m_id; }
+    const QString &name() const { return m_name; }
+    const QString &censoredName() const { return m_censoredName; }
+    const QUrl &viewURL() const { return m_viewURL; }
+    const std::shared_ptr<Artwork> &artwork() const { return m_artwork; }
+    qint64 trackCount() const { return m_trackCount; }
+    const QDateTime &releaseDate() const { return m_releaseDate; }
+    const QString &genre() const { return m_genre; }
+    const QString &artistName() const { return m_artistName; }
+
+    const QList<std::shared_ptr<Track>> &tracks() const { return m_tracks; }
+    //! Makes this album the track's album and inserts it before the first
+    //! track of a later disc, or of the same disc with a track number not
+    //! below its own; at the end when there is none.
+    void addTrack(const std::shared_ptr<Track> &track);
+
+    //! True when every track's artist is exactly the album's, and for an album without tracks.
+    bool hasSameArtistNameAsTracks() const;
+
+    //! Saves the cover into "Artwork Target" under the album's name (never
+    //! the censored one). Nothing happens when no folder is set.
+    ErrorPtr saveArtworkFile() const;
+
+    //! "<name>" (<number of tracks> tracks)
+    QString description() const;
+
+    bool operator==(const Album &other) const { return this == &other; }
+
+private:
+    const quint64 m_id;
+    const QString m_name;
+    const QString m_censoredName;
+    const QUrl m_viewURL;
+    const std::shared_ptr<Artwork> m_artwork;
+    const qint64 m_trackCount;
+    const QDateTime m_releaseDate;
+    const QString m_genre;
+    const QString m_artistName;
+    QList<std::shared_ptr<Track>> m_tracks;
+};
+
+inline size_t qHash(const Album &album, size_t seed = 0) noexcept
+{
+    return qHash(album.id(), seed);
+}
+
+//! Albums as keys: hashed by id, compared by identity (shared_ptr's ==).
+inline size_t qHash(const std::shared_ptr<Album> &album, size_t seed = 0) noexcept
+{
+    return album ? qHash(*album, seed) : seed;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Error.h"
+#include "store/FieldMap.h"
+
+#include <QList>
+#include <QMutex>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class ArtworkImage;
+
+//! An album's cover: its addresses at the store's sizes, the images made
+//! from them on first use and the saving of the cover as a TIFF file.
+//!
+//! Shared, not copied: an album and the search result made from it (or it
+//! from) hold the same object, so images loaded through one are there for
+//! the other. The addresses never change; each image is made once and kept.
+class Artwork final
+{
+public:
+    Artwork(QUrl url60, QUrl url100);
+    Q_DISABLE_COPY_MOVE(Artwork)
+    ~Artwork();
+
+    static const QList<iTunesAPI::Field> &requiredFields();
+    //! Nothing when either address is missing or not an absolute address.
+    static std::shared_ptr<Artwork> fromFieldMap(const iTunesAPI::FieldMap &map);
+
+    const QUrl &url60() const { return m_url60; }
+    const QUrl &url100() const { return m_url100; }
+    //! url100 with its last "100x100" made "1500x1500"; nothing when it holds none.
+    const std::optional<QUrl> &hiResURL() const { return m_hiResURL; }
+
+    std::shared_ptr<ArtworkImage> image60() const;
+    std::shared_ptr<ArtworkImage> image100() const;
+    //! Nothing without hiResURL.
+    std::shared_ptr<ArtworkImage> hiResImage() const;
+
+    //! The address to show: hiResURL unless "Use Low Resolution Artwork" is
+    //! on or there is none, then url100. Reads the setting on every call.
+    QUrl optimalURL() const;
+    //! The image to save, always the largest: hiResImage, else image100.
+    std::shared_ptr<ArtworkImage> optimalImage() const;
+
+    //! Writes the cover as "<fileName>.tiff" into \a folder, creating the
+    //! folder first. A "/" in \a fileName becomes "-", so the file lands
+    //! directly in the folder. With "Overwrite Existing Files" off an
+    //! existing file is kept and the save succeeds; otherwise it is replaced
+    //! atomically. A cover that cannot be fetched or decoded writes nothing
+    //! and fails. Blocks while the cover is fetched: call it on a worker.
+    ErrorPtr saveToURL(const QUrl &folder, const QString &fileName) const;
+
+    //! The name of the file saveToURL writes for \a fileName.
+    static QString fileNameForName(const QString &fileName);
+
+private:
+    std::shared_ptr<ArtworkImage> cachedImage(std::shared_ptr<ArtworkImage> &cache, const QUrl &url) const;
+
+    const QUrl m_url60;
+    const QUrl m_url100;
+    const std::optional<QUrl> m_hiResURL;
+    mutable QMutex m_mutex;
+    mutable std::shared_ptr<ArtworkImage> m_cachedImage60;
+    mutable std::shared_ptr<ArtworkImage> m_cachedImage100;
+    mutable std::shared_ptr<ArtworkImage> m_cachedHiResImage;
+};

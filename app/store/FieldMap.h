@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/Field.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QList>
+#include <QUrl>
+
+#include <array>
+#include <optional>
+
+class QJsonObject;
+
+namespace iTunesAPI {
+
+//! One entry of an answer's "results", reduced to the keys that are
+//! fields. Values are the JSON values as read, unconverted; the typed
+//! readers give nothing for a missing value and for one of another kind.
+class FieldMap final
+{
+public:
+    FieldMap();
+
+    //! Keeps the entries whose key is a field's raw value; drops the others.
+    static FieldMap fromJsonObject(const QJsonObject &entry);
+
+    bool contains(Field field) const;
+    bool containsAll(const QList<Field> &fields) const;
+    //! Undefined when the map holds no value for \a field.
+    QJsonValue value(Field field) const;
+    void insert(Field field, const QJsonValue &value);
+    void remove(Field field);
+    int size() const;
+    bool isEmpty() const { return size() == 0; }
+
+    std::optional<QString> text(Field field) const;
+    //! A JSON number without a fractional part.
+    std::optional<qint64> integer(Field field) const;
+    //! A JSON number without a fractional part, not negative.
+    std::optional<quint64> unsignedInteger(Field field) const;
+    //! A text that reads as an absolute address.
+    std::optional<QUrl> address(Field field) const;
+    //! A text that the store's date reader reads.
+    std::optional<QDateTime> date(Field field) const;
+
+private:
+    std::array<QJsonValue, FieldCount> m_values;
+};
+
+}

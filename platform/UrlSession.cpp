@@ -1,0 +1,393 @@
+#include "UrlSession.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+bool isOffline()
+{
+    const QNetworkInformation *information = QNetworkInformation::instance();
+    return information && information->reachability() == QNetworkInformation::Reachability::Disconnected;
+}
+
+QString descriptionForCode(qint64 code, const QUrl &url)
+{
+    switch (code) {
+    case URLErrorCode::Cancelled:
+        //: Error message: a network request was cancelled.
+        return UrlSession::tr("The request was cancelled.");
+    case URLErrorCode::TimedOut:
+        //: Error message: the server did not answer in time.
+        return UrlSession::tr("The request timed out.");
+    case URLErrorCode::UnsupportedURL:
+        //: Error message: the address of a request cannot be fetched.
+        return UrlSession::tr("The address is not supported.");
+    case URLErrorCode::CannotFindHost:
+        //: Error message: the name of the server could not be resolved. %1 is the server's name.
+        return UrlSession::tr("A server with the name “%1” could not be found.").arg(url.host());
+    case URLErrorCode::CannotConnectToHost:
+        //: Error message: the server refused or could not be reached. %1 is the server's name.
+        return UrlSession::tr("Could not connect to the server “%1”.").arg(url.host());
+    case URLErrorCode::NetworkConnectionLost:
+        //: Error message: the connection closed before the whole answer arrived.
+        return UrlSession::tr("The network connection was lost.");
+    case URLErrorCode::HTTPTooManyRedirects:
+        //: Error message: the server redirected the request too often.
+        return UrlSession::tr("Too many redirects occurred trying to open the address.");
+    case URLErrorCode::NotConnectedToInternet:
+        //: Error message: the computer has no network connection.
+        return UrlSession::tr("The Internet connection appears to be offline.");
+    case URLErrorCode::BadServerResponse:
+        //: Error message: the server's answer could not be understood.
+        return UrlSession::tr("The server gave an answer that could not be read.");
+    case URLErrorCode::DataLengthExceedsMaximum:
+        //: Error message: an answer was larger than the program accepts.
+        return UrlSession::tr("The answer of the server is too large.");
+    case URLErrorCode::ServerCertificateHasBadDate:
+        //: Error message: the server's certificate has expired. %1 is the server's name.
+        return UrlSession::tr("The certificate for the server “%1” has expired.").arg(url.host());
+    case URLErrorCode::ServerCertificateUntrusted:
+    case URLErrorCode::ServerCertificateHasUnknownRoot:
+        //: Error message: the server's certificate is not trusted. %1 is the server's name.
+        return UrlSession::tr("The certificate for the server “%1” is not trusted. You might be connecting to a server that is pretending to be “%1”.").arg(url.host());
+    case URLErrorCode::ServerCertificateNotYetValid:
+        //: Error message: the server's certificate is not valid yet. %1 is the server's name.
+        return UrlSession::tr("The certificate for the server “%1” is not yet valid.").arg(url.host());
+    case URLErrorCode::SecureConnectionFailed:
+        //: Error message: the encrypted connection could not be set up.
+        return UrlSession::tr("A secure connection to the server cannot be made.");
+    default:
+        //: Error message: a network request failed for a reason without a text of its own.
+        return UrlSession::tr("The network request failed.");
+    }
+}
+
+ErrorPtr makeUrlError(qint64 code, const QUrl &url, const QString &reason = {})
+{
+    QVariantMap userInfo{
+        {ErrorKey::LocalizedDescription, descriptionForCode(code, url)},
+        {ErrorKey::FailingURL, url.toString()},
+    };
+    if (!reason.isEmpty())
+        userInfo.insert(ErrorKey::LocalizedFailureReason, reason);
+    return Error::make(ErrorDomain::URL, code, userInfo);
+}
+
+qint64 codeForSslError(const QSslError &error)
+{
+    switch (error.error()) {
+    case QSslError::CertificateExpired:
+        return URLErrorCode::ServerCertificateHasBadDate;
+    case QSslError::CertificateNotYetValid:
+        return URLErrorCode::ServerCertificateNotYetValid;
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+        return URLErrorCode::ServerCertificateHasUnknownRoot;
+    default:
+        return URLErrorCode::ServerCertificateUntrusted;
+    }
+}
+
+} // namespace
+
+UrlSession::UrlSession(QObject *parent)
+    : UrlSession(Configuration{}, parent)
+{
+}
+
+UrlSession::UrlSession(const Configuration &configuration, QObject *parent)
+    : QObject(parent)
+    , m_configuration(configuration)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    // Reachability tells "offline" from "no such host"; its backend is a
+    // process-wide object and belongs on the main thread.
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
+        && !QNetworkInformation::instance())
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+}
+
+UrlSession::~UrlSession()
+{
+    // Replies go before the tasks that listen to them.
+    delete m_manager;
+}
+
+void UrlSession::setConfiguration(const Configuration &configuration)
+{
+    m_configuration = configuration;
+}
+
+std::shared_ptr<UrlSession::DataTask> UrlSession::dataTask(const QUrl &url, Completion completion)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    return std::make_shared<DataTask>(this, url, std::move(completion));
+}
+
+void UrlSession::finishTask(const std::shared_ptr<DataTask> &task)
+{
+    m_runningTasks.removeOne(task);
+}
+
+UrlSession::Response UrlSession::fetch(const QUrl &url, const Configuration &configuration)
+{
+    UrlSession session(configuration);
+    Response response;
+    QEventLoop loop;
+    const auto task = session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+        response = {body, error};
+        loop.quit();
+    });
+    task->resume();
+    if (task->state() != DataTask::State::Completed)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return response;
+}
+
+UrlSession::Response UrlSession::fetch(const QUrl &url)
+{
+    return fetch(url, Configuration{});
+}
+
+ErrorPtr UrlSession::addTrustedCertificates(const QString &pemFilePath)
+{
+    static QMutex mutex;
+    QMutexLocker locker(&mutex);
+
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(pemFilePath, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    if (certificates.isEmpty()) {
+        return Error::make(ErrorDomain::Cocoa, CocoaErrorCode::FileNoSuchFile,
+                           {
+                               //: Error message: a file of trusted certificates could not be used. %1 is its path.
+                               {ErrorKey::LocalizedDescription, tr("The file “%1” could not be read as PEM certificates.").arg(pemFilePath)},
+                               {ErrorKey::FilePath, pemFilePath},
+                           });
+    }
+
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> trusted = configuration.caCertificates();
+    // Setting any list ends loading the system's roots on demand, so they
+    // are taken over explicitly.
+    if (trusted.isEmpty())
+        trusted = QSslConfiguration::systemCaCertificates();
+    bool changed = false;
+    for (const QSslCertificate &certificate : certificates) {
+        if (!trusted.contains(certificate)) {
+            trusted.append(certificate);
+            changed = true;
+        }
+    }
+    if (changed) {
+        configuration.setCaCertificates(trusted);
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
+    return nullptr;
+}
+
+UrlSession::DataTask::DataTask(UrlSession *session, QUrl url, Completion completion)
+    : m_session(session)
+    , m_url(std::move(url))
+    , m_completion(std::move(completion))
+{
+}
+
+UrlSession::DataTask::~DataTask() = default;
+
+void UrlSession::DataTask::resume()
+{
+    if (m_state != State::Suspended || !m_session)
+        return;
+    m_state = State::Running;
+    m_session->m_runningTasks.append(shared_from_this());
+    start();
+}
+
+void UrlSession::DataTask::cancel()
+{
+    if (m_state == State::Completed || !m_session)
+        return;
+    if (!m_failure)
+        m_failure = URLErrorCode::Cancelled;
+    if (m_state == State::Suspended) {
+        m_state = State::Running;
+        m_session->m_runningTasks.append(shared_from_this());
+        QMetaObject::invokeMethod(
+            m_session, [weak = weak_from_this()] {
+                if (const auto task = weak.lock())
+                    task->complete();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (m_reply)
+        m_reply->abort();
+}
+
+void UrlSession::DataTask::start()
+{
+    if (!m_url.isValid() || m_url.isRelative()) {
+        m_failure = m_url.isValid() ? URLErrorCode::UnsupportedURL : URLErrorCode::BadURL;
+        QMetaObject::invokeMethod(
+            m_session, [weak = weak_from_this()] {
+                if (const auto task = weak.lock())
+                    task->complete();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+
+    QNetworkRequest request(m_url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = m_session->m_manager->get(request);
+
+    m_timer = new QTimer(m_reply);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(m_session->m_configuration.timeout);
+    const std::weak_ptr<DataTask> weak = weak_from_this();
+    auto withTask = [weak](auto member) {
+        return [weak, member](auto &&...) {
+            if (const auto task = weak.lock())
+                ((*task).*member)();
+        };
+    };
+    QObject::connect(m_timer, &QTimer::timeout, m_reply, [weak] {
+        if (const auto task = weak.lock())
+            task->fail(URLErrorCode::TimedOut);
+    });
+    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [weak] {
+        const auto task = weak.lock();
+        if (!task || !task->m_reply || !task->m_session)
+            return;
+        const QVariant length = task->m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > task->m_session->m_configuration.maximumBodySize)
+            task->fail(URLErrorCode::DataLengthExceedsMaximum);
+    });
+    QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, withTask(&DataTask::readBody));
+    QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_reply, withTask(&DataTask::restartTimeout));
+    QObject::connect(m_reply, &QNetworkReply::uploadProgress, m_reply, withTask(&DataTask::restartTimeout));
+    QObject::connect(m_reply, &QNetworkReply::sslErrors, m_reply, [weak](const QList<QSslError> &errors) {
+        const auto task = weak.lock();
+        if (task && !task->m_sslFailure && !errors.isEmpty())
+            task->m_sslFailure = codeForSslError(errors.constFirst());
+    });
+    // Queued, so that a completion never runs inside cancel() or abort().
+    QObject::connect(m_reply, &QNetworkReply::finished, m_reply, withTask(&DataTask::complete), Qt::QueuedConnection);
+    m_timer->start();
+}
+
+void UrlSession::DataTask::restartTimeout()
+{
+    if (m_timer && m_state == State::Running)
+        m_timer->start();
+}
+
+void UrlSession::DataTask::readBody()
+{
+    if (!m_reply || !m_session || m_failure)
+        return;
+    restartTimeout();
+    const qint64 limit = m_session->m_configuration.maximumBodySize;
+    if (m_body.size() + m_reply->bytesAvailable() > limit) {
+        fail(URLErrorCode::DataLengthExceedsMaximum);
+        return;
+    }
+    m_body.append(m_reply->readAll());
+}
+
+void UrlSession::DataTask::fail(qint64 code)
+{
+    if (m_failure || m_state != State::Running)
+        return;
+    m_failure = code;
+    if (m_reply)
+        m_reply->abort();
+}
+
+ErrorPtr UrlSession::DataTask::replyError() const
+{
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QString reason = m_reply->errorString();
+    switch (error) {
+    case QNetworkReply::NoError:
+        return nullptr;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return makeUrlError(URLErrorCode::CannotConnectToHost, m_url, reason);
+    case QNetworkReply::RemoteHostClosedError:
+        return makeUrlError(URLErrorCode::NetworkConnectionLost, m_url, reason);
+    case QNetworkReply::HostNotFoundError:
+        return makeUrlError(isOffline() ? URLErrorCode::NotConnectedToInternet : URLErrorCode::CannotFindHost, m_url, reason);
+    case QNetworkReply::TimeoutError:
+        return makeUrlError(URLErrorCode::TimedOut, m_url, reason);
+    case QNetworkReply::OperationCanceledError:
+        return makeUrlError(URLErrorCode::Cancelled, m_url, reason);
+    case QNetworkReply::SslHandshakeFailedError:
+        return makeUrlError(m_sslFailure.value_or(URLErrorCode::SecureConnectionFailed), m_url, reason);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return makeUrlError(URLErrorCode::NotConnectedToInternet, m_url, reason);
+    case QNetworkReply::UnknownNetworkError:
+        return makeUrlError(isOffline() ? URLErrorCode::NotConnectedToInternet : URLErrorCode::Unknown, m_url, reason);
+    case QNetworkReply::TooManyRedirectsError:
+        return makeUrlError(URLErrorCode::HTTPTooManyRedirects, m_url, reason);
+    case QNetworkReply::ProtocolUnknownError:
+        return makeUrlError(URLErrorCode::UnsupportedURL, m_url, reason);
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::InsecureRedirectError:
+        return makeUrlError(URLErrorCode::BadServerResponse, m_url, reason);
+    default:
+        // An HTTP error status is an answer, not a failure: its body is the
+        // caller's to read.
+        if (m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return nullptr;
+        return makeUrlError(URLErrorCode::BadServerResponse, m_url, reason);
+    }
+}
+
+void UrlSession::DataTask::complete()
+{
+    if (m_state == State::Completed)
+        return;
+    // What is still buffered may push the body over the limit.
+    if (!m_failure && m_reply)
+        readBody();
+    m_state = State::Completed;
+    const std::shared_ptr<DataTask> self = shared_from_this();
+
+    std::optional<QByteArray> body;
+    ErrorPtr error = m_failure ? makeUrlError(*m_failure, m_url) : m_reply ? replyError() : nullptr;
+    if (!error)
+        body = std::move(m_body);
+    m_body = {};
+    if (m_reply) {
+        m_reply->disconnect();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    m_timer = nullptr;
+
+    Completion completion = std::move(m_completion);
+    m_completion = nullptr;
+    if (m_session)
+        m_session->finishTask(self);
+    if (completion)
+        completion(body, error);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+//! Asynchronous HTTP GETs whose completions run on the session's thread.
+//!
+//! Make the session on the main thread and every completion comes on the
+//! main thread, exactly once per started task, with the body or nothing and
+//! an error or nothing. An HTTP error status is not an error: its body is
+//! delivered like any other (the store's error answers are read from their
+//! content). Qt's failures come as errors of the URL domain with the
+//! platform's codes (-1001 timed out, -1004 refused, -1202 untrusted
+//! certificate, ...). Destroying the session drops the completions of the
+//! tasks still running without calling them.
+class UrlSession final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Configuration {
+        //! Longest wait for the next bytes of an answer.
+        std::chrono::milliseconds timeout = std::chrono::seconds(60);
+        //! Larger answers fail with DataLengthExceedsMaximum and are never
+        //! held in memory whole.
+        qint64 maximumBodySize = 32 * 1024 * 1024;
+    };
+
+    //! What a request gives: the body when it succeeded, else the error.
+    struct Response {
+        std::optional<QByteArray> body;
+        ErrorPtr error;
+    };
+
+    using Completion = std::function<void(const std::optional<QByteArray> &body, const ErrorPtr &error)>;
+
+    class DataTask;
+
+    explicit UrlSession(QObject *parent = nullptr);
+    explicit UrlSession(const Configuration &configuration, QObject *parent = nullptr);
+    ~UrlSession() override;
+    Q_DISABLE_COPY_MOVE(UrlSession)
+
+    const Configuration &configuration() const { return m_configuration; }
+    //! Applies to tasks made afterwards.
+    void setConfiguration(const Configuration &configuration);
+
+    //! A GET of \a url; nothing is sent until the task is resumed. Call on
+    //! the session's thread.
+    std::shared_ptr<DataTask> dataTask(const QUrl &url, Completion completion);
+
+    //! Fetches \a url and waits for the answer, running a local event loop.
+    //! Safe on any thread, worker threads of QThreadPool included; on the
+    //! main thread other events are handled meanwhile.
+    static Response fetch(const QUrl &url, const Configuration &configuration);
+    static Response fetch(const QUrl &url);
+
+    //! Adds the certificates of the PEM file at \a pemFilePath to the CA
+    //! certificates of the process-wide default SSL configuration, beside
+    //! the system's. Requests made afterwards trust them; verification stays
+    //! on. Adding the same file again changes nothing. An error when the file
+    //! cannot be read or holds no certificate.
+    static ErrorPtr addTrustedCertificates(const QString &pemFilePath);
+
+private:
+    friend class DataTask;
+    void finishTask(const std::shared_ptr<DataTask> &task);
+
+    Configuration m_configuration;
+    QNetworkAccessManager *m_manager = nullptr;
+    //! Keeps running tasks alive until their completion ran.
+    QList<std::shared_ptr<DataTask>> m_runningTasks;
+};
+
+//! One GET of a session. Kept by its owner; the session keeps it too while
+//! it runs.
+class UrlSession::DataTask final : public std::enable_shared_from_this<UrlSession::DataTask>
+{
+public:
+    enum class State { Suspended, Running, Completed };
+
+    DataTask(UrlSession *session, QUrl url, Completion completion);
+    ~DataTask();
+    Q_DISABLE_COPY_MOVE(DataTask)
+
+    const QUrl &url() const { return m_url; }
+    State state() const { return m_state; }
+
+    //! Sends the request. Only the first call counts.
+    void resume();
+    //! Stops the task. Its completion still comes, later and never from
+    //! inside this call, with the URL cancellation error (-999). Nothing
+    //! happens once the task completed.
+    void cancel();
+
+private:
+    void start();
+    void readBody();
+    void fail(qint64 code);
+    void complete();
+    void restartTimeout();
+    ErrorPtr replyError() const;
+
+    QPointer<UrlSession> m_session;
+    const QUrl m_url;
+    Completion m_completion;
+    State m_state = State::Suspended;
+    QPointer<QNetworkReply> m_reply;
+    QTimer *m_timer = nullptr;
+    QByteArray m_body;
+    //! Our own reason to abort, which Qt would report as a plain cancel.
+    std::optional<qint64> m_failure;
+    //! The first TLS verification problem, for a precise code.
+    std::optional<qint64> m_sslFailure;
+};

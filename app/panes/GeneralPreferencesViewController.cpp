@@ -12,7 +12,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "PreferenceBindings.h"
 #include "preferences/Preferences.h"
 
 GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget *parent)
@@ -156,9 +155,9 @@ void GeneralPreferencesViewController::showEvent(QShowEvent *event)
     PreferenceView::showEvent(event);
 }
 
-QCheckBox *GeneralPreferencesViewController::addSettingButton(const QString &title, bool (Preferences::*getter)() const,
-                                                              void (Preferences::*setter)(bool),
-                                                              void (Preferences::*changed)(bool))
+QCheckBox *GeneralPreferencesViewController::addSettingButton(const QString &title, PreferenceBindings::BoolGetter getter,
+                                                              PreferenceBindings::BoolSetter setter,
+                                                              PreferenceBindings::BoolNotifier changed)
 {
     auto *button = new QCheckBox(title, this);
     m_refreshers.append(PreferenceBindings::bindCheckBox(button, m_preferences, getter, setter, changed));

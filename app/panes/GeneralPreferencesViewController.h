@@ -6,6 +6,7 @@
 #include <QList>
 #include <QUrl>
 
+#include "PreferenceBindings.h"
 #include "loomwright/PreferenceView.h"
 
 class Preferences;
@@ -69,8 +70,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCheckBox *addSettingButton(const QString &title, bool (Preferences::*getter)() const,
-                                void (Preferences::*setter)(bool), void (Preferences::*changed)(bool));
+    QCheckBox *addSettingButton(const QString &title, PreferenceBindings::BoolGetter getter,
+                                PreferenceBindings::BoolSetter setter, PreferenceBindings::BoolNotifier changed);
     void folderChosen(const std::optional<QUrl> &folder);
     void updateArtworkPath();
     void updateKeepSavedAlbumsEnabled();

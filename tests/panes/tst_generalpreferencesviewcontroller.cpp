@@ -1,6 +1,6 @@
 #include "panes/GeneralPreferencesViewController.h"
 
-#include "PreferencesFixture.h"
+#include <optional>
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <optional>
+#include "PreferencesFixture.h"
 
 class tst_GeneralPreferencesViewController : public QObject
 {

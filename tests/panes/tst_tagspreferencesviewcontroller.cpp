@@ -1,6 +1,6 @@
 #include "panes/TagsPreferencesViewController.h"
 
-#include "PreferencesFixture.h"
+#include <optional>
 
 #include <QComboBox>
 #include <QStandardPaths>
@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTranslator>
 
-#include <optional>
+#include "PreferencesFixture.h"
 
 using StoredMap = QMap<QString, QString>;
 

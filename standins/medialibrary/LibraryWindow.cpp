@@ -36,6 +36,7 @@ LibraryWindow::LibraryWindow(Library *library, QWidget *parent)
     m_view->setAlternatingRowColors(true);
     m_view->setWordWrap(false);
     m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->resizeColumnsToContents();
     setCentralWidget(m_view);
@@ -51,8 +52,8 @@ LibraryWindow::LibraryWindow(Library *library, QWidget *parent)
     quit->setShortcut(QKeySequence::Quit);
 
     const auto showCount = [this] {
-        //: Status bar: the number of tracks in the library
-        statusBar()->showMessage(tr("%n track(s)", nullptr, int(m_library->tracks().size())));
+        //: Status bar: %1 is the number of tracks in the library
+        statusBar()->showMessage(tr("Tracks: %1").arg(m_library->tracks().size()));
     };
     showCount();
     connect(library, &Library::rescanned, this, showCount);
@@ -60,7 +61,7 @@ LibraryWindow::LibraryWindow(Library *library, QWidget *parent)
             &LibraryWindow::selectionChangedInView);
     connect(library, &Library::selectionChanged, this, &LibraryWindow::showLibrarySelection);
     showLibrarySelection();
-    resize(960, 420);
+    resize(1100, 440);
 }
 
 LibraryWindow::~LibraryWindow() = default;

@@ -1,0 +1,606 @@
+// The media library stand-in as its client sees it: a medialibrary process on
+// a private session bus, serving a fresh copy of the demo library, with every
+// write checked again by reading the file with TagLib's format-specific API.
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Service = QStringLiteral("com.apple.iTunes");
+const QString ErrorPrefix = QStringLiteral("org.sorrelby.Scripting1.Error.");
+const QString NotAudio = QStringLiteral("Odds and Ends/notes.mp3");
+
+const QStringList TextCodes{"pnam", "pArt", "pAlb", "pAlA", "pCmp", "pGen", "pCmt", "pSNm", "pSAr", "pSAl", "pSAA", "pSCm"};
+const QStringList NumberCodes{"pYr ", "pTrN", "pTrC", "pDsN", "pDsC"};
+
+QString q(const TagLib::String &text)
+{
+    return QString::fromUtf8(text.toCString(true));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QVERIFY(QFile::copy(path, target));
+    }
+}
+
+struct FileTags
+{
+    QVariantMap values; // by property code, "" and 0 where the file has nothing
+    int covers = 0;
+};
+
+// "7/13" as ID3v2 and MP4 keep track and disc numbers.
+void insertPair(QVariantMap &values, const QString &numberCode, const QString &countCode, int number, int count)
+{
+    values.insert(numberCode, number);
+    values.insert(countCode, count);
+}
+
+// Reads the fields the README names for each format, without the
+// PropertyMap route that the stand-in takes.
+std::optional<FileTags> readWithTagLib(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QString suffix = QFileInfo(path).suffix();
+    FileTags tags;
+    QVariantMap &v = tags.values;
+    const auto audioOk = [](const TagLib::File &file) {
+        return file.isValid() && file.audioProperties() && file.audioProperties()->sampleRate() > 0;
+    };
+    if (suffix == QLatin1String("mp3")) {
+        TagLib::MPEG::File file(name.constData());
+        if (!audioOk(file))
+            return std::nullopt;
+        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
+        const auto frame = [&](const char *id) {
+            const TagLib::ID3v2::FrameList frames = tag->frameList(id);
+            return frames.isEmpty() ? QString() : q(frames.front()->toString());
+        };
+        const char *const ids[] = {"TIT2", "TPE1", "TALB", "TPE2", "TCOM", "TCON", "COMM", "TSOT", "TSOP", "TSOA", "TSO2", "TSOC"};
+        for (int i = 0; i < TextCodes.size(); ++i)
+            v.insert(TextCodes.at(i), frame(ids[i]));
+        v.insert("pYr ", frame("TDRC").left(4).toInt());
+        const QStringList track = frame("TRCK").split('/');
+        const QStringList disc = frame("TPOS").split('/');
+        insertPair(v, "pTrN", "pTrC", track.value(0).toInt(), track.value(1).toInt());
+        insertPair(v, "pDsN", "pDsC", disc.value(0).toInt(), disc.value(1).toInt());
+        tags.covers = int(tag->frameList("APIC").size());
+        return tags;
+    }
+    if (suffix == QLatin1String("m4a")) {
+        TagLib::MP4::File file(name.constData());
+        if (!audioOk(file))
+            return std::nullopt;
+        TagLib::MP4::Tag *tag = file.tag();
+        const auto item = [&](const char *key) {
+            return tag->contains(key) ? q(tag->item(key).toStringList().toString("; ")) : QString();
+        };
+        // Latin-1 bytes: '\251' is the atoms' leading copyright sign.
+        const char *const keys[] = {"\251nam", "\251ART", "\251alb", "aART", "\251wrt", "\251gen", "\251cmt",
+                                    "sonm", "soar", "soal", "soaa", "soco"};
+        for (int i = 0; i < TextCodes.size(); ++i)
+            v.insert(TextCodes.at(i), item(keys[i]));
+        v.insert("pYr ", item("\251day").left(4).toInt());
+        const TagLib::MP4::Item::IntPair track = tag->contains("trkn") ? tag->item("trkn").toIntPair() : TagLib::MP4::Item::IntPair{0, 0};
+        const TagLib::MP4::Item::IntPair disc = tag->contains("disk") ? tag->item("disk").toIntPair() : TagLib::MP4::Item::IntPair{0, 0};
+        insertPair(v, "pTrN", "pTrC", track.first, track.second);
+        insertPair(v, "pDsN", "pDsC", disc.first, disc.second);
+        tags.covers = tag->contains("covr") ? int(tag->item("covr").toCoverArtList().size()) : 0;
+        return tags;
+    }
+    std::unique_ptr<TagLib::File> file;
+    TagLib::Ogg::XiphComment *comment = nullptr;
+    if (suffix == QLatin1String("flac")) {
+        auto *flac = new TagLib::FLAC::File(name.constData());
+        file.reset(flac);
+        comment = flac->xiphComment(true);
+        tags.covers = int(flac->pictureList().size());
+    } else {
+        auto *ogg = suffix == QLatin1String("opus") ? static_cast<TagLib::Ogg::File *>(new TagLib::Ogg::Opus::File(name.constData()))
+                                                    : new TagLib::Ogg::Vorbis::File(name.constData());
+        file.reset(ogg);
+        comment = dynamic_cast<TagLib::Ogg::XiphComment *>(ogg->tag());
+        tags.covers = int(comment->pictureList().size());
+    }
+    if (!audioOk(*file))
+        return std::nullopt;
+    const auto field = [&](const char *key) {
+        const TagLib::Ogg::FieldListMap fields = comment->fieldListMap();
+        return fields.contains(key) ? q(fields[key].toString("; ")) : QString();
+    };
+    const char *const keys[] = {"TITLE", "ARTIST", "ALBUM", "ALBUMARTIST", "COMPOSER", "GENRE", "COMMENT",
+                                "TITLESORT", "ARTISTSORT", "ALBUMSORT", "ALBUMARTISTSORT", "COMPOSERSORT"};
+    for (int i = 0; i < TextCodes.size(); ++i)
+        v.insert(TextCodes.at(i), field(keys[i]));
+    v.insert("pYr ", field("DATE").left(4).toInt());
+    // Xiph comments keep counts in fields of their own; "7/13" would read as 0.
+    insertPair(v, "pTrN", "pTrC", field("TRACKNUMBER").toInt(), field("TRACKTOTAL").toInt());
+    insertPair(v, "pDsN", "pDsC", field("DISCNUMBER").toInt(), field("DISCTOTAL").toInt());
+    return tags;
+}
+
+QVariant unwrap(const QDBusMessage &reply)
+{
+    return qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant();
+}
+
+} // namespace
+
+class tst_ScriptingService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTrip_data();
+    void roundTrip();
+    void clearing_data();
+    void clearing();
+    void covers_data();
+    void covers();
+    void badRequests_data();
+    void badRequests();
+    void refusedWrites_data();
+    void refusedWrites();
+    void selection();
+    void idsSurviveRestartAndRescan();
+    void secondInstanceRefuses();
+    void killDuringBurstLeavesWholeFiles();
+
+private:
+    void start();
+    void stop();
+    QDBusMessage call(const QString &method, const QVariantList &arguments);
+    void verifyError(const QDBusMessage &reply, const QString &name);
+    QString path(const QString &relativePath) const { return m_library->filePath(relativePath); }
+    QStringList audioFiles() const;
+    QString fileOf(const QString &suffix) const;
+    QString specifierFor(const QString &relativePath);
+    QVariantMap propertiesOf(const QString &specifier);
+
+    QTemporaryDir m_template;
+    std::unique_ptr<QTemporaryDir> m_library;
+    std::unique_ptr<QProcess> m_process;
+};
+
+void tst_ScriptingService::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_template.isValid());
+    QProcess make;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MEDIALIBRARY_TAG", SORRELBY_PROGRAM_MEDIALIBRARY_TAG);
+    make.setProcessEnvironment(environment);
+    make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library", {m_template.path()});
+    QVERIFY(make.waitForFinished(60000));
+    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QDir().mkpath(m_template.filePath("Odds and Ends"));
+    QFile notAudio(m_template.filePath(NotAudio));
+    QVERIFY(notAudio.open(QIODevice::WriteOnly));
+    notAudio.write("These are notes, not music.\n");
+}
+
+void tst_ScriptingService::init()
+{
+    m_library = std::make_unique<QTemporaryDir>();
+    copyTree(m_template.path(), m_library->path());
+    start();
+}
+
+void tst_ScriptingService::cleanup()
+{
+    stop();
+    m_library.reset();
+}
+
+void tst_ScriptingService::start()
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(SORRELBY_PROGRAM_MEDIALIBRARY, {"--no-window", m_library->path()});
+    QVERIFY(m_process->waitForStarted());
+    QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(Service)
+                || m_process->state() == QProcess::NotRunning);
+    QCOMPARE(m_process->state(), QProcess::Running);
+}
+
+void tst_ScriptingService::stop()
+{
+    if (!m_process)
+        return;
+    m_process->terminate();
+    if (!m_process->waitForFinished(5000))
+        m_process->kill();
+    m_process->waitForFinished();
+    m_process.reset();
+    QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
+}
+
+QDBusMessage tst_ScriptingService::call(const QString &method, const QVariantList &arguments)
+{
+    QDBusInterface application(Service, "/application", "org.sorrelby.Scripting1");
+    return application.callWithArgumentList(QDBus::Block, method, arguments);
+}
+
+void tst_ScriptingService::verifyError(const QDBusMessage &reply, const QString &name)
+{
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(reply.errorName(), ErrorPrefix + name);
+    QVERIFY(!reply.errorMessage().isEmpty());
+}
+
+QStringList tst_ScriptingService::audioFiles() const
+{
+    QStringList files;
+    QDirIterator it(m_library->path(), {"*.mp3", "*.m4a", "*.flac", "*.ogg", "*.opus"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(m_library->path()).relativeFilePath(it.next()));
+    files.removeAll(NotAudio);
+    files.sort();
+    return files;
+}
+
+QString tst_ScriptingService::fileOf(const QString &suffix) const
+{
+    const QStringList files = audioFiles().filter(QRegularExpression("\\." + suffix + "$"));
+    return files.value(0);
+}
+
+QString tst_ScriptingService::specifierFor(const QString &relativePath)
+{
+    const QDBusMessage selected = call("SetSelection", {QStringList{relativePath}});
+    if (selected.type() == QDBusMessage::ErrorMessage)
+        return {};
+    return unwrap(call("Get", {"application", "sele"})).toStringList().value(0);
+}
+
+QVariantMap tst_ScriptingService::propertiesOf(const QString &specifier)
+{
+    const QDBusMessage reply = call("GetProperties", {specifier, TextCodes + NumberCodes});
+    return qdbus_cast<QVariantMap>(reply.arguments().value(0));
+}
+
+void tst_ScriptingService::roundTrip_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const char *suffix : {"mp3", "m4a", "flac", "ogg", "opus"})
+        QTest::newRow(suffix) << QString::fromLatin1(suffix);
+}
+
+void tst_ScriptingService::roundTrip()
+{
+    QFETCH(QString, suffix);
+    const QString file = fileOf(suffix);
+    const QString track = specifierFor(file);
+    QVERIFY(track.startsWith("track/"));
+
+    QVariantMap expected;
+    for (const QString &code : TextCodes)
+        expected.insert(code, QStringLiteral("Čafé %1 — 夜明けの街").arg(code));
+    expected.insert("pYr ", 1999);
+    expected.insert("pTrN", 7);
+    expected.insert("pTrC", 13);
+    expected.insert("pDsN", 2);
+    expected.insert("pDsC", 3);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QDBusMessage reply = call("Set", {track, it.key(), QVariant::fromValue(QDBusVariant(it.value()))});
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(it.key() + ": " + reply.errorMessage()));
+    }
+
+    QCOMPARE(propertiesOf(track), expected);
+    QCOMPARE(unwrap(call("Get", {track, "pYr "})), QVariant(1999));
+    const std::optional<FileTags> inFile = readWithTagLib(path(file));
+    QVERIFY(inFile);
+    QCOMPARE(inFile->values, expected);
+    QCOMPARE(inFile->covers, 1);
+
+    // The values live in the file, not in the process.
+    stop();
+    start();
+    QCOMPARE(propertiesOf(track), expected);
+}
+
+void tst_ScriptingService::clearing_data()
+{
+    roundTrip_data();
+}
+
+void tst_ScriptingService::clearing()
+{
+    QFETCH(QString, suffix);
+    const QString file = fileOf(suffix);
+    const QString track = specifierFor(file);
+    const auto set = [&](const QString &code, const QVariant &value) {
+        return call("Set", {track, code, QVariant::fromValue(QDBusVariant(value))}).type() == QDBusMessage::ReplyMessage;
+    };
+    const auto unset = [&](const QString &code) {
+        return call("Unset", {track, code}).type() == QDBusMessage::ReplyMessage;
+    };
+    const auto inFile = [&](const QString &code) { return readWithTagLib(path(file)).value_or(FileTags{}).values.value(code); };
+
+    QVERIFY(set("pTrN", 5) && set("pTrC", 9) && set("pDsN", 1) && set("pDsC", 2));
+    QVERIFY(set("pCmt", "a note"));
+
+    // A number cleared alone keeps its count, and the other way round.
+    QVERIFY(unset("pTrN"));
+    QCOMPARE(unwrap(call("Get", {track, "pTrN"})), QVariant(0));
+    QCOMPARE(inFile("pTrN"), QVariant(0));
+    QCOMPARE(inFile("pTrC"), QVariant(9));
+    QVERIFY(set("pDsC", QString()));
+    QCOMPARE(unwrap(call("Get", {track, "pDsC"})), QVariant(0));
+    QCOMPARE(inFile("pDsC"), QVariant(0));
+    QCOMPARE(inFile("pDsN"), QVariant(1));
+    QVERIFY(set("pTrC", 0));
+    QCOMPARE(inFile("pTrC"), QVariant(0));
+
+    QVERIFY(set("pYr ", QString()));
+    QCOMPARE(inFile("pYr "), QVariant(0));
+    QVERIFY(unset("pYr "));
+    QCOMPARE(unwrap(call("Get", {track, "pYr "})), QVariant(0));
+
+    // The empty text and no value both leave a text property empty.
+    QVERIFY(set("pnam", QString()));
+    QCOMPARE(unwrap(call("Get", {track, "pnam"})), QVariant(QString()));
+    QCOMPARE(inFile("pnam"), QVariant(QString()));
+    QVERIFY(unset("pCmt"));
+    QCOMPARE(unwrap(call("Get", {track, "pCmt"})), QVariant(QString()));
+    QCOMPARE(inFile("pCmt"), QVariant(QString()));
+    // What was not touched stays.
+    QVERIFY(!inFile("pAlb").toString().isEmpty());
+    QCOMPARE(readWithTagLib(path(file))->covers, 1);
+}
+
+void tst_ScriptingService::covers_data()
+{
+    roundTrip_data();
+}
+
+void tst_ScriptingService::covers()
+{
+    QFETCH(QString, suffix);
+    const QString file = fileOf(suffix);
+    const QString track = specifierFor(file);
+    const QString artworks = track + "/cArt";
+    const QString name = unwrap(call("Get", {track, "pnam"})).toString();
+
+    QCOMPARE(call("Count", {artworks}).arguments().value(0), QVariant(1));
+    QCOMPARE(call("Delete", {artworks}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(call("Count", {artworks}).arguments().value(0), QVariant(0));
+    QCOMPARE(readWithTagLib(path(file))->covers, 0);
+    QCOMPARE(readWithTagLib(path(file))->values.value("pnam").toString(), name);
+    // Deleting from an empty list is no error.
+    QCOMPARE(call("Delete", {artworks}).type(), QDBusMessage::ReplyMessage);
+}
+
+void tst_ScriptingService::badRequests_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("arguments"); // "%track" stands for a real track specifier
+    QTest::addColumn<QString>("error");
+    const auto v = [](const QVariant &value) { return QVariant::fromValue(QDBusVariant(value)); };
+
+    QTest::newRow("unknown code") << "Get" << QVariantList{"%track", "pXyz"} << "BadCode";
+    QTest::newRow("year without its space") << "Set" << QVariantList{"%track", "pYr", v(2000)} << "BadCode";
+    QTest::newRow("selection of a track") << "Get" << QVariantList{"%track", "sele"} << "BadCode";
+    QTest::newRow("track property of the application") << "Get" << QVariantList{"application", "pnam"} << "BadCode";
+    QTest::newRow("one bad code among good ones") << "GetProperties" << QVariantList{"%track", QStringList{"pnam", "pXyz"}} << "BadCode";
+    QTest::newRow("text for a number") << "Set" << QVariantList{"%track", "pTrN", v("7")} << "BadValue";
+    QTest::newRow("number for a text") << "Set" << QVariantList{"%track", "pnam", v(7)} << "BadValue";
+    QTest::newRow("64-bit number") << "Set" << QVariantList{"%track", "pYr ", v(qlonglong(2000))} << "BadValue";
+    QTest::newRow("negative number") << "Set" << QVariantList{"%track", "pDsN", v(-1)} << "BadValue";
+    QTest::newRow("track number too large") << "Set" << QVariantList{"%track", "pTrN", v(65536)} << "BadValue";
+    QTest::newRow("year too large") << "Set" << QVariantList{"%track", "pYr ", v(10000)} << "BadValue";
+    QTest::newRow("unknown track") << "Get" << QVariantList{"track/2", "pnam"} << "NoSuchObject";
+    QTest::newRow("not a specifier") << "Get" << QVariantList{"tracks/12", "pnam"} << "NoSuchObject";
+    QTest::newRow("covers of an unknown track") << "Delete" << QVariantList{"track/2/cArt"} << "NoSuchObject";
+    QTest::newRow("count of a track") << "Count" << QVariantList{"%track"} << "NoSuchObject";
+    QTest::newRow("property of the covers") << "Set" << QVariantList{"%track/cArt", "pnam", v("x")} << "NoSuchObject";
+    QTest::newRow("selection of an unknown file") << "SetSelection" << QVariantList{QStringList{"nowhere.mp3"}} << "NoSuchObject";
+}
+
+void tst_ScriptingService::badRequests()
+{
+    QFETCH(QString, method);
+    QFETCH(QVariantList, arguments);
+    QFETCH(QString, error);
+    const QString file = fileOf("mp3");
+    const QString track = specifierFor(file);
+    for (QVariant &argument : arguments) {
+        if (argument.metaType().id() == QMetaType::QString)
+            argument = argument.toString().replace("%track", track);
+    }
+    const QByteArray before = bytesOf(path(file));
+
+    verifyError(call(method, arguments), error);
+    QCOMPARE(bytesOf(path(file)), before);
+    // A refused selection leaves the selection as it was.
+    QCOMPARE(unwrap(call("Get", {"application", "sele"})).toStringList(), QStringList{track});
+}
+
+void tst_ScriptingService::refusedWrites_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"read-only", "locked with flock", "locked with fcntl", "not audio", "missing"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void tst_ScriptingService::refusedWrites()
+{
+    QFETCH(QString, kind);
+    const QString file = kind == "not audio" ? NotAudio : fileOf("flac");
+    const QString track = specifierFor(file);
+    QVERIFY(!track.isEmpty());
+    const QString filePath = path(file);
+    const QByteArray before = bytesOf(filePath);
+    const QString nameBefore = unwrap(call("Get", {track, "pnam"})).toString();
+
+    int lockFd = -1;
+    if (kind == "read-only") {
+        QVERIFY(QFile::setPermissions(filePath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (kind.startsWith("locked")) {
+        lockFd = ::open(QFile::encodeName(filePath).constData(), O_RDWR);
+        QVERIFY(lockFd >= 0);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        QCOMPARE(kind.endsWith("flock") ? ::flock(lockFd, LOCK_EX) : ::fcntl(lockFd, F_SETLK, &lock), 0);
+    } else if (kind == "missing") {
+        QVERIFY(QFile::remove(filePath));
+    }
+
+    verifyError(call("Set", {track, "pnam", QVariant::fromValue(QDBusVariant("New Name"))}), "WriteFailed");
+    verifyError(call("Unset", {track, "pTrN"}), "WriteFailed");
+    if (call("Count", {track + "/cArt"}).arguments().value(0).toInt() > 0)
+        verifyError(call("Delete", {track + "/cArt"}), "WriteFailed");
+    if (lockFd >= 0)
+        ::close(lockFd);
+
+    if (kind == "missing")
+        QVERIFY(!QFile::exists(filePath));
+    else
+        QCOMPARE(bytesOf(filePath), before);
+    QCOMPARE(unwrap(call("Get", {track, "pnam"})).toString(), nameBefore);
+    QDirIterator copies(QFileInfo(filePath).absolutePath(), {"*.medialibrary-*"}, QDir::Files | QDir::Hidden);
+    QVERIFY(!copies.hasNext());
+}
+
+void tst_ScriptingService::selection()
+{
+    const QStringList files = audioFiles();
+    const QString first = specifierFor(files.at(0));
+    const QString second = specifierFor(files.at(1));
+
+    // In the order given; absolute paths do as well as relative ones.
+    QCOMPARE(call("SetSelection", {QStringList{files.at(1), path(files.at(0))}}).type(), QDBusMessage::ReplyMessage);
+    const QDBusMessage reply = call("Get", {"application", "sele"});
+    QCOMPARE(unwrap(reply).toStringList(), (QStringList{second, first}));
+    QCOMPARE(qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().metaType().id(), QMetaType::QStringList);
+
+    QCOMPARE(call("SetSelection", {QStringList{}}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(unwrap(call("Get", {"application", "sele"})).toStringList(), QStringList{});
+}
+
+void tst_ScriptingService::idsSurviveRestartAndRescan()
+{
+    const QStringList files = audioFiles();
+    QCOMPARE(call("SetSelection", {files}).type(), QDBusMessage::ReplyMessage);
+    const QStringList ids = unwrap(call("Get", {"application", "sele"})).toStringList();
+    QCOMPARE(ids.size(), files.size());
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+
+    stop();
+    start();
+    QCOMPARE(call("SetSelection", {files}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(unwrap(call("Get", {"application", "sele"})).toStringList(), ids);
+
+    // Files come and go; the others keep their IDs.
+    QVERIFY(QFile::remove(path(files.at(0))));
+    QVERIFY(QDir().mkpath(path("Added")));
+    QVERIFY(QFile::copy(path(files.at(1)), path("Added/new.mp3")));
+    verifyError(call("SetSelection", {QStringList{"Added/new.mp3"}}), "NoSuchObject");
+    QCOMPARE(call("Rescan", {}).type(), QDBusMessage::ReplyMessage);
+    const QStringList now = (files.mid(1) << "Added/new.mp3");
+    QCOMPARE(call("SetSelection", {now}).type(), QDBusMessage::ReplyMessage);
+    const QStringList idsNow = unwrap(call("Get", {"application", "sele"})).toStringList();
+    QCOMPARE(idsNow.mid(0, idsNow.size() - 1), ids.mid(1));
+    QVERIFY(!ids.contains(idsNow.last()));
+    verifyError(call("Get", {ids.at(0), "pnam"}), "NoSuchObject");
+}
+
+void tst_ScriptingService::secondInstanceRefuses()
+{
+    QProcess second;
+    second.start(SORRELBY_PROGRAM_MEDIALIBRARY, {"--no-window", m_library->path()});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(second.readAllStandardError().contains("already running"));
+    // The first one still serves.
+    QVERIFY(specifierFor(audioFiles().at(0)).startsWith("track/"));
+}
+
+void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
+{
+    const QStringList files = audioFiles();
+    QHash<QString, QStringList> possibleNames;
+    QStringList tracks;
+    for (const QString &file : files) {
+        tracks.append(specifierFor(file));
+        possibleNames[file].append(unwrap(call("Get", {tracks.last(), "pnam"})).toString());
+    }
+
+    QDBusInterface application(Service, "/application", "org.sorrelby.Scripting1");
+    QList<QDBusPendingCall> calls;
+    for (int round = 0; round < 30; ++round) {
+        for (int i = 0; i < files.size(); ++i) {
+            const QString name = QStringLiteral("Burst %1 of %2").arg(round).arg(files.at(i));
+            possibleNames[files.at(i)].append(name);
+            calls.append(application.asyncCall("Set", tracks.at(i), "pnam", QVariant::fromValue(QDBusVariant(name))));
+        }
+    }
+    const auto answered = [&] {
+        return std::count_if(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &c) { return c.isFinished(); });
+    };
+    QTRY_VERIFY(answered() >= 2 * files.size());
+    m_process->kill();
+    QVERIFY(m_process->waitForFinished());
+    QVERIFY(answered() < calls.size());
+
+    for (const QString &file : files) {
+        const std::optional<FileTags> tags = readWithTagLib(path(file));
+        QVERIFY2(tags, qPrintable(file));
+        QVERIFY2(possibleNames.value(file).contains(tags->values.value("pnam").toString()), qPrintable(file));
+        QCOMPARE(tags->covers, 1);
+    }
+    // The next start clears away a copy that the kill left behind.
+    m_process.reset();
+    QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
+    start();
+    QDirIterator copies(m_library->path(), {"*.medialibrary-*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY(!copies.hasNext());
+}
+
+QTEST_GUILESS_MAIN(tst_ScriptingService)
+#include "tst_scriptingservice.moc"

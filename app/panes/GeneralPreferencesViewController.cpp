@@ -123,8 +123,8 @@ void GeneralPreferencesViewController::chooseFolderWithDialog(QWidget *pane, Fol
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setLabelText(QFileDialog::Accept, chooseTitle());
-    if (const std::optional<QUrl> current = Preferences::sharedPreferences()->artworkTarget(); current && current->isLocalFile())
-        dialog->setDirectory(current->toLocalFile());
+    const std::optional<QUrl> current = Preferences::sharedPreferences()->artworkTarget();
+    dialog->setDirectory(current && current->isLocalFile() ? current->toLocalFile() : QDir::homePath());
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, handler = std::move(handler)](int result) {
         const QList<QUrl> urls = dialog->selectedUrls();
         if (result == QDialog::Accepted && !urls.isEmpty())

@@ -152,11 +152,12 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 0);
         QCOMPARE(DefaultsStore(m_fixture->filePath()).stringForKey(Preferences::Keys::ITunesStore), code);
 
-        // Once a country is chosen, the extra entry goes.
-        pane.setCurrentITunesStoreIndex(0);
-        QCOMPARE(preferences.iTunesStore(), StorePreferencesViewController::countryCodes().first());
+        // Once the user picks a country, the extra entry goes; the pop-up is
+        // rebuilt while it is still handling the choice.
+        QTest::keyClick(pane.storeButton(), Qt::Key_Up);
+        QCOMPARE(preferences.iTunesStore(), StorePreferencesViewController::countryCodes().last());
         QCOMPARE(pane.storeButton()->count(), int(countries));
-        QCOMPARE(pane.storeButton()->currentIndex(), 0);
+        QCOMPARE(pane.storeButton()->currentIndex(), int(countries - 1));
     }
 
     void followsChangesMadeElsewhere()

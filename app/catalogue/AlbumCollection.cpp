@@ -1,0 +1,135 @@
+#include "AlbumCollection.h"
+
+#include "catalogue/Album.h"
+#include "store/iTunesAPI.h"
+
+#include <QCoreApplication>
+
+AlbumCollection::AlbumCollection(QObject *parent)
+    : AlbumCollection(UrlSession::Configuration(), parent)
+{
+}
+
+AlbumCollection::AlbumCollection(const UrlSession::Configuration &configuration, QObject *parent)
+    : QObject(parent)
+    , m_urlSession(new UrlSession(configuration, this))
+{
+}
+
+AlbumCollection::~AlbumCollection() = default;
+
+qsizetype AlbumCollection::indexOf(const std::shared_ptr<Album> &album) const
+{
+    return m_albums.indexOf(album);
+}
+
+void AlbumCollection::addAlbum(const std::shared_ptr<Album> &album, bool beginLoading)
+{
+    if (!album || m_albums.contains(album))
+        return;
+    m_albums.append(album);
+    Q_EMIT albumAdded(album, m_albums.size() - 1);
+    if (beginLoading)
+        beginLoadingTracksForAlbum(album);
+}
+
+void AlbumCollection::removeAlbum(const std::shared_ptr<Album> &album)
+{
+    const qsizetype position = indexOf(album);
+    if (position >= 0)
+        removeAlbumAtIndex(position);
+}
+
+void AlbumCollection::removeAlbumAtIndex(qsizetype position)
+{
+    Q_ASSERT(position >= 0 && position < m_albums.size());
+    const std::shared_ptr<Album> album = m_albums.at(position);
+    setState(std::nullopt, album);
+    m_albums.removeAt(position);
+    Q_EMIT albumRemoved(album, position);
+}
+
+void AlbumCollection::beginLoadingTracksForAlbum(const std::shared_ptr<Album> &album)
+{
+    const qsizetype position = indexOf(album);
+    if (position < 0)
+        return;
+    // The completion must know which request it answers: a superseded one is ignored.
+    auto taskReference = std::make_shared<const UrlSession::DataTask *>(nullptr);
+    const std::weak_ptr<Album> weakAlbum = album;
+    auto task = m_urlSession->dataTask(iTunesAPI::lookupURLForId(album->id()),
+                                       [this, weakAlbum, taskReference](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+                                           if (const std::shared_ptr<Album> album = weakAlbum.lock())
+                                               finishLoading(album, *taskReference, body, error);
+                                       });
+    *taskReference = task.get();
+    setState(Loading{task}, album);
+    task->resume();
+    Q_EMIT albumStartedLoading(album, position);
+}
+
+void AlbumCollection::cancelLoadingTracksForAlbum(const std::shared_ptr<Album> &album)
+{
+    setState(Error::make(ErrorDomain::Cocoa, CocoaErrorCode::UserCancelled), album);
+}
+
+bool AlbumCollection::isAlbumLoading(const std::shared_ptr<Album> &album) const
+{
+    const auto state = m_albumStates.constFind(album);
+    return state != m_albumStates.cend() && std::holds_alternative<Loading>(*state);
+}
+
+ErrorPtr AlbumCollection::errorForAlbum(const std::shared_ptr<Album> &album) const
+{
+    const auto state = m_albumStates.constFind(album);
+    if (state == m_albumStates.cend() || !std::holds_alternative<ErrorPtr>(*state))
+        return nullptr;
+    return std::get<ErrorPtr>(*state);
+}
+
+void AlbumCollection::setState(const std::optional<State> &state, const std::shared_ptr<Album> &album)
+{
+    const auto current = m_albumStates.constFind(album);
+    if (current != m_albumStates.cend() && std::holds_alternative<Loading>(*current))
+        std::get<Loading>(*current).task->cancel();
+    if (state)
+        m_albumStates.insert(album, *state);
+    else
+        m_albumStates.remove(album);
+}
+
+static ErrorPtr emptyAnswerError(qint64 code, const char *description)
+{
+    return Error::make(ErrorDomain::URL, code, QCoreApplication::translate("AlbumCollection", description));
+}
+
+void AlbumCollection::finishLoading(const std::shared_ptr<Album> &album, const UrlSession::DataTask *task,
+                                    const std::optional<QByteArray> &body, const ErrorPtr &error)
+{
+    // Only the album's running lookup may change it; a removed album or a
+    // superseded or cancelled lookup leaves everything as it is.
+    const auto state = m_albumStates.constFind(album);
+    if (state == m_albumStates.cend() || !std::holds_alternative<Loading>(*state) || std::get<Loading>(*state).task.get() != task)
+        return;
+    const qsizetype position = indexOf(album);
+    if (position < 0)
+        return;
+
+    if (error) {
+        if (error->code() != CocoaErrorCode::UserCancelled)
+            m_albumStates.insert(album, error);
+    } else if (!body) {
+        m_albumStates.insert(album, emptyAnswerError(URLErrorCode::ZeroByteResource, QT_TRANSLATE_NOOP("AlbumCollection", "The store sent an empty answer.")));
+    } else {
+        const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(*body);
+        if (result.error) {
+            m_albumStates.insert(album, result.error);
+        } else if (result.albums.isEmpty()) {
+            m_albumStates.insert(album, emptyAnswerError(URLErrorCode::BadServerResponse, QT_TRANSLATE_NOOP("AlbumCollection", "The store’s answer holds no album.")));
+        } else {
+            m_albums.replace(position, result.albums.first());
+            m_albumStates.remove(album);
+        }
+    }
+    Q_EMIT albumFinishedLoading(m_albums.at(position), position);
+}

@@ -1,0 +1,228 @@
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/Artwork.h"
+#include "platform/DefaultsStore.h"
+#include "preferences/Preferences.h"
+
+#include "StoreStandIn.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+std::shared_ptr<Album> makeAlbum(quint64 id, const QString &name = QStringLiteral("Harbour Lights"))
+{
+    auto artwork = std::make_shared<Artwork>(QUrl(QStringLiteral("http://127.0.0.1/image/%1/60x60bb.jpg").arg(id)),
+                                             QUrl(QStringLiteral("http://127.0.0.1/image/%1/100x100bb.jpg").arg(id)));
+    return std::make_shared<Album>(id, name, name, QUrl(QStringLiteral("http://127.0.0.1/album/%1").arg(id)), artwork, 12,
+                                   QDateTime::fromString(QStringLiteral("2005-03-01T08:00:00Z"), Qt::ISODate), QStringLiteral("Rock"),
+                                   QStringLiteral("The Lanterns"));
+}
+}
+
+class tst_AlbumCollection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_standIn.start());
+        m_store.emplace(m_dir.filePath(QStringLiteral("sorrelby.conf")));
+        m_preferences.emplace(*m_store);
+        m_preferences->initializeDefaultValues();
+        m_preferences->setStoreHost(m_standIn.host());
+        m_preferences->setITunesStore(QStringLiteral("US"));
+        Preferences::setSharedPreferences(&*m_preferences);
+    }
+    void init() { QVERIFY(m_standIn.control(QStringLiteral("clear=all"))); }
+
+    void lookupReplacesTheAlbumInPlace()
+    {
+        AlbumCollection collection;
+        const auto first = makeAlbum(1102, QStringLiteral("Quiet Hours"));
+        collection.addAlbum(first, false);
+        QSignalSpy added(&collection, &AlbumCollection::albumAdded);
+        QSignalSpy started(&collection, &AlbumCollection::albumStartedLoading);
+        QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
+
+        const auto album = makeAlbum(1101);
+        collection.addAlbum(album);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added.at(0).at(1).value<qsizetype>(), 1);
+        QCOMPARE(started.size(), 1);
+        QVERIFY(collection.isAlbumLoading(album));
+        QCOMPARE(collection.errorForAlbum(album), nullptr);
+
+        QTRY_COMPARE(finished.size(), 1);
+        const auto loaded = collection.at(1);
+        QVERIFY(loaded != album);
+        QCOMPARE(finished.at(0).at(0).value<std::shared_ptr<Album>>(), loaded);
+        QCOMPARE(finished.at(0).at(1).value<qsizetype>(), 1);
+        QCOMPARE(loaded->id(), quint64(1101));
+        QCOMPARE(loaded->tracks().size(), 12);
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(loaded->tracks().at(i)->trackNumber(), i + 1);
+        QVERIFY(!collection.isAlbumLoading(album));
+        QVERIFY(!collection.isAlbumLoading(loaded));
+        QCOMPARE(collection.errorForAlbum(loaded), nullptr);
+        QCOMPARE(collection.at(0), first);
+    }
+
+    void addingTwice()
+    {
+        AlbumCollection collection;
+        QSignalSpy added(&collection, &AlbumCollection::albumAdded);
+        QSignalSpy started(&collection, &AlbumCollection::albumStartedLoading);
+        const auto album = makeAlbum(1101);
+        collection.addAlbum(album);
+        collection.addAlbum(album);
+        QCOMPARE(collection.size(), 1);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(started.size(), 1);
+
+        // Another object with the same id is another album.
+        collection.addAlbum(makeAlbum(1101));
+        QCOMPARE(collection.size(), 2);
+        QCOMPARE(started.size(), 2);
+    }
+
+    void timeOutKeepsTheAlbumWithItsError()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:3000")));
+        AlbumCollection collection(UrlSession::Configuration{300ms});
+        QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
+        const auto album = makeAlbum(1101);
+        collection.addAlbum(album);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(collection.at(0), album);
+        QVERIFY(!collection.isAlbumLoading(album));
+        QVERIFY(collection.errorForAlbum(album));
+        QCOMPARE(collection.errorForAlbum(album)->domain(), ErrorDomain::URL);
+        QCOMPARE(collection.errorForAlbum(album)->code(), URLErrorCode::TimedOut);
+
+        // Trying again loads again, and succeeds once the store answers.
+        QVERIFY(m_standIn.control(QStringLiteral("clear=all")));
+        collection.beginLoadingTracksForAlbum(album);
+        QVERIFY(collection.isAlbumLoading(album));
+        QCOMPARE(collection.errorForAlbum(album), nullptr);
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(collection.at(0)->tracks().size(), 12);
+    }
+
+    void removingWhileLoadingCancels()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:500")));
+        AlbumCollection collection;
+        QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
+        QSignalSpy removed(&collection, &AlbumCollection::albumRemoved);
+        const auto album = makeAlbum(1101);
+        collection.addAlbum(album);
+        collection.removeAlbum(album);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).value<qsizetype>(), 0);
+        QVERIFY(!collection.isAlbumLoading(album));
+        QCOMPARE(collection.errorForAlbum(album), nullptr);
+        QTest::qWait(800);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(collection.isEmpty());
+
+        // An album that is not there is ignored.
+        collection.removeAlbum(album);
+        QCOMPARE(removed.size(), 1);
+    }
+
+    void removingAnEarlierAlbumShiftsThePosition()
+    {
+        AlbumCollection collection;
+        const auto before = makeAlbum(1102, QStringLiteral("Quiet Hours"));
+        collection.addAlbum(before, false);
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:300")));
+        const auto album = makeAlbum(1101);
+        collection.addAlbum(album);
+        QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
+        collection.removeAlbumAtIndex(0);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(1).value<qsizetype>(), 0);
+        QCOMPARE(collection.at(0)->id(), quint64(1101));
+        QCOMPARE(collection.at(0)->tracks().size(), 12);
+    }
+
+    void supersededLookupIsIgnored()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:300")));
+        AlbumCollection collection;
+        QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
+        const auto album = makeAlbum(1101);
+        collection.addAlbum(album);
+        collection.beginLoadingTracksForAlbum(album);
+        QTRY_COMPARE(finished.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(collection.at(0)->tracks().size(), 12);
+    }
+
+    void cancellingKeepsAUserCancelledError()
+    {
+        AlbumCollection collection;
+        const auto album = makeAlbum(1101);
+        collection.addAlbum(album, false);
+        collection.cancelLoadingTracksForAlbum(album);
+        QVERIFY(collection.errorForAlbum(album));
+        QCOMPARE(collection.errorForAlbum(album)->domain(), ErrorDomain::Cocoa);
+        QCOMPARE(collection.errorForAlbum(album)->code(), CocoaErrorCode::UserCancelled);
+
+        // Cancelling a running lookup: its late completion does not overwrite the error.
+        QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
+        collection.beginLoadingTracksForAlbum(album);
+        collection.cancelLoadingTracksForAlbum(album);
+        QTest::qWait(300);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(collection.errorForAlbum(album)->code(), CocoaErrorCode::UserCancelled);
+    }
+
+    void unusableAnswers_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<quint64>("id");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<qint64>("code");
+        QTest::newRow("no album in the answer") << QString() << quint64(999999) << ErrorDomain::URL << qint64(URLErrorCode::BadServerResponse);
+        QTest::newRow("not JSON") << QStringLiteral("fault=/lookup=non-json") << quint64(1101) << ErrorDomain::Cocoa << qint64(CocoaErrorCode::PropertyListReadCorrupt);
+        QTest::newRow("dropped") << QStringLiteral("fault=/lookup=close") << quint64(1101) << ErrorDomain::URL << qint64(URLErrorCode::NetworkConnectionLost);
+    }
+    void unusableAnswers()
+    {
+        QFETCH(QString, fault);
+        QFETCH(quint64, id);
+        QFETCH(QString, domain);
+        QFETCH(qint64, code);
+        if (!fault.isEmpty())
+            QVERIFY(m_standIn.control(fault));
+        AlbumCollection collection;
+        QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
+        const auto album = makeAlbum(id);
+        collection.addAlbum(album);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(collection.at(0), album);
+        const ErrorPtr error = collection.errorForAlbum(album);
+        QVERIFY(error);
+        QCOMPARE(error->domain(), domain);
+        QCOMPARE(error->code(), code);
+        QVERIFY(!error->localizedDescription().isEmpty());
+    }
+
+private:
+    StoreStandIn m_standIn;
+    QTemporaryDir m_dir;
+    std::optional<DefaultsStore> m_store;
+    std::optional<Preferences> m_preferences;
+};
+
+QTEST_GUILESS_MAIN(tst_AlbumCollection)
+#include "tst_albumcollection.moc"

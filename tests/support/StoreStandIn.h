@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+//! Runs store-standin on a free loopback port for the life of the object.
+class StoreStandIn final
+{
+public:
+    StoreStandIn() = default;
+    ~StoreStandIn();
+    Q_DISABLE_COPY_MOVE(StoreStandIn)
+
+    //! Starts the program with \a arguments after "--port 0"; false when it
+    //! does not report itself ready.
+    bool start(const QStringList &arguments = {});
+
+    quint16 port() const { return m_port; }
+    //! "127.0.0.1:PORT", the value for "Store Host".
+    QString host() const;
+    //! The PEM file of its self-signed certificate.
+    const QString &certificatePath() const { return m_certificatePath; }
+    QUrl url(const QString &pathAndQuery, const QString &scheme = QStringLiteral("http")) const;
+
+    //! Changes its faults while it runs, e.g. "fault=/lookup=delay:3000" or
+    //! "clear=all". False when it does not answer.
+    bool control(const QString &query);
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_certificatePath;
+};

@@ -19,24 +19,6 @@ namespace iTunesAPI {
 
 namespace {
 
-//! Every byte of the UTF-8 form as %XX, after spaces became "+"; letters,
-//! digits and the plus signs included. Nothing for text that is not valid
-//! Unicode.
-std::optional<QByteArray> encodedTerm(const QString &term)
-{
-    if (!QStringView(term).isValidUtf16())
-        return std::nullopt;
-    const QByteArray bytes = QString(term).replace(QLatin1Char(' '), QLatin1Char('+')).toUtf8();
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QByteArray encoded;
-    encoded.reserve(bytes.size() * 3);
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        encoded.append('%').append(hex[value >> 4]).append(hex[value & 0x0f]);
-    }
-    return encoded;
-}
-
 QByteArray storeAddress(const char *scheme, const char *pathAndKey)
 {
     return QByteArray(scheme) + "://" + Preferences::sharedPreferences()->storeHost().toUtf8() + pathAndKey;
@@ -82,6 +64,21 @@ bool isTextEqual(const QJsonValue &value, QLatin1StringView text)
 
 }
 
+std::optional<QByteArray> encodedSearchTerm(const QString &term)
+{
+    if (!QStringView(term).isValidUtf16())
+        return std::nullopt;
+    const QByteArray bytes = QString(term).replace(QLatin1Char(' '), QLatin1Char('+')).toUtf8();
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QByteArray encoded;
+    encoded.reserve(bytes.size() * 3);
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        encoded.append('%').append(hex[value >> 4]).append(hex[value & 0x0f]);
+    }
+    return encoded;
+}
+
 ErrorPtr makeError(Error error)
 {
     return ::Error::make(ErrorDomain, static_cast<int>(error));
@@ -104,7 +101,7 @@ ErrorPtr trustStoreCertificates()
 
 std::optional<QUrl> searchURLForTerm(const QString &term)
 {
-    const std::optional<QByteArray> encoded = encodedTerm(term);
+    const std::optional<QByteArray> encoded = encodedSearchTerm(term);
     if (!encoded || encoded->isEmpty())
         return std::nullopt;
     trustStoreCertificates();

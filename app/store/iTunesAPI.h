@@ -32,10 +32,14 @@ ErrorPtr makeError(Error error);
 //! The store error that \a error stands for, if it is one.
 std::optional<Error> storeError(const ErrorPtr &error);
 
+//! The term as a search address carries it: every UTF-8 byte as %XX (upper
+//! case), after spaces became "+". Nothing for text that is not valid Unicode.
+std::optional<QByteArray> encodedSearchTerm(const QString &term);
+
 //! The album search for \a term: https, "Store Host", then term, media,
-//! entity, limit, country and, with "Use English Tags", lang. Every
-//! character of the term is percent-encoded after spaces became "+".
-//! Nothing for an empty term or one that is not valid Unicode.
+//! entity, limit, country and, with "Use English Tags", lang. Nothing for
+//! an empty term or one that is not valid Unicode. QUrl keeps letters,
+//! digits and "-._~" unescaped, an equivalent form of the same address.
 std::optional<QUrl> searchURLForTerm(const QString &term);
 //! The song lookup of album \a id: http, "Store Host", then id, entity,
 //! country, limit 200 and, with "Use English Tags", lang.

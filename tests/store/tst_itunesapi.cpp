@@ -1,0 +1,362 @@
+#include "catalogue/Album.h"
+#include "catalogue/Artwork.h"
+#include "catalogue/Track.h"
+#include "panes/PreferencesFixture.h"
+#include "store/iTunesAPI.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <optional>
+
+namespace {
+
+QJsonObject albumEntry(qint64 id, const QString &name = QStringLiteral("Album"))
+{
+    return {
+        {"wrapperType", "collection"},
+        {"collectionType", "Album"},
+        {"collectionId", id},
+        {"collectionName", name},
+        {"collectionCensoredName", name},
+        {"collectionViewUrl", QStringLiteral("https://music.example.com/album/%1").arg(id)},
+        {"artworkUrl60", QStringLiteral("https://images.example.com/%1/60x60bb.jpg").arg(id)},
+        {"artworkUrl100", QStringLiteral("https://images.example.com/%1/100x100bb.jpg").arg(id)},
+        {"trackCount", 3},
+        {"releaseDate", "2005-03-01T08:00:00Z"},
+        {"primaryGenreName", "Rock"},
+        {"artistName", "The Lanterns"},
+    };
+}
+
+QJsonObject songEntry(qint64 collectionId, int disc, int track, const QString &collectionName = QStringLiteral("Album"))
+{
+    QJsonObject entry = albumEntry(collectionId, collectionName);
+    entry["wrapperType"] = "track";
+    entry["kind"] = "song";
+    entry.remove("collectionType");
+    entry["trackId"] = collectionId * 1000 + disc * 100 + track;
+    entry["trackName"] = QStringLiteral("Song %1.%2").arg(disc).arg(track);
+    entry["trackCensoredName"] = QStringLiteral("Song %1.%2").arg(disc).arg(track);
+    entry["trackNumber"] = track;
+    entry["trackCount"] = 12;
+    entry["discNumber"] = disc;
+    entry["discCount"] = 2;
+    return entry;
+}
+
+QJsonObject with(QJsonObject entry, const QString &key, const QJsonValue &value)
+{
+    if (value.isUndefined())
+        entry.remove(key);
+    else
+        entry[key] = value;
+    return entry;
+}
+
+QByteArray answer(const QJsonArray &results, const QJsonObject &extra = {})
+{
+    QJsonObject document = extra;
+    document["resultCount"] = results.size();
+    document["results"] = results;
+    return QJsonDocument(document).toJson(QJsonDocument::Compact);
+}
+
+QByteArray errorAnswer(const QString &message)
+{
+    return QJsonDocument(QJsonObject{{"errorMessage", message}, {"queryParameters", QJsonObject{{"country", "XX"}}}}).toJson();
+}
+
+//! "id name [disc.track ...]" per album, "; " between albums; or the error.
+QString summary(const iTunesAPI::ParseResult &result)
+{
+    if (result.error)
+        return QStringLiteral("error %1 %2").arg(result.error->domain()).arg(result.error->code());
+    QStringList albums;
+    for (const std::shared_ptr<Album> &album : result.albums) {
+        QStringList tracks;
+        for (const std::shared_ptr<Track> &track : album->tracks())
+            tracks << QStringLiteral("%1.%2").arg(track->discNumber()).arg(track->trackNumber());
+        albums << QStringLiteral("%1 %2 [%3]").arg(album->id()).arg(album->name(), tracks.join(' '));
+    }
+    return albums.join(QStringLiteral("; "));
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(SORRELBY_TEST_DATA_DIR "/answers/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+const QString storeError = QStringLiteral("error Sorrelby.iTunesAPI.Error ");
+
+}
+
+class tst_iTunesAPI : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_preferences.emplace(); }
+    void cleanup() { m_preferences.reset(); }
+
+    void termEncoding_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("space becomes an escaped plus") << "abc def" << QByteArray("%61%62%63%2B%64%65%66");
+        QTest::newRow("slash") << "AC/DC" << QByteArray("%41%43%2F%44%43");
+        QTest::newRow("two bytes for ö") << "Mötley" << QByteArray("%4D%C3%B6%74%6C%65%79");
+        QTest::newRow("a single space") << " " << QByteArray("%2B");
+        QTest::newRow("neither trimmed nor case-changed") << " Ab " << QByteArray("%2B%41%62%2B");
+        QTest::newRow("other white space stays") << "a\tb" << QByteArray("%61%09%62");
+        QTest::newRow("a plus sign") << "a+b" << QByteArray("%61%2B%62");
+        QTest::newRow("four bytes") << "🎵" << QByteArray("%F0%9F%8E%B5");
+        QTest::newRow("percent and ampersand") << "%&=" << QByteArray("%25%26%3D");
+    }
+    void termEncoding()
+    {
+        QFETCH(QString, term);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(iTunesAPI::encodedSearchTerm(term), encoded);
+
+        const std::optional<QUrl> url = iTunesAPI::searchURLForTerm(term);
+        QVERIFY(url);
+        QCOMPARE(url->query(QUrl::FullyEncoded).section('&', 0, 0), QUrl::fromEncoded("?term=" + encoded).query(QUrl::FullyEncoded));
+        // The term survives the trip to the server.
+        QCOMPARE(QUrlQuery(*url).queryItemValue("term", QUrl::FullyDecoded), QString(term).replace(' ', '+'));
+    }
+
+    void noSearchAddress_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("lone surrogate") << QString(QChar(0xd800));
+    }
+    void noSearchAddress()
+    {
+        QFETCH(QString, term);
+        QCOMPARE(iTunesAPI::searchURLForTerm(term), std::nullopt);
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QByteArray>("search");
+        QTest::addColumn<QByteArray>("lookup");
+        QTest::newRow("DE, 25 results")
+            << "itunes.apple.com" << qint64(25) << "DE" << false
+            << QByteArray("https://itunes.apple.com/search?term=%61%62&media=music&entity=album&limit=25&country=DE")
+            << QByteArray("http://itunes.apple.com/lookup?id=123&entity=song&country=DE&limit=200");
+        QTest::newRow("English texts")
+            << "itunes.apple.com" << qint64(10) << "US" << true
+            << QByteArray("https://itunes.apple.com/search?term=%61%62&media=music&entity=album&limit=10&country=US&lang=en")
+            << QByteArray("http://itunes.apple.com/lookup?id=123&entity=song&country=US&limit=200&lang=en");
+        QTest::newRow("host with port, negative limit kept")
+            << "127.0.0.1:8443" << qint64(-5) << "jp" << false
+            << QByteArray("https://127.0.0.1:8443/search?term=%61%62&media=music&entity=album&limit=-5&country=jp")
+            << QByteArray("http://127.0.0.1:8443/lookup?id=123&entity=song&country=jp&limit=200");
+    }
+    void addresses()
+    {
+        QFETCH(QString, host);
+        QFETCH(qint64, limit);
+        QFETCH(QString, country);
+        QFETCH(bool, english);
+        QFETCH(QByteArray, search);
+        QFETCH(QByteArray, lookup);
+        Preferences &preferences = m_preferences->preferences();
+        preferences.setStoreHost(host);
+        preferences.setNumberOfSearchResults(limit);
+        preferences.setITunesStore(country);
+        preferences.setUseEnglishTags(english);
+
+        const std::optional<QUrl> searchURL = iTunesAPI::searchURLForTerm(QStringLiteral("ab"));
+        QVERIFY(searchURL);
+        QCOMPARE(searchURL->toEncoded(), QUrl::fromEncoded(search).toEncoded());
+        QCOMPARE(iTunesAPI::lookupURLForId(123).toEncoded(), lookup);
+    }
+
+    void lookupIdIsUnsigned()
+    {
+        QCOMPARE(iTunesAPI::lookupURLForId(std::numeric_limits<quint64>::max()).query(),
+                 QStringLiteral("id=18446744073709551615&entity=song&country=US&limit=200"));
+    }
+
+    void settingsAreReadOnEveryCall()
+    {
+        Preferences &preferences = m_preferences->preferences();
+        const QUrl first = *iTunesAPI::searchURLForTerm(QStringLiteral("x"));
+        const QUrl firstLookup = iTunesAPI::lookupURLForId(1);
+        preferences.setStoreHost(QStringLiteral("store.example.com"));
+        preferences.setNumberOfSearchResults(50);
+        preferences.setITunesStore(QStringLiteral("FR"));
+        preferences.setUseEnglishTags(true);
+        QCOMPARE(first.toEncoded(), QByteArray("https://itunes.apple.com/search?term=x&media=music&entity=album&limit=10&country=US"));
+        QCOMPARE(iTunesAPI::searchURLForTerm(QStringLiteral("x"))->toEncoded(),
+                 QByteArray("https://store.example.com/search?term=x&media=music&entity=album&limit=50&country=FR&lang=en"));
+        QCOMPARE(firstLookup.toEncoded(), QByteArray("http://itunes.apple.com/lookup?id=1&entity=song&country=US&limit=200"));
+        QCOMPARE(iTunesAPI::lookupURLForId(1).toEncoded(), QByteArray("http://store.example.com/lookup?id=1&entity=song&country=FR&limit=200&lang=en"));
+    }
+
+    void storeErrorsArePlatformErrors()
+    {
+        for (const iTunesAPI::Error error : {iTunesAPI::Error::InvalidCountryCode, iTunesAPI::Error::InvalidLanguageCode, iTunesAPI::Error::UnknownError}) {
+            const ErrorPtr platformError = iTunesAPI::makeError(error);
+            QCOMPARE(platformError->domain(), QStringLiteral("Sorrelby.iTunesAPI.Error"));
+            QCOMPARE(platformError->code(), qint64(error));
+            QCOMPARE(iTunesAPI::storeError(platformError), error);
+        }
+        QCOMPARE(iTunesAPI::storeError(Error::make(ErrorDomain::URL, 0)), std::nullopt);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("no entries") << answer({}) << "";
+        QTest::newRow("no results key") << QByteArray(R"({"resultCount":0})") << "";
+        QTest::newRow("results not an array") << QByteArray(R"({"results":{"a":1}})") << "";
+        QTest::newRow("results not all objects") << answer({albumEntry(1), 5}) << "";
+        QTest::newRow("not JSON") << QByteArray("<html>Bad Gateway</html>") << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("empty body") << QByteArray() << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("JSON but not an object") << QByteArray("[1, 2]") << storeError + "2";
+
+        QTest::newRow("country error") << errorAnswer("Invalid value(s) for key(s): [country]") << storeError + "0";
+        QTest::newRow("language error") << errorAnswer("Invalid value(s) for key(s): [language]") << storeError + "1";
+        QTest::newRow("trailing space") << errorAnswer("Invalid value(s) for key(s): [country] ") << storeError + "2";
+        QTest::newRow("other letter case") << errorAnswer("invalid value(s) for key(s): [country]") << storeError + "2";
+        QTest::newRow("other message") << errorAnswer("Internal Server Error") << storeError + "2";
+        QTest::newRow("error with results") << answer({albumEntry(1)}, {{"errorMessage", "Invalid value(s) for key(s): [language]"}}) << storeError + "1";
+        QTest::newRow("error message not a text") << answer({albumEntry(1)}, {{"errorMessage", 5}}) << "1 Album []";
+
+        QTest::newRow("songs in disc and track order")
+            << answer({albumEntry(1), songEntry(1, 1, 3), songEntry(1, 1, 1), songEntry(1, 2, 1)}) << "1 Album [1.1 1.3 2.1]";
+        QTest::newRow("disc 0 first") << answer({songEntry(1, 1, 1), songEntry(1, 0, 2)}) << "1 Album [0.2 1.1]";
+        QTest::newRow("album from a song that comes first")
+            << answer({songEntry(1, 1, 2, "From The Song"), albumEntry(1, "From The Album")}) << "1 From The Song [1.2]";
+        QTest::newRow("same collection id twice") << answer({albumEntry(1, "First"), albumEntry(1, "Second")}) << "1 First []";
+        QTest::newRow("ascending ids, not answer order") << answer({albumEntry(7), albumEntry(3)}) << "3 Album []; 7 Album []";
+        QTest::newRow("a track that is no song") << answer({with(songEntry(1, 1, 1), "kind", "music-video")}) << "1 Album []";
+        QTest::newRow("no wrapperType") << answer({with(songEntry(1, 1, 1), "wrapperType", QJsonValue::Undefined)}) << "1 Album []";
+        QTest::newRow("wrapperType not a text") << answer({with(songEntry(1, 1, 1), "wrapperType", 1)}) << "1 Album []";
+        QTest::newRow("unknown keys ignored")
+            << answer({with(with(albumEntry(1), "collectionid", "x"), "collectionPrice", QJsonArray{1})}) << "1 Album []";
+        QTest::newRow("optional keys missing") << answer({with(albumEntry(1), "collectionType", QJsonValue::Undefined)}) << "1 Album []";
+
+        // An entry that cannot give its album is skipped, song and all.
+        QTest::newRow("no artwork, song skipped")
+            << answer({with(songEntry(1, 1, 1), "artworkUrl60", QJsonValue::Undefined), albumEntry(1)}) << "1 Album []";
+        QTest::newRow("id as text") << answer({with(albumEntry(1), "collectionId", "1")}) << "";
+        QTest::newRow("fractional id") << answer({with(albumEntry(1), "collectionId", 1.5)}) << "";
+        QTest::newRow("negative id") << answer({with(albumEntry(1), "collectionId", -1)}) << "";
+        QTest::newRow("name as number") << answer({with(albumEntry(1), "collectionName", 5)}) << "";
+        QTest::newRow("censored name null") << answer({with(albumEntry(1), "collectionCensoredName", QJsonValue::Null)}) << "";
+        QTest::newRow("track count as text") << answer({with(albumEntry(1), "trackCount", "3")}) << "";
+        QTest::newRow("date without time") << answer({with(albumEntry(1), "releaseDate", "2005-03-01")}) << "";
+        QTest::newRow("view address invalid") << answer({with(albumEntry(1), "collectionViewUrl", "http://exa mple.com/")}) << "";
+        QTest::newRow("view address relative") << answer({with(albumEntry(1), "collectionViewUrl", "album/1")}) << "";
+        QTest::newRow("artwork address empty") << answer({with(albumEntry(1), "artworkUrl100", "")}) << "";
+        QTest::newRow("good entries around a bad one")
+            << answer({albumEntry(1), with(albumEntry(2), "releaseDate", 2005), albumEntry(3)}) << "1 Album []; 3 Album []";
+
+        // The album stays when only the song's own fields are wrong.
+        QTest::newRow("song without disc number") << answer({with(songEntry(1, 1, 1), "discNumber", QJsonValue::Undefined)}) << "1 Album []";
+        QTest::newRow("song with track number as text") << answer({with(songEntry(1, 1, 1), "trackNumber", "1")}) << "1 Album []";
+        QTest::newRow("song with unreadable date, album from an earlier entry")
+            << answer({albumEntry(1), with(songEntry(1, 1, 1), "releaseDate", "yesterday"), songEntry(1, 1, 2)}) << "1 Album [1.2]";
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, expected);
+        QCOMPARE(summary(iTunesAPI::parseAPIData(data)), expected);
+    }
+
+    void albumArtist_data()
+    {
+        QTest::addColumn<QJsonValue>("collectionArtistName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("compilation") << QJsonValue("Various Artists") << "Various Artists";
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "The Lanterns";
+        QTest::newRow("not a text") << QJsonValue(7) << "The Lanterns";
+    }
+    void albumArtist()
+    {
+        QFETCH(QJsonValue, collectionArtistName);
+        QFETCH(QString, expected);
+        const auto result = iTunesAPI::parseAPIData(answer({with(songEntry(1, 1, 1), "collectionArtistName", collectionArtistName)}));
+        QCOMPARE(result.albums.size(), 1);
+        QCOMPARE(result.albums[0]->artistName(), expected);
+        QCOMPARE(result.albums[0]->tracks()[0]->artistName(), QStringLiteral("The Lanterns"));
+    }
+
+    void lookupAnswer()
+    {
+        const auto result = iTunesAPI::parseAPIData(fixture(QStringLiteral("lookup-two-discs.json")));
+        QVERIFY(!result.error);
+        QCOMPARE(result.albums.size(), 1);
+        const Album &album = *result.albums[0];
+        QCOMPARE(album.id(), 1201u);
+        QCOMPARE(album.name(), QStringLiteral("Harbour Lights"));
+        QCOMPARE(album.censoredName(), QStringLiteral("Harbour Lights"));
+        QCOMPARE(album.viewURL(), QUrl("https://music.example.com/us/album/harbour-lights/1201?uo=4"));
+        QCOMPARE(album.trackCount(), 3);
+        QCOMPARE(album.releaseDate(), QDateTime(QDate(2005, 3, 1), QTime(8, 0), Qt::UTC));
+        QCOMPARE(album.genre(), QStringLiteral("Rock"));
+        QCOMPARE(album.artistName(), QStringLiteral("The Lanterns"));
+        QCOMPARE(album.artwork()->url60(), QUrl("https://images.example.com/image/thumb/1201/60x60bb.jpg"));
+        QCOMPARE(album.artwork()->hiResURL(), QUrl("https://images.example.com/image/thumb/1201/1500x1500bb.jpg"));
+        QVERIFY(!album.hasSameArtistNameAsTracks());
+
+        QStringList names;
+        for (const std::shared_ptr<Track> &track : album.tracks()) {
+            names << track->name();
+            QCOMPARE(track->album().get(), &album);
+        }
+        QCOMPARE(names, (QStringList{"First Light", "Low Tide", "Night Ferry (feat. Mira Sol)"}));
+        const Track &last = *album.tracks().last();
+        QCOMPARE(last.id(), 120201u);
+        QCOMPARE(last.artistName(), QStringLiteral("Mira Sol"));
+        QCOMPARE(last.releaseDate(), album.releaseDate());
+        QCOMPARE(last.discNumber(), 2);
+        QCOMPARE(last.discCount(), 2);
+        QCOMPARE(last.trackNumber(), 1);
+        QCOMPARE(last.trackCount(), 1);
+        QCOMPARE(last.genre(), QStringLiteral("Rock"));
+    }
+
+    void searchAnswer()
+    {
+        const auto result = iTunesAPI::parseAPIData(fixture(QStringLiteral("search-three-albums.json")));
+        QVERIFY(!result.error);
+        QCOMPARE(summary(result), QStringLiteral("3001 Fuck Yeah []; 3002 Звёзды []; 3003 Summer / Winter Hits []"));
+        QCOMPARE(result.albums[0]->censoredName(), QStringLiteral("F**k Yeah"));
+        QCOMPARE(result.albums[1]->releaseDate(), QDateTime(QDate(2000, 1, 1), QTime(4, 0), Qt::UTC));
+        QCOMPARE(result.albums[2]->artistName(), QStringLiteral("Various Artists"));
+    }
+
+    void errorAnswerWithResults()
+    {
+        QCOMPARE(iTunesAPI::storeError(iTunesAPI::parseAPIData(fixture(QStringLiteral("country-error-with-results.json"))).error),
+                 iTunesAPI::Error::InvalidCountryCode);
+    }
+
+private:
+    std::optional<PreferencesFixture> m_preferences;
+};
+
+QTEST_GUILESS_MAIN(tst_iTunesAPI)
+#include "tst_itunesapi.moc"

@@ -92,3 +92,14 @@ QString Album::description() const
     // The word stays plural for one track.
     return QStringLiteral("\"%1\" (%2 tracks)").arg(m_name, QString::number(m_tracks.size()));
 }
+
+void Album::save() const
+{
+    for (const auto &track : m_tracks)
+        track->save();
+}
+
+bool Album::saved() const
+{
+    return std::all_of(m_tracks.cbegin(), m_tracks.cend(), [](const auto &track) { return track->saved(); });
+}

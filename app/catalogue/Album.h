@@ -55,6 +55,11 @@ public:
     //! True when every track's artist is exactly the album's, and for an album without tracks.
     bool hasSameArtistNameAsTracks() const;
 
+    //! Saves every track, in album order.
+    void save() const;
+    //! True when every track is saved, and for an album without tracks.
+    bool saved() const;
+
     //! Saves the cover into "Artwork Target" under the album's name (never
     //! the censored one). Nothing happens when no folder is set.
     ErrorPtr saveArtworkFile() const;

@@ -1,6 +1,11 @@
 #include "Track.h"
 
+#include "catalogue/Album.h"
+#include "library/iTunesTrack.h"
+#include "preferences/Preferences.h"
 #include "store/iTunesType.h"
+
+#include <array>
 
 using iTunesAPI::Field;
 
@@ -46,4 +51,153 @@ std::shared_ptr<Track> Track::fromFieldMap(const iTunesAPI::FieldMap &map)
         return nullptr;
     return std::make_shared<Track>(*id, *name, *censoredName, *artistName, *releaseDate, *trackNumber, *trackCount, *discNumber,
                                    *discCount, *genre);
+}
+
+namespace {
+
+//! The year as the user's calendar and time zone give it.
+int localYear(const QDateTime &date)
+{
+    return date.toLocalTime().date().year();
+}
+
+//! False once the library no longer answers.
+bool writeTag(const iTunesTrack &libraryTrack, TrackTag tag, TagSavingBehavior behavior, const QVariant &value)
+{
+    const QString name = TrackTags::rawValue(tag);
+    iTunesTrack::WriteResult result = iTunesTrack::WriteResult::Written;
+    switch (behavior) {
+    case TagSavingBehavior::Ignore:
+        break;
+    case TagSavingBehavior::Clear:
+        // The empty text for every tag alike, number properties included.
+        result = libraryTrack.setValue(name, QStringLiteral(""));
+        break;
+    case TagSavingBehavior::Save:
+        result = libraryTrack.setValue(name, value);
+        break;
+    }
+    return result != iTunesTrack::WriteResult::NoAnswer;
+}
+
+//! Composed and decomposed forms of a character are the same text.
+bool sameText(const QVariant &libraryValue, const QString &storeValue, Qt::CaseSensitivity mode)
+{
+    if (libraryValue.typeId() != QMetaType::QString)
+        return false;
+    return libraryValue.toString().normalized(QString::NormalizationForm_C)
+               .compare(storeValue.normalized(QString::NormalizationForm_C), mode) == 0;
+}
+
+bool sameNumber(const QVariant &libraryValue, qint64 storeValue)
+{
+    switch (libraryValue.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return libraryValue.toLongLong() == storeValue;
+    default:
+        return false;
+    }
+}
+
+}
+
+void Track::save() const
+{
+    saveToTracks(m_associatedTracks);
+}
+
+void Track::saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const
+{
+    for (const auto &libraryTrack : libraryTracks) {
+        if (libraryTrack)
+            saveToTrack(*libraryTrack);
+    }
+}
+
+void Track::saveToTrack(const iTunesTrack &libraryTrack) const
+{
+    const std::shared_ptr<Album> album = this->album();
+    if (!album)
+        return;
+    Preferences *preferences = Preferences::sharedPreferences();
+    // Read once per library track, not per tag: the map is the same for all seventeen.
+    const TagSavingBehaviorMap behaviors = preferences->tagSavingBehaviors();
+    const bool censored = preferences->useCensoredNames();
+    const std::array<std::pair<Tag, QVariant>, TrackTags::Count> values = {{
+        {Tag::Name, censored ? m_censoredName : m_name},
+        {Tag::Artist, m_artistName},
+        {Tag::Year, localYear(m_releaseDate)},
+        {Tag::TrackNumber, m_trackNumber},
+        {Tag::TrackCount, m_trackCount},
+        {Tag::DiscNumber, m_discNumber},
+        {Tag::DiscCount, m_discCount},
+        {Tag::Genre, m_genre},
+        {Tag::AlbumName, censored ? album->censoredName() : album->name()},
+        {Tag::AlbumArtist, album->artistName()},
+        // The store has no values for the rest.
+        {Tag::SortName, QVariant()},
+        {Tag::SortArtist, QVariant()},
+        {Tag::SortAlbumName, QVariant()},
+        {Tag::SortAlbumArtist, QVariant()},
+        {Tag::Composer, QVariant()},
+        {Tag::SortComposer, QVariant()},
+        {Tag::Comment, QVariant()},
+    }};
+    for (const auto &[tag, value] : values) {
+        if (!writeTag(libraryTrack, tag, behaviors.value(tag, TagSavingBehavior::Ignore), value))
+            return;
+    }
+    if (preferences->clearArtworks())
+        libraryTrack.removeAllArtworks();
+}
+
+void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value)
+{
+    const TagSavingBehavior behavior =
+        Preferences::sharedPreferences()->tagSavingBehaviors().value(tag, TagSavingBehavior::Ignore);
+    writeTag(libraryTrack, tag, behavior, value);
+}
+
+bool Track::saved() const
+{
+    if (m_associatedTracks.isEmpty())
+        return true;
+    const std::shared_ptr<Album> album = this->album();
+    if (!album)
+        return false;
+    Preferences *preferences = Preferences::sharedPreferences();
+    const bool censored = preferences->useCensoredNames();
+    const QString name = censored ? m_censoredName : m_name;
+    const QString albumName = censored ? album->censoredName() : album->name();
+    const Qt::CaseSensitivity mode = preferences->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int year = localYear(m_releaseDate);
+    static const QStringList compared = [] {
+        QStringList names;
+        for (Tag tag : {Tag::Name, Tag::AlbumName, Tag::Artist, Tag::Year, Tag::TrackNumber, Tag::TrackCount,
+                        Tag::DiscNumber, Tag::DiscCount, Tag::Genre, Tag::AlbumArtist, Tag::Composer})
+            names.append(TrackTags::rawValue(tag));
+        return names;
+    }();
+    for (const auto &libraryTrack : m_associatedTracks) {
+        if (!libraryTrack)
+            return false;
+        // One round trip for the eleven properties, compared in this order.
+        const QVariantMap values = libraryTrack->values(compared);
+        const auto library = [&values](Tag tag) { return values.value(TrackTags::rawValue(tag)); };
+        const bool same = sameText(library(Tag::Name), name, mode)
+            && sameText(library(Tag::AlbumName), albumName, mode)
+            && sameText(library(Tag::Artist), m_artistName, Qt::CaseSensitive)
+            && sameNumber(library(Tag::Year), year)
+            && sameNumber(library(Tag::TrackNumber), m_trackNumber)
+            && sameNumber(library(Tag::TrackCount), m_trackCount)
+            && sameNumber(library(Tag::DiscNumber), m_discNumber)
+            && sameNumber(library(Tag::DiscCount), m_discCount)
+            && sameText(library(Tag::Genre), m_genre, Qt::CaseSensitive)
+            && sameText(library(Tag::AlbumArtist), album->artistName(), Qt::CaseSensitive)
+            && sameText(library(Tag::Composer), QString(), Qt::CaseSensitive);
+        if (!same)
+            return false;
+    }
+    return true;
 }

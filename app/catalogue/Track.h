@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -48,6 +49,22 @@ public:
     //! The user's library tracks paired with this one; starts empty.
     const QList<std::shared_ptr<iTunesTrack>> &associatedTracks() const { return m_associatedTracks; }
     void setAssociatedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_associatedTracks = tracks; }
+
+    //! Writes the store's values into every paired library track, in order.
+    void save() const;
+    void saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const;
+    //! Writes the seventeen tags by their saving behaviours, then deletes the
+    //! library track's covers when "Clear Artworks" is on. A write the
+    //! library refuses does not stop the others; once the library stops
+    //! answering, the rest of this track is skipped. Writes nothing when the
+    //! album is gone, since two of the tags are the album's.
+    void saveToTrack(const iTunesTrack &libraryTrack) const;
+    //! Writes one tag by its saving behaviour; an invalid \a value is none.
+    static void saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value);
+    //! Whether every paired library track already carries the store's
+    //! values; one request per library track. False when the album is gone
+    //! or a library property cannot be read.
+    bool saved() const;
 
     bool operator==(const Track &other) const { return m_id == other.m_id; }
 

@@ -1,0 +1,232 @@
+#include "AsyncImageView.h"
+
+#include "SystemImages.h"
+
+#include "platform/ProgressIndicator.h"
+#include "platform/UrlSession.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int regularIndicatorMinimumWidth = 64;
+constexpr int errorImageSize = 128;
+
+// One session for every view, made on first use and kept for the
+// application's life. Views live on the main thread, so this runs there.
+UrlSession &sharedSession()
+{
+    static QPointer<UrlSession> session;
+    if (!session)
+        session = new UrlSession(QCoreApplication::instance());
+    return *session;
+}
+
+} // namespace
+
+class AsyncImageViewPrivate
+{
+public:
+    explicit AsyncImageViewPrivate(AsyncImageView *view);
+
+    QImage decode(const QByteArray &data) const;
+
+    AsyncImageView *const q;
+    bool allowsImageReload = true;
+    QImage loadingImage;
+    QImage errorImage;
+    bool displayProgressIndicator = true;
+    AsyncImageView::State state;
+    QUrl imageURL;
+    std::shared_ptr<UrlSession::DataTask> downloadTask;
+    //! Counts downloads started and cancelled; a completion for an older
+    //! count belongs to a download the view gave up.
+    quint64 downloadGeneration = 0;
+    ProgressIndicator *const progressIndicator;
+    QToolButton *const reloadButton;
+};
+
+AsyncImageViewPrivate::AsyncImageViewPrivate(AsyncImageView *view)
+    : q(view)
+    , errorImage(Loomwright::SystemImages::caution().pixmap(QSize(errorImageSize, errorImageSize)).toImage())
+    , progressIndicator(new ProgressIndicator(view))
+    , reloadButton(new QToolButton(view))
+{
+    progressIndicator->setDisplayedWhenStopped(false);
+
+    reloadButton->setAutoRaise(true);
+    reloadButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    reloadButton->setFocusPolicy(Qt::NoFocus);
+    reloadButton->setIcon(Loomwright::SystemImages::refresh());
+    reloadButton->hide();
+    // Added after the indicator, so it lies above the indicator and the image.
+    reloadButton->raise();
+    QObject::connect(reloadButton, &QToolButton::clicked, q, &AsyncImageView::restartDownload);
+}
+
+QImage AsyncImageViewPrivate::decode(const QByteArray &data) const
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    const QSize natural = reader.size();
+    const QSize shown = q->size() * q->devicePixelRatioF();
+    // Large covers are decoded straight at the size they are drawn.
+    if (natural.isValid() && !shown.isEmpty() && (natural.width() > shown.width() || natural.height() > shown.height()))
+        reader.setScaledSize(natural.scaled(shown, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (!image.isNull() && reader.scaledSize().isValid())
+        image.setDevicePixelRatio(q->devicePixelRatioF());
+    return image;
+}
+
+AsyncImageView::AsyncImageView(QWidget *parent)
+    : ImageView(parent)
+    , d(std::make_unique<AsyncImageViewPrivate>(this))
+{
+    setCursor(Qt::ArrowCursor);
+    // Artwork takes the room its row gives it, image or not.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+AsyncImageView::~AsyncImageView()
+{
+    if (d->downloadTask)
+        d->downloadTask->cancel();
+}
+
+bool AsyncImageView::allowsImageReload() const
+{
+    return d->allowsImageReload;
+}
+
+void AsyncImageView::setAllowsImageReload(bool allows)
+{
+    d->allowsImageReload = allows;
+}
+
+QImage AsyncImageView::loadingImage() const
+{
+    return d->loadingImage;
+}
+
+void AsyncImageView::setLoadingImage(const QImage &image)
+{
+    d->loadingImage = image;
+}
+
+QImage AsyncImageView::errorImage() const
+{
+    return d->errorImage;
+}
+
+void AsyncImageView::setErrorImage(const QImage &image)
+{
+    d->errorImage = image;
+}
+
+bool AsyncImageView::displayProgressIndicator() const
+{
+    return d->displayProgressIndicator;
+}
+
+void AsyncImageView::setDisplayProgressIndicator(bool display)
+{
+    d->displayProgressIndicator = display;
+}
+
+AsyncImageView::State AsyncImageView::state() const
+{
+    return d->state;
+}
+
+void AsyncImageView::setState(const State &state)
+{
+    d->state = state;
+    switch (state.kind) {
+    case State::Kind::Loading:
+        setImage(d->loadingImage);
+        break;
+    case State::Kind::Failed:
+        setImage(d->errorImage);
+        break;
+    case State::Kind::Normal:
+        break;
+    }
+    Q_EMIT stateChanged(state);
+}
+
+void AsyncImageView::downloadImageFromURL(const QUrl &url)
+{
+    cancelImageDownload();
+    d->imageURL = url;
+    d->reloadButton->hide();
+    const quint64 generation = ++d->downloadGeneration;
+    QPointer<AsyncImageView> self(this);
+    d->downloadTask = sharedSession().dataTask(url, [self, generation](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+        if (!self || self->d->downloadGeneration != generation)
+            return;
+        self->d->downloadTask.reset();
+        self->imageDownloadFinished(body, error);
+    });
+    setState(State::loading(url));
+    d->downloadTask->resume();
+    if (d->displayProgressIndicator)
+        d->progressIndicator->startAnimation();
+}
+
+void AsyncImageView::cancelImageDownload()
+{
+    ++d->downloadGeneration;
+    if (d->downloadTask)
+        d->downloadTask->cancel();
+    d->downloadTask.reset();
+    imageDownloadFinished(std::nullopt, Error::make(ErrorDomain::Cocoa, CocoaErrorCode::UserCancelled));
+}
+
+void AsyncImageView::imageDownloadFinished(const std::optional<QByteArray> &data, const ErrorPtr &error)
+{
+    if (data && !error) {
+        setState(State::normal());
+        setImage(d->decode(*data));
+    } else {
+        setState(State::failed(error));
+    }
+    d->progressIndicator->stopAnimation();
+}
+
+void AsyncImageView::restartDownload()
+{
+    if (d->imageURL.isValid())
+        downloadImageFromURL(d->imageURL);
+}
+
+void AsyncImageView::enterEvent(QEnterEvent *event)
+{
+    ImageView::enterEvent(event);
+    // Tracked only while the view's window is the active one.
+    if (window()->isActiveWindow() && d->state.kind == State::Kind::Failed && d->allowsImageReload)
+        d->reloadButton->show();
+}
+
+void AsyncImageView::leaveEvent(QEvent *event)
+{
+    ImageView::leaveEvent(event);
+    d->reloadButton->hide();
+}
+
+void AsyncImageView::resizeEvent(QResizeEvent *event)
+{
+    ImageView::resizeEvent(event);
+    d->progressIndicator->setControlSize(width() >= regularIndicatorMinimumWidth ? ProgressIndicator::ControlSize::Regular
+                                                                                 : ProgressIndicator::ControlSize::Small);
+    QRect indicator(QPoint(), d->progressIndicator->sizeHint());
+    indicator.moveCenter(rect().center());
+    d->progressIndicator->setGeometry(indicator);
+    d->reloadButton->setGeometry(rect());
+    d->reloadButton->setIconSize(size());
+}

@@ -1,0 +1,206 @@
+#include <atomic>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "AudioFileTags.h"
+#include "MediaLibraryStandIn.h"
+#include "catalogue/Album.h"
+#include "catalogue/Track.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+#include "platform/DefaultsStore.h"
+#include "preferences/Preferences.h"
+
+// Saving an album into the media library stand-in's real audio files.
+class tst_LibrarySaving : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void savesAnAlbumIntoTheFiles();
+    void applicationKilledMidSave();
+
+private:
+    //! The store's album of the demo library's files, from the store stand-in's catalogue.
+    static std::shared_ptr<Album> storeAlbum(const QString &name);
+    //! The album's demo files, selected in the stand-in, each paired with
+    //! its store track by disc and track number. Their paths by library track.
+    QHash<quint64, QString> selectAndPair(const Album &album);
+
+    QTemporaryDir m_folder;
+    QStringList m_paths;
+    std::unique_ptr<DefaultsStore> m_store;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<MediaLibraryStandIn> m_standIn;
+};
+
+void tst_LibrarySaving::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_folder.isValid());
+}
+
+void tst_LibrarySaving::init()
+{
+    const QString music = m_folder.filePath(QTest::currentTestFunction());
+    m_paths = MediaLibraryStandIn::makeDemoLibrary(music);
+    QVERIFY(!m_paths.isEmpty());
+    m_store = std::make_unique<DefaultsStore>(m_folder.filePath(QStringLiteral("%1.conf").arg(QTest::currentTestFunction())));
+    m_preferences = std::make_unique<Preferences>(*m_store);
+    m_preferences->initializeDefaultValues();
+    Preferences::setSharedPreferences(m_preferences.get());
+    m_standIn = std::make_unique<MediaLibraryStandIn>();
+    QVERIFY(m_standIn->start(music));
+}
+
+void tst_LibrarySaving::cleanup()
+{
+    m_standIn.reset();
+    Preferences::setSharedPreferences(nullptr);
+}
+
+std::shared_ptr<Album> tst_LibrarySaving::storeAlbum(const QString &name)
+{
+    QFile file(QStringLiteral(SORRELBY_SOURCE_DIR "/standins/store/catalogue.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll())["albums"].toArray()) {
+        const QJsonObject entry = value.toObject();
+        if (entry["collectionName"].toString() != name)
+            continue;
+        const QDateTime released = QDateTime::fromString(entry["releaseDate"].toString(), Qt::ISODate);
+        const QJsonArray songs = entry["tracks"].toArray();
+        auto album = std::make_shared<Album>(
+            entry["collectionId"].toInteger(), name, entry["collectionCensoredName"].toString(),
+            QUrl("https://store.example/album"), nullptr, songs.size(), released,
+            entry["primaryGenreName"].toString(),
+            entry["collectionArtistName"].toString(entry["artistName"].toString()));
+        for (const QJsonValue &song : songs) {
+            const QJsonObject s = song.toObject();
+            album->addTrack(std::make_shared<Track>(s["trackId"].toInteger(), s["trackName"].toString(),
+                                                    s["trackCensoredName"].toString(), s["artistName"].toString(),
+                                                    released, s["trackNumber"].toInteger(),
+                                                    s["trackCount"].toInteger(), s["discNumber"].toInteger(),
+                                                    s["discCount"].toInteger(), entry["primaryGenreName"].toString()));
+        }
+        return album;
+    }
+    return nullptr;
+}
+
+QHash<quint64, QString> tst_LibrarySaving::selectAndPair(const Album &album)
+{
+    const QString folder = QStringLiteral("/%1/%2/").arg(album.artistName(), album.name());
+    const QStringList paths = m_paths.filter(folder);
+    if (!m_standIn->setSelection(paths))
+        return {};
+    const auto selection = iTunesApplication::sharedApplication()->selection();
+    QHash<quint64, QString> pathsByTrack;
+    for (qsizetype i = 0; i < selection.size(); ++i) {
+        const auto &libraryTrack = selection.at(i);
+        const QVariantMap numbers = libraryTrack->values({"discNumber", "trackNumber"});
+        for (const auto &track : album.tracks()) {
+            if (track->discNumber() == numbers.value("discNumber").toLongLong()
+                && track->trackNumber() == numbers.value("trackNumber").toLongLong())
+                track->setAssociatedTracks(QList(track->associatedTracks()) << libraryTrack);
+        }
+        // The selection keeps the order of the paths given.
+        pathsByTrack.insert(libraryTrack->persistentId(), paths.value(i));
+    }
+    return pathsByTrack;
+}
+
+void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
+{
+    const auto album = storeAlbum("Quiet Hours");
+    QVERIFY(album);
+    const QHash<quint64, QString> paths = selectAndPair(*album);
+    QCOMPARE(paths.size(), album->tracks().size());
+    for (const auto &track : album->tracks())
+        QCOMPARE(track->associatedTracks().size(), 1);
+    QVERIFY(!album->saved());
+
+    album->save();
+    for (const auto &track : album->tracks()) {
+        const QString path = paths.value(track->associatedTracks().first()->persistentId());
+        const QVariantMap tags = AudioFileTags::read(path);
+        QVERIFY2(!tags.isEmpty(), qPrintable(path));
+        const QVariantMap expected = {
+            {"name", track->name()}, {"artist", track->artistName()}, {"year", 2011},
+            {"trackNumber", int(track->trackNumber())}, {"trackCount", int(track->trackCount())},
+            {"discNumber", int(track->discNumber())}, {"discCount", int(track->discCount())},
+            {"genre", "Jazz"}, {"album", "Quiet Hours"}, {"albumArtist", "Mira Sol"},
+            {"sortName", ""}, {"sortArtist", ""}, {"sortAlbum", ""}, {"sortAlbumArtist", ""},
+            {"composer", ""}, {"sortComposer", ""}, {"comment", ""},
+        };
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(tags.value(it.key()) == it.value(), qPrintable(path + ": " + it.key()));
+        QCOMPARE(AudioFileTags::pictureCount(path), 1);
+        QVERIFY(track->saved());
+    }
+    QVERIFY(album->saved());
+
+    // Asked to, saving takes the covers away too.
+    m_preferences->setClearArtworks(true);
+    album->save();
+    for (const QString &path : paths)
+        QVERIFY2(AudioFileTags::pictureCount(path) == 0, qPrintable(path));
+    QVERIFY(album->saved());
+
+    // Letter case of the artist counts even when names are compared without it.
+    m_preferences->setCaseSensitive(false);
+    const auto &changed = album->tracks().at(3);
+    QCOMPARE(changed->associatedTracks().first()->setValue("artist", changed->artistName().toUpper()),
+             iTunesTrack::WriteResult::Written);
+    QCOMPARE(AudioFileTags::read(paths.value(changed->associatedTracks().first()->persistentId())).value("artist"),
+             QVariant("MIRA SOL"));
+    QVERIFY(!changed->saved());
+    QVERIFY(!album->saved());
+    QVERIFY(album->tracks().at(2)->saved());
+}
+
+void tst_LibrarySaving::applicationKilledMidSave()
+{
+    const auto album = storeAlbum("Quiet Hours");
+    QVERIFY(album);
+    const QHash<quint64, QString> paths = selectAndPair(*album);
+    QVERIFY(!paths.isEmpty());
+    m_preferences->setClearArtworks(true);
+
+    // A save as the window runs it: on a worker, track after track, many times over.
+    std::atomic<int> saved = 0;
+    QThread *worker = QThread::create([&] {
+        for (int round = 0; round < 50; ++round) {
+            for (const auto &track : album->tracks()) {
+                track->save();
+                ++saved;
+            }
+        }
+    });
+    worker->start();
+    QTRY_VERIFY(saved >= 3);
+    m_standIn->kill();
+    // Every request after the kill fails at once: no wait for the time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+    delete worker;
+
+    QVERIFY(!iTunesApplication::sharedApplication()->isRunning());
+    QVERIFY(!album->saved());
+    for (const QString &path : paths)
+        QVERIFY2(!AudioFileTags::read(path).isEmpty(), qPrintable(path));
+}
+
+QTEST_GUILESS_MAIN(tst_LibrarySaving)
+#include "tst_librarysaving.moc"

@@ -24,9 +24,11 @@ std::optional<QDateTime> StoreDateFormatter::dateFromString(QStringView text) co
     if ((text.size() != zoneStart + 1 && text.size() != zoneStart + 6) || text[4] != u'-' || text[7] != u'-' || text[10] != u'T'
         || text[13] != u':' || text[16] != u':')
         return std::nullopt;
-    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    const int year = digits(text, 0, 4);
+    const QDate date(year, digits(text, 5, 2), digits(text, 8, 2));
     const QTime time(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
-    if (!date.isValid() || !time.isValid())
+    // -1 for "not digits" would be a valid year before the common era.
+    if (year < 0 || !date.isValid() || !time.isValid())
         return std::nullopt;
 
     int offsetSeconds = 0;

@@ -1,0 +1,116 @@
+#include "store/FieldMap.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTest>
+
+using iTunesAPI::Field;
+using iTunesAPI::FieldMap;
+
+namespace {
+
+FieldMap mapOf(const QByteArray &json)
+{
+    return FieldMap::fromJsonObject(QJsonDocument::fromJson(json).object());
+}
+
+}
+
+class tst_FieldMap : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void rawValuesInDeclaredOrder()
+    {
+        const QStringList keys{"wrapperType",       "kind",           "trackId",           "trackName",           "trackCensoredName",
+                               "artistName",        "releaseDate",    "trackNumber",       "trackCount",          "discNumber",
+                               "discCount",         "primaryGenreName", "collectionId",    "collectionName",      "collectionCensoredName",
+                               "collectionViewUrl", "collectionArtistName", "artworkUrl60", "artworkUrl100"};
+        QCOMPARE(keys.size(), iTunesAPI::FieldCount);
+        for (int i = 0; i < keys.size(); ++i) {
+            QCOMPARE(QString(iTunesAPI::rawValue(Field(i))), keys[i]);
+            QCOMPARE(iTunesAPI::fieldFromRawValue(keys[i]), Field(i));
+        }
+    }
+
+    void otherKeysGiveNoField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("lower-case i") << "collectionid";
+        QTest::newRow("capital first letter") << "CollectionId";
+        QTest::newRow("trailing space") << "collectionId ";
+        QTest::newRow("empty") << "";
+        QTest::newRow("key the program does not read") << "artworkUrl30";
+    }
+    void otherKeysGiveNoField()
+    {
+        QFETCH(QString, key);
+        QCOMPARE(iTunesAPI::fieldFromRawValue(key), std::nullopt);
+    }
+
+    void keepsOnlyFields()
+    {
+        const FieldMap map = mapOf(R"({"collectionId": 5, "collectionName": "A", "collectionPrice": 9.99, "collectionid": 7})");
+        QCOMPARE(map.size(), 2);
+        QCOMPARE(map.value(Field::CollectionId), QJsonValue(5));
+        QCOMPARE(map.value(Field::CollectionName), QJsonValue("A"));
+        QVERIFY(map.value(Field::TrackId).isUndefined());
+        // A present null is a value, not a missing one.
+        const FieldMap withNull = mapOf(R"({"kind": null})");
+        QVERIFY(withNull.contains(Field::Kind));
+        QVERIFY(withNull.containsAll({Field::Kind}));
+        QVERIFY(!withNull.containsAll({Field::Kind, Field::TrackId}));
+    }
+
+    void typedReaders_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<QVariant>("integer");
+        QTest::addColumn<QVariant>("unsignedInteger");
+        QTest::addColumn<QVariant>("address");
+        const QVariant none;
+        QTest::newRow("whole number") << QByteArray("12") << none << QVariant(qint64(12)) << QVariant(quint64(12)) << none;
+        QTest::newRow("written with a fraction") << QByteArray("12.0") << none << QVariant(qint64(12)) << QVariant(quint64(12)) << none;
+        QTest::newRow("fraction") << QByteArray("12.5") << none << none << none << none;
+        QTest::newRow("negative") << QByteArray("-3") << none << QVariant(qint64(-3)) << none << none;
+        QTest::newRow("beyond 2^53, exact") << QByteArray("9007199254740993") << none << QVariant(qint64(9007199254740993)) << QVariant(quint64(9007199254740993)) << none;
+        QTest::newRow("number as text") << QByteArray("\"12\"") << QVariant("12") << none << none << none;
+        QTest::newRow("boolean") << QByteArray("true") << none << none << none << none;
+        QTest::newRow("null") << QByteArray("null") << none << none << none << none;
+        QTest::newRow("address") << QByteArray("\"https://a.example.com/x?y=1\"") << QVariant("https://a.example.com/x?y=1") << none << none
+                                 << QVariant(QUrl("https://a.example.com/x?y=1"));
+        QTest::newRow("address with a space") << QByteArray("\"https://a.example.com/x y\"") << QVariant("https://a.example.com/x y") << none << none << none;
+        QTest::newRow("relative address") << QByteArray("\"x/y\"") << QVariant("x/y") << none << none << none;
+    }
+    void typedReaders()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QVariant, text);
+        QFETCH(QVariant, integer);
+        QFETCH(QVariant, unsignedInteger);
+        QFETCH(QVariant, address);
+        const FieldMap map = mapOf("{\"trackName\": " + json + "}");
+        const auto asVariant = [](const auto &optional) { return optional ? QVariant::fromValue(*optional) : QVariant(); };
+        QCOMPARE(asVariant(map.text(Field::TrackName)), text);
+        QCOMPARE(asVariant(map.integer(Field::TrackName)), integer);
+        QCOMPARE(asVariant(map.unsignedInteger(Field::TrackName)), unsignedInteger);
+        QCOMPARE(asVariant(map.address(Field::TrackName)), address);
+        QCOMPARE(map.text(Field::TrackId), std::nullopt);
+    }
+
+    void dates()
+    {
+        const FieldMap map = mapOf(R"({"releaseDate": "2005-03-01T09:00:00+01:00", "trackName": "2005-03-01"})");
+        QCOMPARE(map.date(Field::ReleaseDate), QDateTime(QDate(2005, 3, 1), QTime(8, 0), Qt::UTC));
+        QCOMPARE(map.date(Field::TrackName), std::nullopt);
+        QCOMPARE(map.date(Field::Kind), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FieldMap)
+#include "tst_fieldmap.moc"

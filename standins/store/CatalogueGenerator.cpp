@@ -33,14 +33,15 @@ QByteArray json(int albumCount)
         const int artistIndex = a / 4; // four albums per artist
         const QString artist = QStringLiteral("The %1s %2").arg(nouns.at(artistIndex % nouns.size())).arg(artistIndex);
         const QString name = QStringLiteral("%1 %2").arg(phrase(a * 7 + 3)).arg(a);
-        const int discCount = a % 5 == 0 ? 2 : 1;
-        const int tracksPerDisc = 8 + a % 7;
+        // The first album is as long as a lookup answer gets (limit=200).
+        const int discCount = a == 0 ? 4 : a % 5 == 0 ? 2 : 1;
+        const int tracksPerDisc = a == 0 ? 50 : 8 + a % 7;
         const QDate released = QDate(1970, 1, 1).addDays((a * 997) % 20000);
 
         QJsonArray tracks;
         for (int disc = 1; disc <= discCount; ++disc) {
             for (int number = 1; number <= tracksPerDisc; ++number) {
-                const qint64 trackId = collectionId * 100 + tracks.size() + 1;
+                const qint64 trackId = collectionId * 1000 + tracks.size() + 1;
                 const QString trackName = phrase(trackId);
                 tracks.append(QJsonObject{{QLatin1String("trackId"), trackId},
                                           {QLatin1String("discNumber"), disc},

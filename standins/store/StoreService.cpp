@@ -240,20 +240,19 @@ HttpResponse StoreService::lookup(const HttpRequest &request) const
 
     // The album first, then its songs as the catalogue lists them: the
     // service does not sort them, and clients must not rely on it doing so.
+    // As on the service, the limit counts the songs, not the album entry.
     QList<QJsonObject> found;
     for (qint64 id : ids) {
         if (const CatalogueAlbum *album = m_catalogue.albumWithId(id)) {
             found.append(collectionEntry(*album, request.baseUrl, options.english));
             if (songs) {
-                for (const CatalogueTrack &track : album->tracks)
+                for (const CatalogueTrack &track : album->tracks.first(std::min<qsizetype>(options.limit, album->tracks.size())))
                     found.append(trackEntry(*album, track, request.baseUrl, options.english));
             }
         } else if (const auto track = m_catalogue.trackWithId(id)) {
             found.append(trackEntry(*track->first, track->first->tracks.at(track->second), request.baseUrl, options.english));
         }
     }
-    if (found.size() > options.limit)
-        found.resize(options.limit);
     return results(found);
 }
 

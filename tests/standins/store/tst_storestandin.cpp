@@ -276,8 +276,9 @@ void TestStoreStandin::lookupListsTheAlbumThenItsSongsInCatalogueOrder()
                        ? -1 : entry.toObject().value(QLatin1String("trackId")).toInteger());
     QCOMPARE(ids, (QList<qint64>{-1, 700103, 700102, 700101}));
 
+    // The limit counts songs; the album entry comes on top.
     const Answer limited = get(standIn.url(QStringLiteral("/lookup?id=7001&entity=song&country=US&limit=2")));
-    QCOMPARE(limited.json.value(QLatin1String("resultCount")).toInt(), 2);
+    QCOMPARE(limited.json.value(QLatin1String("resultCount")).toInt(), 3);
 
     const Answer unknown = get(standIn.url(QStringLiteral("/lookup?id=7002&entity=song&country=US&limit=200")));
     QCOMPARE(unknown.status, 200);
@@ -587,9 +588,9 @@ void TestStoreStandin::generatedCatalogueIsServed()
     file.close();
     StandIn standIn;
     QVERIFY(standIn.start({QStringLiteral("--catalogue"), path}));
-    const qint64 lastId = albums.last().toObject().value(QLatin1String("collectionId")).toInteger();
-    const Answer answer = get(standIn.url(QStringLiteral("/lookup?id=%1&entity=song&limit=200").arg(lastId)));
-    QVERIFY(answer.json.value(QLatin1String("resultCount")).toInt() > 8);
+    // What the parsing benchmarks ask for: the longest lookup answer and the longest search answer.
+    const Answer answer = get(standIn.url(QStringLiteral("/lookup?id=200000&entity=song&limit=200")));
+    QCOMPARE(answer.json.value(QLatin1String("resultCount")).toInt(), 201);
     const Answer search = get(standIn.url(QStringLiteral("/search?term=the&entity=album&limit=200")));
     QCOMPARE(search.json.value(QLatin1String("resultCount")).toInt(), 200);
 }

@@ -55,8 +55,8 @@ std::optional<Fault> Fault::fromString(const QString &text, QString *errorMessag
                 fault.action = Action::Truncate;
             } else if (name == QLatin1String("non-json") && !hasArgument) {
                 fault.action = Action::NonJson;
-            } else if (name == QLatin1String("huge")) {
-                fault.action = Action::Huge;
+            } else if (name == QLatin1String("huge") || name == QLatin1String("huge-unsized")) {
+                fault.action = name == QLatin1String("huge") ? Action::Huge : Action::HugeUnsized;
                 if (hasArgument) {
                     const std::optional<qint64> size = parseSize(argument);
                     ok = size.has_value();
@@ -69,7 +69,7 @@ std::optional<Fault> Fault::fromString(const QString &text, QString *errorMessag
                     ok = ok && fault.status >= 400 && fault.status <= 599;
                 }
             } else {
-                fail(errorMessage, QStringLiteral("\"%1\": unknown fault \"%2\" (delay:MS, close, truncate, non-json, huge[:SIZE], error[:STATUS])").arg(text, item));
+                fail(errorMessage, QStringLiteral("\"%1\": unknown fault \"%2\" (delay:MS, close, truncate, non-json, huge[:SIZE], huge-unsized[:SIZE], error[:STATUS])").arg(text, item));
                 return std::nullopt;
             }
         }
@@ -92,6 +92,7 @@ QString Fault::toString() const
     case Action::Truncate: items.append(QStringLiteral("truncate")); break;
     case Action::NonJson: items.append(QStringLiteral("non-json")); break;
     case Action::Huge: items.append(QStringLiteral("huge:%1").arg(hugeBytes)); break;
+    case Action::HugeUnsized: items.append(QStringLiteral("huge-unsized:%1").arg(hugeBytes)); break;
     case Action::ServerError: items.append(QStringLiteral("error:%1").arg(status)); break;
     }
     return items.isEmpty() ? QStringLiteral("delay:0") : items.join(QLatin1Char(','));

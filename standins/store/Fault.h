@@ -13,7 +13,8 @@ struct Fault
         Close, //!< close the connection without an answer
         Truncate, //!< announce the full body, send half of it, close
         NonJson, //!< HTTP 200 with an HTML page as body
-        Huge, //!< HTTP 200 with a body of hugeBytes, streamed
+        Huge, //!< HTTP 200 with a body of hugeBytes, streamed; its length is announced
+        HugeUnsized, //!< the same without Content-Length: the body ends when the connection does
         ServerError, //!< HTTP status (500 by default) with a JSON error body
     };
 

@@ -174,12 +174,15 @@ void HttpConnection::answer(const HttpRequest &request, const Fault &fault, bool
              keepAlive);
         return;
     case Fault::Action::Huge:
-        log(request, QStringLiteral("200, huge body of %1 bytes%2").arg(fault.hugeBytes).arg(delayed));
-        m_socket->write(HttpResponse::head(200, QByteArrayLiteral("text/javascript; charset=utf-8"), fault.hugeBytes, false));
+    case Fault::Action::HugeUnsized: {
+        const bool announced = fault.action == Fault::Action::Huge;
+        log(request, QStringLiteral("200, huge body of %1 bytes%2%3").arg(fault.hugeBytes).arg(announced ? QString() : QStringLiteral(" without length"), delayed));
+        m_socket->write(HttpResponse::head(200, QByteArrayLiteral("text/javascript; charset=utf-8"), announced ? fault.hugeBytes : -1, false));
         m_socket->write(s_hugeBodyStart.left(fault.hugeBytes));
         m_hugeBytesLeft = fault.hugeBytes - std::min<qint64>(fault.hugeBytes, s_hugeBodyStart.size());
         writeHugeBody();
         return;
+    }
     case Fault::Action::ServerError:
         log(request, QStringLiteral("%1, error body%2").arg(fault.status).arg(delayed));
         send(HttpResponse::json(fault.status, {{QLatin1String("errorMessage"), QString::fromLatin1(HttpResponse::reasonPhrase(fault.status))}}),

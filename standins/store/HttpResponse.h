@@ -15,6 +15,7 @@ struct HttpResponse
     static HttpResponse text(int status, const QByteArray &text);
 
     static QByteArray reasonPhrase(int status);
-    //! The status line and headers, ending with the empty line.
+    //! The status line and headers, ending with the empty line; a negative
+    //! length leaves Content-Length out (the body then ends with the connection).
     static QByteArray head(int status, const QByteArray &contentType, qint64 contentLength, bool keepAlive);
 };

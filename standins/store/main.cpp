@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1; 0 picks a free one."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption certificateOption(QStringLiteral("certificate"), QStringLiteral("Where to write the PEM certificate (default: a temporary file)."), QStringLiteral("PATH"));
     const QCommandLineOption catalogueOption(QStringLiteral("catalogue"), QStringLiteral("Catalogue JSON file (default: the bundled one)."), QStringLiteral("FILE"));
-    const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("PATH=FAULT, repeatable; FAULT is delay:MS, close, truncate, non-json, huge[:SIZE], error[:STATUS], or delay:MS,OTHER."), QStringLiteral("SPEC"));
+    const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("PATH=FAULT, repeatable; FAULT is delay:MS, close, truncate, non-json, huge[:SIZE], huge-unsized[:SIZE], error[:STATUS], or delay:MS,OTHER."), QStringLiteral("SPEC"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log requests to standard error."));
     const QCommandLineOption generateOption(QStringLiteral("generate-catalogue"), QStringLiteral("Print a made-up catalogue of COUNT albums and exit."), QStringLiteral("COUNT"));
     parser.addOptions({portOption, certificateOption, catalogueOption, faultOption, quietOption, generateOption});

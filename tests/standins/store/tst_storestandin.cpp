@@ -107,6 +107,7 @@ private Q_SLOTS:
     void faults_data();
     void faults();
     void faultsCoverTheirPathOnly();
+    void hugeBodyIsStreamedInFull_data();
     void hugeBodyIsStreamedInFull();
     void delayOutlastsAShortTimeout();
     void commandLine_data();
@@ -488,13 +489,27 @@ void TestStoreStandin::faultsCoverTheirPathOnly()
     QVERIFY(bad.json.value(QLatin1String("errorMessage")).toString().contains(QLatin1String("explode")));
 }
 
+void TestStoreStandin::hugeBodyIsStreamedInFull_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QByteArray>("expectedLength");
+
+    QTest::newRow("announced, TLS") << "huge:8M" << "https" << QByteArray("8388608");
+    QTest::newRow("unannounced") << "huge-unsized:3000000" << "http" << QByteArray();
+}
+
 void TestStoreStandin::hugeBodyIsStreamedInFull()
 {
-    control(QStringLiteral("fault=/lookup=huge:8M"));
-    const Answer answer = get(m_standIn->url(QStringLiteral("/lookup?id=1101&entity=song"), QStringLiteral("https")));
+    QFETCH(QString, fault);
+    QFETCH(QString, scheme);
+    QFETCH(QByteArray, expectedLength);
+
+    control(QStringLiteral("fault=/lookup=") + fault);
+    const Answer answer = get(m_standIn->url(QStringLiteral("/lookup?id=1101&entity=song"), scheme));
     QCOMPARE(answer.error, QNetworkReply::NoError);
-    QCOMPARE(answer.contentLength, QByteArray("8388608"));
-    QCOMPARE(answer.body.size(), 8388608);
+    QCOMPARE(answer.contentLength, expectedLength);
+    QCOMPARE(answer.body.size(), expectedLength.isEmpty() ? 3000000 : expectedLength.toInt());
     QVERIFY(answer.body.startsWith("{\"resultCount\""));
 }
 

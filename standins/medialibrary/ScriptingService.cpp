@@ -84,11 +84,11 @@ QDBusVariant ScriptingService::Get(const QString &specifier, const QString &code
 
 QVariantMap ScriptingService::GetProperties(const QString &specifier, const QStringList &codes)
 {
-    QVariantMap values;
     const std::optional<Target> target = parseTrack(specifier);
+    if (!target)
+        return {};
+    QVariantMap values;
     for (const QString &code : codes) {
-        if (!target)
-            break;
         const QVariant value = read(*target, code);
         if (!value.isValid())
             return {};

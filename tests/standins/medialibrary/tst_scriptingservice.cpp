@@ -25,9 +25,11 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
 #include <optional>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -157,6 +159,19 @@ std::optional<FileTags> readWithTagLib(const QString &path)
     return tags;
 }
 
+// The immutable attribute (chattr +i), which not even root can write through.
+bool setImmutable(const QString &path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
 QVariant unwrap(const QDBusMessage &reply)
 {
     return qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant();
@@ -186,6 +201,7 @@ private Q_SLOTS:
     void selection();
     void idsSurviveRestartAndRescan();
     void secondInstanceRefuses();
+    void writeReplacesTheFileWhole();
     void killDuringBurstLeavesWholeFiles();
 
 private:
@@ -462,7 +478,7 @@ void tst_ScriptingService::badRequests()
 void tst_ScriptingService::refusedWrites_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"read-only", "locked with flock", "locked with fcntl", "not audio", "missing"})
+    for (const char *kind : {"read-only", "immutable", "locked with flock", "locked with fcntl", "not audio", "missing"})
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
@@ -486,9 +502,16 @@ void tst_ScriptingService::refusedWrites()
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         QCOMPARE(kind.endsWith("flock") ? ::flock(lockFd, LOCK_EX) : ::fcntl(lockFd, F_SETLK, &lock), 0);
+    } else if (kind == "immutable") {
+        if (!setImmutable(filePath, true))
+            QSKIP("This file system or user cannot set the immutable attribute.");
     } else if (kind == "missing") {
         QVERIFY(QFile::remove(filePath));
     }
+    const auto restore = qScopeGuard([&] {
+        if (kind == "immutable")
+            setImmutable(filePath, false);
+    });
 
     verifyError(call("Set", {track, "pnam", QVariant::fromValue(QDBusVariant("New Name"))}), "WriteFailed");
     verifyError(call("Unset", {track, "pTrN"}), "WriteFailed");
@@ -561,8 +584,37 @@ void tst_ScriptingService::secondInstanceRefuses()
     QVERIFY(specifierFor(audioFiles().at(0)).startsWith("track/"));
 }
 
+void tst_ScriptingService::writeReplacesTheFileWhole()
+{
+    // A second name for the file as it is now: a write in place would change
+    // it too, a new file renamed over the old one does not.
+    const QString file = fileOf("m4a");
+    const QString track = specifierFor(file);
+    const QString oldFile = m_library->filePath("old.link");
+    QCOMPARE(::link(QFile::encodeName(path(file)).constData(), QFile::encodeName(oldFile).constData()), 0);
+    const QByteArray before = bytesOf(oldFile);
+    const QFile::Permissions permissions = QFileInfo(path(file)).permissions();
+
+    QCOMPARE(call("Set", {track, "pnam", QVariant::fromValue(QDBusVariant("Replaced"))}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(bytesOf(oldFile), before);
+    QVERIFY(bytesOf(path(file)) != before);
+    QCOMPARE(QFileInfo(path(file)).permissions(), permissions);
+    QCOMPARE(readWithTagLib(path(file))->values.value("pnam").toString(), QStringLiteral("Replaced"));
+}
+
 void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
 {
+    // A file of some megabytes takes long enough to write that the kill most
+    // likely lands in the middle of one of its writes.
+    QVERIFY(QDir().mkpath(path("Long")));
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i", "sine=frequency=220:duration=240", "-ac", "2",
+                            "-b:a", "128k", path("Long/long.mp3")});
+    QVERIFY(ffmpeg.waitForFinished(60000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
+    QVERIFY(QFileInfo(path("Long/long.mp3")).size() > 3'000'000);
+    QCOMPARE(call("Rescan", {}).type(), QDBusMessage::ReplyMessage);
+
     const QStringList files = audioFiles();
     QHash<QString, QStringList> possibleNames;
     QStringList tracks;
@@ -592,7 +644,7 @@ void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
         const std::optional<FileTags> tags = readWithTagLib(path(file));
         QVERIFY2(tags, qPrintable(file));
         QVERIFY2(possibleNames.value(file).contains(tags->values.value("pnam").toString()), qPrintable(file));
-        QCOMPARE(tags->covers, 1);
+        QCOMPARE(tags->covers, file.startsWith("Long/") ? 0 : 1);
     }
     // The next start clears away a copy that the kill left behind.
     m_process.reset();

@@ -34,6 +34,7 @@ public:
     explicit AsyncImageViewPrivate(AsyncImageView *view);
 
     QImage decode(const QByteArray &data) const;
+    void decodeWhenShown();
 
     AsyncImageView *const q;
     bool allowsImageReload = true;
@@ -46,6 +47,9 @@ public:
     //! Counts downloads started and cancelled; a completion for an older
     //! count belongs to a download the view gave up.
     quint64 downloadGeneration = 0;
+    //! A download kept until the view is on screen, to decode it at the
+    //! size it is shown.
+    std::optional<QByteArray> undecodedData;
     ProgressIndicator *const progressIndicator;
     QToolButton *const reloadButton;
 };
@@ -82,6 +86,13 @@ QImage AsyncImageViewPrivate::decode(const QByteArray &data) const
     if (!image.isNull() && reader.scaledSize().isValid())
         image.setDevicePixelRatio(q->devicePixelRatioF());
     return image;
+}
+
+void AsyncImageViewPrivate::decodeWhenShown()
+{
+    if (!undecodedData || !q->isVisible() || q->size().isEmpty())
+        return;
+    q->setImage(decode(*std::exchange(undecodedData, std::nullopt)));
 }
 
 AsyncImageView::AsyncImageView(QWidget *parent)
@@ -147,6 +158,7 @@ AsyncImageView::State AsyncImageView::state() const
 void AsyncImageView::setState(const State &state)
 {
     d->state = state;
+    d->undecodedData.reset();
     switch (state.kind) {
     case State::Kind::Loading:
         setImage(d->loadingImage);
@@ -192,7 +204,9 @@ void AsyncImageView::imageDownloadFinished(const std::optional<QByteArray> &data
 {
     if (data && !error) {
         setState(State::normal());
-        setImage(d->decode(*data));
+        setImage(QImage());
+        d->undecodedData = *data;
+        d->decodeWhenShown();
     } else {
         setState(State::failed(error));
     }
@@ -219,9 +233,16 @@ void AsyncImageView::leaveEvent(QEvent *event)
     d->reloadButton->hide();
 }
 
+void AsyncImageView::showEvent(QShowEvent *event)
+{
+    ImageView::showEvent(event);
+    d->decodeWhenShown();
+}
+
 void AsyncImageView::resizeEvent(QResizeEvent *event)
 {
     ImageView::resizeEvent(event);
+    d->decodeWhenShown();
     d->progressIndicator->setControlSize(width() >= regularIndicatorMinimumWidth ? ProgressIndicator::ControlSize::Regular
                                                                                  : ProgressIndicator::ControlSize::Small);
     QRect indicator(QPoint(), d->progressIndicator->sizeHint());

@@ -23,9 +23,10 @@
 //! not when set.
 //!
 //! A downloaded image is decoded at the size the view shows it, not at its
-//! own, so a large cover in a small view costs the memory of a small one.
-//! Bytes that form no image leave the view empty in the Normal state; an
-//! HTTP error status with a body counts as a download.
+//! own, so a large cover in a small view costs the memory of a small one; a
+//! view that is not on screen yet decodes it when it is first shown, and is
+//! empty until then. Bytes that form no image leave the view empty in the
+//! Normal state; an HTTP error status with a body counts as a download.
 //!
 //! All views share one session. Starting a download cancels the running
 //! one; the completion of a download that was cancelled or superseded is
@@ -97,6 +98,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::unique_ptr<class AsyncImageViewPrivate> const d;

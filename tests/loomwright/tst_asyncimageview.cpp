@@ -125,6 +125,7 @@ private Q_SLOTS:
     void reloadButtonShowsOnHoverWhenFailed();
     void reloadButtonRestartsTheLastDownload();
     void coverIsDecodedAtTheShownSize();
+    void coverIsDecodedWhenFirstShown();
     void indicatorSizeFollowsTheWidth_data();
     void indicatorSizeFollowsTheWidth();
 
@@ -356,6 +357,21 @@ void TestAsyncImageView::coverIsDecodedAtTheShownSize()
     const QSize shown = m_view->size() * m_view->devicePixelRatioF();
     QCOMPARE(m_view->image().size(), shown);
     QCOMPARE(m_view->imageRect(), m_view->rect());
+}
+
+void TestAsyncImageView::coverIsDecodedWhenFirstShown()
+{
+    // A row made and configured before the outline lays it out.
+    QWidget window;
+    auto *view = new AsyncImageView(&window);
+    view->downloadImageFromURL(m_server->url(QStringLiteral("/cover")));
+    QTRY_COMPARE(view->state(), State::normal());
+    QVERIFY(view->image().isNull());
+
+    view->setGeometry(0, 0, 39, 39);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(view->image().size(), QSize(39, 39) * view->devicePixelRatioF());
 }
 
 void TestAsyncImageView::indicatorSizeFollowsTheWidth_data()

@@ -1,0 +1,193 @@
+// store-query [--host H] [--trust PEM] [--country CC] [--limit N] [--english]
+//             search TERM | lookup ID | parse FILE | url search TERM | url lookup ID
+//
+// Prints the parsed albums as JSON, one album a line, or the request address
+// (url). A failure prints the error's domain, code and text on standard error
+// and exits with 1; a bad command line exits with 2.
+
+#include "catalogue/Album.h"
+#include "catalogue/Artwork.h"
+#include "catalogue/Track.h"
+#include "platform/DefaultsStore.h"
+#include "platform/UrlSession.h"
+#include "preferences/Preferences.h"
+#include "store/StoreDateFormatter.h"
+#include "store/iTunesAPI.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QString date(const QDateTime &value)
+{
+    return iTunesAPI::storeDateFormatter().stringFromDate(value);
+}
+
+QJsonObject trackJson(const Track &track)
+{
+    return {
+        {"id", qint64(track.id())},
+        {"name", track.name()},
+        {"censoredName", track.censoredName()},
+        {"artistName", track.artistName()},
+        {"releaseDate", date(track.releaseDate())},
+        {"trackNumber", track.trackNumber()},
+        {"trackCount", track.trackCount()},
+        {"discNumber", track.discNumber()},
+        {"discCount", track.discCount()},
+        {"genre", track.genre()},
+    };
+}
+
+QJsonObject albumJson(const Album &album)
+{
+    const Artwork &artwork = *album.artwork();
+    QJsonArray tracks;
+    for (const std::shared_ptr<Track> &track : album.tracks())
+        tracks.append(trackJson(*track));
+    return {
+        {"id", qint64(album.id())},
+        {"name", album.name()},
+        {"censoredName", album.censoredName()},
+        {"viewURL", album.viewURL().toString()},
+        {"artwork", QJsonObject{
+                        {"url60", artwork.url60().toString()},
+                        {"url100", artwork.url100().toString()},
+                        {"hiResURL", artwork.hiResURL() ? QJsonValue(artwork.hiResURL()->toString()) : QJsonValue()},
+                    }},
+        {"trackCount", album.trackCount()},
+        {"releaseDate", date(album.releaseDate())},
+        {"genre", album.genre()},
+        {"artistName", album.artistName()},
+        {"tracks", tracks},
+    };
+}
+
+int fail(const ErrorPtr &error)
+{
+    std::fprintf(stderr, "%s %lld %s\n", qPrintable(error->domain()), static_cast<long long>(error->code()),
+                 qPrintable(error->localizedDescription()));
+    return 1;
+}
+
+int printAlbums(const QByteArray &data)
+{
+    const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(data);
+    if (result.error)
+        return fail(result.error);
+    for (const std::shared_ptr<Album> &album : result.albums)
+        std::printf("%s\n", QJsonDocument(albumJson(*album)).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
+
+int fetchAndPrint(const QUrl &url)
+{
+    UrlSession session;
+    QEventLoop loop;
+    int status = 1;
+    const auto task = session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+        status = error ? fail(error) : printAlbums(*body);
+        loop.quit();
+    });
+    task->resume();
+    loop.exec();
+    return status;
+}
+
+int usage(const QCommandLineParser &parser, const QString &message)
+{
+    std::fprintf(stderr, "store-query: %s\n\n%s", qPrintable(message), qPrintable(parser.helpText()));
+    return 2;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("store-query"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Asks the store catalogue and prints the albums the client reads from the answer, one JSON object a line."));
+    parser.addHelpOption();
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Store host, with an optional :port."), QStringLiteral("H"));
+    const QCommandLineOption trust(QStringLiteral("trust"), QStringLiteral("PEM file of certificates to trust."), QStringLiteral("PEM"));
+    const QCommandLineOption country(QStringLiteral("country"), QStringLiteral("Store country code."), QStringLiteral("CC"));
+    const QCommandLineOption limit(QStringLiteral("limit"), QStringLiteral("Number of search results."), QStringLiteral("N"));
+    const QCommandLineOption english(QStringLiteral("english"), QStringLiteral("Ask for English names."));
+    parser.addOptions({host, trust, country, limit, english});
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("search TERM | lookup ID | parse FILE | url search TERM | url lookup ID"));
+    parser.process(application);
+
+    // The options go into settings of our own, never the user's.
+    QTemporaryDir settingsFolder;
+    if (!settingsFolder.isValid())
+        return usage(parser, QStringLiteral("cannot make a temporary folder for the settings"));
+    DefaultsStore store(settingsFolder.filePath(QStringLiteral("settings.ini")));
+    Preferences preferences(store);
+    preferences.initializeDefaultValues();
+    Preferences::setSharedPreferences(&preferences);
+    if (parser.isSet(host))
+        preferences.setStoreHost(parser.value(host));
+    if (parser.isSet(trust))
+        preferences.setStoreTrustedCertificates(parser.value(trust));
+    if (parser.isSet(country))
+        preferences.setITunesStore(parser.value(country));
+    if (parser.isSet(limit)) {
+        bool ok = false;
+        const qint64 number = parser.value(limit).toLongLong(&ok);
+        if (!ok)
+            return usage(parser, QStringLiteral("--limit needs a whole number"));
+        preferences.setNumberOfSearchResults(number);
+    }
+    preferences.setUseEnglishTags(parser.isSet(english));
+    if (const ErrorPtr error = iTunesAPI::trustStoreCertificates())
+        return fail(error);
+
+    QStringList arguments = parser.positionalArguments();
+    const bool urlOnly = !arguments.isEmpty() && arguments.first() == QStringLiteral("url");
+    if (urlOnly)
+        arguments.removeFirst();
+    if (arguments.size() < 2)
+        return usage(parser, QStringLiteral("a command and its argument are needed"));
+    const QString command = arguments.takeFirst();
+
+    QUrl url;
+    if (command == QStringLiteral("search")) {
+        const std::optional<QUrl> search = iTunesAPI::searchURLForTerm(arguments.join(QLatin1Char(' ')));
+        if (!search)
+            return usage(parser, QStringLiteral("the term gives no search address"));
+        url = *search;
+    } else if (command == QStringLiteral("lookup") && arguments.size() == 1) {
+        bool ok = false;
+        const quint64 id = arguments.first().toULongLong(&ok);
+        if (!ok)
+            return usage(parser, QStringLiteral("the album id must be a whole number"));
+        url = iTunesAPI::lookupURLForId(id);
+    } else if (command == QStringLiteral("parse") && arguments.size() == 1 && !urlOnly) {
+        QFile file(arguments.first());
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "store-query: %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
+            return 1;
+        }
+        return printAlbums(file.readAll());
+    } else {
+        return usage(parser, QStringLiteral("unknown command"));
+    }
+
+    if (urlOnly) {
+        std::printf("%s\n", url.toEncoded().constData());
+        return 0;
+    }
+    return fetchAndPrint(url);
+}

@@ -156,7 +156,7 @@ void CenteredTableCellView::setupForMessage(const QString &message)
 void CenteredTableCellView::setupForLoading()
 {
     //: Indicates that something is loading
-    setupForLoading(Loomwright::localizedString(LOOMWRIGHT_TR_NOOP("Loading…")));
+    setupForLoading(Loomwright::localizedString(QT_TRANSLATE_NOOP("Loomwright", "Loading…")));
 }
 
 void CenteredTableCellView::setupForLoading(const QString &message)
@@ -169,7 +169,7 @@ void CenteredTableCellView::setupForLoading(const QString &message)
 void CenteredTableCellView::setupForError(const ErrorPtr &error)
 {
     //: Generic error message
-    setupForError(error, Loomwright::localizedString(LOOMWRIGHT_TR_NOOP("An error occured")));
+    setupForError(error, Loomwright::localizedString(QT_TRANSLATE_NOOP("Loomwright", "An error occured")));
 }
 
 void CenteredTableCellView::setupForError(const ErrorPtr &, const QString &errorMessage)

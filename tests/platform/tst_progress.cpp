@@ -1,6 +1,8 @@
 #include "platform/Progress.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -8,6 +10,9 @@
 
 #include <atomic>
 #include <thread>
+
+// Run as a child process: resigns a progress that is not current.
+static constexpr char ResignWithoutTermArgument[] = "--resign-without-term";
 
 class tst_Progress : public QObject
 {
@@ -26,6 +31,7 @@ private Q_SLOTS:
     void onlyTheFirstProgressOfATermIsAChild();
     void completionClimbsSeveralLevels();
     void currentProgressIsPerThread();
+    void resigningWithoutATermEndsTheProgram();
 
     void cancellationPassesDown();
     void cancellingAChildLeavesItsParent();
@@ -229,6 +235,15 @@ void tst_Progress::currentProgressIsPerThread()
     QCOMPARE(parent->completedUnitCount(), 10); // credited as a term without a child
 }
 
+void tst_Progress::resigningWithoutATermEndsTheProgram()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ResignWithoutTermArgument)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(child.readAllStandardError().contains("the progress is not the current one of this thread"));
+}
+
 void tst_Progress::cancellationPassesDown()
 {
     const auto parent = Progress::progressWithTotalUnitCount(100);
@@ -302,5 +317,17 @@ void tst_Progress::workerCompletesWhileTheMainThreadReads()
     QCOMPARE(parent->localizedAdditionalDescription(), QStringLiteral("%1 of %1").arg(QLocale().toString(units)));
 }
 
-QTEST_GUILESS_MAIN(tst_Progress)
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], ResignWithoutTermArgument) == 0) {
+        const auto current = Progress::progressWithTotalUnitCount(1);
+        const auto other = Progress::progressWithTotalUnitCount(1);
+        current->becomeCurrentWithPendingUnitCount(1);
+        other->resignCurrent();
+        return 0;
+    }
+    tst_Progress test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_progress.moc"

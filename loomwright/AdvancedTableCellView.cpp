@@ -309,6 +309,9 @@ void AdvancedTableCellView::setupView()
     d->layout = new QHBoxLayout(this);
     d->layout->setContentsMargins(Constants::edgeInset, 0, Constants::edgeInset, 0);
     d->layout->setSpacing(0);
+    // The outline gives each row its height; the cell's contents never
+    // force a larger one.
+    d->layout->setSizeConstraint(QLayout::SetNoConstraint);
     d->leftAccessorySpacer = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     d->rightAccessorySpacer = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     d->layout->addWidget(d->leftAccessoryPlaceholder, 0, Qt::AlignVCenter);

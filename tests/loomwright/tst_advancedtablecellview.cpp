@@ -75,6 +75,7 @@ private Q_SLOTS:
     void accessorySpacersFollowTheAccessories_data();
     void accessorySpacersFollowTheAccessories();
     void styleSwitchKeepsEachLayout();
+    void accessoriesAreNoTallerThanTheRow();
     void subtitleStylesStackTheFields_data();
     void subtitleStylesStackTheFields();
     void secondaryFieldTruncatesFirstInRightDetail();
@@ -171,6 +172,22 @@ void TestAdvancedTableCellView::styleSwitchKeepsEachLayout()
     QVERIFY(showAsRow(&cell, QSize(200, 39)));
     QTRY_VERIFY(secondary->isVisible());
     QVERIFY(geometryInCell(secondary, &cell).top() > geometryInCell(cell.primaryTextField(), &cell).top());
+}
+
+void TestAdvancedTableCellView::accessoriesAreNoTallerThanTheRow()
+{
+    AdvancedTableCellView cell;
+    cell.setStyle(Style::Subtitle);
+    auto *artwork = new FixedSizeWidget({40, 40});
+    cell.setLeftAccessoryView(artwork, {PlaceholderView::SizeConstraint::widthEqualsHeight()});
+    auto *tick = new FixedSizeWidget({40, 40});
+    cell.setRightAccessoryView(tick, {PlaceholderView::SizeConstraint::widthEqualsHeight(),
+                                      PlaceholderView::SizeConstraint::fixedWidth(17)});
+    QVERIFY(showAsRow(&cell, QSize(300, 31)));
+    QCOMPARE(cell.size(), QSize(300, 31));
+    QTRY_COMPARE(geometryInCell(artwork, &cell), QRect(3, 0, 31, 31));
+    QTRY_COMPARE(geometryInCell(tick, &cell), QRect(300 - 3 - 17, (31 - 17) / 2, 17, 17));
+    QCOMPARE(geometryInCell(cell.primaryTextField(), &cell).left(), 3 + 31 + 8);
 }
 
 void TestAdvancedTableCellView::subtitleStylesStackTheFields_data()

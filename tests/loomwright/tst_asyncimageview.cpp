@@ -124,6 +124,7 @@ private Q_SLOTS:
     void reloadButtonShowsOnHoverWhenFailed_data();
     void reloadButtonShowsOnHoverWhenFailed();
     void reloadButtonRestartsTheLastDownload();
+    void reloadButtonWaitsForTheActiveWindow();
     void coverIsDecodedAtTheShownSize();
     void coverIsDecodedWhenFirstShown();
     void indicatorSizeFollowsTheWidth_data();
@@ -348,6 +349,18 @@ void TestAsyncImageView::reloadButtonRestartsTheLastDownload()
     QTRY_COMPARE(m_server->heldCount(), 2);
     m_server->release();
     QTRY_COMPARE(m_view->state(), State::normal());
+}
+
+void TestAsyncImageView::reloadButtonWaitsForTheActiveWindow()
+{
+    m_view->downloadImageFromURL(refusedUrl());
+    QTRY_COMPARE(m_view->state().kind, State::Kind::Failed);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    enter();
+    QVERIFY(reloadButton()->isHidden());
 }
 
 void TestAsyncImageView::coverIsDecodedAtTheShownSize()

@@ -1,0 +1,699 @@
+#include "platform/OutlineDataSource.h"
+#include "platform/OutlineDelegate.h"
+#include "platform/OutlineView.h"
+#include "platform/TableCellView.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString dragType = QStringLiteral("public.item.sorrelby");
+const QString rowIdentifier = QStringLiteral("Row");
+
+struct TestItem
+{
+    QString name;
+    std::vector<std::shared_ptr<TestItem>> children;
+    bool group = false;
+    bool selectable = true;
+    int height = 20;
+};
+using TestItemPtr = std::shared_ptr<TestItem>;
+
+TestItemPtr makeItem(const QString &name, std::vector<TestItemPtr> children = {})
+{
+    auto item = std::make_shared<TestItem>();
+    item->name = name;
+    item->children = std::move(children);
+    return item;
+}
+
+TestItemPtr makeGroup(const QString &name)
+{
+    auto item = makeItem(name);
+    item->group = true;
+    item->selectable = false;
+    return item;
+}
+
+//! A root with `parents` items of `children` children each, named "P3" and "P3.7".
+std::vector<TestItemPtr> makeTree(int parents, int children)
+{
+    std::vector<TestItemPtr> roots;
+    for (int p = 0; p < parents; ++p) {
+        std::vector<TestItemPtr> kids;
+        for (int c = 0; c < children; ++c)
+            kids.push_back(makeItem(QStringLiteral("P%1.%2").arg(p).arg(c)));
+        roots.push_back(makeItem(QStringLiteral("P%1").arg(p), std::move(kids)));
+    }
+    return roots;
+}
+
+} // namespace
+
+//! A row view with a label that does not take the mouse and a button that does.
+class RowView final : public TableCellView
+{
+    Q_OBJECT
+
+public:
+    RowView()
+        : m_label(new QLabel(this))
+        , m_button(new QPushButton(QStringLiteral("Go"), this))
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_label, 1);
+        layout->addWidget(m_button);
+        ++made;
+        ++live;
+    }
+    ~RowView() override { --live; }
+
+    QLabel *label() const { return m_label; }
+    QPushButton *button() const { return m_button; }
+
+    static inline int made = 0;
+    static inline int live = 0;
+
+private:
+    QLabel *m_label;
+    QPushButton *m_button;
+};
+
+class TestOutline final : public OutlineDataSource, public OutlineDelegate
+{
+public:
+    std::vector<TestItemPtr> roots;
+    bool allowDrag = false;
+    QList<QList<OutlineItem>> written;
+    std::function<Qt::DropActions(OutlineView *, const OutlineItem &, int)> validator;
+    QList<OutlineView::DropTarget> proposals;
+    QList<OutlineView::DropTarget> accepted;
+
+    const std::vector<TestItemPtr> &childrenOf(const OutlineItem &item) const
+    {
+        return item.isNull() ? roots : item.as<TestItem>()->children;
+    }
+
+    int numberOfChildrenOfItem(OutlineView *, const OutlineItem &item) override
+    {
+        return int(childrenOf(item).size());
+    }
+    OutlineItem child(OutlineView *, int index, const OutlineItem &item) override
+    {
+        return childrenOf(item).at(size_t(index));
+    }
+    bool isItemExpandable(OutlineView *, const OutlineItem &item) override
+    {
+        return !childrenOf(item).empty();
+    }
+    bool isGroupItem(OutlineView *, const OutlineItem &item) override
+    {
+        return item.as<TestItem>()->group;
+    }
+    bool shouldSelectItem(OutlineView *, const OutlineItem &item) override
+    {
+        return item.as<TestItem>()->selectable;
+    }
+    double heightOfRowByItem(OutlineView *, const OutlineItem &item) override
+    {
+        return item.as<TestItem>()->height;
+    }
+    QWidget *viewForTableColumn(OutlineView *outlineView, const QString &, const OutlineItem &item) override
+    {
+        auto *view = qobject_cast<RowView *>(outlineView->makeViewWithIdentifier(rowIdentifier));
+        if (!view) {
+            view = new RowView;
+            view->setIdentifier(rowIdentifier);
+        }
+        view->label()->setText(item.as<TestItem>()->name);
+        return view;
+    }
+    bool writeItemsToPasteboard(OutlineView *, const QList<OutlineItem> &items, QMimeData *pasteboard) override
+    {
+        written.append(items);
+        if (allowDrag)
+            pasteboard->setData(dragType, QByteArray("rows"));
+        return allowDrag;
+    }
+    Qt::DropActions validateDrop(OutlineView *outlineView, const QMimeData *, const OutlineItem &item,
+                                 int index) override
+    {
+        proposals.append({item, index});
+        return validator ? validator(outlineView, item, index)
+                         : Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    }
+    bool acceptDrop(OutlineView *, const QMimeData *, const OutlineItem &item, int index) override
+    {
+        accepted.append({item, index});
+        return true;
+    }
+};
+
+class tst_OutlineView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void modelIsConsistent();
+    void rowsFollowExpansion();
+    void rowViewsAreMadeOnlyForRowsOnScreen_data();
+    void rowViewsAreMadeOnlyForRowsOnScreen();
+    void scrollingRecyclesRowViews();
+    void rowViewsAreLiveWidgets();
+    void reloadKeepsExpansionAndSelectionByIdentity();
+    void reloadRemembersExpansionUnderCollapsedItems();
+    void collapsingDeselectsHiddenRows();
+    void groupRowsSpanAndRefuseSelection();
+    void rowHeightsComeFromTheDelegate();
+    void keyboardExtendsSelectionOverUnselectableRows();
+    void keyboardExpandsAndCollapses();
+    void backgroundStyleFollowsSelectionAndFocus();
+    void dropProposals_data();
+    void dropProposals();
+    void dropRetargetedByTheDataSource();
+    void dropsRefused();
+    void dragWritesTheSelectedRows();
+
+private:
+    OutlineView *show(std::vector<TestItemPtr> roots, int height = 300);
+    QPoint rowPoint(int row, int y) const;
+    static int liveRowViews();
+    static QString nameOf(const OutlineItem &item);
+
+    TestOutline m_source; // outlives the window
+    std::unique_ptr<QWidget> m_window;
+    OutlineView *m_outline = nullptr;
+    QLineEdit *m_other = nullptr;
+};
+
+void tst_OutlineView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void tst_OutlineView::init()
+{
+    m_source.roots.clear();
+    m_source.allowDrag = false;
+    m_source.written.clear();
+    m_source.validator = nullptr;
+    m_source.proposals.clear();
+    m_source.accepted.clear();
+    RowView::made = 0;
+}
+
+void tst_OutlineView::cleanup()
+{
+    m_window.reset();
+    m_outline = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(RowView::live, 0);
+}
+
+OutlineView *tst_OutlineView::show(std::vector<TestItemPtr> roots, int height)
+{
+    m_source.roots = std::move(roots);
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_other = new QLineEdit;
+    m_outline = new OutlineView;
+    m_outline->setFrameShape(QFrame::NoFrame);
+    m_outline->setDataSource(&m_source);
+    m_outline->setDelegate(&m_source);
+    layout->addWidget(m_other);
+    layout->addWidget(m_outline);
+    m_window->resize(320, height);
+    m_window->show();
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        qWarning("window not active");
+    return m_outline;
+}
+
+QPoint tst_OutlineView::rowPoint(int row, int y) const
+{
+    const QWidget *view = m_outline->viewAtRow(row);
+    Q_ASSERT(view);
+    return QPoint(view->geometry().left() + 4, view->geometry().top() + y);
+}
+
+int tst_OutlineView::liveRowViews()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return RowView::live;
+}
+
+QString tst_OutlineView::nameOf(const OutlineItem &item)
+{
+    return item.isNull() ? QString() : item.as<TestItem>()->name;
+}
+
+void tst_OutlineView::modelIsConsistent()
+{
+    auto roots = makeTree(3, 2);
+    roots[1]->children[0]->children = {makeItem(QStringLiteral("deep"))};
+    roots.push_back(makeGroup(QStringLiteral("Group")));
+    show(roots);
+    m_outline->expandItem(roots[1], true);
+    QAbstractItemModelTester tester(m_outline->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_outline->reloadData();
+}
+
+void tst_OutlineView::rowsFollowExpansion()
+{
+    auto roots = makeTree(3, 2);
+    show(roots);
+    QCOMPARE(m_outline->numberOfRows(), 3);
+    QCOMPARE(nameOf(m_outline->itemAtRow(2)), "P2");
+    QVERIFY(m_outline->itemAtRow(3).isNull());
+    QVERIFY(m_outline->itemAtRow(-1).isNull());
+    QCOMPARE(m_outline->rowForItem(roots[1]->children[0]), -1); // not met yet
+
+    m_outline->expandItem(roots[1]);
+    QVERIFY(m_outline->isItemExpanded(roots[1]));
+    QCOMPARE(m_outline->numberOfRows(), 5);
+    QCOMPARE(m_outline->rowForItem(roots[1]->children[1]), 3);
+    QCOMPARE(m_outline->rowForItem(roots[2]), 4);
+    QCOMPARE(m_outline->parentForItem(roots[1]->children[1]), OutlineItem(roots[1]));
+    QVERIFY(m_outline->parentForItem(roots[1]).isNull());
+
+    // Identity, not value: an equal item is another row.
+    QCOMPARE(m_outline->rowForItem(makeItem(QStringLiteral("P1"))), -1);
+
+    m_outline->collapseItem(roots[1]);
+    QCOMPARE(m_outline->numberOfRows(), 3);
+    QCOMPARE(m_outline->rowForItem(roots[1]->children[1]), -1);
+    QCOMPARE(m_outline->parentForItem(roots[1]->children[1]), OutlineItem(roots[1]));
+}
+
+void tst_OutlineView::rowViewsAreMadeOnlyForRowsOnScreen_data()
+{
+    QTest::addColumn<int>("parents");
+    QTest::newRow("100 rows") << 5;
+    QTest::newRow("2,000 rows") << 100;
+}
+
+void tst_OutlineView::rowViewsAreMadeOnlyForRowsOnScreen()
+{
+    QFETCH(int, parents);
+    auto roots = makeTree(parents, 19);
+    show(roots, 440);
+    for (const auto &root : roots)
+        m_outline->expandItem(root);
+    QCOMPARE(m_outline->numberOfRows(), parents * 20);
+
+    const int onScreen = (m_outline->viewport()->height() + 19) / 20;
+    QVERIFY(onScreen >= 15);
+    // The outline keeps a few spare views per identifier.
+    QVERIFY(liveRowViews() <= onScreen + 4);
+
+    const int requestsBefore = m_outline->rowViewRequestCount();
+    const int madeBefore = RowView::made;
+    m_outline->reloadData();
+    QCOMPARE(m_outline->numberOfRows(), parents * 20);
+    QCOMPARE(m_outline->rowViewRequestCount() - requestsBefore, onScreen);
+    QCOMPARE(RowView::made, madeBefore); // all reused
+    QVERIFY(liveRowViews() <= onScreen + 4);
+    for (int row = 0; row < onScreen; ++row) {
+        auto *view = qobject_cast<RowView *>(m_outline->viewAtRow(row));
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->label()->text(), nameOf(m_outline->itemAtRow(row)));
+    }
+    QVERIFY(!m_outline->viewAtRow(onScreen));
+}
+
+void tst_OutlineView::scrollingRecyclesRowViews()
+{
+    auto roots = makeTree(100, 19);
+    show(roots, 440);
+    for (const auto &root : roots)
+        m_outline->expandItem(root);
+    const int onScreen = (m_outline->viewport()->height() + 19) / 20;
+    QScrollBar *bar = m_outline->verticalScrollBar();
+    QVERIFY(bar->maximum() > 30000);
+
+    const int madeAtTop = RowView::made;
+    for (int position = 0; position <= bar->maximum(); position += 173) {
+        bar->setValue(position);
+        QVERIFY(liveRowViews() <= onScreen + 4);
+    }
+    bar->setValue(bar->maximum());
+    QVERIFY(RowView::made <= madeAtTop + 4);
+
+    const int last = m_outline->numberOfRows() - 1;
+    auto *view = qobject_cast<RowView *>(m_outline->viewAtRow(last));
+    QVERIFY(view);
+    QCOMPARE(view->label()->text(), "P99.18");
+    QCOMPARE(view->geometry().bottom(), m_outline->viewport()->height() - 1);
+    QVERIFY(!m_outline->viewAtRow(0));
+}
+
+void tst_OutlineView::rowViewsAreLiveWidgets()
+{
+    auto roots = makeTree(3, 0);
+    show(roots);
+    auto *view = qobject_cast<RowView *>(m_outline->viewAtRow(1));
+    QVERIFY(view);
+    QCOMPARE(m_outline->rowForView(view->button()), 1);
+    QCOMPARE(m_outline->rowForView(view), 1);
+    QCOMPARE(m_outline->rowForView(m_other), -1);
+
+    QSignalSpy clicks(view->button(), &QPushButton::clicked);
+    QTest::mouseClick(view->button(), Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(m_outline->selectedRowIndexes().isEmpty()); // the button took the click
+
+    QTest::mouseClick(view->label(), Qt::LeftButton);
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{1});
+}
+
+void tst_OutlineView::reloadKeepsExpansionAndSelectionByIdentity()
+{
+    auto roots = makeTree(3, 2);
+    show(roots);
+    m_outline->expandItem(roots[1]);
+    m_outline->expandItem(roots[2]);
+    // P1.1, P2, P2.0
+    m_outline->selectRowIndexes({3, 4, 5}, false);
+    QSignalSpy selection(m_outline, &OutlineView::selectionDidChange);
+
+    // A new first item shifts every row; an equal copy of P2 stands in for it.
+    auto copy = makeItem(QStringLiteral("P2"));
+    copy->children = roots[2]->children;
+    m_source.roots = {makeItem(QStringLiteral("new")), roots[0], roots[1], copy};
+    m_outline->reloadData();
+
+    QVERIFY(m_outline->isItemExpanded(roots[1]));
+    QVERIFY(!m_outline->isItemExpanded(copy));
+    QCOMPARE(m_outline->numberOfRows(), 6);
+    // P1.1 kept; the copy of P2 is another item; P2.0 is hidden under it.
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{4});
+    QCOMPARE(nameOf(m_outline->itemAtRow(4)), "P1.1");
+    QCOMPARE(selection.count(), 1);
+
+    // Nothing changed: the reload keeps all and reports nothing.
+    m_outline->reloadData();
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{4});
+    QCOMPARE(selection.count(), 1);
+    QVERIFY(m_outline->isItemExpanded(roots[1]));
+}
+
+void tst_OutlineView::reloadRemembersExpansionUnderCollapsedItems()
+{
+    auto roots = makeTree(2, 2);
+    roots[0]->children[1]->children = {makeItem(QStringLiteral("deep"))};
+    show(roots);
+    m_outline->expandItem(roots[0]);
+    m_outline->expandItem(roots[0]->children[1]);
+    m_outline->collapseItem(roots[0]);
+    m_outline->reloadData();
+    QCOMPARE(m_outline->numberOfRows(), 2);
+
+    m_outline->expandItem(roots[0]);
+    QVERIFY(m_outline->isItemExpanded(roots[0]->children[1]));
+    QCOMPARE(nameOf(m_outline->itemAtRow(3)), "deep");
+}
+
+void tst_OutlineView::collapsingDeselectsHiddenRows()
+{
+    auto roots = makeTree(2, 2);
+    show(roots);
+    m_outline->expandItem(roots[0]);
+    m_outline->selectRowIndexes({1, 3}, false); // P0.0 and P1
+    m_outline->collapseItem(roots[0]);
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{1});
+    QCOMPARE(nameOf(m_outline->itemAtRow(1)), "P1");
+}
+
+void tst_OutlineView::groupRowsSpanAndRefuseSelection()
+{
+    auto roots = makeTree(2, 1);
+    roots.insert(roots.begin() + 1, makeGroup(QStringLiteral("Header")));
+    show(roots);
+    m_outline->expandItem(roots[0]);
+    // P0, P0.0, Header, P1
+    m_outline->selectRowIndexes({0, 1, 2, 3}, false);
+    QCOMPARE(m_outline->selectedRowIndexes(), (QList<int>{0, 1, 3}));
+
+    m_outline->selectRowIndexes({1}, false);
+    QTest::mouseClick(m_outline->viewAtRow(2), Qt::LeftButton, {}, QPoint(30, 10));
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{1});
+
+    // The header spans the row; other rows leave room for the disclosure.
+    const QRect header = m_outline->viewAtRow(2)->geometry();
+    QCOMPARE(header.left(), 0);
+    QCOMPARE(header.width(), m_outline->viewport()->width());
+    QVERIFY(m_outline->viewAtRow(3)->geometry().left() > 0);
+    QVERIFY(m_outline->viewAtRow(1)->geometry().left() > m_outline->viewAtRow(0)->geometry().left());
+}
+
+void tst_OutlineView::rowHeightsComeFromTheDelegate()
+{
+    std::vector<TestItemPtr> roots;
+    for (const int height : {24, 39, 17, 31}) {
+        roots.push_back(makeItem(QString::number(height)));
+        roots.back()->height = height;
+    }
+    show(roots);
+    int top = 0;
+    for (int row = 0; row < 4; ++row) {
+        const QRect geometry = m_outline->viewAtRow(row)->geometry();
+        QCOMPARE(geometry.top(), top);
+        QCOMPARE(geometry.height(), nameOf(m_outline->itemAtRow(row)).toInt());
+        top += geometry.height();
+    }
+}
+
+void tst_OutlineView::keyboardExtendsSelectionOverUnselectableRows()
+{
+    auto unselectable = makeItem(QStringLiteral("Loading"));
+    unselectable->selectable = false;
+    // Header, A, B, Loading, Header 2, C
+    show({makeGroup(QStringLiteral("Header")), makeItem(QStringLiteral("A")), makeItem(QStringLiteral("B")),
+          unselectable, makeGroup(QStringLiteral("Header 2")), makeItem(QStringLiteral("C"))});
+    QTest::mouseClick(m_outline->viewAtRow(2), Qt::LeftButton, {}, QPoint(30, 10));
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{2});
+
+    QTest::keyClick(m_outline, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(m_outline->selectedRowIndexes(), (QList<int>{2, 5}));
+    QTest::keyClick(m_outline, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(m_outline, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(m_outline->selectedRowIndexes(), (QList<int>{1, 2}));
+
+    // Up from the first selectable row stays there.
+    QTest::keyClick(m_outline, Qt::Key_Down);
+    QTest::keyClick(m_outline, Qt::Key_Up);
+    QTest::keyClick(m_outline, Qt::Key_Up);
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{1});
+    QTest::keyClick(m_outline, Qt::Key_End);
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{5});
+
+    QTest::keyClick(m_outline, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_outline->selectedRowIndexes(), (QList<int>{1, 2, 5}));
+}
+
+void tst_OutlineView::keyboardExpandsAndCollapses()
+{
+    auto roots = makeTree(2, 2);
+    show(roots);
+    QTest::mouseClick(m_outline->viewAtRow(0), Qt::LeftButton, {}, QPoint(30, 10));
+    QTest::keyClick(m_outline, Qt::Key_Right);
+    QVERIFY(m_outline->isItemExpanded(roots[0]));
+    QVERIFY(m_outline->viewAtRow(2));
+    QTest::keyClick(m_outline, Qt::Key_Left);
+    QVERIFY(!m_outline->isItemExpanded(roots[0]));
+    QCOMPARE(m_outline->numberOfRows(), 2);
+    QVERIFY(!m_outline->viewAtRow(2));
+
+    // A disclosure click expands too.
+    const QRect row = m_outline->visualRect(m_outline->model()->index(1, 0));
+    QTest::mouseClick(m_outline->viewport(), Qt::LeftButton, {}, QPoint(row.left() - 10, row.center().y()));
+    QVERIFY(m_outline->isItemExpanded(roots[1]));
+}
+
+void tst_OutlineView::backgroundStyleFollowsSelectionAndFocus()
+{
+    auto roots = makeTree(3, 0);
+    show(roots);
+    m_outline->setFocus();
+    QTRY_VERIFY(m_outline->hasFocus());
+    m_outline->selectRowIndexes({1}, false);
+    auto styleOf = [this](int row) {
+        return qobject_cast<TableCellView *>(m_outline->viewAtRow(row))->backgroundStyle();
+    };
+    QCOMPARE(styleOf(1), BackgroundStyle::Dark);
+    QCOMPARE(styleOf(0), BackgroundStyle::Light);
+
+    m_other->setFocus();
+    QTRY_VERIFY(m_other->hasFocus());
+    QCOMPARE(styleOf(1), BackgroundStyle::Light);
+
+    // Focus inside a row view still counts as the outline's.
+    qobject_cast<RowView *>(m_outline->viewAtRow(2))->button()->setFocus();
+    QCOMPARE(styleOf(1), BackgroundStyle::Dark);
+
+    m_outline->selectRowIndexes({0}, false);
+    QCOMPARE(styleOf(1), BackgroundStyle::Light);
+    QCOMPARE(styleOf(0), BackgroundStyle::Dark);
+}
+
+void tst_OutlineView::dropProposals_data()
+{
+    // Rows of 20 pixels: 0 A, 1 A.0, 2 A.1, 3 B, 4 C; A expanded.
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<int>("childIndex");
+    QTest::newRow("onto A") << 10 << "A" << -1;
+    QTest::newRow("above A") << 2 << "" << 0;
+    QTest::newRow("below expanded A") << 18 << "A" << 0;
+    QTest::newRow("above A.1") << 42 << "A" << 1;
+    QTest::newRow("onto A.1") << 50 << "A.1" << -1;
+    QTest::newRow("below A.1") << 58 << "A" << 2;
+    QTest::newRow("above B") << 61 << "" << 1;
+    QTest::newRow("onto B") << 70 << "B" << -1;
+    QTest::newRow("below C") << 99 << "" << 3;
+    QTest::newRow("empty space") << 150 << "" << 3;
+}
+
+void tst_OutlineView::dropProposals()
+{
+    QFETCH(int, y);
+    QFETCH(QString, parent);
+    QFETCH(int, childIndex);
+    show({makeItem(QStringLiteral("A"), {makeItem(QStringLiteral("A.0")), makeItem(QStringLiteral("A.1"))}),
+          makeItem(QStringLiteral("B")), makeItem(QStringLiteral("C"))});
+    m_outline->expandItem(m_source.roots[0]);
+    m_outline->registerForDraggedTypes({dragType});
+    const QPoint position(60, y);
+
+    const OutlineView::DropTarget proposal = m_outline->dropProposalAt(position);
+    QCOMPARE(nameOf(proposal.item), parent);
+    QCOMPARE(proposal.childIndex, childIndex);
+
+    // The same through drag events sent to the viewport.
+    QMimeData data;
+    data.setData(dragType, "rows");
+    QDragEnterEvent enter(position, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(position, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), Qt::MoveAction);
+    QCOMPARE(m_source.proposals.last(), proposal);
+
+    QDropEvent drop(position, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(m_source.accepted, QList<OutlineView::DropTarget>{proposal});
+}
+
+void tst_OutlineView::dropRetargetedByTheDataSource()
+{
+    show(makeTree(3, 0));
+    m_outline->registerForDraggedTypes({dragType});
+    // Between rows goes to the end of the root, as the unsorted section does.
+    m_source.validator = [](OutlineView *outline, const OutlineItem &, int index) -> Qt::DropActions {
+        if (index != -1)
+            outline->setDropItem({}, 3);
+        return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    };
+    QMimeData data;
+    data.setData(dragType, "rows");
+
+    QVERIFY(m_outline->validateDrop(&data, m_source.roots[0], 1));
+    QCOMPARE(m_outline->dropTarget(), (OutlineView::DropTarget{{}, 3}));
+    QVERIFY(m_outline->validateDrop(&data, m_source.roots[0], -1));
+    QCOMPARE(m_outline->dropTarget(), (OutlineView::DropTarget{m_source.roots[0], -1}));
+
+    const QPoint between = rowPoint(1, 1);
+    QDragEnterEvent enter(between, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &enter);
+    QDropEvent drop(between, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(m_source.proposals.last(), (OutlineView::DropTarget{{}, 1}));
+    QCOMPARE(m_source.accepted, (QList<OutlineView::DropTarget>{{{}, 3}}));
+}
+
+void tst_OutlineView::dropsRefused()
+{
+    show(makeTree(3, 0));
+    QMimeData data;
+    data.setData(dragType, "rows");
+
+    // No registered type: nothing is asked.
+    QDragEnterEvent unregistered(rowPoint(0, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &unregistered);
+    QVERIFY(!unregistered.isAccepted());
+    QVERIFY(!m_outline->validateDrop(&data, {}, -1));
+    QVERIFY(m_source.proposals.isEmpty());
+
+    m_outline->registerForDraggedTypes({dragType});
+    QMimeData other;
+    other.setText(QStringLiteral("P1"));
+    QVERIFY(!m_outline->validateDrop(&other, {}, -1));
+    QVERIFY(!m_outline->acceptDrop(&other, {}, -1));
+    QVERIFY(m_source.proposals.isEmpty());
+
+    // The data source refuses onto P1; the drop does not happen.
+    m_source.validator = [this](OutlineView *, const OutlineItem &item, int) -> Qt::DropActions {
+        return item == OutlineItem(m_source.roots[1]) ? Qt::DropActions() : Qt::MoveAction;
+    };
+    QDragMoveEvent move(rowPoint(1, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &move);
+    QVERIFY(!move.isAccepted());
+    QDropEvent drop(rowPoint(1, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &drop);
+    QVERIFY(!drop.isAccepted());
+    // Allowed operations that the drag does not offer refuse too.
+    QDropEvent copy(rowPoint(2, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &copy);
+    QVERIFY(!copy.isAccepted());
+    QVERIFY(m_source.accepted.isEmpty());
+}
+
+void tst_OutlineView::dragWritesTheSelectedRows()
+{
+    show(makeTree(4, 0));
+    m_outline->selectRowIndexes({3, 1}, false);
+    const QPoint start = rowPoint(3, 10);
+    QWidget *viewport = m_outline->viewport();
+    auto send = [viewport](QEvent::Type type, QPoint position, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, position, viewport->mapToGlobal(position),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(0, 5), Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(0, 40), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(0, 40), Qt::NoButton);
+
+    QCOMPARE(m_source.written.size(), 1);
+    QCOMPARE(m_source.written.first(), (QList<OutlineItem>{m_source.roots[1], m_source.roots[3]}));
+}
+
+QTEST_MAIN(tst_OutlineView)
+#include "tst_outlineview.moc"

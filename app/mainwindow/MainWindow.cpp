@@ -1,16 +1,165 @@
 #include "MainWindow.h"
 
-#include <QLabel>
+#include "panes/PreferencesWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
+    : MainWindow(UrlSession::Configuration(), parent)
 {
-    setWindowTitle(tr("Sorrelby"));
+}
+
+MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *parent)
+    : QMainWindow(parent)
+    , m_controller(new MainViewController(configuration, this))
+    , m_libraryPoll(new QTimer(this))
+{
+    setWindowTitle(QStringLiteral("Sorrelby"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *content = new QLabel(this);
-    content->setAlignment(Qt::AlignCenter);
-    setCentralWidget(content);
-    resize(720, 520);
+    setCentralWidget(m_controller);
+
+    m_searchField = new QLineEdit(this);
+    //: Placeholder of the search field of the main window
+    m_searchField->setPlaceholderText(tr("Search the store for an album"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMinimumWidth(240);
+    connect(m_searchField, &QLineEdit::returnPressed, m_controller, [this] { m_controller->performSearch(m_searchField); });
+    // The clear button empties the field: that ends the search.
+    connect(m_searchField, &QLineEdit::textChanged, m_controller, [this](const QString &text) {
+        if (text.isEmpty())
+            m_controller->cancelSearch();
+    });
+
+    buildMenus();
+    connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
+    // The media application's selection changes without telling us.
+    m_libraryPoll->setInterval(MainViewController::LibraryStateLifetimeMs);
+    connect(m_libraryPoll, &QTimer::timeout, m_controller, &MainViewController::refreshLibraryState);
+    m_libraryPoll->start();
+    m_controller->refreshLibraryState();
+    validateActions();
+    resize(760, 560);
 }
 
 MainWindow::~MainWindow() = default;
+
+QAction *MainWindow::addControllerAction(MainViewController::Action kind, const QString &text, const QKeySequence &shortcut,
+                                         void (MainViewController::*slot)())
+{
+    auto *action = new QAction(text, this);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, m_controller, slot);
+    m_actions.insert(kind, action);
+    addAction(action);
+    return action;
+}
+
+void MainWindow::buildMenus()
+{
+    using Action = MainViewController::Action;
+    //: Action adding the tracks selected in the media application to the window
+    QAction *add = addControllerAction(Action::AddITunesSelection, tr("Add Selection"), QKeySequence(Qt::CTRL | Qt::Key_I),
+                                       &MainViewController::addITunesSelection);
+    add->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), style()->standardIcon(QStyle::SP_FileDialogNewFolder)));
+    //: Action writing the store's tags into the paired library tracks
+    QAction *save = addControllerAction(Action::PerformSave, tr("Save"), QKeySequence::Save, &MainViewController::performSave);
+    save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    //: Action saving only the covers of the selected albums as files
+    QAction *artworks = addControllerAction(Action::SaveArtworks, tr("Save Artworks"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                                            &MainViewController::saveArtworks);
+    artworks->setIcon(QIcon::fromTheme(QStringLiteral("image-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)));
+    //: Action removing the selected items from the window (not from the library)
+    QAction *remove = addControllerAction(Action::RemoveSelectedItems, tr("Remove"), QKeySequence::Delete,
+                                          &MainViewController::removeSelectedItems);
+    remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove"), style()->standardIcon(QStyle::SP_TrashIcon)));
+
+    //: Action moving the keyboard focus to the search field
+    auto *find = new QAction(tr("Find"), this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        m_searchField->setFocus(Qt::ShortcutFocusReason);
+        m_searchField->selectAll();
+    });
+    //: Menu item opening the preferences window
+    auto *preferences = new QAction(tr("Preferences…"), this);
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, [this] { PreferencesWindow::showPreferences(this); });
+    //: Menu item quitting the program
+    auto *quit = new QAction(tr("Quit"), this);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    //: Title of the File menu
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(add);
+    file->addSeparator();
+    file->addAction(save);
+    file->addAction(artworks);
+    file->addSeparator();
+    file->addAction(quit);
+    //: Title of the Edit menu
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(remove);
+    edit->addAction(find);
+    edit->addSeparator();
+    edit->addAction(preferences);
+    for (QMenu *menu : {file, edit}) {
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::validateActions);
+        connect(menu, &QMenu::aboutToShow, m_controller, &MainViewController::refreshLibraryState);
+    }
+
+    //: Title of the main window's toolbar
+    QToolBar *toolbar = addToolBar(tr("Toolbar"));
+    toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar->addAction(add);
+    toolbar->addAction(remove);
+    toolbar->addSeparator();
+    toolbar->addAction(save);
+    toolbar->addAction(artworks);
+    auto *spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    toolbar->addWidget(m_searchField);
+}
+
+void MainWindow::validateActions()
+{
+    for (auto it = m_actions.cbegin(), end = m_actions.cend(); it != end; ++it)
+        it.value()->setEnabled(m_controller->validateUserInterfaceItem(it.key()));
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        // Poll the media application only while the window is in use.
+        if (isActiveWindow()) {
+            m_controller->refreshLibraryState();
+            m_libraryPoll->start();
+        } else {
+            m_libraryPoll->stop();
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // A save's worker uses the window until its sheet closes.
+    if (m_controller->isSaving()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,8 +1,17 @@
 #pragma once
 
+#include "MainViewController.h"
+
+#include <QHash>
 #include <QMainWindow>
 
-//! The one window of the program. Opens empty; nothing of it is kept between runs.
+class QAction;
+class QLineEdit;
+class QTimer;
+
+//! The one window of the program: the outline, a search field, and the
+//! actions in a toolbar and menus, enabled as the controller decides.
+//! Opens empty; nothing of it is kept between runs.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -10,5 +19,29 @@ class MainWindow final : public QMainWindow
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    //! A window whose searches and lookups use \a configuration.
+    explicit MainWindow(const UrlSession::Configuration &configuration, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    MainViewController *controller() const { return m_controller; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QAction *action(MainViewController::Action action) const { return m_actions.value(action); }
+
+public Q_SLOTS:
+    //! Enables each action by the controller's rules.
+    void validateActions();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QAction *addControllerAction(MainViewController::Action action, const QString &text, const QKeySequence &shortcut,
+                                 void (MainViewController::*slot)());
+    void buildMenus();
+
+    MainViewController *m_controller = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QHash<MainViewController::Action, QAction *> m_actions;
+    QTimer *m_libraryPoll = nullptr;
 };

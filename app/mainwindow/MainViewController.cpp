@@ -1,0 +1,398 @@
+#include "MainViewController.h"
+
+#include "OutlineDragData.h"
+#include "OutlineViewConstants.h"
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
+#include "library/iTunesTrack.h"
+#include "preferences/Preferences.h"
+#include "rows/AlbumTableCellView.h"
+#include "rows/TrackTableCellView.h"
+
+#include "loomwright/AdvancedTableCellView.h"
+#include "loomwright/CenteredTableCellView.h"
+#include "platform/OutlineView.h"
+#include "platform/SystemColors.h"
+#include "platform/TextField.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QSet>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace OutlineViewConstants;
+
+MainViewController::MainViewController(QWidget *parent)
+    : MainViewController(UrlSession::Configuration(), parent)
+{
+}
+
+MainViewController::MainViewController(const UrlSession::Configuration &configuration, QWidget *parent)
+    : QWidget(parent)
+    , m_urlSession(new UrlSession(configuration, this))
+    , m_albumCollection(new AlbumCollection(configuration, this))
+{
+    auto *outline = new OutlineView(this);
+    outline->setHeaderHidden(true);
+    outline->setFrameShape(QFrame::NoFrame);
+    m_outlineView = outline;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(outline);
+    viewDidLoad();
+}
+
+MainViewController::~MainViewController()
+{
+    // The outline asks its data source while it goes away.
+    if (m_outlineView) {
+        m_outlineView->setDataSource(nullptr);
+        m_outlineView->setDelegate(nullptr);
+    }
+}
+
+OutlineView *MainViewController::outlineView() const
+{
+    return m_outlineView;
+}
+
+void MainViewController::viewDidLoad()
+{
+    m_outlineView->setDataSource(this);
+    m_outlineView->setDelegate(this);
+    // Connections end with this object, so no notice reaches a destroyed controller.
+    connect(m_albumCollection, &AlbumCollection::albumStartedLoading, this, &MainViewController::reloadData);
+    connect(m_albumCollection, &AlbumCollection::albumFinishedLoading, this, &MainViewController::reloadData);
+    Preferences *preferences = Preferences::sharedPreferences();
+    connect(preferences, &Preferences::useCensoredNamesChanged, this, &MainViewController::reloadData);
+    connect(preferences, &Preferences::caseSensitiveChanged, this, &MainViewController::reloadData);
+    m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
+    m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
+    connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
+    connect(&m_libraryStateWatcher, &QFutureWatcher<bool>::finished, this, [this] {
+        m_libraryHasSelection = m_libraryStateWatcher.result();
+        Q_EMIT validationChanged();
+        if (m_libraryStateStale) {
+            m_libraryStateStale = false;
+            refreshLibraryState();
+        }
+    });
+}
+
+void MainViewController::reloadData()
+{
+    if (m_outlineView)
+        m_outlineView->reloadData();
+    Q_EMIT validationChanged();
+}
+
+QString MainViewController::sectionRawValue(Section section)
+{
+    switch (section) {
+    case Section::SearchResults:
+        return QStringLiteral("SearchResults");
+    case Section::Albums:
+        return QStringLiteral("Albums");
+    case Section::UnsortedTracks:
+        break;
+    }
+    return QStringLiteral("UnsortedTracks");
+}
+
+std::optional<MainViewController::Section> MainViewController::sectionFromRawValue(const QString &rawValue)
+{
+    for (Section section : {Section::SearchResults, Section::Albums, Section::UnsortedTracks}) {
+        if (rawValue == sectionRawValue(section))
+            return section;
+    }
+    return std::nullopt;
+}
+
+const std::shared_ptr<const QString> &MainViewController::sectionHeaderItem(Section section)
+{
+    static const std::shared_ptr<const QString> headers[] = {
+        std::make_shared<const QString>(sectionRawValue(Section::SearchResults)),
+        std::make_shared<const QString>(sectionRawValue(Section::Albums)),
+        std::make_shared<const QString>(sectionRawValue(Section::UnsortedTracks)),
+    };
+    return headers[int(section)];
+}
+
+QString MainViewController::localizedSectionTitle(Section section)
+{
+    switch (section) {
+    case Section::SearchResults:
+        //: Header name for the seach results section
+        return tr("Search Results");
+    case Section::Albums:
+        //: Header name for the albums section
+        return tr("Albums");
+    case Section::UnsortedTracks:
+        break;
+    }
+    //: Header name for the unsorted tracks section
+    return tr("Unsorted Tracks");
+}
+
+QList<OutlineItem> MainViewController::outlineItems() const
+{
+    QList<OutlineItem> items;
+    if (m_showsSearch) {
+        items.append(sectionHeaderItem(Section::SearchResults));
+        if (!m_searchResults.isEmpty()) {
+            for (const auto &result : m_searchResults)
+                items.append(result);
+        } else if (searching()) {
+            items.append(Items::loadingItem());
+        } else if (m_searchError) {
+            items.append(m_searchError);
+        } else {
+            items.append(Items::noResultsItem());
+        }
+        if (!m_albumCollection->isEmpty())
+            items.append(sectionHeaderItem(Section::Albums));
+    }
+    for (const auto &album : *m_albumCollection)
+        items.append(album);
+    if (!m_unsortedTracks.isEmpty()) {
+        items.append(sectionHeaderItem(Section::UnsortedTracks));
+        for (const auto &track : m_unsortedTracks)
+            items.append(track);
+    }
+    return items;
+}
+
+int MainViewController::searchSectionRowCount() const
+{
+    if (!m_showsSearch)
+        return 0;
+    return 1 + int(std::max<qsizetype>(m_searchResults.size(), 1));
+}
+
+int MainViewController::unsortedSectionRowCount() const
+{
+    return m_unsortedTracks.isEmpty() ? 0 : 1 + int(m_unsortedTracks.size());
+}
+
+std::optional<MainViewController::Section> MainViewController::sectionOfRow(int row) const
+{
+    if (row < 0)
+        return std::nullopt;
+    const int searchRows = searchSectionRowCount();
+    if (row < searchRows)
+        return Section::SearchResults;
+    row -= searchRows;
+    const int unsortedRows = unsortedSectionRowCount();
+    const int albumRows = m_outlineView->numberOfRows() - searchRows - unsortedRows;
+    if (row < albumRows)
+        return Section::Albums;
+    row -= albumRows;
+    if (row < unsortedRows)
+        return Section::UnsortedTracks;
+    return std::nullopt;
+}
+
+QList<OutlineItem> MainViewController::selectedItems() const
+{
+    QList<std::shared_ptr<SearchResult>> results;
+    QList<std::shared_ptr<Album>> albums;
+    QSet<std::shared_ptr<Track>> tracks;
+    QSet<std::shared_ptr<iTunesTrack>> libraryTracks;
+    QList<std::shared_ptr<Track>> trackOrder;
+    QList<std::shared_ptr<iTunesTrack>> libraryOrder;
+    for (int row : m_outlineView->selectedRowIndexes()) {
+        const OutlineItem item = m_outlineView->itemAtRow(row);
+        if (auto result = item.as<SearchResult>()) {
+            if (!results.contains(result))
+                results.append(result);
+        } else if (auto album = item.as<Album>()) {
+            if (!albums.contains(album))
+                albums.append(album);
+        } else if (auto track = item.as<Track>()) {
+            if (!tracks.contains(track))
+                trackOrder.append(track);
+            tracks.insert(track);
+        } else if (auto libraryTrack = item.as<iTunesTrack>()) {
+            if (!libraryTracks.contains(libraryTrack))
+                libraryOrder.append(libraryTrack);
+            libraryTracks.insert(libraryTrack);
+        }
+    }
+    auto dropAssociated = [&libraryTracks](const Track &track) {
+        for (const auto &associated : track.associatedTracks())
+            libraryTracks.remove(associated);
+    };
+    for (const auto &album : albums) {
+        for (const auto &track : album->tracks()) {
+            dropAssociated(*track);
+            tracks.remove(track);
+        }
+    }
+    for (const auto &track : std::as_const(tracks))
+        dropAssociated(*track);
+
+    QList<OutlineItem> items;
+    for (const auto &result : results)
+        items.append(result);
+    for (const auto &album : albums)
+        items.append(album);
+    for (const auto &track : trackOrder) {
+        if (tracks.contains(track))
+            items.append(track);
+    }
+    for (const auto &libraryTrack : libraryOrder) {
+        if (libraryTracks.contains(libraryTrack))
+            items.append(libraryTrack);
+    }
+    return items;
+}
+
+std::shared_ptr<Track> MainViewController::parentTrack(const OutlineItem &item) const
+{
+    return m_outlineView->parentForItem(item).as<Track>();
+}
+
+int MainViewController::numberOfChildrenOfItem(OutlineView *, const OutlineItem &item)
+{
+    if (item.isNull())
+        return int(outlineItems().size());
+    if (auto album = item.as<Album>())
+        return int(album->tracks().size());
+    if (auto track = item.as<Track>())
+        return int(track->associatedTracks().size());
+    return 0;
+}
+
+OutlineItem MainViewController::child(OutlineView *, int index, const OutlineItem &item)
+{
+    if (item.isNull())
+        return outlineItems().value(index);
+    if (auto album = item.as<Album>())
+        return album->tracks().value(index);
+    if (auto track = item.as<Track>())
+        return track->associatedTracks().value(index);
+    return {};
+}
+
+bool MainViewController::isItemExpandable(OutlineView *outlineView, const OutlineItem &item)
+{
+    return !item.isNull() && numberOfChildrenOfItem(outlineView, item) > 0;
+}
+
+bool MainViewController::isGroupItem(OutlineView *, const OutlineItem &item)
+{
+    const auto text = item.as<const QString>();
+    return text && sectionFromRawValue(*text).has_value();
+}
+
+bool MainViewController::shouldSelectItem(OutlineView *outlineView, const OutlineItem &item)
+{
+    if (isGroupItem(outlineView, item) || item == OutlineItem(Items::loadingItem()) || item == OutlineItem(Items::noResultsItem()))
+        return false;
+    return !item.is<const Error>();
+}
+
+double MainViewController::heightOfRowByItem(OutlineView *outlineView, const OutlineItem &item)
+{
+    if (item.is<Album>() || item.is<SearchResult>())
+        return 39;
+    if (auto track = item.as<Track>()) {
+        const std::shared_ptr<Album> album = track->album();
+        return !album || album->hasSameArtistNameAsTracks() ? 24 : 31;
+    }
+    if (item == OutlineItem(Items::loadingItem()))
+        return 39;
+    if (item == OutlineItem(Items::noResultsItem()) || item.is<const Error>())
+        return 32;
+    if (isGroupItem(outlineView, item))
+        return 24;
+    return 17;
+}
+
+namespace {
+template<typename View>
+View *reusableView(OutlineView *outlineView, const QString &identifier)
+{
+    if (auto *view = qobject_cast<View *>(outlineView->makeViewWithIdentifier(identifier)))
+        return view;
+    auto *view = new View;
+    view->setIdentifier(identifier);
+    return view;
+}
+
+QWidget *simpleRow(OutlineView *outlineView, const QString &text, bool bold, const QColor &colour)
+{
+    auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::Simple);
+    view->setStyle(AdvancedTableCellView::Style::Simple);
+    QFont font = view->primaryTextField()->font();
+    font.setBold(bold);
+    view->primaryTextField()->setFont(font);
+    view->primaryTextField()->setTextColor(colour);
+    view->primaryTextField()->setText(text);
+    return view;
+}
+}
+
+QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const QString &, const OutlineItem &item)
+{
+    if (const auto text = item.as<const QString>()) {
+        if (const std::optional<Section> section = sectionFromRawValue(*text); section && isGroupItem(outlineView, item))
+            return simpleRow(outlineView, localizedSectionTitle(*section), true, SystemColors::disabledControlText(palette()));
+    }
+    if (item == OutlineItem(Items::loadingItem())) {
+        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
+        view->setupForLoading();
+        return view;
+    }
+    if (item == OutlineItem(Items::noResultsItem())) {
+        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
+        //: Message informing the user that the search didn't return any results
+        view->setupForMessage(tr("No Results"));
+        return view;
+    }
+    if (const auto error = item.as<const Error>()) {
+        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
+        QAbstractButton *button = view->button();
+        disconnect(button, &QAbstractButton::clicked, this, nullptr);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { showErrorDetails(button); });
+        //: Error message informing the user that an error occured during searching.
+        view->setupForError(error, tr("Failed to load results"));
+        return view;
+    }
+    if (const auto result = item.as<SearchResult>()) {
+        auto *view = reusableView<AlbumTableCellView>(outlineView, ViewIdentifiers::Album);
+        QPushButton *button = view->button();
+        disconnect(button, &QAbstractButton::clicked, this, nullptr);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { selectSearchResult(button); });
+        view->setupForSearchResult(result, !hasAlbumWithId(result->id()));
+        return view;
+    }
+    if (const auto album = item.as<Album>()) {
+        auto *view = reusableView<AlbumTableCellView>(outlineView, ViewIdentifiers::Album);
+        view->setupForAlbum(album, m_albumCollection->isAlbumLoading(album), m_albumCollection->errorForAlbum(album));
+        QToolButton *button = view->errorButton();
+        disconnect(button, &QAbstractButton::clicked, this, nullptr);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { showErrorDetails(button); });
+        return view;
+    }
+    if (const auto track = item.as<Track>()) {
+        auto *view = reusableView<TrackTableCellView>(outlineView, ViewIdentifiers::Track);
+        view->setupForTrack(track);
+        return view;
+    }
+    if (const auto libraryTrack = item.as<iTunesTrack>()) {
+        if (const std::optional<QVariant> name = libraryTrack->value(QStringLiteral("name")))
+            return simpleRow(outlineView, name->toString(), false, SystemColors::controlText(palette()));
+        //: Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.
+        return simpleRow(outlineView, tr("Unknown Track"), false, SystemColors::disabledControlText(palette()));
+    }
+    return nullptr;
+}
+
+bool MainViewController::hasAlbumWithId(quint64 id) const
+{
+    return std::any_of(m_albumCollection->begin(), m_albumCollection->end(), [id](const auto &album) { return album->id() == id; });
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "panes/GeneralPreferencesViewController.h"
+#include "platform/Error.h"
+#include "platform/OutlineDataSource.h"
+#include "platform/OutlineDelegate.h"
+#include "platform/UrlSession.h"
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Album;
+class AlbumCollection;
+class OutlineView;
+class Progress;
+class SearchResult;
+class Track;
+class iTunesTrack;
+
+namespace Loomwright {
+class ProgressAlert;
+}
+
+//! The main window's content and state: the search results, the chosen
+//! albums with their tracks and paired library tracks, and the library
+//! tracks not yet paired, shown in one outline. It is the outline's data
+//! source and delegate; every change of state is followed by a reload,
+//! which recomputes every row from the state.
+//!
+//! The actions (searching, adding and pairing tracks, saving, errors) are
+//! its slots. Lives on the main thread; a save's worker reads its state
+//! while a sheet keeps the user from changing it.
+class MainViewController final : public QWidget, public OutlineDataSource, public OutlineDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(bool showsSearch READ showsSearch WRITE setShowsSearch)
+    Q_PROPERTY(bool searching READ searching)
+    Q_DISABLE_COPY_MOVE(MainViewController)
+
+public:
+    enum class Section {
+        SearchResults,
+        Albums,
+        UnsortedTracks,
+    };
+    Q_ENUM(Section)
+
+    //! The actions whose enabled state the controller decides.
+    enum class Action {
+        PerformSave,
+        SaveArtworks,
+        AddITunesSelection,
+        RemoveSelectedItems,
+        Other,
+    };
+
+    //! A library selection check answered late by the bus must not freeze
+    //! the window: it runs on a worker and is remembered for this long.
+    static constexpr int LibraryStateLifetimeMs = 1500;
+    //! The artwork step waits this long before the first album.
+    static constexpr int ArtworkSaveDelayMs = 2000;
+
+    explicit MainViewController(QWidget *parent = nullptr);
+    //! A controller whose searches and lookups use \a configuration.
+    explicit MainViewController(const UrlSession::Configuration &configuration, QWidget *parent = nullptr);
+    ~MainViewController() override;
+
+    static QString sectionRawValue(Section section);
+    static std::optional<Section> sectionFromRawValue(const QString &rawValue);
+    //! The header row's item of a section: one object per section.
+    static const std::shared_ptr<const QString> &sectionHeaderItem(Section section);
+    static QString localizedSectionTitle(Section section);
+
+    OutlineView *outlineView() const;
+    AlbumCollection *albumCollection() const { return m_albumCollection; }
+
+    // The state. Setting it does not reload the outline.
+    const std::shared_ptr<UrlSession::DataTask> &searchTask() const { return m_searchTask; }
+    bool searching() const { return bool(m_searchTask); }
+    const std::optional<QString> &searchTerm() const { return m_searchTerm; }
+    bool showsSearch() const { return m_showsSearch; }
+    void setShowsSearch(bool shows) { m_showsSearch = shows; }
+    const ErrorPtr &searchError() const { return m_searchError; }
+    void setSearchError(const ErrorPtr &error) { m_searchError = error; }
+    const QList<std::shared_ptr<SearchResult>> &searchResults() const { return m_searchResults; }
+    void setSearchResults(const QList<std::shared_ptr<SearchResult>> &results) { m_searchResults = results; }
+    const QList<std::shared_ptr<iTunesTrack>> &unsortedTracks() const { return m_unsortedTracks; }
+    void setUnsortedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_unsortedTracks = tracks; }
+
+    //! The root items, built afresh on every call.
+    QList<OutlineItem> outlineItems() const;
+    std::optional<Section> sectionOfRow(int row) const;
+    //! The selection without redundant entries: search results, albums, store
+    //! tracks, then library tracks not covered by a selected track or album.
+    QList<OutlineItem> selectedItems() const;
+    //! The item's parent in the outline when that is a store track.
+    std::shared_ptr<Track> parentTrack(const OutlineItem &item) const;
+
+    // Outline data source and delegate.
+    int numberOfChildrenOfItem(OutlineView *outlineView, const OutlineItem &item) override;
+    OutlineItem child(OutlineView *outlineView, int index, const OutlineItem &item) override;
+    bool isItemExpandable(OutlineView *outlineView, const OutlineItem &item) override;
+    bool isGroupItem(OutlineView *outlineView, const OutlineItem &item) override;
+    bool shouldSelectItem(OutlineView *outlineView, const OutlineItem &item) override;
+    double heightOfRowByItem(OutlineView *outlineView, const OutlineItem &item) override;
+    QWidget *viewForTableColumn(OutlineView *outlineView, const QString &tableColumn, const OutlineItem &item) override;
+    bool writeItemsToPasteboard(OutlineView *outlineView, const QList<OutlineItem> &items, QMimeData *pasteboard) override;
+    Qt::DropActions validateDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &proposedItem,
+                                 int proposedChildIndex) override;
+    bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int childIndex) override;
+
+    //! Whether an action may run now. The library's answer for
+    //! AddITunesSelection is the last one fetched by refreshLibraryState().
+    bool validateUserInterfaceItem(Action action) const;
+
+    //! Called instead of a delegate when a sheet's recovery ends.
+    using RecoveryHandler = std::function<void(bool recovered)>;
+    //! Every error presented through the controller is wrapped first.
+    ErrorPtr willPresentError(const ErrorPtr &error);
+    bool attemptRecoveryFromError(const ErrorPtr &error, int optionIndex);
+    void attemptRecoveryFromError(const ErrorPtr &error, int optionIndex, const RecoveryHandler &handler);
+    //! Shows \a error as a sheet with its recovery options.
+    void presentError(const ErrorPtr &error, const RecoveryHandler &handler = {});
+
+    //! Asks for the artwork folder when a save needs one; tests answer it
+    //! themselves. The same question as the general preferences ask.
+    using FolderChooser = GeneralPreferencesViewController::FolderChooser;
+    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
+
+    //! True from the start of a save until its sheet has closed.
+    bool isSaving() const { return m_saving; }
+
+public Q_SLOTS:
+    void reloadData();
+
+    // Searching.
+    //! Searches for the sender's text (its "text" property).
+    void performSearch(QObject *sender);
+    void beginSearchForTerm(const QString &term);
+    void cancelSearch();
+    //! Chooses the search result of the row holding \a sender.
+    void selectSearchResult(QObject *sender);
+    void selectSearchResultAtRow(int row);
+
+    // Adding and removing.
+    void addITunesSelection();
+    void removeSelectedItems();
+
+    // Saving.
+    void performSave();
+    void saveArtworks();
+
+    // Errors.
+    //! Presents the error of the row holding \a sender.
+    void showErrorDetails(QObject *sender);
+    void showErrorDetails(const ErrorPtr &error);
+
+    //! Asks the library, on a worker, whether it runs and has a selection.
+    void refreshLibraryState();
+
+Q_SIGNALS:
+    //! The state or the selection changed: actions should be validated again.
+    void validationChanged();
+    //! A save ended, its sheet closed (tests wait for it).
+    void saveFinished();
+
+private:
+    //! An item of a save with its outline parent, read on the main thread so
+    //! the worker never asks the outline.
+    struct SaveItem {
+        OutlineItem item;
+        std::shared_ptr<Track> parent;
+    };
+    using SaveWork = std::function<void(const std::shared_ptr<Progress> &, const std::shared_ptr<Loomwright::ProgressAlert> &)>;
+
+    void viewDidLoad();
+    bool hasAlbumWithId(quint64 id) const;
+    int searchSectionRowCount() const;
+    int unsortedSectionRowCount() const;
+    QList<std::shared_ptr<iTunesTrack>> tracksInWindow() const;
+    void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
+
+    QList<SaveItem> saveItems(bool withSearchResults) const;
+    void beginSave(const SaveWork &work);
+    void beginArtworkSave();
+    void writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
+    void writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
+    void finishSave(const QList<SaveItem> &items);
+    void showArtworkFailureAlert(int failures);
+    void runOnMainThreadAndWait(const std::function<void()> &work);
+
+    QPointer<OutlineView> m_outlineView;
+    UrlSession *m_urlSession = nullptr;
+    std::shared_ptr<UrlSession::DataTask> m_searchTask;
+    std::optional<QString> m_searchTerm;
+    bool m_showsSearch = false;
+    ErrorPtr m_searchError;
+    QList<std::shared_ptr<SearchResult>> m_searchResults;
+    AlbumCollection *m_albumCollection = nullptr;
+    QList<std::shared_ptr<iTunesTrack>> m_unsortedTracks;
+
+    FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
+    bool m_libraryHasSelection = false;
+    QFutureWatcher<bool> m_libraryStateWatcher;
+    bool m_libraryStateStale = false;
+    bool m_saving = false;
+};

@@ -1,0 +1,137 @@
+// Presenting errors with "Try Again", and deciding which actions are enabled.
+#include "MainViewController.h"
+
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/Track.h"
+#include "errors/DescriptiveError.h"
+#include "library/iTunesApplication.h"
+
+#include "platform/OutlineView.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtConcurrent>
+
+void MainViewController::showErrorDetails(QObject *sender)
+{
+    auto *view = qobject_cast<QWidget *>(sender);
+    if (!view)
+        return;
+    const OutlineItem item = m_outlineView->itemAtRow(m_outlineView->rowForView(view));
+    if (const auto error = item.as<const Error>())
+        showErrorDetails(error);
+    else if (const auto album = item.as<Album>())
+        showErrorDetails(m_albumCollection->errorForAlbum(album));
+}
+
+void MainViewController::showErrorDetails(const ErrorPtr &error)
+{
+    if (error)
+        presentError(error);
+}
+
+ErrorPtr MainViewController::willPresentError(const ErrorPtr &error)
+{
+    return DescriptiveError::make(error, {
+        {ErrorKey::RecoveryAttempter, QVariant::fromValue<QObject *>(this)},
+        {ErrorKey::LocalizedRecoveryOptions, QStringList{
+            //: Button title
+            tr("OK"),
+            //: Button title for error alerts offering the user to try again.
+            tr("Try Again"),
+        }},
+    });
+}
+
+void MainViewController::presentError(const ErrorPtr &error, const RecoveryHandler &handler)
+{
+    const ErrorPtr presented = willPresentError(error);
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), presented->localizedDescription(), QMessageBox::NoButton, window());
+    alert->setInformativeText(presented->localizedRecoverySuggestion());
+    QList<QAbstractButton *> options;
+    const QStringList titles = presented->localizedRecoveryOptions();
+    for (qsizetype index = 0; index < titles.size(); ++index)
+        options.append(alert->addButton(titles.at(index), index == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QMessageBox::buttonClicked, this, [presented, options, handler](QAbstractButton *button) {
+        if (auto *attempter = qobject_cast<MainViewController *>(presented->recoveryAttempter()))
+            attempter->attemptRecoveryFromError(presented, int(options.indexOf(button)), handler);
+    });
+    alert->open();
+}
+
+bool MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int optionIndex)
+{
+    if (optionIndex == 0)
+        return true;
+    // Equal to the kept error, or wrapping that very object.
+    auto matches = [&error](const ErrorPtr &kept) { return errorsEqual(error, kept) || error->underlyingError() == kept; };
+    if (m_searchTerm && m_searchError && matches(m_searchError)) {
+        beginSearchForTerm(*m_searchTerm);
+        return true;
+    }
+    for (const auto &album : *m_albumCollection) {
+        const ErrorPtr albumError = m_albumCollection->errorForAlbum(album);
+        if (albumError && matches(albumError)) {
+            m_albumCollection->beginLoadingTracksForAlbum(album);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int optionIndex, const RecoveryHandler &handler)
+{
+    const bool recovered = attemptRecoveryFromError(error, optionIndex);
+    if (handler)
+        handler(recovered);
+}
+
+bool MainViewController::validateUserInterfaceItem(Action action) const
+{
+    auto anySelectedRow = [this](const std::function<bool(int row)> &rule) {
+        const QList<int> rows = m_outlineView->selectedRowIndexes();
+        return std::any_of(rows.cbegin(), rows.cend(), rule);
+    };
+    switch (action) {
+    case Action::PerformSave:
+        return anySelectedRow([this](int row) {
+            if (sectionOfRow(row) != Section::Albums)
+                return false;
+            const auto album = m_outlineView->itemAtRow(row).as<Album>();
+            if (!album)
+                return true;
+            const auto &tracks = album->tracks();
+            return std::any_of(tracks.cbegin(), tracks.cend(), [](const auto &track) { return !track->associatedTracks().isEmpty(); });
+        });
+    case Action::SaveArtworks:
+        return anySelectedRow([this](int row) {
+            const std::optional<Section> section = sectionOfRow(row);
+            return section && section != Section::UnsortedTracks;
+        });
+    case Action::AddITunesSelection:
+        return m_libraryHasSelection;
+    case Action::RemoveSelectedItems:
+        return anySelectedRow([this](int row) {
+            const std::optional<Section> section = sectionOfRow(row);
+            return section == Section::Albums || section == Section::UnsortedTracks;
+        });
+    case Action::Other:
+        break;
+    }
+    return false;
+}
+
+void MainViewController::refreshLibraryState()
+{
+    if (m_libraryStateWatcher.isRunning()) {
+        m_libraryStateStale = true;
+        return;
+    }
+    m_libraryStateWatcher.setFuture(QtConcurrent::run([] {
+        const std::shared_ptr<iTunesApplication> application = iTunesApplication::sharedApplication();
+        return application->isRunning() && !application->selection().isEmpty();
+    }));
+}

@@ -1,0 +1,272 @@
+// Saving tags into library tracks and covers into files, behind a progress sheet.
+#include "MainViewController.h"
+
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
+#include "library/iTunesTrack.h"
+#include "preferences/Preferences.h"
+
+#include "loomwright/Extensions.h"
+#include "loomwright/ProgressAlert.h"
+#include "platform/OutlineView.h"
+#include "platform/Progress.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+
+namespace {
+// Alert button numbers, as completion handlers have always seen them.
+constexpr int FirstButton = 1000;
+constexpr int SecondButton = 1001;
+
+void mirrorAdditionalDescription(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
+{
+    parent->setLocalizedAdditionalDescription(child->localizedAdditionalDescription());
+}
+
+void completeUnit(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
+{
+    child->setCompletedUnitCount(child->completedUnitCount() + 1);
+    mirrorAdditionalDescription(parent, child);
+}
+}
+
+QList<MainViewController::SaveItem> MainViewController::saveItems(bool withSearchResults) const
+{
+    QList<SaveItem> items;
+    for (const OutlineItem &item : selectedItems()) {
+        if (withSearchResults || !item.is<SearchResult>())
+            items.append({item, parentTrack(item)});
+    }
+    return items;
+}
+
+void MainViewController::runOnMainThreadAndWait(const std::function<void()> &work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+}
+
+void MainViewController::beginSave(const SaveWork &work)
+{
+    auto progress = Progress::progressWithTotalUnitCount(100);
+    auto alert = Loomwright::ProgressAlert::create(progress, Loomwright::ProgressAlert::Default);
+    alert->setDismissesWhenCancelled(false);
+    m_saving = true;
+    QPointer<MainViewController> self(this);
+    alert->beginSheetModalForWindow(window(), [self](int) {
+        if (!self)
+            return;
+        self->m_saving = false;
+        self->reloadData();
+        Q_EMIT self->saveFinished();
+    });
+    QThreadPool::globalInstance()->start([progress, alert, work] { work(progress, alert); });
+}
+
+void MainViewController::performSave()
+{
+    const QList<SaveItem> items = saveItems(false);
+    beginSave([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+        const bool saveArtwork = Preferences::sharedPreferences()->saveArtwork();
+        progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
+        writeTags(items, progress);
+        progress->resignCurrent();
+        if (progress->isCancelled()) {
+            alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+            return;
+        }
+        if (saveArtwork) {
+            progress->becomeCurrentWithPendingUnitCount(10);
+            writeArtworks(items, progress);
+            progress->resignCurrent();
+            if (progress->isCancelled())
+                alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+        }
+    });
+}
+
+void MainViewController::writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
+{
+    qint64 count = 0;
+    for (const SaveItem &saveItem : items) {
+        if (const auto album = saveItem.item.as<Album>()) {
+            for (const auto &track : QList(album->tracks()))
+                count += track->associatedTracks().size();
+        } else if (const auto track = saveItem.item.as<Track>()) {
+            count += track->associatedTracks().size();
+        } else if (saveItem.item.is<iTunesTrack>() && saveItem.parent) {
+            ++count;
+        }
+    }
+    const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(count);
+    //: Alert message indicating that the selected tracks are currently being saved
+    parent->setLocalizedDescription(tr("Saving tracks…"));
+    mirrorAdditionalDescription(parent, child);
+
+    // Lists are copied as they are reached: lookups ending meanwhile change albums.
+    auto saveTrack = [&](const std::shared_ptr<Track> &track) {
+        for (const auto &libraryTrack : QList(track->associatedTracks())) {
+            if (child->isCancelled())
+                return false;
+            track->saveToTrack(*libraryTrack);
+            completeUnit(parent, child);
+        }
+        return !child->isCancelled();
+    };
+    for (const SaveItem &saveItem : items) {
+        if (const auto album = saveItem.item.as<Album>()) {
+            for (const auto &track : QList(album->tracks())) {
+                if (!saveTrack(track))
+                    return;
+            }
+        } else if (const auto track = saveItem.item.as<Track>()) {
+            if (!saveTrack(track))
+                return;
+        } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
+            if (child->isCancelled())
+                return;
+            saveItem.parent->saveToTrack(*libraryTrack);
+            completeUnit(parent, child);
+            if (child->isCancelled())
+                return;
+        }
+    }
+    runOnMainThreadAndWait([this, items] { finishSave(items); });
+}
+
+void MainViewController::finishSave(const QList<SaveItem> &items)
+{
+    const Preferences *preferences = Preferences::sharedPreferences();
+    if (!preferences->removeSavedItems())
+        return;
+    const bool keepSavedAlbums = preferences->keepSavedAlbums();
+    for (const SaveItem &saveItem : items) {
+        if (const auto album = saveItem.item.as<Album>()) {
+            for (const auto &track : album->tracks())
+                track->setAssociatedTracks({});
+            if (!keepSavedAlbums)
+                m_albumCollection->removeAlbum(album);
+        } else if (const auto track = saveItem.item.as<Track>()) {
+            track->setAssociatedTracks({});
+        } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
+            removeLibraryTrack(libraryTrack, saveItem.parent);
+        }
+    }
+    reloadData();
+}
+
+void MainViewController::writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
+{
+    QList<std::shared_ptr<Album>> albums;
+    auto add = [&albums](const std::shared_ptr<Album> &album) {
+        if (album && !albums.contains(album))
+            albums.append(album);
+    };
+    for (const SaveItem &saveItem : items) {
+        if (const auto result = saveItem.item.as<SearchResult>())
+            add(std::make_shared<Album>(*result));
+        else if (const auto album = saveItem.item.as<Album>())
+            add(album);
+        else if (const auto track = saveItem.item.as<Track>())
+            add(track->album());
+        else if (saveItem.item.is<iTunesTrack>() && saveItem.parent)
+            add(saveItem.parent->album());
+    }
+    const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(albums.size());
+    //: Alert message indicating that the artworks for the selected tracks are currently being saved
+    parent->setLocalizedDescription(tr("Saving artworks…"));
+    mirrorAdditionalDescription(parent, child);
+
+    // The wait ends early on a cancel, which the loop then notices.
+    for (int waited = 0; waited < ArtworkSaveDelayMs && !child->isCancelled(); waited += 50)
+        QThread::msleep(50);
+    int failures = 0;
+    for (const auto &album : albums) {
+        if (child->isCancelled())
+            return;
+        if (album->saveArtworkFile())
+            ++failures;
+        completeUnit(parent, child);
+    }
+    if (failures > 0)
+        runOnMainThreadAndWait([this, failures] { showArtworkFailureAlert(failures); });
+}
+
+void MainViewController::showArtworkFailureAlert(int failures)
+{
+    auto *alert = new QMessageBox(QMessageBox::Warning,
+                                  //: Error message indicating that n artworks could not be saved.
+                                  tr("%n artworks could not be saved.", nullptr, failures),
+                                  //: Informative text for 'artwork(s) could not be saved' errors
+                                  tr("Please check your privileges for the folder you set in the preferences and try again."),
+                                  QMessageBox::NoButton, window());
+    alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+void MainViewController::saveArtworks()
+{
+    if (Preferences::sharedPreferences()->artworkTarget()) {
+        beginArtworkSave();
+        return;
+    }
+    auto *alert = new QMessageBox(QMessageBox::Warning,
+                                  //: Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.
+                                  tr("There is no folder set to save artworks to."),
+                                  //: Informative text for the 'no folder to save artworks to' error.
+                                  tr("You must select a folder to save artworks to. The folder can be changed in the preferences."),
+                                  QMessageBox::NoButton, window());
+    const QList<QAbstractButton *> buttons = {
+        //: Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.
+        alert->addButton(tr("Use Downloads Folder"), QMessageBox::AcceptRole),
+        //: Button title prompting the user to choose a folder.
+        alert->addButton(tr("Chose Folder…"), QMessageBox::ActionRole),
+        //: Button title
+        alert->addButton(tr("Cancel"), QMessageBox::RejectRole),
+    };
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, buttons](QAbstractButton *button) {
+        const int response = FirstButton + int(buttons.indexOf(button));
+        if (response == FirstButton) {
+            const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+            Preferences::sharedPreferences()->setArtworkTarget(QUrl::fromLocalFile(QDir(downloads).absolutePath() + QLatin1Char('/')));
+            beginArtworkSave();
+        } else if (response == SecondButton) {
+            // After the alert has gone, so the chooser is not stacked on it.
+            QMetaObject::invokeMethod(this, [this] {
+                m_folderChooser(window(), [this](const std::optional<QUrl> &folder) {
+                    if (!folder)
+                        return;
+                    Preferences::sharedPreferences()->setArtworkTarget(*folder);
+                    beginArtworkSave();
+                });
+            }, Qt::QueuedConnection);
+        }
+    });
+    alert->open();
+}
+
+void MainViewController::beginArtworkSave()
+{
+    const QList<SaveItem> items = saveItems(true);
+    beginSave([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+        progress->becomeCurrentWithPendingUnitCount(100);
+        writeArtworks(items, progress);
+        progress->resignCurrent();
+        if (progress->isCancelled())
+            alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+    });
+}

@@ -1,0 +1,98 @@
+// Searching the store and choosing a result.
+#include "MainViewController.h"
+
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/SearchResult.h"
+#include "preferences/Preferences.h"
+#include "store/iTunesAPI.h"
+
+#include "platform/OutlineView.h"
+
+void MainViewController::performSearch(QObject *sender)
+{
+    if (!sender)
+        return;
+    const QVariant text = sender->property("text");
+    if (text.typeId() == QMetaType::QString)
+        beginSearchForTerm(text.toString());
+}
+
+void MainViewController::beginSearchForTerm(const QString &term)
+{
+    if (m_searchTask)
+        m_searchTask->cancel();
+    m_searchTask.reset();
+    m_searchResults.clear();
+    // A new search starts afresh: an earlier failure must not hide "No Results".
+    m_searchError.reset();
+    m_showsSearch = false;
+    reloadData();
+
+    if (const std::optional<QUrl> url = iTunesAPI::searchURLForTerm(term)) {
+        m_showsSearch = true;
+        m_searchTerm = term;
+        auto taskReference = std::make_shared<const UrlSession::DataTask *>(nullptr);
+        m_searchTask = m_urlSession->dataTask(*url, [this, taskReference](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+            // A cancelled or superseded search answers late; only the running one counts.
+            if (!m_searchTask || m_searchTask.get() != *taskReference)
+                return;
+            m_searchTask.reset();
+            if (body && !error) {
+                const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(*body);
+                if (result.error) {
+                    m_searchError = result.error;
+                } else {
+                    m_searchTerm.reset();
+                    m_searchResults.clear();
+                    for (const auto &album : result.albums)
+                        m_searchResults.append(std::make_shared<SearchResult>(*album));
+                }
+            } else if (error) {
+                m_searchError = error;
+            }
+            m_showsSearch = true;
+            reloadData();
+        });
+        *taskReference = m_searchTask.get();
+        m_searchTask->resume();
+    } else {
+        m_showsSearch = false;
+    }
+    reloadData();
+}
+
+void MainViewController::cancelSearch()
+{
+    if (m_searchTask)
+        m_searchTask->cancel();
+    // Its completion is ignored once it is no longer the running search.
+    m_searchTask.reset();
+    m_searchResults.clear();
+    m_showsSearch = false;
+    reloadData();
+}
+
+void MainViewController::selectSearchResult(QObject *sender)
+{
+    auto *view = qobject_cast<QWidget *>(sender);
+    if (!view)
+        return;
+    selectSearchResultAtRow(m_outlineView->rowForView(view));
+}
+
+void MainViewController::selectSearchResultAtRow(int row)
+{
+    if (sectionOfRow(row) != Section::SearchResults)
+        return;
+    const std::shared_ptr<SearchResult> result = m_outlineView->itemAtRow(row).as<SearchResult>();
+    if (!result)
+        return;
+    if (!Preferences::sharedPreferences()->keepSearchResults()) {
+        m_searchResults.clear();
+        m_showsSearch = false;
+    }
+    if (!hasAlbumWithId(result->id()))
+        m_albumCollection->addAlbum(std::make_shared<Album>(*result), true);
+    reloadData();
+}

@@ -1,0 +1,204 @@
+// Adding library tracks, pairing them by drag and drop, and removing items.
+#include "MainViewController.h"
+
+#include "OutlineDragData.h"
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/Track.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+
+#include "platform/OutlineView.h"
+
+#include <QMessageBox>
+#include <QMimeData>
+
+namespace {
+// Library tracks are equal by their identity in the library, not by object.
+bool containsTrack(const QList<std::shared_ptr<iTunesTrack>> &list, const std::shared_ptr<iTunesTrack> &track)
+{
+    return std::any_of(list.cbegin(), list.cend(), [&track](const auto &other) { return *other == *track; });
+}
+
+bool removeTrack(QList<std::shared_ptr<iTunesTrack>> &list, const std::shared_ptr<iTunesTrack> &track)
+{
+    const auto found = std::find_if(list.cbegin(), list.cend(), [&track](const auto &other) { return *other == *track; });
+    if (found == list.cend())
+        return false;
+    list.erase(found);
+    return true;
+}
+
+void appendUnique(QList<std::shared_ptr<iTunesTrack>> &list, const std::shared_ptr<iTunesTrack> &track)
+{
+    if (!containsTrack(list, track))
+        list.append(track);
+}
+}
+
+QList<std::shared_ptr<iTunesTrack>> MainViewController::tracksInWindow() const
+{
+    QList<std::shared_ptr<iTunesTrack>> tracks = m_unsortedTracks;
+    for (const auto &album : *m_albumCollection) {
+        for (const auto &track : album->tracks())
+            tracks.append(track->associatedTracks());
+    }
+    return tracks;
+}
+
+void MainViewController::addITunesSelection()
+{
+    const std::shared_ptr<iTunesApplication> application = iTunesApplication::sharedApplication();
+    if (!application->isRunning()) {
+        auto *alert = new QMessageBox(QMessageBox::Warning,
+                                      //: Error message informing the user that iTunes is not currently running.
+                                      tr("iTunes is not running"),
+                                      //: Informative text for the 'iTunes is not running' error
+                                      tr("Please launch iTunes and try again."), QMessageBox::NoButton, window());
+        //: Button title
+        alert->addButton(tr("OK"), QMessageBox::AcceptRole);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setWindowModality(Qt::WindowModal);
+        alert->open();
+        return;
+    }
+    const QList<std::shared_ptr<iTunesTrack>> present = tracksInWindow();
+    for (const auto &track : application->selection()) {
+        if (!containsTrack(present, track))
+            appendUnique(m_unsortedTracks, track);
+    }
+    reloadData();
+}
+
+void MainViewController::removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent)
+{
+    if (parent) {
+        QList<std::shared_ptr<iTunesTrack>> associated = parent->associatedTracks();
+        removeTrack(associated, track);
+        parent->setAssociatedTracks(associated);
+    } else {
+        removeTrack(m_unsortedTracks, track);
+    }
+}
+
+bool MainViewController::writeItemsToPasteboard(OutlineView *outlineView, const QList<OutlineItem> &items, QMimeData *pasteboard)
+{
+    if (items.isEmpty())
+        return false;
+    QList<int> rows;
+    bool onlySearchResults = true;
+    for (const OutlineItem &item : items) {
+        const int row = outlineView->rowForItem(item);
+        rows.append(row);
+        if (sectionOfRow(row) != Section::SearchResults)
+            onlySearchResults = false;
+    }
+    if (onlySearchResults)
+        return false;
+    OutlineDragData::write(pasteboard, rows);
+    return true;
+}
+
+Qt::DropActions MainViewController::validateDrop(OutlineView *outlineView, const QMimeData *, const OutlineItem &proposedItem,
+                                                  int proposedChildIndex)
+{
+    constexpr Qt::DropActions Every = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const int rootCount = int(outlineItems().size());
+    const int unsortedRootCount = unsortedSectionRowCount();
+    const bool ontoUnsortedHeader = proposedItem == OutlineItem(sectionHeaderItem(Section::UnsortedTracks));
+    if (ontoUnsortedHeader || (proposedItem.isNull() && proposedChildIndex >= rootCount - unsortedRootCount)) {
+        outlineView->setDropItem(OutlineItem(), rootCount);
+        return Every;
+    }
+    if (proposedChildIndex != -1)
+        return {};
+    if (proposedItem.is<iTunesTrack>() || isGroupItem(outlineView, proposedItem))
+        return {};
+    if (!proposedItem.isNull() && sectionOfRow(outlineView->rowForItem(proposedItem)) == Section::SearchResults)
+        return {};
+    if (const auto album = proposedItem.as<Album>()) {
+        const bool usable = !m_albumCollection->isAlbumLoading(album) && !m_albumCollection->errorForAlbum(album);
+        return usable ? Every : Qt::DropActions();
+    }
+    return Every;
+}
+
+bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int)
+{
+    const std::optional<QList<int>> rows = OutlineDragData::read(info);
+    if (!rows)
+        return false;
+
+    QList<std::shared_ptr<iTunesTrack>> moved;
+    auto takeAssociated = [&moved](const std::shared_ptr<Track> &track) {
+        for (const auto &associated : track->associatedTracks())
+            appendUnique(moved, associated);
+        track->setAssociatedTracks({});
+    };
+    // Every row is looked up before anything moves, so the rows keep their meaning.
+    QList<std::pair<OutlineItem, std::shared_ptr<Track>>> dragged;
+    for (int row : *rows) {
+        if (sectionOfRow(row) == Section::SearchResults)
+            continue;
+        const OutlineItem draggedItem = outlineView->itemAtRow(row);
+        dragged.append({draggedItem, parentTrack(draggedItem)});
+    }
+    for (const auto &[draggedItem, parent] : dragged) {
+        if (const auto album = draggedItem.as<Album>()) {
+            for (const auto &track : album->tracks())
+                takeAssociated(track);
+        } else if (const auto track = draggedItem.as<Track>()) {
+            takeAssociated(track);
+        } else if (const auto libraryTrack = draggedItem.as<iTunesTrack>()) {
+            appendUnique(moved, libraryTrack);
+            removeLibraryTrack(libraryTrack, parent);
+        }
+    }
+
+    if (const auto track = item.as<Track>()) {
+        QList<std::shared_ptr<iTunesTrack>> associated = track->associatedTracks();
+        for (const auto &libraryTrack : moved)
+            associated.append(libraryTrack);
+        track->setAssociatedTracks(associated);
+    } else if (const auto album = item.as<Album>()) {
+        for (const auto &libraryTrack : moved) {
+            const QVariantMap numbers = libraryTrack->values({QStringLiteral("discNumber"), QStringLiteral("trackNumber")});
+            const qint64 discNumber = numbers.value(QStringLiteral("discNumber")).toLongLong();
+            const qint64 trackNumber = numbers.value(QStringLiteral("trackNumber")).toLongLong();
+            const auto &tracks = album->tracks();
+            const auto match = std::find_if(tracks.cbegin(), tracks.cend(), [&](const auto &track) {
+                return track->trackNumber() == trackNumber && (track->discNumber() == discNumber || discNumber == 0);
+            });
+            if (match == tracks.cend()) {
+                m_unsortedTracks.append(libraryTrack);
+            } else {
+                QList<std::shared_ptr<iTunesTrack>> associated = (*match)->associatedTracks();
+                associated.append(libraryTrack);
+                (*match)->setAssociatedTracks(associated);
+            }
+        }
+    } else {
+        m_unsortedTracks.append(moved);
+    }
+    reloadData();
+    return true;
+}
+
+void MainViewController::removeSelectedItems()
+{
+    QList<std::pair<int, OutlineItem>> selection;
+    for (int row : m_outlineView->selectedRowIndexes())
+        selection.append({row, m_outlineView->itemAtRow(row)});
+    for (const auto &[row, item] : selection) {
+        if (item.isNull() || sectionOfRow(row) == Section::SearchResults)
+            continue;
+        if (const auto album = item.as<Album>()) {
+            m_albumCollection->removeAlbum(album);
+        } else if (const auto track = item.as<Track>()) {
+            track->setAssociatedTracks({});
+        } else if (const auto libraryTrack = item.as<iTunesTrack>()) {
+            removeLibraryTrack(libraryTrack, parentTrack(item));
+        }
+    }
+    reloadData();
+}

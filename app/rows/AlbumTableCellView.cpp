@@ -1,0 +1,189 @@
+#include "AlbumTableCellView.h"
+
+#include "RowImages.h"
+#include "catalogue/Album.h"
+#include "catalogue/Artwork.h"
+#include "catalogue/SearchResult.h"
+#include "preferences/Preferences.h"
+
+#include "loomwright/AsyncImageView.h"
+#include "loomwright/SystemImages.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/SystemColors.h"
+#include "platform/TextField.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+const PlaceholderView::SizeConstraints TickConstraints = {PlaceholderView::SizeConstraint::widthEqualsHeight(),
+                                                          PlaceholderView::SizeConstraint::fixedWidth(17)};
+}
+
+AlbumTableCellView::AlbumTableCellView(QWidget *parent)
+    : AdvancedTableCellView(DeferSetup(), parent)
+    , m_asyncImageView(new AsyncImageView(this))
+{
+    m_asyncImageView->setImageScaling(ImageView::ImageScaling::ProportionallyUpOrDown);
+    setupView();
+}
+
+AlbumTableCellView::~AlbumTableCellView() = default;
+
+template<typename View>
+void AlbumTableCellView::replaceView(QPointer<View> &member, View *view)
+{
+    if (view == member)
+        return;
+    if (member && rightAccessoryView() == member)
+        setRightAccessoryView(nullptr);
+    delete member;
+    member = view;
+}
+
+AsyncImageView *AlbumTableCellView::asyncImageView() const
+{
+    return m_asyncImageView;
+}
+
+void AlbumTableCellView::setAsyncImageView(AsyncImageView *view)
+{
+    if (view == m_asyncImageView)
+        return;
+    const bool shown = m_asyncImageView && leftAccessoryView() == m_asyncImageView;
+    delete m_asyncImageView;
+    m_asyncImageView = view;
+    if (shown && view)
+        setLeftAccessoryView(view, {PlaceholderView::SizeConstraint::widthEqualsHeight()});
+}
+
+ImageView *AlbumTableCellView::secondaryImageView() const
+{
+    if (!m_secondaryImageView) {
+        auto *view = new ImageView(const_cast<AlbumTableCellView *>(this));
+        view->setImageScaling(ImageView::ImageScaling::ProportionallyDown);
+        view->setImage(RowImages::colouredTick());
+        view->hide();
+        m_secondaryImageView = view;
+    }
+    return m_secondaryImageView;
+}
+
+void AlbumTableCellView::setSecondaryImageView(ImageView *view)
+{
+    replaceView(m_secondaryImageView, view);
+}
+
+ProgressIndicator *AlbumTableCellView::loadingIndicator() const
+{
+    if (!m_loadingIndicator) {
+        auto *indicator = new ProgressIndicator(const_cast<AlbumTableCellView *>(this));
+        indicator->setControlSize(ProgressIndicator::ControlSize::Small);
+        indicator->hide();
+        m_loadingIndicator = indicator;
+    }
+    return m_loadingIndicator;
+}
+
+void AlbumTableCellView::setLoadingIndicator(ProgressIndicator *indicator)
+{
+    replaceView(m_loadingIndicator, indicator);
+}
+
+QPushButton *AlbumTableCellView::button() const
+{
+    if (!m_button) {
+        auto *button = new QPushButton(const_cast<AlbumTableCellView *>(this));
+        QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        button->setSizePolicy(policy);
+        button->setAttribute(Qt::WA_MacSmallSize);
+        button->hide();
+        m_button = button;
+    }
+    return m_button;
+}
+
+void AlbumTableCellView::setButton(QPushButton *button)
+{
+    replaceView(m_button, button);
+}
+
+QToolButton *AlbumTableCellView::errorButton() const
+{
+    if (!m_errorButton) {
+        auto *button = new QToolButton(const_cast<AlbumTableCellView *>(this));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIcon(Loomwright::SystemImages::caution());
+        //: Tool tip of the button that shows why an album's tracks could not be loaded.
+        button->setToolTip(tr("Show Error"));
+        button->hide();
+        m_errorButton = button;
+    }
+    return m_errorButton;
+}
+
+void AlbumTableCellView::setErrorButton(QToolButton *button)
+{
+    replaceView(m_errorButton, button);
+}
+
+ImageView *AlbumTableCellView::imageView() const
+{
+    return m_asyncImageView;
+}
+
+void AlbumTableCellView::setImageView(ImageView *view)
+{
+    setAsyncImageView(qobject_cast<AsyncImageView *>(view));
+}
+
+void AlbumTableCellView::setupView()
+{
+    setStyle(Style::Subtitle);
+    QFont bold = primaryTextField()->font();
+    bold.setBold(true);
+    primaryTextField()->setFont(bold);
+    setLeftAccessoryView(m_asyncImageView, {PlaceholderView::SizeConstraint::widthEqualsHeight()});
+    AdvancedTableCellView::setupView();
+}
+
+void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool loading, const ErrorPtr &error)
+{
+    primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? album->censoredName() : album->name());
+    secondaryTextField()->setText(album->artistName());
+    if (m_asyncImageView)
+        m_asyncImageView->downloadImageFromURL(album->artwork()->optimalURL());
+
+    if (loading) {
+        primaryTextField()->setTextColor(SystemColors::disabledControlText(palette()));
+        setRightAccessoryView(loadingIndicator());
+    } else if (error) {
+        primaryTextField()->setTextColor(Qt::red);
+        setRightAccessoryView(errorButton());
+    } else {
+        primaryTextField()->setTextColor(SystemColors::controlText(palette()));
+        if (album->saved())
+            setRightAccessoryView(secondaryImageView(), TickConstraints);
+        else
+            setRightAccessoryView(nullptr);
+    }
+}
+
+void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult> &result, bool selectable)
+{
+    primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? result->censoredName() : result->name());
+    primaryTextField()->setTextColor(SystemColors::controlText(palette()));
+    secondaryTextField()->setText(result->artistName());
+    if (m_asyncImageView)
+        m_asyncImageView->downloadImageFromURL(result->artwork()->optimalURL());
+    if (selectable) {
+        //: Button title for 'selecting a search result'
+        button()->setText(tr("Select"));
+    } else {
+        //: Button title for a search result that is already present
+        button()->setText(tr("Added"));
+    }
+    button()->setEnabled(selectable);
+    setRightAccessoryView(button());
+}

@@ -6,6 +6,7 @@
 #include "store/iTunesType.h"
 
 #include <array>
+#include <optional>
 
 using iTunesAPI::Field;
 
@@ -61,23 +62,19 @@ int localYear(const QDateTime &date)
     return date.toLocalTime().date().year();
 }
 
-//! False once the library no longer answers.
-bool writeTag(const iTunesTrack &libraryTrack, TrackTag tag, TagSavingBehavior behavior, const QVariant &value)
+//! What a tag's behaviour writes: the store's value, the empty text, or nothing.
+std::optional<QVariant> writtenValue(TagSavingBehavior behavior, const QVariant &value)
 {
-    const QString name = TrackTags::rawValue(tag);
-    iTunesTrack::WriteResult result = iTunesTrack::WriteResult::Written;
     switch (behavior) {
     case TagSavingBehavior::Ignore:
-        break;
+        return std::nullopt;
     case TagSavingBehavior::Clear:
         // The empty text for every tag alike, number properties included.
-        result = libraryTrack.setValue(name, QStringLiteral(""));
-        break;
+        return QVariant(QStringLiteral(""));
     case TagSavingBehavior::Save:
-        result = libraryTrack.setValue(name, value);
-        break;
+        return value;
     }
-    return result != iTunesTrack::WriteResult::NoAnswer;
+    return std::nullopt;
 }
 
 //! Composed and decomposed forms of a character are the same text.
@@ -144,11 +141,14 @@ void Track::saveToTrack(const iTunesTrack &libraryTrack) const
         {Tag::SortComposer, QVariant()},
         {Tag::Comment, QVariant()},
     }};
+    QList<std::pair<QString, QVariant>> writes;
     for (const auto &[tag, value] : values) {
-        if (!writeTag(libraryTrack, tag, behaviors.value(tag, TagSavingBehavior::Ignore), value))
-            return;
+        if (const auto written = writtenValue(behaviors.value(tag, TagSavingBehavior::Ignore), value))
+            writes.append({TrackTags::rawValue(tag), *written});
     }
-    if (preferences->clearArtworks())
+    const QList<iTunesTrack::WriteResult> results = libraryTrack.setValues(writes);
+    // A refused tag does not stop the others, but a library that no longer answers has no covers to delete.
+    if (preferences->clearArtworks() && !results.contains(iTunesTrack::WriteResult::NoAnswer))
         libraryTrack.removeAllArtworks();
 }
 
@@ -156,7 +156,8 @@ void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &va
 {
     const TagSavingBehavior behavior =
         Preferences::sharedPreferences()->tagSavingBehaviors().value(tag, TagSavingBehavior::Ignore);
-    writeTag(libraryTrack, tag, behavior, value);
+    if (const auto written = writtenValue(behavior, value))
+        libraryTrack.setValue(TrackTags::rawValue(tag), *written);
 }
 
 bool Track::saved() const

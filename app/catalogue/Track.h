@@ -54,10 +54,10 @@ public:
     void save() const;
     void saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const;
     //! Writes the seventeen tags by their saving behaviours, then deletes the
-    //! library track's covers when "Clear Artworks" is on. A write the
-    //! library refuses does not stop the others; once the library stops
-    //! answering, the rest of this track is skipped. Writes nothing when the
-    //! album is gone, since two of the tags are the album's.
+    //! library track's covers when "Clear Artworks" is on. The writes go out
+    //! together and are answered in order; a write the library refuses does
+    //! not stop the others. Writes nothing when the album is gone, since two
+    //! of the tags are the album's.
     void saveToTrack(const iTunesTrack &libraryTrack) const;
     //! Writes one tag by its saving behaviour; an invalid \a value is none.
     static void saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value);

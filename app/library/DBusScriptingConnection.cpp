@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 
 namespace {
@@ -37,6 +38,18 @@ std::optional<QDBusVariant> wireValue(const QVariant &value)
     default:
         return std::nullopt;
     }
+}
+
+ScriptingConnection::WriteResult resultOf(const QDBusMessage &reply)
+{
+    using WriteResult = ScriptingConnection::WriteResult;
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return WriteResult::Written;
+    // Only the application's own errors are answers; the bus's (no owner,
+    // no reply in time, disconnected) mean nobody is listening.
+    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName().startsWith(ErrorPrefix))
+        return WriteResult::Refused;
+    return WriteResult::NoAnswer;
 }
 
 QVariant plainValue(const QVariant &value)
@@ -95,18 +108,33 @@ std::optional<QVariantMap> DBusScriptingConnection::getProperties(const QString 
     return answer->toMap();
 }
 
-ScriptingConnection::WriteResult DBusScriptingConnection::set(const QString &specifier, const QString &code,
-                                                              const QVariant &value)
+QList<ScriptingConnection::WriteResult> DBusScriptingConnection::write(const QString &specifier,
+                                                                     const QList<PropertyWrite> &writes)
 {
-    const auto wire = wireValue(value);
-    if (!wire)
-        return WriteResult::Refused;
-    return write(QStringLiteral("Set"), {specifier, code, QVariant::fromValue(*wire)});
-}
-
-ScriptingConnection::WriteResult DBusScriptingConnection::unset(const QString &specifier, const QString &code)
-{
-    return write(QStringLiteral("Unset"), {specifier, code});
+    QList<std::optional<QDBusPendingCall>> calls;
+    for (const PropertyWrite &write : writes) {
+        if (!write.value.isValid()) {
+            calls.append(m_connection.asyncCall(methodCall(QStringLiteral("Unset"), {specifier, write.code}), m_timeoutMs));
+            continue;
+        }
+        const auto wire = wireValue(write.value);
+        if (wire) {
+            calls.append(m_connection.asyncCall(
+                methodCall(QStringLiteral("Set"), {specifier, write.code, QVariant::fromValue(*wire)}), m_timeoutMs));
+        } else {
+            calls.append(std::nullopt);
+        }
+    }
+    QList<WriteResult> results;
+    for (std::optional<QDBusPendingCall> &call : calls) {
+        if (!call) {
+            results.append(WriteResult::Refused);
+            continue;
+        }
+        call->waitForFinished();
+        results.append(resultOf(call->reply()));
+    }
+    return results;
 }
 
 std::optional<int> DBusScriptingConnection::count(const QString &specifier)
@@ -119,7 +147,7 @@ std::optional<int> DBusScriptingConnection::count(const QString &specifier)
 
 ScriptingConnection::WriteResult DBusScriptingConnection::deleteElements(const QString &specifier)
 {
-    return write(QStringLiteral("Delete"), {specifier});
+    return resultOf(send(methodCall(QStringLiteral("Delete"), {specifier})));
 }
 
 std::optional<QVariant> DBusScriptingConnection::call(const QString &method, const QVariantList &arguments)
@@ -129,18 +157,6 @@ std::optional<QVariant> DBusScriptingConnection::call(const QString &method, con
         return std::nullopt;
     const QVariantList results = reply.arguments();
     return results.isEmpty() ? QVariant() : plainValue(results.first());
-}
-
-ScriptingConnection::WriteResult DBusScriptingConnection::write(const QString &method, const QVariantList &arguments)
-{
-    const QDBusMessage reply = send(methodCall(method, arguments));
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return WriteResult::Written;
-    // Only the application's own errors are answers; the bus's (no owner,
-    // no reply in time, disconnected) mean nobody is listening.
-    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName().startsWith(ErrorPrefix))
-        return WriteResult::Refused;
-    return WriteResult::NoAnswer;
 }
 
 QDBusMessage DBusScriptingConnection::methodCall(const QString &method, const QVariantList &arguments) const

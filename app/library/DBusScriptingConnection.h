@@ -10,8 +10,9 @@ class QDBusMessage;
 //! it: bus name = the bundle identifier, object "/application", interface
 //! "org.sorrelby.Scripting1".
 //!
-//! Calls block without an event loop (QDBus::Block), so they are safe from
-//! any thread, and each gives up after the time-out.
+//! Calls block without an event loop (QDBus::Block, or waiting on pending
+//! calls), so they are safe from any thread, and each gives up after the
+//! time-out.
 class DBusScriptingConnection final : public ScriptingConnection
 {
 public:
@@ -24,15 +25,13 @@ public:
     bool isRunning() override;
     std::optional<QVariant> get(const QString &specifier, const QString &code) override;
     std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override;
-    WriteResult set(const QString &specifier, const QString &code, const QVariant &value) override;
-    WriteResult unset(const QString &specifier, const QString &code) override;
+    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
 
 private:
     //! The reply's first argument, or nothing when the call failed.
     std::optional<QVariant> call(const QString &method, const QVariantList &arguments);
-    WriteResult write(const QString &method, const QVariantList &arguments);
     QDBusMessage send(const QDBusMessage &message);
     QDBusMessage methodCall(const QString &method, const QVariantList &arguments) const;
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,6 +26,13 @@ public:
         NoAnswer,
     };
 
+    //! One property write: a text or a number (the empty text included), or
+    //! no value when \c value is invalid.
+    struct PropertyWrite {
+        QString code;
+        QVariant value;
+    };
+
     virtual ~ScriptingConnection();
 
     //! True while the application can be reached.
@@ -33,10 +41,10 @@ public:
     virtual std::optional<QVariant> get(const QString &specifier, const QString &code) = 0;
     //! Several properties of one object in one round trip, keyed by code.
     virtual std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) = 0;
-    //! Writes a text or a number (the empty text included).
-    virtual WriteResult set(const QString &specifier, const QString &code, const QVariant &value) = 0;
-    //! Sets the property to no value.
-    virtual WriteResult unset(const QString &specifier, const QString &code) = 0;
+    //! Writes properties of one object, one request each and in this order,
+    //! giving one result per write. All are sent before the first answer is
+    //! awaited, so a track's tags cost one wait rather than one each.
+    virtual QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) = 0;
 
     //! The size of an element list.
     virtual std::optional<int> count(const QString &specifier) = 0;

@@ -77,12 +77,25 @@ QVariantMap iTunesTrack::values(const QStringList &propertyNames) const
 
 iTunesTrack::WriteResult iTunesTrack::setValue(const QString &propertyName, const QVariant &value) const
 {
-    const QString code = propertyCode(propertyName);
-    if (code.isEmpty())
-        return WriteResult::Refused;
-    if (!value.isValid())
-        return m_connection->unset(specifier(m_persistentId), code);
-    return m_connection->set(specifier(m_persistentId), code, value);
+    return setValues({{propertyName, value}}).first();
+}
+
+QList<iTunesTrack::WriteResult> iTunesTrack::setValues(const QList<std::pair<QString, QVariant>> &values) const
+{
+    QList<ScriptingConnection::PropertyWrite> writes;
+    for (const auto &[name, value] : values) {
+        const QString code = propertyCode(name);
+        if (!code.isEmpty())
+            writes.append({code, value});
+    }
+    const QList<WriteResult> written = writes.isEmpty() ? QList<WriteResult>()
+                                                        : m_connection->write(specifier(m_persistentId), writes);
+    // Unknown names were never sent; they are refused in their places.
+    QList<WriteResult> results;
+    qsizetype next = 0;
+    for (const auto &[name, value] : values)
+        results.append(propertyCode(name).isEmpty() ? WriteResult::Refused : written.value(next++, WriteResult::NoAnswer));
+    return results;
 }
 
 std::optional<int> iTunesTrack::artworkCount() const

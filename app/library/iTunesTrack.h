@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +40,9 @@ public:
     //! Writes a text or a whole number; an invalid \a value sets the property
     //! to no value. An unknown name, or a value of another kind, is refused.
     WriteResult setValue(const QString &propertyName, const QVariant &value) const;
+    //! setValue for each pair, in order, without waiting for one answer
+    //! before sending the next request; one result per pair.
+    QList<WriteResult> setValues(const QList<std::pair<QString, QVariant>> &values) const;
 
     //! The number of covers the track carries.
     std::optional<int> artworkCount() const;

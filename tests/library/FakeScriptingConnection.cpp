@@ -101,27 +101,26 @@ std::optional<QVariantMap> FakeScriptingConnection::getProperties(const QString 
     return answer;
 }
 
-ScriptingConnection::WriteResult FakeScriptingConnection::set(const QString &specifier, const QString &code,
-                                                              const QVariant &value)
+QList<ScriptingConnection::WriteResult> FakeScriptingConnection::write(const QString &specifier,
+                                                                     const QList<PropertyWrite> &writes)
 {
     const QMutexLocker locker(&m_mutex);
-    FakeTrack *track = trackLocked(specifier);
-    if (const WriteResult refusal = refusalLocked(track, code); refusal != WriteResult::Written)
-        return refusal;
-    m_log.append(QStringLiteral("Set %1 %2=%3").arg(specifier, code, value.toString()));
-    track->properties.insert(code, value);
-    return WriteResult::Written;
-}
-
-ScriptingConnection::WriteResult FakeScriptingConnection::unset(const QString &specifier, const QString &code)
-{
-    const QMutexLocker locker(&m_mutex);
-    FakeTrack *track = trackLocked(specifier);
-    if (const WriteResult refusal = refusalLocked(track, code); refusal != WriteResult::Written)
-        return refusal;
-    m_log.append(QStringLiteral("Unset %1 %2").arg(specifier, code));
-    track->properties.remove(code);
-    return WriteResult::Written;
+    QList<WriteResult> results;
+    for (const PropertyWrite &write : writes) {
+        FakeTrack *track = trackLocked(specifier);
+        const WriteResult result = refusalLocked(track, write.code);
+        results.append(result);
+        if (result != WriteResult::Written)
+            continue;
+        if (write.value.isValid()) {
+            m_log.append(QStringLiteral("Set %1 %2=%3").arg(specifier, write.code, write.value.toString()));
+            track->properties.insert(write.code, write.value);
+        } else {
+            m_log.append(QStringLiteral("Unset %1 %2").arg(specifier, write.code));
+            track->properties.remove(write.code);
+        }
+    }
+    return results;
 }
 
 std::optional<int> FakeScriptingConnection::count(const QString &specifier)

@@ -38,8 +38,7 @@ public:
     bool isRunning() override;
     std::optional<QVariant> get(const QString &specifier, const QString &code) override;
     std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override;
-    WriteResult set(const QString &specifier, const QString &code, const QVariant &value) override;
-    WriteResult unset(const QString &specifier, const QString &code) override;
+    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
 

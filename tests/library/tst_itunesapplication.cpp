@@ -138,14 +138,22 @@ void tst_iTunesApplication::tracksOfTheRunningApplication()
 
 void tst_iTunesApplication::frozenApplicationTimesOut()
 {
-    QVERIFY(!MediaLibraryStandIn::makeDemoLibrary(m_folder.path()).isEmpty());
+    const QStringList paths = MediaLibraryStandIn::makeDemoLibrary(m_folder.path());
+    QVERIFY(!paths.isEmpty());
     MediaLibraryStandIn standIn;
     QVERIFY(standIn.start(m_folder.path()));
-    const iTunesApplication application(std::make_shared<DBusScriptingConnection>(
-        QDBusConnection::sessionBus(), iTunesApplication::BundleIdentifier, 300));
+    const auto connection = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
+                                                                      iTunesApplication::BundleIdentifier, 300);
+    const iTunesApplication application(connection);
+    QVERIFY(standIn.setSelection(paths.mid(0, 1)));
+    const auto selection = application.selection();
+    QCOMPARE(selection.size(), 1);
     standIn.setFrozen(true);
     QVERIFY(application.isRunning());
     QVERIFY(application.selection().isEmpty());
+    using R = iTunesTrack::WriteResult;
+    QCOMPARE(selection.first()->setValues({{"name", QString("x")}, {"year", QVariant()}}),
+             (QList<R>{R::NoAnswer, R::NoAnswer}));
     standIn.setFrozen(false);
     QVERIFY(standIn.setSelection({}));
 }

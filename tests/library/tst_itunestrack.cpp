@@ -125,6 +125,14 @@ void tst_iTunesTrack::writesTextsNumbersAndNone()
                                             "Set track/7 pTrN=13", "Unset track/7 pYr "}));
     QCOMPARE(track.value("name"), QVariant("Yesterday"));
     QVERIFY(!m_library->hasProperty(7, "pYr "));
+
+    m_library->clearLog();
+    m_library->refuseWrites("pGen");
+    QCOMPARE(track.setValues({{"genre", QString("Rock")}, {"Genre", QString("Rock")}, {"album", QString("Help!")}}),
+             (QList<R>{R::Refused, R::Refused, R::Written}));
+    QCOMPARE(m_library->log(), QStringList{"Set track/7 pAlb=Help!"});
+    QVERIFY(track.setValues({}).isEmpty());
+    QCOMPARE(m_library->roundTrips(), 2);
 }
 
 void tst_iTunesTrack::refusedAndUnansweredWrites()

@@ -29,7 +29,7 @@ private Q_SLOTS:
     void saveToTrack_data();
     void saveToTrack();
     void refusedWriteDoesNotStopTheOthers();
-    void unansweredWriteStopsTheTrack();
+    void unansweredWritesSkipTheCovers();
     void savesEveryPairedTrackInTurn();
     void albumSavesItsTracksInOrder();
     void albumGoneWritesNothingAndIsNotSaved();
@@ -213,12 +213,13 @@ void tst_TrackSaving::refusedWriteDoesNotStopTheOthers()
     QCOMPARE(m_library->log(), expected);
 }
 
-void tst_TrackSaving::unansweredWriteStopsTheTrack()
+void tst_TrackSaving::unansweredWritesSkipTheCovers()
 {
     m_library->setRunning(false);
     m_preferences->setClearArtworks(true);
     m_track->save();
-    QCOMPARE(m_library->roundTrips(), 1);
+    QCOMPARE(m_library->roundTrips(), TrackTags::Count);
+    QCOMPARE(m_library->artworks(7), 2);
 }
 
 void tst_TrackSaving::savesEveryPairedTrackInTurn()

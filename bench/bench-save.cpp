@@ -1,0 +1,290 @@
+// bench-save: saves 500 tracks into the media library stand-in through the
+// scripting client, then makes the same writes straight with TagLib in this
+// process (the limit) and, when it is installed, with kid3-cli. Prints
+// key=value lines; the last is our speed over the direct one.
+
+#include <atomic>
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
+
+#include "catalogue/Album.h"
+#include "catalogue/Track.h"
+#include "library/DBusScriptingConnection.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+#include "platform/DefaultsStore.h"
+#include "preferences/Preferences.h"
+
+namespace {
+
+constexpr int TrackCount = 500;
+
+//! Counts the requests sent to the application.
+class CountingConnection final : public ScriptingConnection
+{
+public:
+    explicit CountingConnection(std::shared_ptr<ScriptingConnection> connection)
+        : m_connection(std::move(connection))
+    {
+    }
+
+    int requests() const { return m_requests; }
+    void reset() { m_requests = 0; }
+
+    bool isRunning() override { return m_connection->isRunning(); }
+    std::optional<QVariant> get(const QString &specifier, const QString &code) override
+    {
+        ++m_requests;
+        return m_connection->get(specifier, code);
+    }
+    std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override
+    {
+        ++m_requests;
+        return m_connection->getProperties(specifier, codes);
+    }
+    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override
+    {
+        m_requests += int(writes.size());
+        return m_connection->write(specifier, writes);
+    }
+    std::optional<int> count(const QString &specifier) override
+    {
+        ++m_requests;
+        return m_connection->count(specifier);
+    }
+    WriteResult deleteElements(const QString &specifier) override
+    {
+        ++m_requests;
+        return m_connection->deleteElements(specifier);
+    }
+
+private:
+    const std::shared_ptr<ScriptingConnection> m_connection;
+    std::atomic<int> m_requests = 0;
+};
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "bench-save: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+//! TrackCount copies of the demo library's files in \a folder, cycling through its formats.
+QStringList copyFiles(const QStringList &templates, const QString &folder)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < TrackCount; ++i) {
+        const QString source = templates.at(i % templates.size());
+        const QString path = QStringLiteral("%1/%2.%3").arg(folder).arg(i, 3, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
+        if (!QFile::copy(source, path))
+            fail(QStringLiteral("cannot copy %1").arg(source));
+        paths.append(path);
+    }
+    return paths;
+}
+
+std::shared_ptr<Album> storeAlbum()
+{
+    const QDateTime released(QDate(2011, 10, 14), QTime(7, 0), Qt::UTC);
+    auto album = std::make_shared<Album>(9001, "Long Player", "Long Player", QUrl("https://store.example/album/9001"),
+                                         nullptr, TrackCount, released, "Jazz", "Mira Sol");
+    for (int i = 0; i < TrackCount; ++i) {
+        album->addTrack(std::make_shared<Track>(900100 + i, QStringLiteral("Song %1").arg(i + 1),
+                                                QStringLiteral("Song %1").arg(i + 1), "Mira Sol", released, i + 1,
+                                                TrackCount, 1, 1, "Jazz"));
+    }
+    return album;
+}
+
+//! The writes a save with the first-launch behaviours makes, straight into the file.
+bool writeDirectly(const QString &path, const Track &track)
+{
+    TagLib::FileRef file(QFile::encodeName(path).constData());
+    if (file.isNull())
+        return false;
+    TagLib::PropertyMap properties = file.file()->properties();
+    const auto text = [](const QString &value) { return TagLib::String(value.toStdString(), TagLib::String::UTF8); };
+    properties.replace("TITLE", text(track.name()));
+    properties.replace("ARTIST", text(track.artistName()));
+    properties.replace("DATE", text(QString::number(track.releaseDate().toLocalTime().date().year())));
+    properties.replace("TRACKNUMBER", text(QStringLiteral("%1/%2").arg(track.trackNumber()).arg(track.trackCount())));
+    properties.replace("DISCNUMBER", text(QStringLiteral("%1/%2").arg(track.discNumber()).arg(track.discCount())));
+    properties.replace("GENRE", text(track.genre()));
+    properties.replace("ALBUM", text(track.album()->name()));
+    properties.replace("ALBUMARTIST", text(track.album()->artistName()));
+    for (const char *cleared : {"TITLESORT", "ARTISTSORT", "ALBUMSORT", "ALBUMARTISTSORT", "COMPOSER", "COMPOSERSORT", "COMMENT"})
+        properties.erase(cleared);
+    file.file()->setProperties(properties);
+    return file.save();
+}
+
+//! The same writes through kid3-cli, a few dozen files per run of it.
+bool writeWithKid3(const QString &kid3, const QStringList &paths, const Album &album)
+{
+    constexpr int FilesPerRun = 50;
+    for (int first = 0; first < paths.size(); first += FilesPerRun) {
+        QStringList arguments;
+        const auto command = [&arguments](const QString &text) { arguments << QStringLiteral("-c") << text; };
+        const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("\\'")) + u'\''; };
+        for (int i = first; i < std::min<int>(first + FilesPerRun, paths.size()); ++i) {
+            const Track &track = *album.tracks().at(i);
+            command(QStringLiteral("select none"));
+            command(QStringLiteral("select %1").arg(quoted(paths.at(i))));
+            command(QStringLiteral("set title %1").arg(quoted(track.name())));
+            command(QStringLiteral("set artist %1").arg(quoted(track.artistName())));
+            command(QStringLiteral("set date %1").arg(track.releaseDate().toLocalTime().date().year()));
+            command(QStringLiteral("set tracknumber %1/%2").arg(track.trackNumber()).arg(track.trackCount()));
+            command(QStringLiteral("set discnumber %1/%2").arg(track.discNumber()).arg(track.discCount()));
+            command(QStringLiteral("set genre %1").arg(quoted(track.genre())));
+            command(QStringLiteral("set album %1").arg(quoted(album.name())));
+            command(QStringLiteral("set 'album artist' %1").arg(quoted(album.artistName())));
+            for (const char *cleared : {"sort name", "sort artist", "sort album", "sort album artist", "composer",
+                                        "sort composer", "comment"})
+                command(QStringLiteral("set '%1' ''").arg(QLatin1String(cleared)));
+        }
+        command(QStringLiteral("save"));
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(kid3, arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            return false;
+    }
+    return true;
+}
+
+//! A session bus of our own, so that the bench never meets a user's media application.
+class PrivateBus final
+{
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForReadyRead(10000))
+            fail(QStringLiteral("cannot start dbus-daemon"));
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+    Q_DISABLE_COPY_MOVE(PrivateBus)
+
+    const QString &address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir work;
+    if (!work.isValid())
+        fail(QStringLiteral("no temporary folder"));
+
+    QProcess demo;
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.setStandardOutputFile(QProcess::nullDevice());
+    demo.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
+               {work.filePath("demo"), QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
+    if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
+        fail(QStringLiteral("make-demo-library failed"));
+    QStringList templates;
+    for (QDirIterator it(work.filePath("demo"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        templates.append(it.next());
+    templates.sort();
+    if (templates.isEmpty())
+        fail(QStringLiteral("no demo files"));
+
+    DefaultsStore store(work.filePath("settings.conf"));
+    Preferences preferences(store);
+    preferences.initializeDefaultValues();
+    Preferences::setSharedPreferences(&preferences);
+    const std::shared_ptr<Album> album = storeAlbum();
+
+    // Through the stand-in.
+    const QStringList libraryPaths = copyFiles(templates, work.filePath("library"));
+    PrivateBus bus;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    QProcess standIn;
+    standIn.setProcessEnvironment(environment);
+    standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    standIn.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), work.filePath("library")});
+    const QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("bench-save"));
+    const auto counting = std::make_shared<CountingConnection>(
+        std::make_shared<DBusScriptingConnection>(connection, iTunesApplication::BundleIdentifier));
+    const iTunesApplication library(counting);
+    for (const QDeadlineTimer deadline(30000); !library.isRunning(); QThread::msleep(20)) {
+        if (deadline.hasExpired())
+            fail(QStringLiteral("the media library stand-in did not start"));
+    }
+    auto select = QDBusMessage::createMethodCall(iTunesApplication::BundleIdentifier, QStringLiteral("/application"),
+                                                 QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
+    select << libraryPaths;
+    if (connection.call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
+        fail(QStringLiteral("cannot select the tracks"));
+    const auto selection = library.selection();
+    if (selection.size() != TrackCount)
+        fail(QStringLiteral("the selection holds %1 tracks").arg(selection.size()));
+    for (int i = 0; i < TrackCount; ++i)
+        album->tracks().at(i)->setAssociatedTracks({selection.at(i)});
+
+    counting->reset();
+    QElapsedTimer timer;
+    timer.start();
+    album->save();
+    const double ours = TrackCount / (timer.nsecsElapsed() / 1e9);
+    const double roundTrips = double(counting->requests()) / TrackCount;
+    if (!album->saved())
+        fail(QStringLiteral("the saved tracks do not carry the store's values"));
+    standIn.terminate();
+    standIn.waitForFinished();
+
+    // Straight with TagLib.
+    const QStringList directPaths = copyFiles(templates, work.filePath("direct"));
+    timer.restart();
+    for (int i = 0; i < TrackCount; ++i) {
+        if (!writeDirectly(directPaths.at(i), *album->tracks().at(i)))
+            fail(QStringLiteral("cannot write %1").arg(directPaths.at(i)));
+    }
+    const double direct = TrackCount / (timer.nsecsElapsed() / 1e9);
+
+    std::printf("tracks_per_second=%.1f\n", ours);
+    std::printf("round_trips_per_track=%.2f\n", roundTrips);
+    std::printf("direct_tracks_per_second=%.1f\n", direct);
+    const QString kid3 = QStandardPaths::findExecutable(QStringLiteral("kid3-cli"));
+    if (!kid3.isEmpty()) {
+        const QStringList kid3Paths = copyFiles(templates, work.filePath("kid3"));
+        timer.restart();
+        if (!writeWithKid3(kid3, kid3Paths, *album))
+            fail(QStringLiteral("kid3-cli failed"));
+        std::printf("kid3_tracks_per_second=%.1f\n", TrackCount / (timer.nsecsElapsed() / 1e9));
+    }
+    std::printf("ratio_to_direct=%.3f\n", ours / direct);
+    Preferences::setSharedPreferences(nullptr);
+    return 0;
+}

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include <QDBusArgument>
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -82,8 +81,6 @@ DBusScriptingConnection::DBusScriptingConnection(const QDBusConnection &connecti
 
 bool DBusScriptingConnection::isRunning()
 {
-    if (!m_connection.isConnected())
-        return false;
     auto message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                   QStringLiteral("/org/freedesktop/DBus"),
                                                   QStringLiteral("org.freedesktop.DBus"),
@@ -113,17 +110,13 @@ QList<ScriptingConnection::WriteResult> DBusScriptingConnection::write(const QSt
 {
     QList<std::optional<QDBusPendingCall>> calls;
     for (const PropertyWrite &write : writes) {
-        if (!write.value.isValid()) {
-            calls.append(m_connection.asyncCall(methodCall(QStringLiteral("Unset"), {specifier, write.code}), m_timeoutMs));
-            continue;
-        }
-        const auto wire = wireValue(write.value);
-        if (wire) {
-            calls.append(m_connection.asyncCall(
-                methodCall(QStringLiteral("Set"), {specifier, write.code, QVariant::fromValue(*wire)}), m_timeoutMs));
-        } else {
-            calls.append(std::nullopt);
-        }
+        std::optional<QDBusMessage> message;
+        if (!write.value.isValid())
+            message = methodCall(QStringLiteral("Unset"), {specifier, write.code});
+        else if (const auto wire = wireValue(write.value))
+            message = methodCall(QStringLiteral("Set"), {specifier, write.code, QVariant::fromValue(*wire)});
+        // A value that D-Bus cannot carry is refused here, without a request.
+        calls.append(message ? std::optional(m_connection.asyncCall(*message, m_timeoutMs)) : std::nullopt);
     }
     QList<WriteResult> results;
     for (std::optional<QDBusPendingCall> &call : calls) {
@@ -170,7 +163,6 @@ QDBusMessage DBusScriptingConnection::methodCall(const QString &method, const QV
 
 QDBusMessage DBusScriptingConnection::send(const QDBusMessage &message)
 {
-    if (!m_connection.isConnected())
-        return QDBusMessage::createError(QDBusError::Disconnected, QString());
+    // Without a bus this answers at once with a "disconnected" error.
     return m_connection.call(message, QDBus::Block, m_timeoutMs);
 }

@@ -49,12 +49,12 @@ std::shared_ptr<Album> Album::fromFieldMap(const iTunesAPI::FieldMap &map)
     const auto trackCount = map.integer(Field::TrackCount);
     const auto releaseDate = map.date(Field::ReleaseDate);
     const auto genre = map.text(Field::PrimaryGenreName);
-    // A compilation names its own artist; its songs keep theirs.
-    auto artistName = map.text(Field::CollectionArtistName);
-    if (!artistName)
-        artistName = map.text(Field::ArtistName);
-    if (!id || !name || !censoredName || !viewURL || !trackCount || !releaseDate || !genre || !map.text(Field::ArtistName))
+    auto artistName = map.text(Field::ArtistName);
+    if (!id || !name || !censoredName || !viewURL || !trackCount || !releaseDate || !genre || !artistName)
         return nullptr;
+    // A compilation names its own artist; its songs keep theirs.
+    if (auto collectionArtistName = map.text(Field::CollectionArtistName))
+        artistName = std::move(collectionArtistName);
     std::shared_ptr<Artwork> artwork = Artwork::fromFieldMap(map);
     if (!artwork)
         return nullptr;

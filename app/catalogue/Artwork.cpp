@@ -50,7 +50,6 @@ qint64 codeForFileError(QFileDevice::FileError error)
 Artwork::Artwork(QUrl url60, QUrl url100)
     : m_url60(std::move(url60))
     , m_url100(std::move(url100))
-    , m_hiResURL(hiResURLFor(m_url100.toString()))
 {
 }
 
@@ -69,6 +68,12 @@ std::shared_ptr<Artwork> Artwork::fromFieldMap(const iTunesAPI::FieldMap &map)
     if (!url60 || !url100)
         return nullptr;
     return std::make_shared<Artwork>(*url60, *url100);
+}
+
+const std::optional<QUrl> &Artwork::hiResURL() const
+{
+    std::call_once(m_hiResURLDerived, [this] { m_hiResURL = hiResURLFor(m_url100.toString(QUrl::FullyEncoded)); });
+    return m_hiResURL;
 }
 
 std::shared_ptr<ArtworkImage> Artwork::cachedImage(std::shared_ptr<ArtworkImage> &cache, const QUrl &url) const
@@ -91,15 +96,15 @@ std::shared_ptr<ArtworkImage> Artwork::image100() const
 
 std::shared_ptr<ArtworkImage> Artwork::hiResImage() const
 {
-    if (!m_hiResURL)
+    if (!hiResURL())
         return nullptr;
-    return cachedImage(m_cachedHiResImage, *m_hiResURL);
+    return cachedImage(m_cachedHiResImage, *hiResURL());
 }
 
 QUrl Artwork::optimalURL() const
 {
-    if (m_hiResURL && !Preferences::sharedPreferences()->useLowResolutionArtwork())
-        return *m_hiResURL;
+    if (hiResURL() && !Preferences::sharedPreferences()->useLowResolutionArtwork())
+        return *hiResURL();
     return m_url100;
 }
 

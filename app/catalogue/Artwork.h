@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class ArtworkImage;
@@ -31,8 +32,9 @@ public:
 
     const QUrl &url60() const { return m_url60; }
     const QUrl &url100() const { return m_url100; }
-    //! url100 with its last "100x100" made "1500x1500"; nothing when it holds none.
-    const std::optional<QUrl> &hiResURL() const { return m_hiResURL; }
+    //! url100 with its last "100x100" made "1500x1500"; nothing when it
+    //! holds none. Derived on first use: most artworks are never shown.
+    const std::optional<QUrl> &hiResURL() const;
 
     std::shared_ptr<ArtworkImage> image60() const;
     std::shared_ptr<ArtworkImage> image100() const;
@@ -61,7 +63,8 @@ private:
 
     const QUrl m_url60;
     const QUrl m_url100;
-    const std::optional<QUrl> m_hiResURL;
+    mutable std::once_flag m_hiResURLDerived;
+    mutable std::optional<QUrl> m_hiResURL;
     mutable QMutex m_mutex;
     mutable std::shared_ptr<ArtworkImage> m_cachedImage60;
     mutable std::shared_ptr<ArtworkImage> m_cachedImage100;

@@ -3,35 +3,21 @@
 #include "store/iTunesAPI.h"
 #include "store/StoreDateFormatter.h"
 
-#include <QJsonObject>
-
 #include <algorithm>
 #include <limits>
 
 namespace iTunesAPI {
 
-FieldMap::FieldMap()
-{
-    m_values.fill(QJsonValue(QJsonValue::Undefined));
-}
-
 FieldMap FieldMap::fromJsonObject(const QJsonObject &entry)
 {
     FieldMap map;
-    // The object is searched per field: far fewer look-ups than its keys,
-    // and no key is copied.
-    for (int i = 0; i < FieldCount; ++i) {
-        const auto field = static_cast<Field>(i);
-        const QJsonValue value = entry.value(rawValue(field));
-        if (!value.isUndefined())
-            map.m_values[i] = value;
-    }
+    map.m_entry = entry;
     return map;
 }
 
 bool FieldMap::contains(Field field) const
 {
-    return !value(field).isUndefined();
+    return m_entry.contains(rawValue(field));
 }
 
 bool FieldMap::containsAll(const QList<Field> &fields) const
@@ -41,27 +27,33 @@ bool FieldMap::containsAll(const QList<Field> &fields) const
 
 QJsonValue FieldMap::value(Field field) const
 {
-    return m_values.at(static_cast<size_t>(field));
+    return m_entry.value(rawValue(field));
 }
 
 void FieldMap::insert(Field field, const QJsonValue &value)
 {
-    m_values.at(static_cast<size_t>(field)) = value;
+    if (value.isUndefined())
+        remove(field);
+    else
+        m_entry.insert(rawValue(field), value);
 }
 
 void FieldMap::remove(Field field)
 {
-    m_values.at(static_cast<size_t>(field)) = QJsonValue(QJsonValue::Undefined);
+    m_entry.remove(rawValue(field));
 }
 
 int FieldMap::size() const
 {
-    return int(std::count_if(m_values.cbegin(), m_values.cend(), [](const QJsonValue &value) { return !value.isUndefined(); }));
+    int count = 0;
+    for (int i = 0; i < FieldCount; ++i)
+        count += contains(static_cast<Field>(i));
+    return count;
 }
 
 std::optional<QString> FieldMap::text(Field field) const
 {
-    const QJsonValue &entry = m_values.at(static_cast<size_t>(field));
+    const QJsonValue entry = value(field);
     if (!entry.isString())
         return std::nullopt;
     return entry.toString();
@@ -69,7 +61,7 @@ std::optional<QString> FieldMap::text(Field field) const
 
 std::optional<qint64> FieldMap::integer(Field field) const
 {
-    const QJsonValue &entry = m_values.at(static_cast<size_t>(field));
+    const QJsonValue entry = value(field);
     if (!entry.isDouble())
         return std::nullopt;
     // Whole numbers beyond 2^53 keep their exact value this way.

@@ -3,26 +3,27 @@
 #include "store/Field.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QUrl>
 
-#include <array>
 #include <optional>
-
-class QJsonObject;
 
 namespace iTunesAPI {
 
 //! One entry of an answer's "results", reduced to the keys that are
 //! fields. Values are the JSON values as read, unconverted; the typed
 //! readers give nothing for a missing value and for one of another kind.
+//!
+//! Other keys are never seen through it. Values are looked up in the entry
+//! when asked for, so a builder pays only for the fields it reads.
 class FieldMap final
 {
 public:
-    FieldMap();
+    FieldMap() = default;
 
-    //! Keeps the entries whose key is a field's raw value; drops the others.
+    //! The fields of \a entry; its other keys are dropped.
     static FieldMap fromJsonObject(const QJsonObject &entry);
 
     bool contains(Field field) const;
@@ -45,7 +46,7 @@ public:
     std::optional<QDateTime> date(Field field) const;
 
 private:
-    std::array<QJsonValue, FieldCount> m_values;
+    QJsonObject m_entry;
 };
 
 }

@@ -2,6 +2,8 @@
 // scripting client, then makes the same writes straight with TagLib in this
 // process (the limit) and, when it is installed, with kid3-cli. Prints
 // key=value lines; the last is our speed over the direct one.
+// transport_tracks_per_second sends the same number of requests per track
+// without any file being written: the client's and the bus's share.
 
 #include <atomic>
 #include <cstdio>
@@ -261,6 +263,14 @@ int main(int argc, char *argv[])
     const double roundTrips = double(counting->requests()) / TrackCount;
     if (!album->saved())
         fail(QStringLiteral("the saved tracks do not carry the store's values"));
+
+    // As many requests again, each refused by the stand-in before it touches
+    // a file: what the client and the bus cost, apart from the file writes.
+    const QList<std::pair<QString, QVariant>> refused(TrackTags::Count, {QStringLiteral("trackNumber"), -1});
+    timer.restart();
+    for (const auto &libraryTrack : selection)
+        libraryTrack->setValues(refused);
+    const double transport = TrackCount / (timer.nsecsElapsed() / 1e9);
     standIn.terminate();
     standIn.waitForFinished();
 
@@ -275,6 +285,7 @@ int main(int argc, char *argv[])
 
     std::printf("tracks_per_second=%.1f\n", ours);
     std::printf("round_trips_per_track=%.2f\n", roundTrips);
+    std::printf("transport_tracks_per_second=%.1f\n", transport);
     std::printf("direct_tracks_per_second=%.1f\n", direct);
     const QString kid3 = QStandardPaths::findExecutable(QStringLiteral("kid3-cli"));
     if (!kid3.isEmpty()) {

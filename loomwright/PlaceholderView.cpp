@@ -68,7 +68,12 @@ void PlaceholderView::setSubviews(const QList<QWidget *> &views)
     for (QWidget *view : views) {
         if (view->parentWidget() == this)
             continue;
-        d->formerParents.insert(view, view->parentWidget());
+        // A view taken from another placeholder goes back, in the end, to
+        // where it was before that one.
+        QWidget *formerParent = view->parentWidget();
+        if (auto *placeholder = qobject_cast<PlaceholderView *>(formerParent))
+            formerParent = placeholder->d->formerParents.value(view);
+        d->formerParents.insert(view, formerParent);
         view->setParent(this);
         view->setGeometry(rect());
         view->show();

@@ -38,6 +38,7 @@ class TestPlaceholderView : public QObject
 private Q_SLOTS:
     void replacingContentGivesTheOldViewBack();
     void contentFillsThePlaceholder();
+    void viewMovedBetweenPlaceholdersGoesBackToItsOwner();
     void settingTheSameViewAgainDropsItsConstraints();
     void deletedContentEmptiesThePlaceholder();
     void progressIndicatorsFollowTheirComingAndGoing_data();
@@ -73,6 +74,22 @@ void TestPlaceholderView::replacingContentGivesTheOldViewBack()
     QCOMPARE(orphan->parentWidget(), nullptr);
     QCOMPARE(changes.size(), 4);
     QCOMPARE(changes.last().first().value<QWidget *>(), nullptr);
+}
+
+void TestPlaceholderView::viewMovedBetweenPlaceholdersGoesBackToItsOwner()
+{
+    QWidget owner;
+    PlaceholderView first;
+    PlaceholderView second;
+    auto *view = new QWidget(&owner);
+    first.setContentView(view);
+    second.setContentView(view);
+    QCOMPARE(first.contentView(), nullptr);
+    QCOMPARE(second.contentView(), view);
+
+    second.setContentView(nullptr);
+    QCOMPARE(view->parentWidget(), &owner);
+    QCOMPARE(first.contentView(), nullptr);
 }
 
 void TestPlaceholderView::contentFillsThePlaceholder()

@@ -1,0 +1,137 @@
+#include "RowFixture.h"
+#include "rows/RowImages.h"
+#include "rows/TrackTableCellView.h"
+
+#include "platform/ImageView.h"
+#include "platform/SystemColors.h"
+#include "platform/TextField.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using Style = AdvancedTableCellView::Style;
+using Changes = QVariantMap;
+
+class tst_TrackTableCellView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_fixture = std::make_unique<RowFixture>();
+        m_view = std::make_unique<TrackTableCellView>();
+        m_view->resize(400, 24);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        m_fixture.reset();
+    }
+
+    void colourAndTickByPairing_data()
+    {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<Changes>("changes");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<bool>("tick");
+
+        QTest::newRow("none: grey name, grey tick") << 0 << Changes() << true << "disabled" << true;
+        QTest::newRow("one saved") << 1 << Changes() << true << "text" << true;
+        QTest::newRow("one, other case, case-insensitive") << 1 << Changes{{"pnam", "low tide"}} << false << "text" << true;
+        QTest::newRow("one, other case, case-sensitive") << 1 << Changes{{"pnam", "low tide"}} << true << "red" << false;
+        QTest::newRow("one, other name") << 1 << Changes{{"pnam", "High Tide"}} << false << "red" << false;
+        QTest::newRow("one with a composer") << 1 << Changes{{"pCmp", "Someone"}} << true << "text" << false;
+        QTest::newRow("two: red whatever the names") << 2 << Changes() << true << "red" << true;
+    }
+    void colourAndTickByPairing()
+    {
+        QFETCH(int, pairs);
+        QFETCH(Changes, changes);
+        QFETCH(bool, caseSensitive);
+        QFETCH(QString, colour);
+        QFETCH(bool, tick);
+        m_fixture->preferences().setCaseSensitive(caseSensitive);
+        const auto album = RowFixture::makeAlbum(1);
+        const auto track = RowFixture::addTrack(album, 1);
+        QList<std::shared_ptr<iTunesTrack>> paired;
+        for (int i = 0; i < pairs; ++i)
+            paired.append(m_fixture->pairedTrack(*track, 10 + quint64(i), changes));
+        track->setAssociatedTracks(paired);
+
+        m_view->setupForTrack(track);
+        const QPalette palette = m_view->palette();
+        const QColor expected = colour == QLatin1String("red") ? QColor(Qt::red)
+            : colour == QLatin1String("disabled")              ? SystemColors::disabledControlText(palette)
+                                                               : SystemColors::controlText(palette);
+        QCOMPARE(m_view->primaryTextField()->textColor(), expected);
+        QCOMPARE(m_view->rightAccessoryView() == m_view->savedImageView(), tick);
+        const QImage &expectedTick = pairs == 0 ? RowImages::greyTick() : RowImages::colouredTick();
+        QVERIFY(!expectedTick.isNull());
+        QCOMPARE(m_view->savedImageView()->image(), expectedTick);
+        QCOMPARE(m_view->trackNumberTextField()->text(), QStringLiteral("1"));
+        QCOMPARE(m_view->leftAccessoryView(), m_view->trackNumberTextField());
+    }
+
+    void reusedForAnUnsavedTrackLosesTheTick()
+    {
+        const auto album = RowFixture::makeAlbum(1);
+        const auto saved = RowFixture::addTrack(album, 1);
+        const auto unsaved = RowFixture::addTrack(album, 2);
+        unsaved->setAssociatedTracks({m_fixture->pairedTrack(*unsaved, 20, {{"pGen", "Pop"}})});
+        m_view->setupForTrack(saved);
+        QVERIFY(m_view->rightAccessoryView());
+        m_view->setupForTrack(unsaved);
+        QCOMPARE(m_view->rightAccessoryView(), nullptr);
+    }
+
+    void censoredNamesChangeTheNameOnly()
+    {
+        const auto album = RowFixture::makeAlbum(1);
+        const auto track = RowFixture::addTrack(album, 1);
+        track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10)});
+        m_fixture->preferences().setUseCensoredNames(true);
+        m_view->setupForTrack(track);
+        QCOMPARE(m_view->primaryTextField()->text(), QStringLiteral("Low T**e"));
+        // The colour still compares the plain name.
+        QCOMPARE(m_view->primaryTextField()->textColor(), SystemColors::controlText(m_view->palette()));
+    }
+
+    void styleFollowsTheAlbumsArtists()
+    {
+        const auto album = RowFixture::makeAlbum(1);
+        const auto track = RowFixture::addTrack(album, 1);
+        m_view->setupForTrack(track);
+        QCOMPARE(m_view->style(), Style::Simple);
+        RowFixture::addTrack(album, 2, QStringLiteral("Guest"));
+        m_view->setupForTrack(track);
+        QCOMPARE(m_view->style(), Style::CompactSubtitle);
+        QCOMPARE(m_view->secondaryTextField()->text(), QStringLiteral("The Lanterns"));
+    }
+
+    void trackNumberFollowsTheBackground()
+    {
+        m_view->setBackgroundStyle(BackgroundStyle::Dark);
+        QCOMPARE(m_view->trackNumberTextField()->textColor(), SystemColors::secondarySelectedControl(m_view->palette()));
+        m_view->setBackgroundStyle(BackgroundStyle::Light);
+        QCOMPARE(m_view->trackNumberTextField()->textColor(), SystemColors::secondaryLabel(m_view->palette()));
+    }
+
+    void imageViewIsTheSavedImageView()
+    {
+        QCOMPARE(m_view->imageView(), m_view->savedImageView());
+        m_view->setImageView(nullptr);
+        QVERIFY(m_view->savedImageView());
+    }
+
+private:
+    std::unique_ptr<RowFixture> m_fixture;
+    std::unique_ptr<TrackTableCellView> m_view;
+};
+
+QTEST_MAIN(tst_TrackTableCellView)
+#include "tst_tracktablecellview.moc"

@@ -132,7 +132,11 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
         QCOMPARE(track->associatedTracks().size(), 1);
     QVERIFY(!album->saved());
 
-    album->save();
+    // On a worker, as the window saves.
+    QThread *worker = QThread::create([&album] { album->save(); });
+    worker->start();
+    QVERIFY(worker->wait(60000));
+    delete worker;
     for (const auto &track : album->tracks()) {
         const QString path = paths.value(track->associatedTracks().first()->persistentId());
         const QVariantMap tags = AudioFileTags::read(path);

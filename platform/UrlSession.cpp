@@ -231,7 +231,8 @@ void UrlSession::DataTask::cancel()
             Qt::QueuedConnection);
         return;
     }
-    if (m_reply)
+    // A reply that has finished but not yet completed the task must not be aborted again.
+    if (m_reply && m_reply->isRunning())
         m_reply->abort();
 }
 
@@ -311,7 +312,7 @@ void UrlSession::DataTask::fail(qint64 code)
     if (m_failure || m_state != State::Running)
         return;
     m_failure = code;
-    if (m_reply)
+    if (m_reply && m_reply->isRunning())
         m_reply->abort();
 }
 

@@ -105,13 +105,10 @@ void OutlineView::reloadData()
         // Expanding a remembered item expands its remembered children in turn.
         expandRememberedChildren({});
 
-        QItemSelection selection;
-        for (const OutlineItem &item : selectedBefore) {
-            const QModelIndex index = indexAtRow(rowForItem(item));
-            if (index.flags() & Qt::ItemIsSelectable)
-                selection.select(index, index);
-        }
-        selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        QList<int> selectedRows;
+        for (const OutlineItem &item : selectedBefore)
+            selectedRows.append(rowForItem(item));
+        selectionModel()->select(selectionOfRows(selectedRows), QItemSelectionModel::ClearAndSelect);
         const QModelIndex newCurrent = indexAtRow(rowForItem(currentItem));
         if (newCurrent.isValid())
             selectionModel()->setCurrentIndex(newCurrent, QItemSelectionModel::NoUpdate);
@@ -181,19 +178,11 @@ QList<int> OutlineView::selectedRowIndexes() const
 
 void OutlineView::selectRowIndexes(const QList<int> &rowIndexes, bool byExtendingSelection)
 {
-    QItemSelection selection;
-    QModelIndex last;
-    for (const int row : rowIndexes) {
-        const QModelIndex index = indexAtRow(row);
-        if (index.flags() & Qt::ItemIsSelectable) {
-            selection.select(index, index);
-            last = index;
-        }
-    }
+    const QItemSelection selection = selectionOfRows(rowIndexes);
     selectionModel()->select(selection, byExtendingSelection ? QItemSelectionModel::Select
                                                              : QItemSelectionModel::ClearAndSelect);
-    if (last.isValid())
-        selectionModel()->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+    if (!selection.isEmpty())
+        selectionModel()->setCurrentIndex(selection.last().bottomRight(), QItemSelectionModel::NoUpdate);
 }
 
 void OutlineView::expandItem(const OutlineItem &item, bool expandChildren)
@@ -531,6 +520,31 @@ int OutlineView::rowOfIndex(const QModelIndex &index) const
 {
     rows();
     return index.isValid() ? m_rowOfNode.value(keyOf(index), -1) : -1;
+}
+
+QItemSelection OutlineView::selectionOfRows(QList<int> rowIndexes) const
+{
+    // Runs of siblings become one range each: a selection model compares
+    // selections range by range, so thousands of single rows would be slow.
+    std::sort(rowIndexes.begin(), rowIndexes.end());
+    QItemSelection selection;
+    QModelIndex first;
+    QModelIndex last;
+    for (const int row : std::as_const(rowIndexes)) {
+        const QModelIndex index = indexAtRow(row);
+        if (!(index.flags() & Qt::ItemIsSelectable))
+            continue;
+        if (last.isValid() && index.parent() == last.parent() && index.row() == last.row() + 1) {
+            last = index;
+            continue;
+        }
+        if (first.isValid())
+            selection.append(QItemSelectionRange(first, last));
+        first = last = index;
+    }
+    if (first.isValid())
+        selection.append(QItemSelectionRange(first, last));
+    return selection;
 }
 
 QList<OutlineItem> OutlineView::selectedItems() const

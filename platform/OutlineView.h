@@ -177,6 +177,7 @@ private:
     QModelIndex indexAtRow(int row) const;
     int rowOfIndex(const QModelIndex &index) const;
     QList<OutlineItem> selectedItems() const;
+    QItemSelection selectionOfRows(QList<int> rowIndexes) const;
 
     void updateRowViews();
     QWidget *requestView(const QModelIndex &index);

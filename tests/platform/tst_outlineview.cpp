@@ -64,6 +64,16 @@ std::vector<TestItemPtr> makeTree(int parents, int children)
     return roots;
 }
 
+//! A left-button mouse event through the application, so that it travels up
+//! from a widget that ignores it as real ones do (QTest's double click does not).
+void sendMouse(QWidget *target, QEvent::Type type, QPoint position)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, position, target->mapToGlobal(position), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
 } // namespace
 
 //! A row view with a label that does not take the mouse and a button that does.
@@ -159,9 +169,10 @@ public:
         return validator ? validator(outlineView, item, index)
                          : Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     }
-    bool acceptDrop(OutlineView *, const QMimeData *, const OutlineItem &item, int index) override
+    bool acceptDrop(OutlineView *outlineView, const QMimeData *, const OutlineItem &item, int index) override
     {
         accepted.append({item, index});
+        outlineView->reloadData(); // as a model that moved its items would
         return true;
     }
 };
@@ -181,6 +192,7 @@ private Q_SLOTS:
     void rowViewsAreMadeOnlyForRowsOnScreen();
     void scrollingRecyclesRowViews();
     void rowViewsAreLiveWidgets();
+    void rowViewsFollowResizing();
     void reloadKeepsExpansionAndSelectionByIdentity();
     void reloadRemembersExpansionUnderCollapsedItems();
     void collapsingDeselectsHiddenRows();
@@ -193,6 +205,7 @@ private Q_SLOTS:
     void dropProposals();
     void dropRetargetedByTheDataSource();
     void dropsRefused();
+    void dragWritesTheSelectedRows_data();
     void dragWritesTheSelectedRows();
 
 private:
@@ -380,13 +393,33 @@ void tst_OutlineView::rowViewsAreLiveWidgets()
     QCOMPARE(m_outline->rowForView(view), 1);
     QCOMPARE(m_outline->rowForView(m_other), -1);
 
+    // A button whose action reloads the outline, as row buttons do.
     QSignalSpy clicks(view->button(), &QPushButton::clicked);
+    connect(view->button(), &QPushButton::clicked, m_outline, &OutlineView::reloadData);
     QTest::mouseClick(view->button(), Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
     QVERIFY(m_outline->selectedRowIndexes().isEmpty()); // the button took the click
+    QCOMPARE(RowView::made, 3);
+    view = qobject_cast<RowView *>(m_outline->viewAtRow(1));
+    QVERIFY(view);
 
     QTest::mouseClick(view->label(), Qt::LeftButton);
     QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{1});
+}
+
+void tst_OutlineView::rowViewsFollowResizing()
+{
+    show(makeTree(40, 0), 200);
+    const int rowsBefore = m_outline->viewport()->height() / 20;
+    QVERIFY(m_outline->viewAtRow(rowsBefore - 1));
+    QVERIFY(!m_outline->viewAtRow(rowsBefore + 1));
+
+    m_window->resize(400, 400);
+    QTRY_COMPARE(m_outline->viewAtRow(0)->geometry().right(), m_outline->viewport()->width() - 1);
+    const int rowsAfter = m_outline->viewport()->height() / 20;
+    QVERIFY(rowsAfter > rowsBefore + 5);
+    QVERIFY(m_outline->viewAtRow(rowsAfter - 1));
+    QCOMPARE(m_outline->viewAtRow(rowsAfter - 1)->geometry().right(), m_outline->viewport()->width() - 1);
 }
 
 void tst_OutlineView::reloadKeepsExpansionAndSelectionByIdentity()
@@ -418,6 +451,14 @@ void tst_OutlineView::reloadKeepsExpansionAndSelectionByIdentity()
     QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{4});
     QCOMPARE(selection.count(), 1);
     QVERIFY(m_outline->isItemExpanded(roots[1]));
+
+    // Runs of rows at several levels.
+    m_outline->expandItem(copy);
+    m_outline->selectAll();
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7};
+    QCOMPARE(m_outline->selectedRowIndexes(), all);
+    m_outline->reloadData();
+    QCOMPARE(m_outline->selectedRowIndexes(), all);
 }
 
 void tst_OutlineView::reloadRemembersExpansionUnderCollapsedItems()
@@ -527,10 +568,15 @@ void tst_OutlineView::keyboardExpandsAndCollapses()
     QCOMPARE(m_outline->numberOfRows(), 2);
     QVERIFY(!m_outline->viewAtRow(2));
 
-    // A disclosure click expands too.
+    // A disclosure click expands too, and so does a double click on the row's view.
     const QRect row = m_outline->visualRect(m_outline->model()->index(1, 0));
     QTest::mouseClick(m_outline->viewport(), Qt::LeftButton, {}, QPoint(row.left() - 10, row.center().y()));
     QVERIFY(m_outline->isItemExpanded(roots[1]));
+    QLabel *label = qobject_cast<RowView *>(m_outline->viewAtRow(0))->label();
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease})
+        sendMouse(label, type, QPoint(5, 5));
+    QVERIFY(m_outline->isItemExpanded(roots[0]));
 }
 
 void tst_OutlineView::backgroundStyleFollowsSelectionAndFocus()
@@ -603,6 +649,7 @@ void tst_OutlineView::dropProposals()
     QVERIFY(move.isAccepted());
     QCOMPARE(move.dropAction(), Qt::MoveAction);
     QCOMPARE(m_source.proposals.last(), proposal);
+    QVERIFY(!m_outline->viewport()->grab().isNull()); // with the drop indicator
 
     QDropEvent drop(position, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_outline->viewport(), &drop);
@@ -675,21 +722,25 @@ void tst_OutlineView::dropsRefused()
     QVERIFY(m_source.accepted.isEmpty());
 }
 
+void tst_OutlineView::dragWritesTheSelectedRows_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("refused") << false;
+    QTest::newRow("written") << true;
+}
+
 void tst_OutlineView::dragWritesTheSelectedRows()
 {
+    QFETCH(bool, allowed);
+    m_source.allowDrag = allowed;
     show(makeTree(4, 0));
     m_outline->selectRowIndexes({3, 1}, false);
     const QPoint start = rowPoint(3, 10);
     QWidget *viewport = m_outline->viewport();
-    auto send = [viewport](QEvent::Type type, QPoint position, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, position, viewport->mapToGlobal(position),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    send(QEvent::MouseMove, start + QPoint(0, 5), Qt::LeftButton);
-    send(QEvent::MouseMove, start + QPoint(0, 40), Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, start + QPoint(0, 40), Qt::NoButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, start);
+    sendMouse(viewport, QEvent::MouseMove, start + QPoint(0, 5));
+    sendMouse(viewport, QEvent::MouseMove, start + QPoint(0, 40));
+    sendMouse(viewport, QEvent::MouseButtonRelease, start + QPoint(0, 40));
 
     QCOMPARE(m_source.written.size(), 1);
     QCOMPARE(m_source.written.first(), (QList<OutlineItem>{m_source.roots[1], m_source.roots[3]}));

@@ -107,33 +107,34 @@ void tst_iTunesApplication::tracksOfTheRunningApplication()
     const QStringList paths = MediaLibraryStandIn::makeDemoLibrary(m_folder.path());
     QVERIFY(paths.size() >= 2);
     const auto application = iTunesApplication::sharedApplication();
-    {
-        MediaLibraryStandIn standIn;
-        QVERIFY(standIn.start(m_folder.path()));
-        QVERIFY(application->isRunning());
-        QVERIFY(standIn.setSelection(paths.mid(0, 2)));
+    MediaLibraryStandIn standIn;
+    QVERIFY(standIn.start(m_folder.path()));
+    QVERIFY(application->isRunning());
+    QVERIFY(standIn.setSelection(paths.mid(0, 2)));
 
-        const auto selection = application->selection();
-        QCOMPARE(selection.size(), 2);
-        QVERIFY(!(*selection.at(0) == *selection.at(1)));
-        const iTunesTrack &track = *selection.at(0);
-        QCOMPARE(track.setValue("name", QString("Ça va")), iTunesTrack::WriteResult::Written);
-        QCOMPARE(track.setValue("trackNumber", 7), iTunesTrack::WriteResult::Written);
-        QCOMPARE(track.setValue("sortName", QVariant()), iTunesTrack::WriteResult::Written);
-        QCOMPARE(track.value("name"), QVariant("Ça va"));
-        QCOMPARE(track.values({"name", "trackNumber"}), (QVariantMap{{"name", "Ça va"}, {"trackNumber", 7}}));
-        QCOMPARE(track.setValue("name", 7.5), iTunesTrack::WriteResult::Refused);
-        QCOMPARE(iTunesTrack(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
-                                                                       iTunesApplication::BundleIdentifier),
-                             0)
-                     .setValue("name", QString("x")),
-                 iTunesTrack::WriteResult::Refused);
+    const auto selection = application->selection();
+    QCOMPARE(selection.size(), 2);
+    QVERIFY(!(*selection.at(0) == *selection.at(1)));
+    const iTunesTrack &track = *selection.at(0);
+    QCOMPARE(track.setValue("name", QString("Ça va")), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.setValue("trackNumber", 7), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.setValue("sortName", QVariant()), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.value("name"), QVariant("Ça va"));
+    QCOMPARE(track.values({"name", "trackNumber"}), (QVariantMap{{"name", "Ça va"}, {"trackNumber", 7}}));
+    QCOMPARE(track.setValue("name", 7.5), iTunesTrack::WriteResult::Refused);
+    QCOMPARE(iTunesTrack(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
+                                                                   iTunesApplication::BundleIdentifier),
+                         0)
+                 .setValue("name", QString("x")),
+             iTunesTrack::WriteResult::Refused);
+    QCOMPARE(track.artworkCount(), 1);
+    QCOMPARE(track.removeAllArtworks(), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.artworkCount(), 0);
 
-        standIn.kill();
-        QTRY_VERIFY(!application->isRunning());
-        QVERIFY(application->selection().isEmpty());
-        QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
-    }
+    standIn.kill();
+    QTRY_VERIFY(!application->isRunning());
+    QVERIFY(application->selection().isEmpty());
+    QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
 }
 
 void tst_iTunesApplication::frozenApplicationTimesOut()

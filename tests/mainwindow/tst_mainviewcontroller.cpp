@@ -10,11 +10,14 @@
 #include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
+#include "panes/GeneralPreferencesViewController.h"
+#include "panes/PreferencesWindow.h"
 #include "rows/TrackTableCellView.h"
 
 #include "loomwright/AdvancedTableCellView.h"
 #include "platform/TextField.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -201,6 +204,24 @@ private Q_SLOTS:
         row = qobject_cast<TrackTableCellView *>(outline()->viewAtRow(1));
         QCOMPARE(row->primaryTextField()->text(), QStringLiteral("S**g 1"));
         m_preferences->setUseCensoredNames(false);
+    }
+
+    void censoredNamesFromThePreferencesWindow()
+    {
+        const auto album = addAlbum(1, 1);
+        reload();
+        outline()->expandItem(album);
+        PreferencesWindow *preferences = PreferencesWindow::showPreferences(m_controller.get());
+        QCheckBox *censored = preferences->generalPane()->useCensoredNamesButton();
+        QVERIFY(!censored->isChecked());
+        censored->click();
+        auto *row = qobject_cast<TrackTableCellView *>(outline()->viewAtRow(1));
+        QVERIFY(row);
+        QCOMPARE(row->primaryTextField()->text(), QStringLiteral("S**g 1"));
+        censored->click();
+        row = qobject_cast<TrackTableCellView *>(outline()->viewAtRow(1));
+        QCOMPARE(row->primaryTextField()->text(), QStringLiteral("Song 1"));
+        preferences->close();
     }
 
     void sectionsByRawValue()

@@ -3,7 +3,6 @@
 #include "store/iTunesAPI.h"
 #include "store/StoreDateFormatter.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace iTunesAPI {
@@ -18,11 +17,6 @@ FieldMap FieldMap::fromJsonObject(const QJsonObject &entry)
 bool FieldMap::contains(Field field) const
 {
     return m_entry.contains(rawValue(field));
-}
-
-bool FieldMap::containsAll(const QList<Field> &fields) const
-{
-    return std::all_of(fields.cbegin(), fields.cend(), [this](Field field) { return contains(field); });
 }
 
 QJsonValue FieldMap::value(Field field) const

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QList>
 #include <QUrl>
 
 #include <optional>
@@ -27,13 +26,11 @@ public:
     static FieldMap fromJsonObject(const QJsonObject &entry);
 
     bool contains(Field field) const;
-    bool containsAll(const QList<Field> &fields) const;
     //! Undefined when the map holds no value for \a field.
     QJsonValue value(Field field) const;
     void insert(Field field, const QJsonValue &value);
     void remove(Field field);
     int size() const;
-    bool isEmpty() const { return size() == 0; }
 
     std::optional<QString> text(Field field) const;
     //! A JSON number without a fractional part.

@@ -62,8 +62,7 @@ private Q_SLOTS:
         // A present null is a value, not a missing one.
         const FieldMap withNull = mapOf(R"({"kind": null})");
         QVERIFY(withNull.contains(Field::Kind));
-        QVERIFY(withNull.containsAll({Field::Kind}));
-        QVERIFY(!withNull.containsAll({Field::Kind, Field::TrackId}));
+        QCOMPARE(withNull.size(), 1);
     }
 
     void typedReaders_data()

@@ -16,10 +16,10 @@
 //! scripting interface.
 //!
 //! Properties are read and written by name (the raw values of Track::Tag:
-//! "name", "year", "sortAlbum", ...), each mapped to its four-character code;
-//! every call is one request that waits for the application's answer and
-//! gives nothing or false when it fails. Two objects for the same library
-//! track are equal. Usable from any thread.
+//! "name", "year", "sortAlbum", ...), each mapped to its four-character code.
+//! Every call waits for the application's answers; a read that fails gives
+//! nothing, a write tells whether it was made, refused or not answered.
+//! Two objects for the same library track are equal. Usable from any thread.
 class iTunesTrack final
 {
 public:

@@ -94,10 +94,15 @@ void OutlineView::reloadData()
     const int scrollPosition = verticalScrollBar()->value();
     {
         QScopedValueRollback reloading(m_reloading, true);
+        // Every view goes back to the pool, still shown: the rows that are
+        // still on screen take their own views back (see makeViewWithIdentifier),
+        // so nothing flickers and focus stays in place.
         const auto views = std::exchange(m_viewsByNode, {});
         m_nodesByView.clear();
-        for (QWidget *view : views)
-            recycleView(view);
+        for (auto it = views.cbegin(); it != views.cend(); ++it) {
+            m_viewsByItem.insert(nodeOfKey(it.key())->item.identity(), it.value());
+            recycleView(it.value());
+        }
         m_model->reload();
         m_rowsValid = false;
 
@@ -117,6 +122,7 @@ void OutlineView::reloadData()
         verticalScrollBar()->setValue(scrollPosition);
     }
     updateRowViews();
+    m_viewsByItem.clear();
     if (selectedItems() != selectedBefore)
         Q_EMIT selectionDidChange();
 }
@@ -229,7 +235,10 @@ QWidget *OutlineView::makeViewWithIdentifier(const QString &identifier)
     const auto pool = m_reusableViews.find(identifier);
     if (pool == m_reusableViews.end() || pool->isEmpty())
         return nullptr;
-    QWidget *view = pool->takeLast();
+    // During a reload, a row gets the view it had before when that one fits.
+    QWidget *view = m_viewsByItem.value(m_requestedItem);
+    if (!view || !pool->removeOne(view))
+        view = pool->takeLast();
     m_handedOut.insert(view);
     return view;
 }
@@ -602,6 +611,8 @@ void OutlineView::updateRowViews()
                 forgetView(view);
                 view->deleteLater();
             }
+            for (QWidget *view : std::as_const(pool))
+                view->hide();
         }
         updateBackgroundStyles();
     }
@@ -612,7 +623,10 @@ void OutlineView::updateRowViews()
 QWidget *OutlineView::requestView(const QModelIndex &index)
 {
     ++m_rowViewRequestCount;
-    QWidget *view = m_delegate->viewForTableColumn(this, tableColumnIdentifier, m_model->node(index)->item);
+    const OutlineItem &item = m_model->node(index)->item;
+    m_requestedItem = item.identity();
+    QWidget *view = m_delegate->viewForTableColumn(this, tableColumnIdentifier, item);
+    m_requestedItem = nullptr;
     const QSet<QWidget *> handedOut = std::exchange(m_handedOut, {});
     for (QWidget *unused : handedOut) {
         if (unused != view)
@@ -648,14 +662,15 @@ QRect OutlineView::rowViewRect(const QModelIndex &index) const
 
 void OutlineView::recycleView(QWidget *view)
 {
-    view->hide();
     const auto *cell = qobject_cast<const TableCellView *>(view);
     const QString identifier = cell ? cell->identifier() : QString();
     if (identifier.isEmpty()) {
+        view->hide();
         forgetView(view);
         view->deleteLater();
         return;
     }
+    // Hidden once the pass that recycles it has placed the views it needs.
     m_reusableViews[identifier].append(view);
 }
 
@@ -670,6 +685,7 @@ void OutlineView::forgetView(QObject *object)
         m_viewsByNode.remove(key);
     for (auto &pool : m_reusableViews)
         pool.removeOne(view);
+    m_viewsByItem.removeIf([view](decltype(m_viewsByItem)::iterator entry) { return *entry == view; });
 }
 
 void OutlineView::updateBackgroundStyles()

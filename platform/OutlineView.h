@@ -212,6 +212,9 @@ private:
     QHash<const QWidget *, const void *> m_nodesByView;
     QHash<QString, QList<QWidget *>> m_reusableViews;
     QSet<QWidget *> m_handedOut;
+    //! During a reload: the view each item had before, by item identity.
+    QHash<const void *, QWidget *> m_viewsByItem;
+    const void *m_requestedItem = nullptr;
     QSet<QWidget *> m_knownViews;
     bool m_emphasized = false;
     int m_rowViewRequestCount = 0;

@@ -396,12 +396,13 @@ void tst_OutlineView::rowViewsAreLiveWidgets()
     // A button whose action reloads the outline, as row buttons do.
     QSignalSpy clicks(view->button(), &QPushButton::clicked);
     connect(view->button(), &QPushButton::clicked, m_outline, &OutlineView::reloadData);
+    view->button()->setFocus();
     QTest::mouseClick(view->button(), Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
     QVERIFY(m_outline->selectedRowIndexes().isEmpty()); // the button took the click
-    QCOMPARE(RowView::made, 3);
-    view = qobject_cast<RowView *>(m_outline->viewAtRow(1));
-    QVERIFY(view);
+    // The row kept its view through the reload, and the button its focus.
+    QCOMPARE(m_outline->viewAtRow(1), view);
+    QVERIFY(view->button()->hasFocus());
 
     QTest::mouseClick(view->label(), Qt::LeftButton);
     QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{1});
@@ -431,6 +432,7 @@ void tst_OutlineView::reloadKeepsExpansionAndSelectionByIdentity()
     // P1.1, P2, P2.0
     m_outline->selectRowIndexes({3, 4, 5}, false);
     QSignalSpy selection(m_outline, &OutlineView::selectionDidChange);
+    QWidget *const viewOfKept = m_outline->viewAtRow(3);
 
     // A new first item shifts every row; an equal copy of P2 stands in for it.
     auto copy = makeItem(QStringLiteral("P2"));
@@ -444,6 +446,7 @@ void tst_OutlineView::reloadKeepsExpansionAndSelectionByIdentity()
     // P1.1 kept; the copy of P2 is another item; P2.0 is hidden under it.
     QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{4});
     QCOMPARE(nameOf(m_outline->itemAtRow(4)), "P1.1");
+    QCOMPARE(m_outline->viewAtRow(4), viewOfKept);
     QCOMPARE(selection.count(), 1);
 
     // Nothing changed: the reload keeps all and reports nothing.

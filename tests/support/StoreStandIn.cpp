@@ -39,9 +39,9 @@ QString StoreStandIn::host() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
-QUrl StoreStandIn::url(const QString &pathAndQuery, const QString &scheme) const
+QUrl StoreStandIn::url(const QString &pathAndQuery, const QString &scheme, const QString &host) const
 {
-    return QUrl(QStringLiteral("%1://%2%3").arg(scheme, host(), pathAndQuery));
+    return QUrl(QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(m_port).arg(pathAndQuery));
 }
 
 bool StoreStandIn::control(const QString &query)

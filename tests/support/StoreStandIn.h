@@ -22,7 +22,9 @@ public:
     QString host() const;
     //! The PEM file of its self-signed certificate.
     const QString &certificatePath() const { return m_certificatePath; }
-    QUrl url(const QString &pathAndQuery, const QString &scheme = QStringLiteral("http")) const;
+    //! An address on the stand-in; \a host may name it otherwise ("localhost").
+    QUrl url(const QString &pathAndQuery, const QString &scheme = QStringLiteral("http"),
+             const QString &host = QStringLiteral("127.0.0.1")) const;
 
     //! Changes its faults while it runs, e.g. "fault=/lookup=delay:3000" or
     //! "clear=all". False when it does not answer.

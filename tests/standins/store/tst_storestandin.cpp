@@ -12,55 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "StoreStandIn.h"
+
 #include <memory>
 
 namespace {
 
-// One running store-standin, stopped when it goes out of scope.
-class StandIn
-{
-public:
-    bool start(const QStringList &arguments = {})
-    {
-        m_process.setProgram(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN));
-        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted())
-            return false;
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
-        }
-        const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^port=(\\d+) certificate=(.+)$")).match(line);
-        if (!match.hasMatch())
-            return false;
-        m_port = match.captured(1).toUShort();
-        m_certificatePath = match.captured(2);
-        return true;
-    }
-
-    ~StandIn()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    QUrl url(const QString &pathAndQuery, const QString &scheme = QStringLiteral("http"),
-             const QString &host = QStringLiteral("127.0.0.1")) const
-    {
-        return QUrl(QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(m_port).arg(pathAndQuery));
-    }
-
-    quint16 port() const { return m_port; }
-    const QString &certificatePath() const { return m_certificatePath; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-    QString m_certificatePath;
-};
 
 struct Answer
 {
@@ -118,7 +75,7 @@ private:
     Answer get(const QUrl &url, bool trustStandIn = true, int transferTimeoutMs = 0);
     void control(const QString &query);
 
-    std::unique_ptr<StandIn> m_standIn;
+    std::unique_ptr<StoreStandIn> m_standIn;
     QNetworkAccessManager m_network;
     // Its own manager, so that connections of one trust never serve the other.
     QNetworkAccessManager m_untrustingNetwork;
@@ -127,7 +84,7 @@ private:
 void TestStoreStandin::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    m_standIn = std::make_unique<StandIn>();
+    m_standIn = std::make_unique<StoreStandIn>();
     QVERIFY(m_standIn->start());
 }
 
@@ -268,7 +225,7 @@ void TestStoreStandin::entryFields()
 // The service does not sort songs; the client must, so the stand-in must not.
 void TestStoreStandin::lookupListsTheAlbumThenItsSongsInCatalogueOrder()
 {
-    StandIn standIn;
+    StoreStandIn standIn;
     QVERIFY(standIn.start({QStringLiteral("--catalogue"), QStringLiteral(SORRELBY_TEST_DATA_DIR "/unsorted-catalogue.json")}));
     const Answer answer = get(standIn.url(QStringLiteral("/lookup?id=7001&entity=song&country=US&limit=200")));
     QList<qint64> ids;
@@ -573,7 +530,7 @@ void TestStoreStandin::commandLine()
         return;
     }
     const QString certificatePath = dir.filePath(QStringLiteral("store.pem"));
-    StandIn standIn;
+    StoreStandIn standIn;
     QVERIFY(standIn.start(arguments + QStringList{QStringLiteral("--certificate"), certificatePath}));
     QCOMPARE(standIn.certificatePath(), certificatePath);
     QCOMPARE(QSslCertificate::fromPath(certificatePath).size(), 1);
@@ -601,7 +558,7 @@ void TestStoreStandin::generatedCatalogueIsServed()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(QJsonObject{{QLatin1String("albums"), albums}}).toJson());
     file.close();
-    StandIn standIn;
+    StoreStandIn standIn;
     QVERIFY(standIn.start({QStringLiteral("--catalogue"), path}));
     // What the parsing benchmarks ask for: the longest lookup answer and the longest search answer.
     const Answer answer = get(standIn.url(QStringLiteral("/lookup?id=200000&entity=song&limit=200")));

@@ -19,9 +19,9 @@ namespace iTunesAPI {
 
 namespace {
 
-QByteArray storeAddress(const char *scheme, const char *pathAndKey)
+QByteArray storeAddress(const Preferences &preferences, const char *scheme, const char *pathAndKey)
 {
-    return QByteArray(scheme) + "://" + Preferences::sharedPreferences()->storeHost().toUtf8() + pathAndKey;
+    return QByteArray(scheme) + "://" + preferences.storeHost().toUtf8() + pathAndKey;
 }
 
 QByteArray countryAndLanguage(const Preferences &preferences, const QByteArray &between)
@@ -29,7 +29,7 @@ QByteArray countryAndLanguage(const Preferences &preferences, const QByteArray &
     return "&country=" + preferences.iTunesStore().toUtf8() + between + (preferences.useEnglishTags() ? "&lang=en" : "");
 }
 
-//! Parses the bytes as written, so that the address sent is exactly the one built.
+//! Strictly, so that a text that is not a valid address gives none.
 std::optional<QUrl> address(const QByteArray &text)
 {
     QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
@@ -106,7 +106,7 @@ std::optional<QUrl> searchURLForTerm(const QString &term)
         return std::nullopt;
     trustStoreCertificates();
     const Preferences &preferences = *Preferences::sharedPreferences();
-    return address(storeAddress("https", "/search?term=") + *encoded + "&media=music&entity=album&limit="
+    return address(storeAddress(preferences, "https", "/search?term=") + *encoded + "&media=music&entity=album&limit="
                    + QByteArray::number(preferences.numberOfSearchResults()) + countryAndLanguage(preferences, {}));
 }
 
@@ -115,7 +115,7 @@ QUrl lookupURLForId(quint64 id)
     trustStoreCertificates();
     const Preferences &preferences = *Preferences::sharedPreferences();
     // An invalid address fails as soon as it is sent (BadURL).
-    return address(storeAddress("http", "/lookup?id=") + QByteArray::number(id) + "&entity=song"
+    return address(storeAddress(preferences, "http", "/lookup?id=") + QByteArray::number(id) + "&entity=song"
                    + countryAndLanguage(preferences, "&limit=200"))
         .value_or(QUrl());
 }

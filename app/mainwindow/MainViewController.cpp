@@ -47,6 +47,9 @@ MainViewController::MainViewController(const UrlSession::Configuration &configur
 
 MainViewController::~MainViewController()
 {
+    // Unsetting reloads the outline, and a selection it drops would be
+    // announced to a window whose destructor has already run.
+    blockSignals(true);
     // The outline asks its data source while it goes away.
     if (m_outlineView) {
         m_outlineView->setDataSource(nullptr);

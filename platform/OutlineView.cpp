@@ -593,14 +593,25 @@ void OutlineView::updateRowViews()
             it = m_viewsByNode.erase(it);
         }
 
+        if (m_delegate) {
+            QList<QModelIndex> needingViews;
+            for (const QModelIndex &index : std::as_const(onScreen)) {
+                if (!m_viewsByNode.contains(keyOf(index)))
+                    needingViews.append(index);
+            }
+            // After a reload, rows that had a view ask first, so that their
+            // views are still in the pool for them.
+            std::stable_partition(needingViews.begin(), needingViews.end(), [this](const QModelIndex &index) {
+                return m_viewsByItem.contains(m_model->node(index)->item.identity());
+            });
+            for (const QModelIndex &index : std::as_const(needingViews))
+                requestView(index);
+        }
         for (const QModelIndex &index : std::as_const(onScreen)) {
-            QWidget *view = m_viewsByNode.value(keyOf(index));
-            if (!view && m_delegate)
-                view = requestView(index);
-            if (!view)
-                continue;
-            view->setGeometry(rowViewRect(index));
-            view->show();
+            if (QWidget *view = m_viewsByNode.value(keyOf(index))) {
+                view->setGeometry(rowViewRect(index));
+                view->show();
+            }
         }
 
         // Rows that leave in a pass give their views to the rows that come in
@@ -620,7 +631,7 @@ void OutlineView::updateRowViews()
         reloadData();
 }
 
-QWidget *OutlineView::requestView(const QModelIndex &index)
+void OutlineView::requestView(const QModelIndex &index)
 {
     ++m_rowViewRequestCount;
     const OutlineItem &item = m_model->node(index)->item;
@@ -633,7 +644,7 @@ QWidget *OutlineView::requestView(const QModelIndex &index)
             recycleView(unused);
     }
     if (!view)
-        return nullptr;
+        return;
     if (!handedOut.contains(view)) {
         // A view the delegate kept from before: out of the pool, or off another row.
         for (auto &pool : m_reusableViews)
@@ -649,7 +660,6 @@ QWidget *OutlineView::requestView(const QModelIndex &index)
     }
     m_viewsByNode.insert(keyOf(index), view);
     m_nodesByView.insert(view, keyOf(index));
-    return view;
 }
 
 QRect OutlineView::rowViewRect(const QModelIndex &index) const

@@ -180,7 +180,7 @@ private:
     QItemSelection selectionOfRows(QList<int> rowIndexes) const;
 
     void updateRowViews();
-    QWidget *requestView(const QModelIndex &index);
+    void requestView(const QModelIndex &index);
     QRect rowViewRect(const QModelIndex &index) const;
     void recycleView(QWidget *view);
     void forgetView(QObject *view);

@@ -734,8 +734,11 @@ Qt::DropAction OutlineView::resolveDrop(QDropEvent *event)
 {
     const QPoint position = event->position().toPoint();
     m_dragPosition = position;
-    if (!m_autoScrollTimer.isActive())
+    const int margin = autoScrollMargin();
+    if (position.y() < margin || position.y() >= viewport()->height() - margin)
         m_autoScrollTimer.start();
+    else
+        m_autoScrollTimer.stop();
 
     const DropTarget proposal = dropProposalAt(position);
     Qt::DropActions allowed = validateDrop(event->mimeData(), proposal.item, proposal.childIndex)
@@ -811,10 +814,7 @@ int OutlineView::bottomOfSubtree(const OutlineItem &item) const
 
 void OutlineView::autoScrollForDrag()
 {
-    const int margin = autoScrollMargin();
-    QScrollBar *bar = verticalScrollBar();
-    if (m_dragPosition.y() < margin)
-        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (m_dragPosition.y() >= viewport()->height() - margin)
-        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    verticalScrollBar()->triggerAction(m_dragPosition.y() < autoScrollMargin()
+                                           ? QAbstractSlider::SliderSingleStepSub
+                                           : QAbstractSlider::SliderSingleStepAdd);
 }

@@ -198,6 +198,7 @@ private Q_SLOTS:
     void collapsingDeselectsHiddenRows();
     void groupRowsSpanAndRefuseSelection();
     void rowHeightsComeFromTheDelegate();
+    void mouseExtendsSelection();
     void keyboardExtendsSelectionOverUnselectableRows();
     void keyboardExpandsAndCollapses();
     void backgroundStyleFollowsSelectionAndFocus();
@@ -205,6 +206,7 @@ private Q_SLOTS:
     void dropProposals();
     void dropRetargetedByTheDataSource();
     void dropsRefused();
+    void dragHoverAtTheEdgeScrolls();
     void dragWritesTheSelectedRows_data();
     void dragWritesTheSelectedRows();
 
@@ -528,6 +530,25 @@ void tst_OutlineView::rowHeightsComeFromTheDelegate()
         QCOMPARE(geometry.height(), nameOf(m_outline->itemAtRow(row)).toInt());
         top += geometry.height();
     }
+
+    // New heights take effect at the next reload.
+    roots[0]->height = 31;
+    m_outline->reloadData();
+    QCOMPARE(m_outline->viewAtRow(0)->height(), 31);
+    QCOMPARE(m_outline->viewAtRow(1)->geometry().top(), 31);
+}
+
+void tst_OutlineView::mouseExtendsSelection()
+{
+    show(makeTree(5, 0));
+    auto labelOf = [this](int row) { return qobject_cast<RowView *>(m_outline->viewAtRow(row))->label(); };
+    QTest::mouseClick(labelOf(1), Qt::LeftButton);
+    QTest::mouseClick(labelOf(3), Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(m_outline->selectedRowIndexes(), (QList<int>{1, 2, 3}));
+    QTest::mouseClick(labelOf(2), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(m_outline->selectedRowIndexes(), (QList<int>{1, 3}));
+    QTest::mouseClick(labelOf(4), Qt::LeftButton);
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{4});
 }
 
 void tst_OutlineView::keyboardExtendsSelectionOverUnselectableRows()
@@ -723,6 +744,20 @@ void tst_OutlineView::dropsRefused()
     QCoreApplication::sendEvent(m_outline->viewport(), &copy);
     QVERIFY(!copy.isAccepted());
     QVERIFY(m_source.accepted.isEmpty());
+}
+
+void tst_OutlineView::dragHoverAtTheEdgeScrolls()
+{
+    show(makeTree(40, 0), 200);
+    m_outline->registerForDraggedTypes({dragType});
+    QMimeData data;
+    data.setData(dragType, "rows");
+    const QPoint bottom(60, m_outline->viewport()->height() - 2);
+    QDragEnterEvent enter(bottom, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_outline->viewport(), &enter);
+    QTRY_VERIFY(m_outline->verticalScrollBar()->value() > 0);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(m_outline->viewport(), &leave);
 }
 
 void tst_OutlineView::dragWritesTheSelectedRows_data()

@@ -13,7 +13,8 @@ class QMimeData;
 //!
 //! Every call is made on the main thread, while the outline builds or
 //! changes its rows; the answers for one item must not change until the next
-//! `OutlineView::reloadData()`.
+//! `OutlineView::reloadData()`. The three tree questions must not call back
+//! into the outline: it is building its rows from them.
 class OutlineDataSource
 {
 public:

@@ -27,12 +27,19 @@ class QMimeData;
 //! its state and then calls `reloadData()`, which keeps the expanded items and
 //! the selection by identity and the scroll position.
 //!
+//! The outline holds its items (strongly) until the next reload. Each item
+//! should stand in the tree at most once.
+//!
 //! Row views: only rows on screen have a view. When a row comes on screen the
 //! delegate's `viewForTableColumn` is asked for its widget and should first
-//! take a recycled one with `makeViewWithIdentifier()`; when the row leaves the
-//! screen (scrolling, collapsing, reloading) its widget is hidden and kept for
-//! reuse under its identifier. A reload costs the same however many rows the
-//! outline holds. The widgets are children of `viewport()`, owned by the
+//! take a recycled one with `makeViewWithIdentifier()` and set it up afresh;
+//! when the row leaves the screen (scrolling, collapsing) its widget is hidden
+//! and kept for reuse under its identifier (a few spares per identifier).
+//! A reload asks once for every row on screen, in no set order, and gives each
+//! row that stays on screen its own view back, so nothing flickers and focus
+//! stays where it was; the questions about the tree, heights, groups and
+//! selectability are asked for every shown row, but no view is made for a
+//! row off screen. The widgets are children of `viewport()`, owned by the
 //! outline, transparent over the drawn selection; they click, spin and paint
 //! like any widget. A click on a part of a row view that does not take the
 //! mouse itself (labels, images) selects the row.
@@ -52,7 +59,9 @@ class QMimeData;
 //! a row deselects the rows hidden under it.
 //!
 //! Drag and drop: a drag starts from the selected rows; the data source's
-//! `writeItemsToPasteboard` fills the drag's data or refuses. Drops are looked
+//! `writeItemsToPasteboard` fills the drag's data or refuses. A drop of a drag
+//! that started in an OutlineView is limited to that outline's local operation
+//! mask. A drag hovering at the top or bottom edge scrolls. Drops are looked
 //! at only when the data has one of the registered types; the data source's
 //! `validateDrop` answers for the proposed target (a parent and a child index,
 //! -1 for onto the parent) and may retarget it with `setDropItem()`; the drop
@@ -119,7 +128,8 @@ public:
     //! A hidden view kept for reuse under `identifier`, or null. For the
     //! delegate, while it is asked for a row view.
     QWidget *makeViewWithIdentifier(const QString &identifier);
-    //! How often the delegate has been asked for a row view (benchmarks).
+    //! How often the delegate has been asked for a row view since the outline
+    //! was made: once per row on screen for each reload (benchmarks).
     int rowViewRequestCount() const { return m_rowViewRequestCount; }
 
     //! The operations a drag from this outline offers: `forLocal` to views

@@ -1,0 +1,274 @@
+#include "AudioFileTags.h"
+#include "MediaLibraryStandIn.h"
+#include "StoreStandIn.h"
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
+#include "mainwindow/MainViewController.h"
+#include "mainwindow/MainWindow.h"
+#include "library/iTunesTrack.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ImageView.h"
+#include "platform/OutlineView.h"
+#include "platform/SystemColors.h"
+#include "platform/TextField.h"
+#include "preferences/Preferences.h"
+#include "rows/AlbumTableCellView.h"
+#include "rows/TrackTableCellView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Action = MainViewController::Action;
+
+// The whole use through the real window: add the media library's selection,
+// search, choose a result, drag the tracks onto the album, save, then read
+// the files and the cover straight from disk.
+class tst_TypicalUse : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_store.start());
+        QVERIFY(m_libraryDir.isValid());
+        // Every album of the catalogue, so that one with censored names is there too.
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedChannels);
+        script.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
+                     {m_libraryDir.path(), QStringLiteral("--all"), QStringLiteral("--tagger"),
+                      QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
+        QVERIFY(script.waitForFinished(300000));
+        QCOMPARE(script.exitCode(), 0);
+        QVERIFY(m_library.start(m_libraryDir.path()));
+
+        QFile catalogue(QStringLiteral(SORRELBY_SOURCE_DIR "/standins/store/catalogue.json"));
+        QVERIFY(catalogue.open(QIODevice::ReadOnly));
+        for (const QJsonValue album : QJsonDocument::fromJson(catalogue.readAll())[QLatin1String("albums")].toArray())
+            m_catalogue.insert(album[QLatin1String("collectionId")].toInteger(), album.toObject());
+    }
+
+    void typicalUse_data()
+    {
+        QTest::addColumn<qint64>("albumId");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<bool>("censored");
+        QTest::addColumn<bool>("ignoreGenre");
+        QTest::newRow("store names") << qint64(1101) << QStringLiteral("harbour lights") << false << false;
+        QTest::newRow("censored names, genre ignored") << qint64(1106) << QStringLiteral("damn good times") << true << true;
+    }
+
+    void typicalUse()
+    {
+        QFETCH(qint64, albumId);
+        QFETCH(QString, term);
+        QFETCH(bool, censored);
+        QFETCH(bool, ignoreGenre);
+        const QJsonObject storeAlbum = m_catalogue.value(albumId);
+        const QJsonArray storeTracks = storeAlbum[QLatin1String("tracks")].toArray();
+        const auto text = [](const QJsonValue &object, const char *key) { return object[QLatin1String(key)].toString(); };
+
+        QTemporaryDir settingsDir;
+        QTemporaryDir artworkDir;
+        DefaultsStore defaults(settingsDir.filePath(QStringLiteral("sorrelby.conf")));
+        Preferences preferences(defaults);
+        Preferences::setSharedPreferences(&preferences);
+        preferences.initializeDefaultValues();
+        preferences.setStoreHost(m_store.host());
+        preferences.setStoreTrustedCertificates(m_store.certificatePath());
+        preferences.setSaveArtwork(true);
+        preferences.setArtworkTarget(QUrl::fromLocalFile(artworkDir.path()));
+        preferences.setRemoveSavedItems(true);
+        preferences.setUseCensoredNames(censored);
+        if (ignoreGenre) {
+            TagSavingBehaviorMap behaviors = preferences.tagSavingBehaviors();
+            behaviors.insert(TrackTag::Genre, TagSavingBehavior::Ignore);
+            preferences.setTagSavingBehaviors(behaviors);
+        }
+
+        // The album's files as the careless rip left them, by track number.
+        const QString albumFolder = QDir(m_libraryDir.path()).filePath(text(storeAlbum, "artistName") + u'/' + text(storeAlbum, "collectionName"));
+        QStringList files;
+        for (QDirIterator it(albumFolder, QDir::Files); it.hasNext();)
+            files.append(it.next());
+        files.sort();
+        QCOMPARE(files.size(), storeTracks.size());
+        QHash<qint64, QString> fileOfTrack;
+        QHash<QString, QVariantMap> tagsBefore;
+        for (const QString &file : std::as_const(files)) {
+            tagsBefore.insert(file, AudioFileTags::read(file));
+            fileOfTrack.insert(tagsBefore[file].value(QStringLiteral("trackNumber")).toInt(), file);
+        }
+        QCOMPARE(fileOfTrack.size(), files.size());
+
+        auto window = std::make_unique<MainWindow>();
+        window->resize(800, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        MainViewController *controller = window->controller();
+        OutlineView *outline = controller->outlineView();
+
+        // Add the media library's selection; the action follows the library on a worker.
+        QVERIFY(m_library.setSelection(files));
+        controller->refreshLibraryState();
+        QTRY_VERIFY(window->action(Action::AddITunesSelection)->isEnabled());
+        window->action(Action::AddITunesSelection)->trigger();
+        QCOMPARE(controller->unsortedTracks().size(), files.size());
+
+        // Search, and choose the album among the results.
+        QTest::keyClicks(window->searchField(), term);
+        QTest::keyClick(window->searchField(), Qt::Key_Return);
+        QTRY_VERIFY(!controller->searching() && !controller->searchResults().isEmpty());
+        int resultRow = -1;
+        for (const auto &result : controller->searchResults()) {
+            if (qint64(result->id()) == albumId)
+                resultRow = outline->rowForItem(result);
+        }
+        QVERIFY(resultRow >= 0);
+        auto *resultView = qobject_cast<AlbumTableCellView *>(outline->viewAtRow(resultRow));
+        QVERIFY(resultView);
+        QCOMPARE(resultView->button()->text(), QStringLiteral("Select"));
+        QTest::mouseClick(resultView->button(), Qt::LeftButton);
+
+        std::shared_ptr<Album> album;
+        QTRY_VERIFY((album = loadedAlbum(controller->albumCollection(), quint64(albumId))));
+        QCOMPARE(album->tracks().size(), storeTracks.size());
+        outline->expandItem(album);
+        // Unpaired: greyed names, each with the grey tick of a track with nothing to save.
+        for (const auto &track : album->tracks()) {
+            TrackTableCellView *view = trackView(outline, track);
+            QVERIFY(view);
+            QCOMPARE(view->primaryTextField()->textColor(), SystemColors::disabledControlText(view->palette()));
+            QCOMPARE(view->rightAccessoryView(), view->savedImageView());
+        }
+
+        // Drag the unsorted tracks onto the album, as the outline's drag events do it.
+        QList<int> unsortedRows;
+        for (const auto &libraryTrack : controller->unsortedTracks())
+            unsortedRows.append(outline->rowForItem(libraryTrack));
+        outline->selectRowIndexes(unsortedRows, false);
+        QList<OutlineItem> dragged;
+        for (int row : outline->selectedRowIndexes())
+            dragged.append(outline->itemAtRow(row));
+        QCOMPARE(dragged.size(), files.size());
+        QMimeData data;
+        QVERIFY(controller->writeItemsToPasteboard(outline, dragged, &data));
+        const QPoint ontoAlbum = outline->viewAtRow(outline->rowForItem(album))->geometry().center();
+        QCOMPARE(outline->dropProposalAt(ontoAlbum), (OutlineView::DropTarget{album, -1}));
+        QDragEnterEvent enter(ontoAlbum, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(outline->viewport(), &enter);
+        QDragMoveEvent move(ontoAlbum, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(outline->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(ontoAlbum, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(outline->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(controller->unsortedTracks().isEmpty());
+
+        // Each track has its file: the name in red where the rip's name differs,
+        // and no tick, since the rip's tags are not the store's yet.
+        for (qsizetype i = 0; i < album->tracks().size(); ++i) {
+            const auto &track = album->tracks().at(i);
+            QCOMPARE(track->associatedTracks().size(), 1);
+            TrackTableCellView *view = trackView(outline, track);
+            QVERIFY(view);
+            const QJsonValue storeTrack = storeTracks.at(i);
+            QCOMPARE(view->primaryTextField()->text(), text(storeTrack, censored ? "trackCensoredName" : "trackName"));
+            const QString ripName = tagsBefore[fileOfTrack[track->trackNumber()]].value(QStringLiteral("name")).toString();
+            const QColor expected = ripName == text(storeTrack, "trackName") ? SystemColors::controlText(view->palette()) : QColor(Qt::red);
+            QCOMPARE(view->primaryTextField()->textColor(), expected);
+            QCOMPARE(view->rightAccessoryView(), nullptr);
+        }
+
+        // Save the album; the saved items leave the window.
+        outline->selectRowIndexes({outline->rowForItem(album)}, false);
+        QTRY_VERIFY(window->action(Action::PerformSave)->isEnabled());
+        QSignalSpy finished(controller, &MainViewController::saveFinished);
+        window->action(Action::PerformSave)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(controller->albumCollection()->indexOf(album), -1);
+        QCOMPARE(outline->numberOfRows(), 0);
+
+        const QString albumName = text(storeAlbum, censored ? "collectionCensoredName" : "collectionName");
+        for (const QJsonValue storeTrack : storeTracks) {
+            const QString file = fileOfTrack.value(storeTrack[QLatin1String("trackNumber")].toInteger());
+            const QVariantMap tags = AudioFileTags::read(file);
+            QVERIFY2(!tags.isEmpty(), qPrintable(file));
+            const QVariantMap expected = {
+                {QStringLiteral("name"), text(storeTrack, censored ? "trackCensoredName" : "trackName")},
+                {QStringLiteral("artist"), text(storeTrack, "artistName")},
+                {QStringLiteral("album"), albumName},
+                {QStringLiteral("albumArtist"), text(storeAlbum, "artistName")},
+                {QStringLiteral("year"), text(storeAlbum, "releaseDate").left(4).toInt()},
+                {QStringLiteral("trackNumber"), storeTrack[QLatin1String("trackNumber")].toInt()},
+                {QStringLiteral("trackCount"), storeTrack[QLatin1String("trackCount")].toInt()},
+                {QStringLiteral("discNumber"), storeTrack[QLatin1String("discNumber")].toInt()},
+                {QStringLiteral("discCount"), storeTrack[QLatin1String("discCount")].toInt()},
+                {QStringLiteral("genre"), ignoreGenre ? tagsBefore[file].value(QStringLiteral("genre")) : text(storeAlbum, "primaryGenreName")},
+                {QStringLiteral("sortName"), QString()},
+                {QStringLiteral("sortArtist"), QString()},
+                {QStringLiteral("sortAlbum"), QString()},
+                {QStringLiteral("sortAlbumArtist"), QString()},
+                {QStringLiteral("composer"), QString()},
+                {QStringLiteral("sortComposer"), QString()},
+                {QStringLiteral("comment"), QString()},
+            };
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+                const QByteArray where = (QFileInfo(file).fileName() + u' ' + it.key()).toUtf8();
+                QVERIFY2(tags.value(it.key()) == it.value(),
+                         where + ": " + tags.value(it.key()).toString().toUtf8() + " != " + it.value().toString().toUtf8());
+            }
+        }
+
+        // The cover, in its file named after the album, at the store's high resolution.
+        QImageReader cover(QDir(artworkDir.path()).filePath(text(storeAlbum, "collectionName") + QStringLiteral(".tiff")));
+        QCOMPARE(cover.format(), QByteArray("tiff"));
+        const QImage image = cover.read();
+        QVERIFY2(!image.isNull(), qPrintable(cover.errorString()));
+        QCOMPARE(image.size(), QSize(1500, 1500));
+
+    }
+
+private:
+    //! The album of the collection with \a id once its tracks are in.
+    static std::shared_ptr<Album> loadedAlbum(const AlbumCollection *collection, quint64 id)
+    {
+        for (const auto &album : *collection) {
+            if (album->id() == id && !collection->isAlbumLoading(album) && !album->tracks().isEmpty())
+                return album;
+        }
+        return nullptr;
+    }
+
+    static TrackTableCellView *trackView(const OutlineView *outline, const std::shared_ptr<Track> &track)
+    {
+        return qobject_cast<TrackTableCellView *>(outline->viewAtRow(outline->rowForItem(track)));
+    }
+
+    StoreStandIn m_store;
+    QTemporaryDir m_libraryDir;
+    MediaLibraryStandIn m_library;
+    QHash<qint64, QJsonObject> m_catalogue;
+};
+
+QTEST_MAIN(tst_TypicalUse)
+#include "tst_typicaluse.moc"

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QRubberBand>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -43,6 +44,7 @@ const void *keyOf(const QModelIndex &index)
 OutlineView::OutlineView(QWidget *parent)
     : QTreeView(parent)
     , m_model(new OutlineModel(this))
+    , m_dropIndicator(new QRubberBand(QRubberBand::Rectangle, viewport()))
 {
     setModel(m_model);
     setHeaderHidden(true);
@@ -56,6 +58,8 @@ OutlineView::OutlineView(QWidget *parent)
     connect(this, &QTreeView::expanded, this, &OutlineView::itemExpanded);
     connect(this, &QTreeView::collapsed, this, &OutlineView::itemCollapsed);
     connect(qApp, &QApplication::focusChanged, this, &OutlineView::updateBackgroundStyles);
+    m_dropIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dropIndicator->hide();
     m_autoScrollTimer.setInterval(50);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &OutlineView::autoScrollForDrag);
 }
@@ -310,13 +314,6 @@ void OutlineView::scrollContentsBy(int dx, int dy)
 {
     QTreeView::scrollContentsBy(dx, dy);
     updateRowViews();
-}
-
-void OutlineView::paintEvent(QPaintEvent *event)
-{
-    QTreeView::paintEvent(event);
-    if (m_dropIndicatorShown)
-        paintDropIndicator();
 }
 
 void OutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -753,10 +750,13 @@ Qt::DropAction OutlineView::resolveDrop(QDropEvent *event)
         action = allowed.testFlag(Qt::MoveAction) ? Qt::MoveAction
             : allowed.testFlag(Qt::CopyAction)    ? Qt::CopyAction
                                                   : Qt::LinkAction;
-    const bool shown = action != Qt::IgnoreAction;
-    if (shown || m_dropIndicatorShown) {
-        m_dropIndicatorShown = shown;
-        viewport()->update();
+    const QRect indicator = action == Qt::IgnoreAction ? QRect() : dropIndicatorRect();
+    if (indicator.isEmpty()) {
+        m_dropIndicator->hide();
+    } else {
+        m_dropIndicator->setGeometry(indicator);
+        m_dropIndicator->show();
+        m_dropIndicator->raise(); // over the row views
     }
     return action;
 }
@@ -764,38 +764,29 @@ Qt::DropAction OutlineView::resolveDrop(QDropEvent *event)
 void OutlineView::endDragHover()
 {
     m_autoScrollTimer.stop();
-    if (m_dropIndicatorShown) {
-        m_dropIndicatorShown = false;
-        viewport()->update();
-    }
+    m_dropIndicator->hide();
 }
 
-void OutlineView::paintDropIndicator()
+QRect OutlineView::dropIndicatorRect() const
 {
-    QPainter painter(viewport());
-    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
     const int width = viewport()->width();
     const DropTarget &target = m_dropTarget;
     if (target.childIndex < 0) {
-        // Onto an item: its row framed; onto the root: the whole outline.
-        const int row = rowForItem(target.item);
-        const QRect rect = target.item.isNull() ? viewport()->rect()
-            : row >= 0                          ? QRect(0, visualRect(indexAtRow(row)).top(), width,
-                                                        visualRect(indexAtRow(row)).height())
-                                                : QRect();
-        if (!rect.isEmpty())
-            painter.drawRect(rect.adjusted(1, 1, -1, -1));
-        return;
+        // Onto an item: its row; onto the root: the whole outline.
+        if (target.item.isNull())
+            return viewport()->rect();
+        const QModelIndex index = indexAtRow(rowForItem(target.item));
+        return index.isValid() ? QRect(0, visualRect(index).top(), width, visualRect(index).height()) : QRect();
     }
     // Between rows: a line above the child at that index, or below the parent's last row.
     OutlineModel::Node *parent = target.item.isNull() ? m_model->root() : m_model->node(target.item);
     if (!parent)
-        return;
+        return {};
     const auto &siblings = m_model->children(parent);
     const int y = size_t(target.childIndex) < siblings.size()
         ? visualRect(m_model->index(siblings[size_t(target.childIndex)].get())).top()
         : bottomOfSubtree(target.item);
-    painter.drawLine(0, y, width, y);
+    return QRect(0, y - 2, width, 4);
 }
 
 int OutlineView::bottomOfSubtree(const OutlineItem &item) const

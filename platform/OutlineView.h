@@ -17,6 +17,7 @@ class OutlineDataSource;
 class OutlineDelegate;
 class OutlineModel;
 class QMimeData;
+class QRubberBand;
 
 //! A view-based outline: a tree of rows, one per item of a data source, each
 //! row shown by a real widget that the delegate gives.
@@ -163,7 +164,6 @@ Q_SIGNALS:
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
-    void paintEvent(QPaintEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -200,11 +200,12 @@ private:
     bool acceptsData(const QMimeData *data) const;
     Qt::DropAction resolveDrop(QDropEvent *event);
     void endDragHover();
-    void paintDropIndicator();
+    QRect dropIndicatorRect() const;
     int bottomOfSubtree(const OutlineItem &item) const;
     void autoScrollForDrag();
 
     OutlineModel *const m_model;
+    QRubberBand *const m_dropIndicator;
     OutlineDataSource *m_dataSource = nullptr;
     OutlineDelegate *m_delegate = nullptr;
 
@@ -236,7 +237,6 @@ private:
     Qt::DropActions m_externalOperationMask = Qt::CopyAction;
     QStringList m_draggedTypes;
     DropTarget m_dropTarget;
-    bool m_dropIndicatorShown = false;
     QPoint m_dragPosition;
     QTimer m_autoScrollTimer;
 };

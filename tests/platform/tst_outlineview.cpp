@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -632,19 +633,21 @@ void tst_OutlineView::backgroundStyleFollowsSelectionAndFocus()
 void tst_OutlineView::dropProposals_data()
 {
     // Rows of 20 pixels: 0 A, 1 A.0, 2 A.1, 3 B, 4 C; A expanded.
+    // The indicator is a line centred on a row boundary, or (-1) the row itself.
     QTest::addColumn<int>("y");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<int>("childIndex");
-    QTest::newRow("onto A") << 10 << "A" << -1;
-    QTest::newRow("above A") << 2 << "" << 0;
-    QTest::newRow("below expanded A") << 18 << "A" << 0;
-    QTest::newRow("above A.1") << 42 << "A" << 1;
-    QTest::newRow("onto A.1") << 50 << "A.1" << -1;
-    QTest::newRow("below A.1") << 58 << "A" << 2;
-    QTest::newRow("above B") << 61 << "" << 1;
-    QTest::newRow("onto B") << 70 << "B" << -1;
-    QTest::newRow("below C") << 99 << "" << 3;
-    QTest::newRow("empty space") << 150 << "" << 3;
+    QTest::addColumn<int>("indicatorLine");
+    QTest::newRow("onto A") << 10 << "A" << -1 << -1;
+    QTest::newRow("above A") << 2 << "" << 0 << 0;
+    QTest::newRow("below expanded A") << 18 << "A" << 0 << 20;
+    QTest::newRow("above A.1") << 42 << "A" << 1 << 40;
+    QTest::newRow("onto A.1") << 50 << "A.1" << -1 << -1;
+    QTest::newRow("below A.1") << 58 << "A" << 2 << 60;
+    QTest::newRow("above B") << 61 << "" << 1 << 60;
+    QTest::newRow("onto B") << 70 << "B" << -1 << -1;
+    QTest::newRow("below C") << 99 << "" << 3 << 100;
+    QTest::newRow("empty space") << 150 << "" << 3 << 100;
 }
 
 void tst_OutlineView::dropProposals()
@@ -652,6 +655,7 @@ void tst_OutlineView::dropProposals()
     QFETCH(int, y);
     QFETCH(QString, parent);
     QFETCH(int, childIndex);
+    QFETCH(int, indicatorLine);
     show({makeItem(QStringLiteral("A"), {makeItem(QStringLiteral("A.0")), makeItem(QStringLiteral("A.1"))}),
           makeItem(QStringLiteral("B")), makeItem(QStringLiteral("C"))});
     m_outline->expandItem(m_source.roots[0]);
@@ -673,12 +677,18 @@ void tst_OutlineView::dropProposals()
     QVERIFY(move.isAccepted());
     QCOMPARE(move.dropAction(), Qt::MoveAction);
     QCOMPARE(m_source.proposals.last(), proposal);
-    QVERIFY(!m_outline->viewport()->grab().isNull()); // with the drop indicator
+    const auto *indicator = m_outline->viewport()->findChild<QRubberBand *>();
+    QVERIFY(indicator && indicator->isVisible());
+    if (indicatorLine < 0)
+        QCOMPARE(indicator->geometry(), QRect(0, y / 20 * 20, m_outline->viewport()->width(), 20));
+    else
+        QVERIFY(qAbs(indicator->geometry().center().y() - indicatorLine) <= 1);
 
     QDropEvent drop(position, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_outline->viewport(), &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(m_source.accepted, QList<OutlineView::DropTarget>{proposal});
+    QVERIFY(!indicator->isVisible());
 }
 
 void tst_OutlineView::dropRetargetedByTheDataSource()
@@ -736,6 +746,7 @@ void tst_OutlineView::dropsRefused()
     QDragMoveEvent move(rowPoint(1, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_outline->viewport(), &move);
     QVERIFY(!move.isAccepted());
+    QVERIFY(!m_outline->viewport()->findChild<QRubberBand *>()->isVisible());
     QDropEvent drop(rowPoint(1, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_outline->viewport(), &drop);
     QVERIFY(!drop.isAccepted());

@@ -212,7 +212,7 @@ private Q_SLOTS:
     void dragWritesTheSelectedRows();
 
 private:
-    OutlineView *show(std::vector<TestItemPtr> roots, int height = 300);
+    void show(std::vector<TestItemPtr> roots, int height = 300);
     QPoint rowPoint(int row, int y) const;
     static int liveRowViews();
     static QString nameOf(const OutlineItem &item);
@@ -247,7 +247,7 @@ void tst_OutlineView::cleanup()
     QCOMPARE(RowView::live, 0);
 }
 
-OutlineView *tst_OutlineView::show(std::vector<TestItemPtr> roots, int height)
+void tst_OutlineView::show(std::vector<TestItemPtr> roots, int height)
 {
     m_source.roots = std::move(roots);
     m_window = std::make_unique<QWidget>();
@@ -262,9 +262,7 @@ OutlineView *tst_OutlineView::show(std::vector<TestItemPtr> roots, int height)
     m_window->resize(320, height);
     m_window->show();
     m_window->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_window.get()))
-        qWarning("window not active");
-    return m_outline;
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 QPoint tst_OutlineView::rowPoint(int row, int y) const

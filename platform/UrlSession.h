@@ -55,7 +55,7 @@ public:
     Q_DISABLE_COPY_MOVE(UrlSession)
 
     const Configuration &configuration() const { return m_configuration; }
-    //! Applies to tasks made afterwards.
+    //! Applies to tasks started afterwards.
     void setConfiguration(const Configuration &configuration);
 
     //! A GET of \a url; nothing is sent until the task is resumed. Call on

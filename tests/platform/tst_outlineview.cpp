@@ -541,7 +541,11 @@ void tst_OutlineView::mouseExtendsSelection()
 {
     show(makeTree(5, 0));
     auto labelOf = [this](int row) { return qobject_cast<RowView *>(m_outline->viewAtRow(row))->label(); };
+    m_other->setFocus();
     QTest::mouseClick(labelOf(1), Qt::LeftButton);
+    // The click on the view's label gave the outline the focus.
+    QVERIFY(m_outline->hasFocus());
+    QCOMPARE(qobject_cast<TableCellView *>(m_outline->viewAtRow(1))->backgroundStyle(), BackgroundStyle::Dark);
     QTest::mouseClick(labelOf(3), Qt::LeftButton, Qt::ShiftModifier);
     QCOMPARE(m_outline->selectedRowIndexes(), (QList<int>{1, 2, 3}));
     QTest::mouseClick(labelOf(2), Qt::LeftButton, Qt::ControlModifier);

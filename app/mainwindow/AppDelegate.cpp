@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "preferences/Preferences.h"
+#include "store/iTunesAPI.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -33,4 +34,6 @@ void AppDelegate::installTranslations()
 void AppDelegate::applicationDidFinishLaunching()
 {
     Preferences::sharedPreferences()->initializeDefaultValues();
+    // A certificate file that cannot be read fails each store request with a TLS error.
+    iTunesAPI::trustStoreCertificates();
 }

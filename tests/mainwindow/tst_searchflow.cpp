@@ -1,0 +1,304 @@
+#include "FakeScriptingConnection.h"
+#include "StoreStandIn.h"
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
+#include "library/iTunesApplication.h"
+#include "mainwindow/MainViewController.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/OutlineViewConstants.h"
+#include "platform/DefaultsStore.h"
+#include "platform/OutlineView.h"
+#include "platform/TextField.h"
+#include "preferences/Preferences.h"
+#include "rows/AlbumTableCellView.h"
+
+#include "loomwright/CenteredTableCellView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Section = MainViewController::Section;
+
+// Searching from the real window's search field against the store stand-in.
+class tst_SearchFlow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_standIn.start());
+        m_store = std::make_unique<DefaultsStore>(m_settings.filePath(QStringLiteral("sorrelby.conf")));
+        m_preferences = std::make_unique<Preferences>(*m_store);
+        Preferences::setSharedPreferences(m_preferences.get());
+        m_preferences->initializeDefaultValues();
+        m_preferences->setStoreHost(m_standIn.host());
+        m_preferences->setStoreTrustedCertificates(m_standIn.certificatePath());
+        // The window asks the media library now and then; no bus is needed for searching.
+        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(std::make_shared<FakeScriptingConnection>()));
+    }
+
+    void cleanupTestCase()
+    {
+        iTunesApplication::setSharedApplication(nullptr);
+        Preferences::setSharedPreferences(nullptr);
+    }
+
+    void init()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("clear=all")));
+        m_preferences->setKeepSearchResults(false);
+        m_window = std::make_unique<MainWindow>();
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_window->resize(800, 1200);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void searchShowsLoadingThenResults()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:500")));
+        search(QStringLiteral("harbour lights"));
+        QVERIFY(controller()->searching());
+        QCOMPARE(rowItems(), (QList<OutlineItem>{header(), OutlineViewConstants::Items::loadingItem()}));
+        QVERIFY(qobject_cast<CenteredTableCellView *>(outline()->viewAtRow(1)));
+
+        QTRY_VERIFY(!controller()->searching());
+        QCOMPARE(outline()->numberOfRows(), 2);
+        const auto result = outline()->itemAtRow(1).as<SearchResult>();
+        QVERIFY(result);
+        QCOMPARE(result->id(), quint64(1101));
+        QCOMPARE(result->name(), QStringLiteral("Harbour Lights"));
+        QVERIFY(selectButton(1));
+        QCOMPARE(selectButton(1)->text(), QStringLiteral("Select"));
+        QVERIFY(selectButton(1)->isEnabled());
+        QCOMPARE(controller()->searchTerm(), std::nullopt);
+        QCOMPARE(controller()->searchError(), nullptr);
+    }
+
+    void newSearchCancelsTheRunningOne()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:800")));
+        search(QStringLiteral("harbour lights"));
+        const std::shared_ptr<UrlSession::DataTask> first = controller()->searchTask();
+        QVERIFY(first);
+        search(QStringLiteral("quiet hours"));
+        QVERIFY(controller()->searchTask() != first);
+
+        // The first request has completed, cancelled; that changed nothing.
+        QTRY_COMPARE(first->state(), UrlSession::DataTask::State::Completed);
+        QVERIFY(controller()->searching());
+        QCOMPARE(controller()->searchError(), nullptr);
+        QCOMPARE(rowItems(), (QList<OutlineItem>{header(), OutlineViewConstants::Items::loadingItem()}));
+
+        QTRY_VERIFY(!controller()->searching());
+        QCOMPARE(resultIds(), QList<quint64>{1102});
+        QCOMPARE(controller()->searchError(), nullptr);
+    }
+
+    void clearingTheFieldCancelsAndHides()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:800")));
+        search(QStringLiteral("harbour lights"));
+        const std::shared_ptr<UrlSession::DataTask> running = controller()->searchTask();
+        QVERIFY(running);
+        field()->clear();
+        QCOMPARE(outline()->numberOfRows(), 0);
+        QVERIFY(!controller()->showsSearch());
+
+        // Its late cancellation neither shows the section again nor becomes an error.
+        QTRY_COMPARE(running->state(), UrlSession::DataTask::State::Completed);
+        QVERIFY(!controller()->showsSearch());
+        QVERIFY(!controller()->searching());
+        QCOMPARE(controller()->searchError(), nullptr);
+        QCOMPARE(outline()->numberOfRows(), 0);
+
+        // Clearing the field also hides shown results.
+        QVERIFY(m_standIn.control(QStringLiteral("clear=all")));
+        search(QStringLiteral("harbour lights"));
+        QTRY_COMPARE(resultIds(), QList<quint64>{1101});
+        field()->clear();
+        QCOMPARE(outline()->numberOfRows(), 0);
+        QVERIFY(controller()->searchResults().isEmpty());
+    }
+
+    void termWithoutRequestHides()
+    {
+        search(QStringLiteral("harbour lights"));
+        QTRY_COMPARE(resultIds(), QList<quint64>{1101});
+        // A lone surrogate cannot be sent: no request, no message, the section goes.
+        search(QString(QChar(0xd800)));
+        QVERIFY(!controller()->searching());
+        QVERIFY(!controller()->showsSearch());
+        QCOMPARE(outline()->numberOfRows(), 0);
+    }
+
+    void failedSearchShowsTheErrorRow_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("server error") << QStringLiteral("error:500");
+        QTest::newRow("connection closed") << QStringLiteral("close");
+        QTest::newRow("not JSON") << QStringLiteral("non-json");
+        QTest::newRow("cut short") << QStringLiteral("truncate");
+    }
+
+    void failedSearchShowsTheErrorRow()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=") + fault));
+        search(QStringLiteral("harbour lights"));
+        QTRY_VERIFY(!controller()->searching());
+        QVERIFY(controller()->searchError());
+        QCOMPARE(rowItems(), (QList<OutlineItem>{header(), controller()->searchError()}));
+        QCOMPARE(rowTexts(1), QStringList{QStringLiteral("Failed to load results")});
+        QVERIFY(!controller()->shouldSelectItem(outline(), outline()->itemAtRow(1)));
+        // Kept for "Try Again".
+        QCOMPARE(controller()->searchTerm(), QStringLiteral("harbour lights"));
+    }
+
+    void answerWithoutAlbumsShowsNoResults()
+    {
+        // After a failure, so the earlier error cannot stand in for "No Results".
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=error:500")));
+        search(QStringLiteral("harbour lights"));
+        QTRY_VERIFY(controller()->searchError());
+        QVERIFY(m_standIn.control(QStringLiteral("clear=all")));
+
+        search(QStringLiteral("nothing matches this"));
+        QTRY_VERIFY(!controller()->searching());
+        QCOMPARE(controller()->searchError(), nullptr);
+        QCOMPARE(rowItems(), (QList<OutlineItem>{header(), OutlineViewConstants::Items::noResultsItem()}));
+        QCOMPARE(rowTexts(1), QStringList{QStringLiteral("No Results")});
+        QCOMPARE(controller()->heightOfRowByItem(outline(), outline()->itemAtRow(1)), 32.0);
+        QVERIFY(!controller()->shouldSelectItem(outline(), outline()->itemAtRow(1)));
+    }
+
+    void choosingAResultAddsItsAlbum_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("results hidden after choosing") << false;
+        QTest::newRow("results kept") << true;
+    }
+
+    void choosingAResultAddsItsAlbum()
+    {
+        QFETCH(bool, keep);
+        m_preferences->setKeepSearchResults(keep);
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        const QList<quint64> found = resultIds();
+        QCOMPARE(found, (QList<quint64>{1101, 1103, 1104, 1116, 1129}));
+        const int row = 2; // 1103, so choosing is by row, not the first result
+        QPushButton *select = selectButton(row);
+        QVERIFY(select);
+        QTest::mouseClick(select, Qt::LeftButton);
+
+        AlbumCollection *albums = controller()->albumCollection();
+        QCOMPARE(albums->size(), 1);
+        QCOMPARE(albums->at(0)->id(), quint64(1103));
+        QVERIFY(albums->isAlbumLoading(albums->at(0)));
+        QCOMPARE(controller()->showsSearch(), keep);
+        QCOMPARE(resultIds(), keep ? found : QList<quint64>());
+        const int albumRow = keep ? 1 + int(found.size()) + 1 : 0;
+        QCOMPARE(outline()->itemAtRow(albumRow).as<Album>(), albums->at(0));
+
+        // It loads: the looked-up album takes its place with its tracks.
+        QTRY_VERIFY(!albums->isAlbumLoading(albums->at(0)));
+        QCOMPARE(albums->errorForAlbum(albums->at(0)), nullptr);
+        const std::shared_ptr<Album> loaded = outline()->itemAtRow(albumRow).as<Album>();
+        QVERIFY(loaded);
+        QVERIFY(!loaded->tracks().isEmpty());
+        QVERIFY(controller()->isItemExpandable(outline(), loaded));
+        outline()->expandItem(loaded);
+        QCOMPARE(outline()->itemAtRow(albumRow + 1).as<Track>(), loaded->tracks().first());
+
+        if (!keep)
+            search(QStringLiteral("lanterns"));
+        QTRY_COMPARE(resultIds(), found);
+        QVERIFY(selectButton(row));
+        QCOMPARE(selectButton(row)->text(), QStringLiteral("Added"));
+        QVERIFY(!selectButton(row)->isEnabled());
+        QCOMPARE(selectButton(row - 1)->text(), QStringLiteral("Select"));
+        // Choosing it again (a second quick click) adds nothing.
+        controller()->selectSearchResultAtRow(row);
+        QCOMPARE(albums->size(), 1);
+        QCOMPARE(controller()->showsSearch(), keep);
+    }
+
+    void rowsOutsideTheResultsChooseNothing()
+    {
+        m_preferences->setKeepSearchResults(true);
+        search(QStringLiteral("harbour lights"));
+        QTRY_COMPARE(resultIds(), QList<quint64>{1101});
+        for (int row : {-1, 0, 2, 99})
+            controller()->selectSearchResultAtRow(row);
+        controller()->selectSearchResult(nullptr);
+        controller()->selectSearchResult(field());
+        QVERIFY(controller()->albumCollection()->isEmpty());
+        QCOMPARE(resultIds(), QList<quint64>{1101});
+    }
+
+private:
+    MainViewController *controller() const { return m_window->controller(); }
+    OutlineView *outline() const { return controller()->outlineView(); }
+    QLineEdit *field() const { return m_window->searchField(); }
+    static OutlineItem header() { return MainViewController::sectionHeaderItem(Section::SearchResults); }
+
+    void search(const QString &term)
+    {
+        field()->setFocus();
+        field()->setText(term);
+        QTest::keyClick(field(), Qt::Key_Return);
+    }
+
+    QList<OutlineItem> rowItems() const
+    {
+        QList<OutlineItem> items;
+        for (int row = 0; row < outline()->numberOfRows(); ++row)
+            items.append(outline()->itemAtRow(row));
+        return items;
+    }
+
+    QList<quint64> resultIds() const
+    {
+        QList<quint64> ids;
+        for (const auto &result : controller()->searchResults())
+            ids.append(result->id());
+        return ids;
+    }
+
+    QPushButton *selectButton(int row) const
+    {
+        auto *view = qobject_cast<AlbumTableCellView *>(outline()->viewAtRow(row));
+        return view ? view->button() : nullptr;
+    }
+
+    QStringList rowTexts(int row) const
+    {
+        QStringList texts;
+        if (QWidget *view = outline()->viewAtRow(row)) {
+            for (const TextField *text : view->findChildren<TextField *>()) {
+                if (text->isVisible() && !text->text().isEmpty())
+                    texts.append(text->text());
+            }
+        }
+        return texts;
+    }
+
+    StoreStandIn m_standIn;
+    QTemporaryDir m_settings;
+    std::unique_ptr<DefaultsStore> m_store;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+QTEST_MAIN(tst_SearchFlow)
+#include "tst_searchflow.moc"

@@ -133,7 +133,8 @@ public:
     using FolderChooser = GeneralPreferencesViewController::FolderChooser;
     void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
 
-    //! True from the start of a save until its sheet has closed.
+    //! True from the start of a save until its sheet has closed and its
+    //! worker has handed over all it had to do on the main thread.
     bool isSaving() const { return m_saving; }
 
 public Q_SLOTS:
@@ -167,7 +168,7 @@ public Q_SLOTS:
 Q_SIGNALS:
     //! The state or the selection changed: actions should be validated again.
     void validationChanged();
-    //! A save ended, its sheet closed (tests wait for it).
+    //! A save ended: its sheet closed and its worker done (tests wait for it).
     void saveFinished();
 
 private:

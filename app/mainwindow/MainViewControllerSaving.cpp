@@ -63,14 +63,25 @@ void MainViewController::beginSave(const SaveWork &work)
     alert->setDismissesWhenCancelled(false);
     m_saving = true;
     QPointer<MainViewController> self(this);
-    alert->beginSheetModalForWindow(window(), [self](int) {
-        if (!self)
+    // The sheet closes as the progress completes, while the worker still has
+    // its follow-up to hand over (finishSave, the failure alert): the save
+    // ends when both are done. Counted on the main thread only.
+    auto unfinishedParts = std::make_shared<int>(2);
+    auto endPart = [self, unfinishedParts] {
+        if (--*unfinishedParts > 0 || !self)
             return;
         self->m_saving = false;
-        self->reloadData();
         Q_EMIT self->saveFinished();
+    };
+    alert->beginSheetModalForWindow(window(), [self, endPart](int) {
+        if (self)
+            self->reloadData();
+        endPart();
     });
-    QThreadPool::globalInstance()->start([progress, alert, work] { work(progress, alert); });
+    QThreadPool::globalInstance()->start([this, progress, alert, work, endPart] {
+        work(progress, alert);
+        QMetaObject::invokeMethod(this, endPart, Qt::QueuedConnection);
+    });
 }
 
 void MainViewController::performSave()
@@ -204,12 +215,12 @@ void MainViewController::writeArtworks(const QList<SaveItem> &items, const std::
 
 void MainViewController::showArtworkFailureAlert(int failures)
 {
-    auto *alert = new QMessageBox(QMessageBox::Warning,
+    // The message is the alert's text, not its window title.
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(),
                                   //: Error message indicating that n artworks could not be saved.
-                                  tr("%n artworks could not be saved.", nullptr, failures),
-                                  //: Informative text for 'artwork(s) could not be saved' errors
-                                  tr("Please check your privileges for the folder you set in the preferences and try again."),
-                                  QMessageBox::NoButton, window());
+                                  tr("%n artworks could not be saved.", nullptr, failures), QMessageBox::NoButton, window());
+    //: Informative text for 'artwork(s) could not be saved' errors
+    alert->setInformativeText(tr("Please check your privileges for the folder you set in the preferences and try again."));
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
@@ -222,12 +233,11 @@ void MainViewController::saveArtworks()
         beginArtworkSave();
         return;
     }
-    auto *alert = new QMessageBox(QMessageBox::Warning,
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(),
                                   //: Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.
-                                  tr("There is no folder set to save artworks to."),
-                                  //: Informative text for the 'no folder to save artworks to' error.
-                                  tr("You must select a folder to save artworks to. The folder can be changed in the preferences."),
-                                  QMessageBox::NoButton, window());
+                                  tr("There is no folder set to save artworks to."), QMessageBox::NoButton, window());
+    //: Informative text for the 'no folder to save artworks to' error.
+    alert->setInformativeText(tr("You must select a folder to save artworks to. The folder can be changed in the preferences."));
     const QList<QAbstractButton *> buttons = {
         //: Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.
         alert->addButton(tr("Use Downloads Folder"), QMessageBox::AcceptRole),

@@ -1,0 +1,650 @@
+#include "AudioFileTags.h"
+#include "MediaLibraryStandIn.h"
+#include "StoreStandIn.h"
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/Artwork.h"
+#include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
+#include "library/DBusScriptingConnection.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+#include "mainwindow/MainViewController.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/DefaultsStore.h"
+#include "platform/OutlineView.h"
+#include "preferences/Preferences.h"
+
+#include "loomwright/ProgressAlert.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMutex>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QWaitCondition>
+
+namespace {
+
+//! The media library's connection with a gate in front of its writes: while
+//! the gate is closed a write waits there, so a test knows which track a
+//! save is on.
+class GatedConnection final : public ScriptingConnection
+{
+public:
+    explicit GatedConnection(std::shared_ptr<ScriptingConnection> library)
+        : m_library(std::move(library))
+    {
+    }
+    Q_DISABLE_COPY_MOVE(GatedConnection)
+
+    void setOpen(bool open)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_open = open;
+        m_changed.wakeAll();
+    }
+    //! Writes waiting at the closed gate.
+    int waiting() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_waiting;
+    }
+    //! Writes let through to the library.
+    int passed() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_passed;
+    }
+
+    bool isRunning() override { return m_library->isRunning(); }
+    std::optional<QVariant> get(const QString &specifier, const QString &code) override { return m_library->get(specifier, code); }
+    std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override
+    {
+        return m_library->getProperties(specifier, codes);
+    }
+    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override
+    {
+        {
+            QMutexLocker locker(&m_mutex);
+            ++m_waiting;
+            while (!m_open)
+                m_changed.wait(&m_mutex);
+            --m_waiting;
+            ++m_passed;
+        }
+        return m_library->write(specifier, writes);
+    }
+    std::optional<int> count(const QString &specifier) override { return m_library->count(specifier); }
+    WriteResult deleteElements(const QString &specifier) override { return m_library->deleteElements(specifier); }
+
+private:
+    const std::shared_ptr<ScriptingConnection> m_library;
+    mutable QMutex m_mutex;
+    QWaitCondition m_changed;
+    bool m_open = true;
+    int m_waiting = 0;
+    int m_passed = 0;
+};
+
+//! What a progress sheet showed, change by change of its bar, and how it ended.
+struct SheetRecord {
+    QList<int> bar;
+    QStringList descriptions;
+    QStringList counts;
+    std::optional<int> response;
+};
+
+const QString CoverFolderName = QStringLiteral("covers");
+// How a sheet ended.
+const std::optional<int> Completed = Loomwright::ProgressAlert::ModalResponseOK;
+const std::optional<int> Aborted = Loomwright::ProgressAlert::ModalResponseAbort;
+
+}
+
+// Saving tags into the media library stand-in's files and covers into a
+// folder, from the main window, behind the progress sheet.
+class tst_Saving : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_folder.isValid());
+        // The Downloads folder is the home's: keep it inside the test's folder.
+        qputenv("HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("home"))));
+        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).startsWith(m_folder.path()));
+        QVERIFY(m_english.load(QStringLiteral(":/i18n/sorrelby_en.qm")));
+        QCoreApplication::installTranslator(&m_english);
+        QVERIFY(m_store.start({QStringLiteral("--quiet")}));
+    }
+
+    void init()
+    {
+        m_testFolder = m_folder.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+                                         + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QVERIFY(QDir().mkpath(m_testFolder));
+        m_defaults = std::make_unique<DefaultsStore>(QDir(m_testFolder).filePath(QStringLiteral("sorrelby.conf")));
+        m_preferences = std::make_unique<Preferences>(*m_defaults);
+        Preferences::setSharedPreferences(m_preferences.get());
+        m_preferences->initializeDefaultValues();
+        m_preferences->setStoreHost(m_store.host());
+        m_preferences->setStoreTrustedCertificates(m_store.certificatePath());
+        m_preferences->setKeepSearchResults(true);
+        m_preferences->setArtworkTarget(QUrl::fromLocalFile(coverFolder() + QLatin1Char('/')));
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        if (m_gate)
+            m_gate->setOpen(true);
+        // A save still running uses the window: let it end first.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window || !controller()->isSaving(), 30000);
+        m_window.reset();
+        iTunesApplication::setSharedApplication(nullptr);
+        m_gate.reset();
+        m_library.reset();
+        Preferences::setSharedPreferences(nullptr);
+        m_preferences.reset();
+    }
+
+    void savesAnAlbum_data()
+    {
+        QTest::addColumn<bool>("saveArtwork");
+        QTest::newRow("tags only") << false;
+        QTest::newRow("tags and cover") << true;
+    }
+
+    void savesAnAlbum()
+    {
+        QFETCH(bool, saveArtwork);
+        m_preferences->setSaveArtwork(saveArtwork);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        select({album});
+        const QString cover = coverPath(album->name());
+
+        // The main thread goes on handling events while the worker saves.
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QVERIFY(controller()->isSaving());
+        const std::shared_ptr<SheetRecord> sheet = watchSheet();
+        QVERIFY(sheet);
+        std::optional<bool> coverAfterTracks;
+        std::optional<int> ticksAfterTracks;
+        connect(m_window->findChild<QProgressBar *>(QStringLiteral("progressBar")), &QProgressBar::valueChanged, this, [&](int value) {
+            if (value == 900) {
+                coverAfterTracks = QFile::exists(cover);
+                ticksAfterTracks = ticks;
+            }
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(sheet->response, Completed);
+        QVERIFY(!controller()->isSaving());
+
+        // Twelve equal steps of the tag step's share, then the cover's.
+        QList<int> expected;
+        for (int unit = 1; unit <= 12; ++unit)
+            expected.append(saveArtwork ? 75 * unit : qRound(1000.0 * unit / 12));
+        if (saveArtwork)
+            expected.append(1000);
+        QCOMPARE(sheet->bar, expected);
+        QCOMPARE(sheet->descriptions.first(), QStringLiteral("Saving tracks…"));
+        QCOMPARE(sheet->descriptions.last(), saveArtwork ? QStringLiteral("Saving artworks…") : QStringLiteral("Saving tracks…"));
+        for (qsizetype change = 0; change < 12; ++change)
+            QVERIFY2(sheet->counts.at(change).endsWith(QStringLiteral(" of 12")), qPrintable(sheet->counts.at(change)));
+
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+        QCOMPARE(QFile::exists(cover), saveArtwork);
+        if (saveArtwork) {
+            QCOMPARE(coverAfterTracks, std::optional(false));
+            QCOMPARE(QImageReader(cover).size(), QSize(1500, 1500));
+            QVERIFY(!QImageReader(cover).read().isNull());
+            // The artwork step waits before its first album, and the window goes on meanwhile.
+            QVERIFY(ticksAfterTracks && ticks > *ticksAfterTracks);
+        }
+        QCOMPARE(QDir(coverFolder()).entryList(QDir::Files).size(), saveArtwork ? 1 : 0);
+        // Saved items stay unless asked otherwise.
+        QCOMPARE(controller()->albumCollection()->albums(), QList{album});
+        for (const auto &track : album->tracks())
+            QCOMPARE(track->associatedTracks().size(), 1);
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+    }
+
+    void cancelDuringTheTagStep()
+    {
+        m_preferences->setSaveArtwork(true);
+        m_preferences->setRemoveSavedItems(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        QHash<QString, QVariantMap> before;
+        for (const QString &path : paths)
+            before.insert(path, AudioFileTags::read(path));
+        select({album});
+
+        // The first track's writes wait at the gate: that track is the current one.
+        m_gate->setOpen(false);
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        const std::shared_ptr<SheetRecord> sheet = watchSheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE(m_gate->waiting(), 1);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(10);
+        QTRY_VERIFY(ticks >= 3);
+
+        auto *cancel = m_window->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        QVERIFY(cancel && cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!cancel->isEnabled());
+        // The sheet stays while the current track is written.
+        QVERIFY(!sheet->response);
+        QVERIFY(m_window->findChild<QDialog *>(QStringLiteral("progressSheet"))->isVisible());
+
+        m_gate->setOpen(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(sheet->response, Aborted);
+        QCOMPARE(m_gate->passed(), 1);
+
+        const std::shared_ptr<Track> first = album->tracks().first();
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+            const QVariantMap expected = it.key() == first ? storeTags(*first) : before.value(it.value());
+            QCOMPARE(AudioFileTags::read(it.value()), expected);
+        }
+        QVERIFY(AudioFileTags::read(paths.value(album->tracks().last())) != storeTags(*album->tracks().last()));
+        // Nothing leaves the window, no cover is written, and nothing is reported.
+        QCOMPARE(controller()->albumCollection()->albums(), QList{album});
+        for (const auto &track : album->tracks())
+            QCOMPARE(track->associatedTracks().size(), 1);
+        QVERIFY(!QFile::exists(coverPath(album->name())));
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+    }
+
+    void removesSavedItems_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("removeSavedItems");
+        QTest::addColumn<bool>("keepSavedAlbums");
+        QTest::addColumn<bool>("albumStays");
+        QTest::addColumn<int>("pairedTracksAfter");
+
+        QTest::newRow("album") << "album" << true << false << false << 0;
+        QTest::newRow("album, albums kept") << "album" << true << true << true << 0;
+        QTest::newRow("album, items kept") << "album" << false << false << true << 12;
+        QTest::newRow("store track") << "store track" << true << false << true << 11;
+        QTest::newRow("library track") << "library track" << true << false << true << 11;
+    }
+
+    void removesSavedItems()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, removeSavedItems);
+        QFETCH(bool, keepSavedAlbums);
+        QFETCH(bool, albumStays);
+        QFETCH(int, pairedTracksAfter);
+
+        m_preferences->setRemoveSavedItems(removeSavedItems);
+        m_preferences->setKeepSavedAlbums(keepSavedAlbums);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        const std::shared_ptr<Track> third = album->tracks().at(2);
+        const std::shared_ptr<iTunesTrack> thirdLibraryTrack = third->associatedTracks().first();
+        const QVariantMap fourthBefore = AudioFileTags::read(paths.value(album->tracks().at(3)));
+        outline()->expandItem(album, true);
+        if (selected == QStringLiteral("album"))
+            select({album});
+        else if (selected == QStringLiteral("store track"))
+            select({third});
+        else
+            select({thirdLibraryTrack});
+
+        // What the window holds when the save says it has ended.
+        auto state = [this, album] {
+            const auto &tracks = album->tracks();
+            const auto paired = std::count_if(tracks.cbegin(), tracks.cend(), [](const auto &track) { return !track->associatedTracks().isEmpty(); });
+            return std::pair(controller()->albumCollection()->albums().contains(album), int(paired));
+        };
+        std::optional<std::pair<bool, int>> whenFinished;
+        connect(controller(), &MainViewController::saveFinished, this, [&] { whenFinished = state(); });
+        controller()->performSave();
+        QTRY_VERIFY_WITH_TIMEOUT(whenFinished, 30000);
+        QCOMPARE(whenFinished->first, albumStays);
+        QCOMPARE(whenFinished->second, pairedTracksAfter);
+        QCOMPARE(state(), *whenFinished);
+        QCOMPARE(AudioFileTags::read(paths.value(third)), storeTags(*third));
+        if (selected != QStringLiteral("album")) {
+            // Only the selected track was saved; its row stays, without its library track.
+            QCOMPARE(AudioFileTags::read(paths.value(album->tracks().at(3))), fourthBefore);
+            QVERIFY(third->associatedTracks().isEmpty());
+            QVERIFY(outline()->rowForItem(third) >= 0);
+            QCOMPARE(outline()->rowForItem(thirdLibraryTrack), -1);
+        }
+        // The library tracks leave the window only.
+        QVERIFY(thirdLibraryTrack->value(QStringLiteral("name")).has_value());
+    }
+
+    void savesArtworksOfSearchResults()
+    {
+        const QList<std::shared_ptr<SearchResult>> results = searchResults(QStringLiteral("Lanterns"), 2);
+        QCOMPARE(results.size(), 2);
+        select({results.at(0), results.at(1)});
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->saveArtworks();
+        const std::shared_ptr<SheetRecord> sheet = watchSheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(sheet->response, Completed);
+        QCOMPARE(sheet->bar, (QList<int>{500, 1000}));
+        QCOMPARE(sheet->descriptions.last(), QStringLiteral("Saving artworks…"));
+
+        QCOMPARE(QDir(coverFolder()).entryList(QDir::Files).size(), 2);
+        for (const auto &result : results)
+            QCOMPARE(QImageReader(coverPath(result->name())).size(), QSize(1500, 1500));
+        // Saving a result's cover does not choose it.
+        QVERIFY(controller()->albumCollection()->isEmpty());
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+    }
+
+    void cancelDuringTheArtworkWait()
+    {
+        const QList<std::shared_ptr<SearchResult>> results = searchResults(QStringLiteral("Lanterns"), 1);
+        QCOMPARE(results.size(), 1);
+        select({results.first()});
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->saveArtworks();
+        const std::shared_ptr<SheetRecord> sheet = watchSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(sheet->response, Aborted);
+        QVERIFY(QDir(coverFolder()).entryList(QDir::Files).isEmpty());
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+    }
+
+    void folderThatCannotBeWritten_data()
+    {
+        QTest::addColumn<int>("albums");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one") << 1 << QStringLiteral("1 artwork could not be saved.");
+        QTest::newRow("three") << 3 << QStringLiteral("3 artworks could not be saved.");
+    }
+
+    void folderThatCannotBeWritten()
+    {
+        QFETCH(int, albums);
+        QFETCH(QString, message);
+        // A folder below a plain file can be neither made nor written, even by root.
+        QFile blocker(QDir(m_testFolder).filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_preferences->setArtworkTarget(QUrl::fromLocalFile(blocker.fileName() + QStringLiteral("/covers/")));
+
+        const QList<std::shared_ptr<SearchResult>> results = searchResults(QStringLiteral("Lanterns"), albums);
+        QCOMPARE(results.size(), albums);
+        QList<OutlineItem> items;
+        for (const auto &result : results)
+            items.append(result);
+        select(items);
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->saveArtworks();
+        const std::shared_ptr<SheetRecord> sheet = watchSheet();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(sheet->response, Completed);
+
+        auto *alert = m_window->findChild<QMessageBox *>();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->icon(), QMessageBox::Warning);
+        QCOMPARE(alert->text(), message);
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("Please check your privileges for the folder you set in the preferences and try again."));
+        QCOMPARE(buttonTitles(alert), QStringList{QStringLiteral("OK")});
+        QPointer<QMessageBox> closing = alert;
+        alert->buttons().first()->click();
+        QTRY_VERIFY(!closing);
+    }
+
+    void noFolderSet_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("chooserConfirms");
+        QTest::addColumn<QString>("savedInto");
+
+        QTest::newRow("Use Downloads Folder") << QStringLiteral("Use Downloads Folder") << false << QStringLiteral("downloads");
+        QTest::newRow("Chose Folder, confirmed") << QStringLiteral("Chose Folder…") << true << QStringLiteral("chosen");
+        QTest::newRow("Chose Folder, cancelled") << QStringLiteral("Chose Folder…") << false << QString();
+        QTest::newRow("Cancel") << QStringLiteral("Cancel") << false << QString();
+    }
+
+    void noFolderSet()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, chooserConfirms);
+        QFETCH(QString, savedInto);
+
+        m_preferences->setArtworkTarget(std::nullopt);
+        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QVERIFY(QDir(downloads).removeRecursively());
+        const QString chosen = QDir(m_testFolder).filePath(QStringLiteral("chosen"));
+        int chooserCalls = 0;
+        controller()->setFolderChooser([&](QWidget *window, const GeneralPreferencesViewController::FolderChoiceHandler &handler) {
+            ++chooserCalls;
+            QCOMPARE(window, m_window.get());
+            // The alert is gone before the chooser shows.
+            const QList<QMessageBox *> alerts = m_window->findChildren<QMessageBox *>();
+            QVERIFY(std::none_of(alerts.cbegin(), alerts.cend(), [](QMessageBox *alert) { return alert->isVisible(); }));
+            handler(chooserConfirms ? std::optional(QUrl::fromLocalFile(chosen + QLatin1Char('/'))) : std::nullopt);
+        });
+        const QList<std::shared_ptr<SearchResult>> results = searchResults(QStringLiteral("Harbour Lights"), 1);
+        QCOMPARE(results.size(), 1);
+        select({results.first()});
+
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->saveArtworks();
+        QVERIFY(!controller()->isSaving());
+        auto *alert = m_window->findChild<QMessageBox *>();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->icon(), QMessageBox::Warning);
+        QCOMPARE(alert->text(), QStringLiteral("There is no folder set to save artworks to."));
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("You must select a folder to save artworks to. The folder can be changed in the preferences."));
+        QCOMPARE(alert->buttons().size(), 3);
+        QVERIFY(buttonTitles(alert).contains(answer));
+        for (QAbstractButton *button : alert->buttons()) {
+            if (button->text() == answer)
+                button->click();
+        }
+        QTRY_VERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+        QTRY_COMPARE(chooserCalls, answer == QStringLiteral("Chose Folder…") ? 1 : 0);
+
+        const QString folder = savedInto == QStringLiteral("downloads") ? downloads : chosen;
+        if (savedInto.isEmpty()) {
+            QCoreApplication::processEvents();
+            QVERIFY(!controller()->isSaving());
+            QCOMPARE(m_preferences->artworkTarget(), std::nullopt);
+            QVERIFY(!QDir(downloads).exists() || QDir(downloads).isEmpty());
+            return;
+        }
+        QCOMPARE(m_preferences->artworkTarget(), std::optional(QUrl::fromLocalFile(folder + QLatin1Char('/'))));
+        QVERIFY(controller()->isSaving());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(QImageReader(QDir(folder).filePath(Artwork::fileNameForName(results.first()->name()))).size(), QSize(1500, 1500));
+    }
+
+private:
+    MainViewController *controller() const { return m_window->controller(); }
+    OutlineView *outline() const { return controller()->outlineView(); }
+    QString coverFolder() const { return QDir(m_testFolder).filePath(CoverFolderName); }
+    QString coverPath(const QString &albumName) const { return QDir(coverFolder()).filePath(Artwork::fileNameForName(albumName)); }
+
+    //! The demo library in the media library stand-in, reached through a gate.
+    bool startLibrary()
+    {
+        const QString music = QDir(m_testFolder).filePath(QStringLiteral("music"));
+        m_paths = MediaLibraryStandIn::makeDemoLibrary(music);
+        if (m_paths.isEmpty())
+            return false;
+        m_library = std::make_unique<MediaLibraryStandIn>();
+        if (!m_library->start(music))
+            return false;
+        m_gate = std::make_shared<GatedConnection>(
+            std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), iTunesApplication::BundleIdentifier));
+        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_gate));
+        return true;
+    }
+
+    QList<std::shared_ptr<SearchResult>> searchResults(const QString &term, int count)
+    {
+        controller()->beginSearchForTerm(term);
+        if (!QTest::qWaitFor([this] { return !controller()->searching(); }, 10000))
+            return {};
+        return controller()->searchResults().mid(0, count);
+    }
+
+    //! Album 1101 as the window looks it up: searched, chosen, loaded.
+    std::shared_ptr<Album> lookUpHarbourLights()
+    {
+        const QList<std::shared_ptr<SearchResult>> results = searchResults(QStringLiteral("Harbour Lights"), 1);
+        if (results.isEmpty() || results.first()->id() != 1101)
+            return nullptr;
+        controller()->selectSearchResultAtRow(outline()->rowForItem(results.first()));
+        AlbumCollection *albums = controller()->albumCollection();
+        const bool loaded = QTest::qWaitFor([albums] { return albums->size() == 1 && !albums->isAlbumLoading(albums->at(0)); }, 10000);
+        if (!loaded || albums->errorForAlbum(albums->at(0)) || albums->at(0)->tracks().size() != 12)
+            return nullptr;
+        return albums->at(0);
+    }
+
+    //! Pairs the album's demo files with its tracks by disc and track number;
+    //! the file of each track.
+    QHash<std::shared_ptr<Track>, QString> pair(const Album &album)
+    {
+        const QStringList paths = m_paths.filter(QStringLiteral("/%1/%2/").arg(album.artistName(), album.name()));
+        if (!m_library->setSelection(paths))
+            return {};
+        const QList<std::shared_ptr<iTunesTrack>> selection = iTunesApplication::sharedApplication()->selection();
+        QHash<std::shared_ptr<Track>, QString> paired;
+        for (qsizetype i = 0; i < selection.size() && i < paths.size(); ++i) {
+            const QVariantMap numbers = selection.at(i)->values({QStringLiteral("discNumber"), QStringLiteral("trackNumber")});
+            const qint64 disc = numbers.value(QStringLiteral("discNumber")).toLongLong();
+            for (const auto &track : album.tracks()) {
+                // A rip without a disc number belongs to any disc, as when dropped.
+                if ((track->discNumber() == disc || disc == 0)
+                    && track->trackNumber() == numbers.value(QStringLiteral("trackNumber")).toLongLong()) {
+                    track->setAssociatedTracks({selection.at(i)});
+                    // The selection keeps the order of the paths given.
+                    paired.insert(track, paths.at(i));
+                }
+            }
+        }
+        controller()->reloadData();
+        return paired;
+    }
+
+    void select(const QList<OutlineItem> &items)
+    {
+        QList<int> rows;
+        for (const OutlineItem &item : items)
+            rows.append(outline()->rowForItem(item));
+        outline()->selectRowIndexes(rows, false);
+        QCOMPARE(outline()->selectedRowIndexes().size(), items.size());
+    }
+
+    //! Follows the sheet that the action just opened; null when there is none.
+    std::shared_ptr<SheetRecord> watchSheet()
+    {
+        auto *sheet = m_window->findChild<QDialog *>(QStringLiteral("progressSheet"));
+        if (!sheet || !sheet->isVisible())
+            return nullptr;
+        auto record = std::make_shared<SheetRecord>();
+        auto *bar = sheet->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        auto *description = sheet->findChild<QLabel *>(QStringLiteral("descriptionField"));
+        auto *count = sheet->findChild<QLabel *>(QStringLiteral("additionalDescriptionField"));
+        connect(bar, &QProgressBar::valueChanged, this, [record, description, count](int value) {
+            record->bar.append(value);
+            record->descriptions.append(description->text());
+            record->counts.append(count->text());
+        });
+        connect(sheet, &QDialog::finished, this, [record](int response) { record->response = response; });
+        return record;
+    }
+
+    //! What the store's track looks like in a file saved with the first-launch map.
+    static QVariantMap storeTags(const Track &track)
+    {
+        const std::shared_ptr<Album> album = track.album();
+        return {
+            {QStringLiteral("name"), track.name()},
+            {QStringLiteral("artist"), track.artistName()},
+            {QStringLiteral("year"), 2005},
+            {QStringLiteral("trackNumber"), int(track.trackNumber())},
+            {QStringLiteral("trackCount"), int(track.trackCount())},
+            {QStringLiteral("discNumber"), int(track.discNumber())},
+            {QStringLiteral("discCount"), int(track.discCount())},
+            {QStringLiteral("genre"), QStringLiteral("Rock")},
+            {QStringLiteral("album"), QStringLiteral("Harbour Lights")},
+            {QStringLiteral("albumArtist"), QStringLiteral("The Lanterns")},
+            {QStringLiteral("sortName"), QString()},
+            {QStringLiteral("sortArtist"), QString()},
+            {QStringLiteral("sortAlbum"), QString()},
+            {QStringLiteral("sortAlbumArtist"), QString()},
+            {QStringLiteral("composer"), QString()},
+            {QStringLiteral("sortComposer"), QString()},
+            {QStringLiteral("comment"), QString()},
+        };
+    }
+
+    static QStringList buttonTitles(QMessageBox *box)
+    {
+        QStringList titles;
+        for (QAbstractButton *button : box->buttons())
+            titles.append(button->text());
+        return titles;
+    }
+
+    QTemporaryDir m_folder;
+    QTranslator m_english;
+    StoreStandIn m_store;
+    QString m_testFolder;
+    std::unique_ptr<DefaultsStore> m_defaults;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<MediaLibraryStandIn> m_library;
+    QStringList m_paths;
+    std::shared_ptr<GatedConnection> m_gate;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+QTEST_MAIN(tst_Saving)
+#include "tst_saving.moc"

@@ -38,19 +38,19 @@
 <context>
     <name>Artwork</name>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="125"/>
+        <location filename="../../catalogue/Artwork.cpp" line="130"/>
         <source>The covers cannot be saved to “%1”: it is not a local folder.</source>
         <extracomment>Error message: covers can only be saved into a folder on this computer. %1 is the folder&apos;s address.</extracomment>
         <translation>The covers cannot be saved to “%1”: it is not a local folder.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="136"/>
+        <location filename="../../catalogue/Artwork.cpp" line="141"/>
         <source>The folder “%1” could not be created.</source>
         <extracomment>Error message: the folder for covers could not be made. %1 is its path.</extracomment>
         <translation>The folder “%1” could not be created.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="146"/>
+        <location filename="../../catalogue/Artwork.cpp" line="151"/>
         <source>The cover file “%1” could not be written.</source>
         <extracomment>Error message: a cover file could not be written. %1 is its path.</extracomment>
         <translation>The cover file “%1” could not be written.</translation>
@@ -182,37 +182,37 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="124"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="132"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="127"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="135"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="132"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="140"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="348"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="356"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="357"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="365"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="385"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="393"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
@@ -231,19 +231,19 @@
         <translation>Try Again</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="113"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="124"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="187"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="198"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="209"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="221"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -252,37 +252,37 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="211"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="223"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="227"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="238"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="229"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="240"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="233"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="243"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="235"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="245"/>
         <source>Chose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Chose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="237"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="247"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -303,9 +303,70 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="8"/>
-        <source>Sorrelby</source>
-        <translation>Sorrelby</translation>
+        <location filename="../../mainwindow/MainWindow.cpp" line="31"/>
+        <source>Search the store for an album</source>
+        <extracomment>Placeholder of the search field of the main window</extracomment>
+        <translation>Search the store for an album</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="69"/>
+        <source>Add Selection</source>
+        <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
+        <translation>Add Selection</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
+        <source>Save</source>
+        <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="76"/>
+        <source>Save Artworks</source>
+        <extracomment>Action saving only the covers of the selected albums as files</extracomment>
+        <translation>Save Artworks</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="80"/>
+        <source>Remove</source>
+        <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="85"/>
+        <source>Find</source>
+        <extracomment>Action moving the keyboard focus to the search field</extracomment>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="92"/>
+        <source>Preferences…</source>
+        <extracomment>Menu item opening the preferences window</extracomment>
+        <translation>Preferences…</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="97"/>
+        <source>Quit</source>
+        <extracomment>Menu item quitting the program</extracomment>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
+        <source>&amp;File</source>
+        <extracomment>Title of the File menu</extracomment>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="111"/>
+        <source>&amp;Edit</source>
+        <extracomment>Title of the Edit menu</extracomment>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="122"/>
+        <source>Toolbar</source>
+        <extracomment>Title of the main window&apos;s toolbar</extracomment>
+        <translation>Toolbar</translation>
     </message>
 </context>
 <context>

@@ -138,7 +138,8 @@ private Q_SLOTS:
         const std::shared_ptr<Album> first = albums->at(0);
         const std::shared_ptr<Album> second = albums->at(1);
         const ErrorPtr firstError = albums->errorForAlbum(first);
-        QCOMPARE(albums->errorForAlbum(second)->code(), qint64(URLErrorCode::TimedOut));
+        const ErrorPtr secondError = albums->errorForAlbum(second);
+        QCOMPARE(secondError->code(), qint64(URLErrorCode::TimedOut));
 
         auto *row = qobject_cast<AlbumTableCellView *>(outline()->viewAtRow(outline()->rowForItem(second)));
         QVERIFY(row);
@@ -169,6 +170,10 @@ private Q_SLOTS:
         QCOMPARE(albums->at(1)->id(), second->id());
         QVERIFY(!albums->at(1)->tracks().isEmpty());
         QCOMPARE(albums->errorForAlbum(albums->at(0)), firstError);
+
+        // The error that the later load cleared no longer matches anything.
+        QVERIFY(!controller()->attemptRecoveryFromError(DescriptiveError::make(secondError), 1));
+        QVERIFY(!albums->isAlbumLoading(albums->at(1)));
     }
 
     void recoveryRules_data()
@@ -226,6 +231,20 @@ private Q_SLOTS:
         // A view of a row that is neither an error nor an album.
         auto *field = m_window->searchField();
         controller()->showErrorDetails(field);
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+
+        // Rows without an error: a search result, and an album that loaded.
+        search(QStringLiteral("Harbour Lights"));
+        QTRY_VERIFY(!controller()->searchResults().isEmpty());
+        const std::shared_ptr<SearchResult> result = controller()->searchResults().first();
+        controller()->showErrorDetails(outline()->viewAtRow(outline()->rowForItem(result)));
+        chooseSearchResult(0);
+        AlbumCollection *albums = controller()->albumCollection();
+        QTRY_VERIFY(albums->size() == 1 && !albums->isAlbumLoading(albums->at(0)));
+        QVERIFY(!albums->errorForAlbum(albums->at(0)));
+        auto *albumRow = qobject_cast<AlbumTableCellView *>(outline()->viewAtRow(outline()->rowForItem(albums->at(0))));
+        QVERIFY(albumRow);
+        controller()->showErrorDetails(albumRow->errorButton());
         QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
 
         // An error given directly is presented, wrapped.

@@ -56,6 +56,13 @@ public:
         m_open = open;
         m_changed.wakeAll();
     }
+    //! Lets one more write through the closed gate.
+    void allowOne()
+    {
+        const QMutexLocker locker(&m_mutex);
+        ++m_allowed;
+        m_changed.wakeAll();
+    }
     //! Writes waiting at the closed gate.
     int waiting() const
     {
@@ -80,8 +87,10 @@ public:
         {
             QMutexLocker locker(&m_mutex);
             ++m_waiting;
-            while (!m_open)
+            while (!m_open && m_allowed == 0)
                 m_changed.wait(&m_mutex);
+            if (!m_open)
+                --m_allowed;
             --m_waiting;
             ++m_passed;
         }
@@ -95,6 +104,7 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_changed;
     bool m_open = true;
+    int m_allowed = 0;
     int m_waiting = 0;
     int m_passed = 0;
 };
@@ -103,7 +113,6 @@ private:
 struct SheetRecord {
     QList<int> bar;
     QStringList descriptions;
-    QStringList counts;
     std::optional<int> response;
 };
 
@@ -184,11 +193,12 @@ private Q_SLOTS:
         select({album});
         const QString cover = coverPath(album->name());
 
-        // The main thread goes on handling events while the worker saves.
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
         timer.start(20);
+        // One track at a time through the gate, so that every step shows on the sheet.
+        m_gate->setOpen(false);
         QSignalSpy finished(controller(), &MainViewController::saveFinished);
         controller()->performSave();
         QVERIFY(controller()->isSaving());
@@ -202,6 +212,18 @@ private Q_SLOTS:
                 ticksAfterTracks = ticks;
             }
         });
+        // The main thread goes on handling events while the worker waits for the library.
+        QTRY_COMPARE(m_gate->waiting(), 1);
+        const int ticksBefore = ticks;
+        QTRY_VERIFY(ticks >= ticksBefore + 3);
+        const QPointer<QLabel> count = m_window->findChild<QLabel *>(QStringLiteral("additionalDescriptionField"));
+        for (int unit = 1; unit <= 12; ++unit) {
+            m_gate->allowOne();
+            QTRY_COMPARE(sheet->bar.size(), unit);
+            // The sheet's count line mirrors the tag step's own count.
+            if (unit < 12)
+                QTRY_COMPARE(count->text(), QStringLiteral("%1 of 12").arg(unit));
+        }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(sheet->response, Completed);
         QVERIFY(!controller()->isSaving());
@@ -215,8 +237,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->bar, expected);
         QCOMPARE(sheet->descriptions.first(), QStringLiteral("Saving tracks…"));
         QCOMPARE(sheet->descriptions.last(), saveArtwork ? QStringLiteral("Saving artworks…") : QStringLiteral("Saving tracks…"));
-        for (qsizetype change = 0; change < 12; ++change)
-            QVERIFY2(sheet->counts.at(change).endsWith(QStringLiteral(" of 12")), qPrintable(sheet->counts.at(change)));
+        QCOMPARE(m_gate->passed(), 12);
 
         for (auto it = paths.cbegin(); it != paths.cend(); ++it)
             QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
@@ -262,6 +283,8 @@ private Q_SLOTS:
         connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
         timer.start(10);
         QTRY_VERIFY(ticks >= 3);
+        // The worker uses the window until the save has ended.
+        QVERIFY(!m_window->close());
 
         auto *cancel = m_window->findChild<QPushButton *>(QStringLiteral("cancelButton"));
         QVERIFY(cancel && cancel->isEnabled());
@@ -288,6 +311,41 @@ private Q_SLOTS:
             QCOMPARE(track->associatedTracks().size(), 1);
         QVERIFY(!QFile::exists(coverPath(album->name())));
         QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+    }
+
+    void savingAStoreTrackWithoutLibraryTracks_data()
+    {
+        QTest::addColumn<bool>("saveArtwork");
+        QTest::addColumn<bool>("folderSet");
+        QTest::newRow("tags only") << false << true;
+        QTest::newRow("tags and cover") << true << true;
+        QTest::newRow("tags and cover, no folder") << true << false;
+    }
+
+    void savingAStoreTrackWithoutLibraryTracks()
+    {
+        QFETCH(bool, saveArtwork);
+        QFETCH(bool, folderSet);
+        m_preferences->setSaveArtwork(saveArtwork);
+        if (!folderSet)
+            m_preferences->setArtworkTarget(std::nullopt);
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        outline()->expandItem(album);
+        select({album->tracks().at(4)});
+
+        // Nothing to write: the sheet still runs to its end.
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        const std::shared_ptr<SheetRecord> sheet = watchSheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(sheet->response, Completed);
+        QCOMPARE(sheet->bar.last(), 1000);
+        QCOMPARE(QFile::exists(coverPath(album->name())), saveArtwork && folderSet);
+        // Without a folder the cover step writes nothing and reports nothing.
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+        QCOMPARE(m_preferences->artworkTarget().has_value(), folderSet);
     }
 
     void removesSavedItems_data()
@@ -367,7 +425,9 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(sheet->response, Completed);
-        QCOMPARE(sheet->bar, (QList<int>{500, 1000}));
+        // Two units of the whole; a fast second one may show together with the first.
+        QCOMPARE(sheet->bar.last(), 1000);
+        QVERIFY(std::all_of(sheet->bar.cbegin(), sheet->bar.cend(), [](int value) { return value == 500 || value == 1000; }));
         QCOMPARE(sheet->descriptions.last(), QStringLiteral("Saving artworks…"));
 
         QCOMPARE(QDir(coverFolder()).entryList(QDir::Files).size(), 2);
@@ -591,11 +651,9 @@ private:
         auto record = std::make_shared<SheetRecord>();
         auto *bar = sheet->findChild<QProgressBar *>(QStringLiteral("progressBar"));
         auto *description = sheet->findChild<QLabel *>(QStringLiteral("descriptionField"));
-        auto *count = sheet->findChild<QLabel *>(QStringLiteral("additionalDescriptionField"));
-        connect(bar, &QProgressBar::valueChanged, this, [record, description, count](int value) {
+        connect(bar, &QProgressBar::valueChanged, this, [record, description](int value) {
             record->bar.append(value);
             record->descriptions.append(description->text());
-            record->counts.append(count->text());
         });
         connect(sheet, &QDialog::finished, this, [record](int response) { record->response = response; });
         return record;

@@ -79,6 +79,9 @@ private:
     void buildScene();
     //! Where each library track stands: "A1:a1,a1b A2:a2 U:u1,u2".
     QString pairing() const;
+    //! The outline shows the state: every unsorted track at the root, and
+    //! every shown paired track under its store track.
+    void verifyOutlineShowsThePairing() const;
     //! The names of every library track in the window, sorted.
     QStringList libraryTracksInWindow() const;
     QString nameOf(const OutlineItem &item) const;
@@ -321,6 +324,7 @@ void tst_TrackPairing::drop()
     QCOMPARE(pairing(), after);
     // A library track stands in one place at most, and none is lost.
     QCOMPARE(libraryTracksInWindow(), everyTrack);
+    verifyOutlineShowsThePairing();
 }
 
 void tst_TrackPairing::dropEventAtAPoint_data()
@@ -363,6 +367,7 @@ void tst_TrackPairing::dropEventAtAPoint()
     QVERIFY(outline()->viewport()->rect().contains(point));
     QCOMPARE(dropAt(point, &data), after.isEmpty() ? Qt::IgnoreAction : Qt::MoveAction);
     QCOMPARE(pairing(), after.isEmpty() ? m_initialPairing : after);
+    verifyOutlineShowsThePairing();
 }
 
 Qt::DropAction tst_TrackPairing::dropAt(const QPoint &point, const QMimeData *data)
@@ -467,6 +472,11 @@ void tst_TrackPairing::removeSelectedItems()
 
     controller()->removeSelectedItems();
     QCOMPARE(pairing(), after);
+    verifyOutlineShowsThePairing();
+    for (const QString &name : selected) {
+        if (m_items.value(name).is<iTunesTrack>())
+            QCOMPARE(outline()->rowForItem(m_items.value(name)), -1);
+    }
     QStringList names;
     for (const auto &album : *controller()->albumCollection())
         names.append(album->name());
@@ -591,6 +601,22 @@ QString tst_TrackPairing::pairing() const
     if (!controller()->unsortedTracks().isEmpty())
         parts.append(QStringLiteral("U:") + names(controller()->unsortedTracks()));
     return parts.join(QLatin1Char(' '));
+}
+
+void tst_TrackPairing::verifyOutlineShowsThePairing() const
+{
+    for (const auto &track : controller()->unsortedTracks()) {
+        QVERIFY2(outline()->rowForItem(track) >= 0, qPrintable(nameOf(track)));
+        QVERIFY2(outline()->parentForItem(track).isNull(), qPrintable(nameOf(track)));
+    }
+    for (const auto &album : *controller()->albumCollection()) {
+        for (const auto &storeTrack : album->tracks()) {
+            for (const auto &track : storeTrack->associatedTracks()) {
+                if (outline()->rowForItem(track) >= 0)
+                    QVERIFY2(controller()->parentTrack(track) == storeTrack, qPrintable(nameOf(track)));
+            }
+        }
+    }
 }
 
 QStringList tst_TrackPairing::libraryTracksInWindow() const

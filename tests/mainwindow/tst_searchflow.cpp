@@ -86,7 +86,7 @@ private Q_SLOTS:
 
     void newSearchCancelsTheRunningOne()
     {
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:800")));
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:2000")));
         search(QStringLiteral("harbour lights"));
         const std::shared_ptr<UrlSession::DataTask> first = controller()->searchTask();
         QVERIFY(first);
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
     void clearingTheFieldCancelsAndHides()
     {
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:800")));
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:2000")));
         search(QStringLiteral("harbour lights"));
         const std::shared_ptr<UrlSession::DataTask> running = controller()->searchTask();
         QVERIFY(running);

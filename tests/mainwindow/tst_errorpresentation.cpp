@@ -42,7 +42,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_standIn.start({QStringLiteral("--quiet")}));
+        QVERIFY(m_standIn.start());
     }
 
     void init()

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).startsWith(m_folder.path()));
         QVERIFY(m_english.load(QStringLiteral(":/i18n/sorrelby_en.qm")));
         QCoreApplication::installTranslator(&m_english);
-        QVERIFY(m_store.start({QStringLiteral("--quiet")}));
+        QVERIFY(m_store.start());
     }
 
     void init()

@@ -29,7 +29,7 @@ const QString TimedOutSuggestion = QStringLiteral(
     "Please check your network connection and try again. If that does not help it may be possible that Apple's Search "
     "API service is currently offline. Please try again later.");
 // Far shorter than the stand-in's delay, so every delayed request times out.
-constexpr auto ShortTimeout = std::chrono::milliseconds(400);
+constexpr auto ShortTimeout = std::chrono::milliseconds(1000);
 }
 
 // Failed searches and album lookups shown as sheets with "OK" and "Try

@@ -15,6 +15,7 @@
 #include "preferences/Preferences.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -257,9 +258,9 @@ void tst_TrackPairing::drop_data()
     QTest::addColumn<QStringList>("dragged");
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("index");
-    //! The target the outline settles on ("item:index"), empty when refused.
+    // The target the outline settles on ("item:index"), empty when refused.
     QTest::addColumn<QString>("settled");
-    //! The pairing afterwards, empty when nothing changes.
+    // The pairing afterwards, empty when nothing changes.
     QTest::addColumn<QString>("after");
 
     const QString a3Unsorted = QStringLiteral("A1:a1,a1b A2:a2 U:u1,u2,u3,u4,a3");
@@ -331,8 +332,8 @@ void tst_TrackPairing::dropEventAtAPoint_data()
 {
     QTest::addColumn<QString>("dragged");
     QTest::addColumn<QString>("row");
-    //! Where in the row: "onto" its middle, its "upper" or "lower" edge, or
-    //! "below" it, past the last row.
+    // Where in the row: "onto" its middle, its "upper" or "lower" edge, or
+    // "below" it, past the last row.
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("after");
 

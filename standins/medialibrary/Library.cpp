@@ -15,9 +15,17 @@ Library::Library(QString folder, QObject *parent)
     : QObject(parent)
     , m_folder(QDir(folder).canonicalPath())
 {
+    // A zero timer fires once the event loop has dispatched the calls that
+    // were already waiting, so a client's pipelined writes land together.
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(0);
+    connect(&m_flushTimer, &QTimer::timeout, this, &Library::flushAll);
 }
 
-Library::~Library() = default;
+Library::~Library()
+{
+    flushAll();
+}
 
 qint64 Library::idForRelativePath(const QString &relativePath)
 {
@@ -30,6 +38,7 @@ qint64 Library::idForRelativePath(const QString &relativePath)
 
 void Library::rescan()
 {
+    flushAll();
     Q_EMIT aboutToRescan();
     const QDir root(m_folder);
     QStringList relativePaths;
@@ -105,33 +114,98 @@ QVariant Library::value(qint64 id, const QString &code) const
     return index < 0 ? QVariant() : m_tracks.at(index).contents.values.value(code);
 }
 
-std::optional<ScriptingFailure> Library::setValue(qint64 id, const QString &code, const QVariant &value)
+std::optional<ScriptingFailure> Library::checkValue(const QString &code, const QVariant &value)
 {
     using Kind = ScriptingFailure::Kind;
     const bool isNumber = PropertyCodes::isNumber(code);
     if (!isNumber && !PropertyCodes::isText(code))
         return ScriptingFailure{Kind::BadCode, tr("\"%1\" is not a property of a track.").arg(code)};
     const bool isEmptyText = value.metaType().id() == QMetaType::QString && value.toString().isEmpty();
-    if (value.isValid() && !isEmptyText) {
-        if (!isNumber && value.metaType().id() != QMetaType::QString)
-            return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a text (D-Bus type s).").arg(code)};
-        if (isNumber && value.metaType().id() != QMetaType::Int)
-            return ScriptingFailure{Kind::BadValue,
-                                    tr("\"%1\" takes a number (D-Bus type i) or the empty text.").arg(code)};
-        const int maximum = PropertyCodes::maximum(code);
-        if (isNumber && (value.toInt() < 0 || value.toInt() > maximum))
-            return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a number from 0 to %2, not %3.")
-                                                        .arg(code)
-                                                        .arg(maximum)
-                                                        .arg(value.toInt())};
+    if (!value.isValid() || isEmptyText)
+        return std::nullopt;
+    if (!isNumber && value.metaType().id() != QMetaType::QString)
+        return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a text (D-Bus type s).").arg(code)};
+    if (isNumber && value.metaType().id() != QMetaType::Int)
+        return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a number (D-Bus type i) or the empty text.").arg(code)};
+    const int maximum = PropertyCodes::maximum(code);
+    if (isNumber && (value.toInt() < 0 || value.toInt() > maximum))
+        return ScriptingFailure{Kind::BadValue,
+                                tr("\"%1\" takes a number from 0 to %2, not %3.").arg(code).arg(maximum).arg(value.toInt())};
+    return std::nullopt;
+}
+
+std::optional<ScriptingFailure> Library::checkWritable(const Track &track)
+{
+    const TrackFile file(track.path);
+    std::optional<QString> refused = file.checkWritable();
+    // A file that could not be read when last seen is tried again, as it may
+    // have been mended since; a good file is not read here, which keeps a
+    // write cheap until its rewrite.
+    QString readError;
+    if (!refused && !track.readError.isEmpty() && !file.read(&readError))
+        refused = readError;
+    if (refused)
+        return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, *refused};
+    return std::nullopt;
+}
+
+std::optional<ScriptingFailure> Library::setValue(qint64 id, const QString &code, const QVariant &value, WriteDone done)
+{
+    const int index = indexOf(id);
+    if (index < 0)
+        return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
+    if (std::optional<ScriptingFailure> refused = checkValue(code, value))
+        return refused;
+    // The file is checked once per rewrite: later writes join the first, and
+    // the rewrite checks it again anyway.
+    if (!m_pending.contains(id)) {
+        if (std::optional<ScriptingFailure> refused = checkWritable(m_tracks.at(index)))
+            return refused;
     }
+    m_pending[id].append({code, value, std::move(done)});
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+    return std::nullopt;
+}
+
+void Library::flush(qint64 id)
+{
+    const QList<PendingWrite> writes = m_pending.take(id);
+    if (writes.isEmpty())
+        return;
+    const auto answer = [](const PendingWrite &pending, const std::optional<ScriptingFailure> &failure) {
+        if (pending.done)
+            pending.done(failure);
+    };
+    // Later values of a code replace earlier ones, as separate writes would.
     TrackFile::Edit edit;
-    edit.values.insert(code, value);
-    return write(id, edit);
+    for (const PendingWrite &pending : writes)
+        edit.values.insert(pending.code, pending.value);
+    const std::optional<ScriptingFailure> failure = write(id, edit);
+    if (!failure || writes.size() == 1) {
+        for (const PendingWrite &pending : writes)
+            answer(pending, failure);
+        return;
+    }
+    // The file may have refused one value only: each write on its own then,
+    // so that every one gets the answer it would have had alone.
+    for (const PendingWrite &pending : writes) {
+        TrackFile::Edit single;
+        single.values.insert(pending.code, pending.value);
+        answer(pending, write(id, single));
+    }
+}
+
+void Library::flushAll()
+{
+    m_flushTimer.stop();
+    while (!m_pending.isEmpty())
+        flush(m_pending.constBegin().key());
 }
 
 std::optional<ScriptingFailure> Library::removeCovers(qint64 id)
 {
+    flush(id);
     const int index = indexOf(id);
     if (index >= 0 && m_tracks.at(index).contents.coverCount == 0)
         return std::nullopt;

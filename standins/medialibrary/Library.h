@@ -7,8 +7,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 //! The tracks of a music folder and the application's selection.
@@ -17,6 +19,10 @@
 //! keeps its ID across runs and whatever other files come and go, and a copy
 //! of the folder has the same IDs. Values are read when the folder is scanned
 //! and after each write; the file is the truth, this is its cache.
+//!
+//! Writes wait in memory until control returns to the event loop, so that a
+//! burst of writes to one file (a client saving a track sends its values
+//! together) costs one safe rewrite of the file, not one per value.
 class Library final : public QObject
 {
     Q_OBJECT
@@ -52,11 +58,24 @@ public:
     //! Absolute paths or paths relative to the folder.
     std::optional<ScriptingFailure> setSelectionByPaths(const QStringList &paths);
 
-    //! A QString or an int, by the code's type.
+    //! Told once a write is on disk, or why it is not.
+    using WriteDone = std::function<void(const std::optional<ScriptingFailure> &failure)>;
+
+    //! What the file holds: a QString or an int, by the code's type. Writes
+    //! that still wait are not in it; flush() first to see them.
     QVariant value(qint64 id, const QString &code) const;
+    //! Checks the code, the value and what can be seen of the file without
+    //! reading it, and returns why the write is refused. Otherwise the write
+    //! waits with the file's other waiting writes until control returns to the
+    //! event loop, or until flush(), the track's covers are deleted, the folder
+    //! is rescanned or the library goes away; then they reach the disk in one
+    //! rewrite and `done` is told how its own write went.
     //! `value` is a QString or an int by the code's type, the empty text
     //! also for a number; a null QVariant sets no value.
-    std::optional<ScriptingFailure> setValue(qint64 id, const QString &code, const QVariant &value);
+    std::optional<ScriptingFailure> setValue(qint64 id, const QString &code, const QVariant &value, WriteDone done = {});
+    //! Writes what waits for the track now.
+    void flush(qint64 id);
+    void flushAll();
     std::optional<ScriptingFailure> removeCovers(qint64 id);
 
     //! The ID that a file at `relativePath` gets when nothing else has it.
@@ -69,10 +88,21 @@ Q_SIGNALS:
     void selectionChanged();
 
 private:
+    struct PendingWrite
+    {
+        QString code;
+        QVariant value;
+        WriteDone done;
+    };
+
+    static std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value);
+    static std::optional<ScriptingFailure> checkWritable(const Track &track);
     std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit);
 
     QString m_folder;
     QList<Track> m_tracks;
     QHash<qint64, int> m_indexes;
     QList<qint64> m_selection;
+    QHash<qint64, QList<PendingWrite>> m_pending;
+    QTimer m_flushTimer;
 };

@@ -3,6 +3,7 @@
 #include "Library.h"
 #include "PropertyCodes.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 
 using Kind = ScriptingFailure::Kind;
@@ -79,6 +80,8 @@ QVariant ScriptingService::read(const Target &target, const QString &code)
 QDBusVariant ScriptingService::Get(const QString &specifier, const QString &code)
 {
     const std::optional<Target> target = parseTrack(specifier);
+    if (target && !target->isApplication)
+        m_library->flush(target->trackId);
     return QDBusVariant(target ? read(*target, code) : QVariant(QString()));
 }
 
@@ -87,6 +90,8 @@ QVariantMap ScriptingService::GetProperties(const QString &specifier, const QStr
     const std::optional<Target> target = parseTrack(specifier);
     if (!target)
         return {};
+    if (!target->isApplication)
+        m_library->flush(target->trackId);
     QVariantMap values;
     for (const QString &code : codes) {
         const QVariant value = read(*target, code);
@@ -99,20 +104,32 @@ QVariantMap ScriptingService::GetProperties(const QString &specifier, const QStr
 
 void ScriptingService::Set(const QString &specifier, const QString &code, const QDBusVariant &value)
 {
-    const std::optional<Target> target = parseTrack(specifier);
-    if (target && target->isApplication)
-        reply(ScriptingFailure{Kind::BadCode, tr("\"%1\" cannot be set on the application.").arg(code)});
-    else if (target)
-        reply(m_library->setValue(target->trackId, code, value.variant()));
+    if (const std::optional<Target> target = parseTrack(specifier))
+        write(*target, code, value.variant());
 }
 
 void ScriptingService::Unset(const QString &specifier, const QString &code)
 {
-    const std::optional<Target> target = parseTrack(specifier);
-    if (target && target->isApplication)
+    if (const std::optional<Target> target = parseTrack(specifier))
+        write(*target, code, QVariant());
+}
+
+void ScriptingService::write(const Target &target, const QString &code, const QVariant &value)
+{
+    if (target.isApplication) {
         reply(ScriptingFailure{Kind::BadCode, tr("\"%1\" cannot be set on the application.").arg(code)});
-    else if (target)
-        reply(m_library->setValue(target->trackId, code, QVariant()));
+        return;
+    }
+    // The answer waits until the value is on disk, which is when the library
+    // has gathered the file's other waiting writes into the same rewrite.
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection();
+    const auto answer = [call, bus](const std::optional<ScriptingFailure> &failure) {
+        bus.send(failure ? call.createErrorReply(failure->errorName(), failure->message) : call.createReply());
+    };
+    if (const std::optional<ScriptingFailure> refused = m_library->setValue(target.trackId, code, value, answer))
+        answer(refused);
 }
 
 int ScriptingService::Count(const QString &specifier)
@@ -120,6 +137,7 @@ int ScriptingService::Count(const QString &specifier)
     const std::optional<Target> target = parseArtworks(specifier);
     if (!target)
         return 0;
+    m_library->flush(target->trackId);
     return m_library->tracks().at(m_library->indexOf(target->trackId)).contents.coverCount;
 }
 
@@ -131,6 +149,8 @@ void ScriptingService::Delete(const QString &specifier)
 
 void ScriptingService::SetSelection(const QStringList &paths)
 {
+    // What was written before a selection changes is on disk when it has changed.
+    m_library->flushAll();
     reply(m_library->setSelectionByPaths(paths));
 }
 

@@ -16,6 +16,8 @@ class Library;
 //! interface org.sorrelby.Scripting1. Specifiers are "application",
 //! "track/ID" and "track/ID/cArt"; failures are D-Bus errors named
 //! org.sorrelby.Scripting1.Error.* with a message. app/library/ is the client.
+//! Set and Unset answer when their value is on disk (see Library::setValue);
+//! a call that reads, counts, deletes or selects writes what waits first.
 class ScriptingService final : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ private:
     std::optional<Target> parseTrack(const QString &specifier);
     std::optional<Target> parseArtworks(const QString &specifier);
     QVariant read(const Target &target, const QString &code);
+    //! Answers the call once the write is on disk or refused.
+    void write(const Target &target, const QString &code, const QVariant &value);
     void reply(const std::optional<ScriptingFailure> &failure);
 
     Library *m_library = nullptr;

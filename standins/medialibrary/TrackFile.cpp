@@ -406,10 +406,9 @@ std::optional<TrackFile::Contents> TrackFile::read(QString *errorMessage) const
     return contentsOf(file.get(), *format);
 }
 
-std::optional<QString> TrackFile::write(const Edit &edit) const
+std::optional<QString> TrackFile::openLocked(QFile &original) const
 {
-    const std::optional<Format> format = formatForPath(m_path);
-    if (!format)
+    if (!formatForPath(m_path))
         return tr("\"%1\" is not an MP3, MP4, FLAC, Ogg Vorbis or Opus file.").arg(m_path);
     const QFileInfo info(m_path);
     if (!info.exists())
@@ -420,7 +419,7 @@ std::optional<QString> TrackFile::write(const Edit &edit) const
     if (!info.isFile() || !info.isWritable() || !(info.permissions() & anyWrite))
         return tr("\"%1\" is read-only.").arg(m_path);
 
-    QFile original(m_path);
+    original.setFileName(m_path);
     if (!original.open(QIODevice::ReadOnly))
         return tr("\"%1\" cannot be opened: %2").arg(m_path, original.errorString());
     const int fd = original.handle();
@@ -429,25 +428,40 @@ std::optional<QString> TrackFile::write(const Edit &edit) const
     probe.l_whence = SEEK_SET;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK))
         return tr("\"%1\" is locked by another program.").arg(m_path);
+    return std::nullopt;
+}
+
+std::optional<QString> TrackFile::checkWritable() const
+{
+    QFile original;
+    return openLocked(original);
+}
+
+std::optional<QString> TrackFile::write(const Edit &edit) const
+{
+    QFile original;
+    if (const std::optional<QString> refused = openLocked(original))
+        return refused;
+    const Format format = *formatForPath(m_path);
     const QByteArray bytes = original.readAll();
     if (original.error() != QFileDevice::NoError)
         return tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString());
 
     TagLib::ByteVectorStream stream(TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size())));
-    const std::unique_ptr<TagLib::File> file = openFile(*format, &stream);
+    const std::unique_ptr<TagLib::File> file = openFile(format, &stream);
     if (!isAudio(file.get()))
         return tr("\"%1\" is not an audio file that can be read.").arg(m_path);
-    if (!applyValues(file.get(), *format, edit.values))
+    if (!applyValues(file.get(), format, edit.values))
         return tr("The tags of \"%1\" cannot hold these values.").arg(m_path);
     if (edit.removeCovers)
-        removeCovers(file.get(), *format);
+        removeCovers(file.get(), format);
     if (edit.addCover)
-        addCover(file.get(), *format, *edit.addCover);
-    if (!save(file.get(), *format))
+        addCover(file.get(), format, *edit.addCover);
+    if (!save(file.get(), format))
         return tr("The tags of \"%1\" cannot be saved.").arg(m_path);
 
     const TagLib::ByteVector *saved = stream.data();
-    return replaceContents(fd, QByteArray::fromRawData(saved->data(), static_cast<qsizetype>(saved->size())));
+    return replaceContents(original.handle(), QByteArray::fromRawData(saved->data(), static_cast<qsizetype>(saved->size())));
 }
 
 std::optional<QString> TrackFile::replaceContents(int originalFd, const QByteArray &contents) const

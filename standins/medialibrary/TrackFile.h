@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QFile;
+
 //! One audio file's tags, read and written with TagLib.
 //!
 //! Writing never changes the file in place: the new contents are built in
@@ -51,10 +53,15 @@ public:
     explicit TrackFile(QString path);
 
     std::optional<Contents> read(QString *errorMessage = nullptr) const;
+    //! The refusals of write() that need no reading of the file: missing,
+    //! read-only, locked. Nothing when a write may go ahead.
+    std::optional<QString> checkWritable() const;
     //! Nothing on success, else why the file was left unchanged.
     std::optional<QString> write(const Edit &edit) const;
 
 private:
+    //! Opens `original` with our lock held, unless checkWritable() would refuse.
+    std::optional<QString> openLocked(QFile &original) const;
     std::optional<QString> replaceContents(int originalFd, const QByteArray &contents) const;
 
     QString m_path;

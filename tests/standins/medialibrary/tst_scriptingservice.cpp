@@ -202,6 +202,7 @@ private Q_SLOTS:
     void idsSurviveRestartAndRescan();
     void secondInstanceRefuses();
     void writeReplacesTheFileWhole();
+    void pipelinedWrites();
     void killDuringBurstLeavesWholeFiles();
 
 private:
@@ -602,6 +603,47 @@ void tst_ScriptingService::writeReplacesTheFileWhole()
     QCOMPARE(readWithTagLib(path(file))->values.value("pnam").toString(), QStringLiteral("Replaced"));
 }
 
+void tst_ScriptingService::pipelinedWrites()
+{
+    // As a client saves a track: every write sent before the first answer.
+    const QString file = fileOf("ogg");
+    const QString track = specifierFor(file);
+    const QString readOnlyFile = fileOf("opus");
+    const QString readOnly = specifierFor(readOnlyFile);
+    QVERIFY(QFile::setPermissions(path(readOnlyFile), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray readOnlyBefore = bytesOf(path(readOnlyFile));
+    QVariantMap expected = propertiesOf(track);
+
+    QDBusInterface application(Service, "/application", "org.sorrelby.Scripting1");
+    QList<std::pair<QDBusPendingCall, QString>> calls; // and the error each should get, if any
+    const auto set = [&](const QString &specifier, const QString &code, const QVariant &value, const QString &error) {
+        calls.append({application.asyncCall("Set", specifier, code, QVariant::fromValue(QDBusVariant(value))), error});
+    };
+    for (const QString &code : TextCodes) {
+        expected.insert(code, QStringLiteral("Piped %1").arg(code));
+        set(track, code, expected.value(code), {});
+    }
+    set(track, "pTrN", 70000, "BadValue");
+    set(readOnly, "pnam", "Never", "WriteFailed");
+    expected.insert("pYr ", 2012);
+    set(track, "pYr ", 2012, {});
+    calls.append({application.asyncCall("Unset", track, "pCmt"), {}});
+    expected.insert("pCmt", QString());
+    QDBusPendingCall read = application.asyncCall("GetProperties", track, TextCodes + NumberCodes);
+
+    read.waitForFinished();
+    QCOMPARE(qdbus_cast<QVariantMap>(read.reply().arguments().value(0)), expected);
+    for (auto &[call, error] : calls) {
+        call.waitForFinished();
+        if (error.isEmpty())
+            QVERIFY2(call.reply().type() == QDBusMessage::ReplyMessage, qPrintable(call.reply().errorMessage()));
+        else
+            verifyError(call.reply(), error);
+    }
+    QCOMPARE(readWithTagLib(path(file))->values, expected);
+    QCOMPARE(bytesOf(path(readOnlyFile)), readOnlyBefore);
+}
+
 void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
 {
     // A file of some megabytes takes long enough to write that the kill most
@@ -625,25 +667,41 @@ void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
 
     QDBusInterface application(Service, "/application", "org.sorrelby.Scripting1");
     QList<QDBusPendingCall> calls;
-    for (int round = 0; round < 30; ++round) {
+    const auto sendRound = [&](int round) {
         for (int i = 0; i < files.size(); ++i) {
             const QString name = QStringLiteral("Burst %1 of %2").arg(round).arg(files.at(i));
             possibleNames[files.at(i)].append(name);
             calls.append(application.asyncCall("Set", tracks.at(i), "pnam", QVariant::fromValue(QDBusVariant(name))));
         }
-    }
+    };
     const auto answered = [&] {
         return std::count_if(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &c) { return c.isFinished(); });
     };
-    QTRY_VERIFY(answered() >= 2 * files.size());
+    // Rounds keep coming until some have landed, so that the stand-in is
+    // rewriting files when it is killed, with writes waiting behind them.
+    int round = 0;
+    for (; answered() < files.size() && round < 2000; ++round) {
+        sendRound(round);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(answered() >= files.size());
+    sendRound(round);
     m_process->kill();
     QVERIFY(m_process->waitForFinished());
     QVERIFY(answered() < calls.size());
 
-    for (const QString &file : files) {
+    // Whole files, each at least as new as the last write it was told had landed.
+    QList<int> lastLanded(files.size(), 0); // index into possibleNames, 0 the name before
+    for (int k = 0; k < calls.size(); ++k) {
+        if (calls.at(k).isFinished() && !calls.at(k).isError())
+            lastLanded[k % files.size()] = k / int(files.size()) + 1;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
         const std::optional<FileTags> tags = readWithTagLib(path(file));
         QVERIFY2(tags, qPrintable(file));
-        QVERIFY2(possibleNames.value(file).contains(tags->values.value("pnam").toString()), qPrintable(file));
+        const qsizetype onDisk = possibleNames.value(file).indexOf(tags->values.value("pnam").toString());
+        QVERIFY2(onDisk >= lastLanded.at(i), qPrintable(file));
         QCOMPARE(tags->covers, file.startsWith("Long/") ? 0 : 1);
     }
     // The next start clears away a copy that the kill left behind.

@@ -1,0 +1,293 @@
+// The library's waiting writes, in process so that what reaches the disk and
+// when can be watched exactly: a burst of writes to a file is one rewrite,
+// nothing is answered before it is on disk, a refusal hits only its own write.
+
+#include "Library.h"
+#include "PropertyCodes.h"
+#include "TrackFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+//! Counts the files renamed into a folder, which is how every safe rewrite ends.
+class RenameCounter final
+{
+public:
+    explicit RenameCounter(const QString &folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+    }
+    ~RenameCounter() { ::close(m_fd); }
+    Q_DISABLE_COPY_MOVE(RenameCounter)
+
+    //! Renames onto `fileName` since the last call.
+    int renamesOnto(const QString &fileName)
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->len > 0 && QFile::decodeName(event->name) == fileName)
+                    ++count;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+//! What one write was told, once it was told.
+struct Answer
+{
+    bool answered = false;
+    std::optional<ScriptingFailure> failure;
+};
+
+} // namespace
+
+class tst_Library : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void burstIsOneRewrite_data();
+    void burstIsOneRewrite();
+    void refusalHitsOnlyItsOwnWrite();
+    void fileLockedBeforeTheRewriteFailsEveryWaitingWrite();
+    void waitingWritesLandFirst_data();
+    void waitingWritesLandFirst();
+
+private:
+    const Library::Track &trackOf(const QString &suffix) const;
+    Library::WriteDone recordInto(Answer &answer);
+
+    QTemporaryDir m_template;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Library> m_library;
+};
+
+void tst_Library::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QProcess make;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MEDIALIBRARY_TAG", SORRELBY_PROGRAM_MEDIALIBRARY_TAG);
+    make.setProcessEnvironment(environment);
+    make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library", {m_template.path()});
+    QVERIFY(make.waitForFinished(60000));
+    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+}
+
+void tst_Library::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QDirIterator it(m_template.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = m_folder->filePath(QDir(m_template.path()).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QVERIFY(QFile::copy(path, target));
+    }
+    m_library = std::make_unique<Library>(m_folder->path());
+    m_library->rescan();
+}
+
+void tst_Library::cleanup()
+{
+    m_library.reset();
+    m_folder.reset();
+}
+
+const Library::Track &tst_Library::trackOf(const QString &suffix) const
+{
+    const auto &tracks = m_library->tracks();
+    return *std::find_if(tracks.cbegin(), tracks.cend(), [&](const Library::Track &track) {
+        return track.path.endsWith(QLatin1Char('.') + suffix);
+    });
+}
+
+Library::WriteDone tst_Library::recordInto(Answer &answer)
+{
+    return [&answer](const std::optional<ScriptingFailure> &failure) {
+        QVERIFY2(!answer.answered, "a write was answered twice");
+        answer = Answer{true, failure};
+    };
+}
+
+void tst_Library::burstIsOneRewrite_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const char *suffix : {"mp3", "m4a", "flac", "ogg", "opus"})
+        QTest::newRow(suffix) << QString::fromLatin1(suffix);
+}
+
+void tst_Library::burstIsOneRewrite()
+{
+    QFETCH(QString, suffix);
+    const Library::Track track = trackOf(suffix);
+    const QByteArray before = bytesOf(track.path);
+    RenameCounter renames(QFileInfo(track.path).absolutePath());
+
+    // Every property, a number and its count apart, one code twice and one cleared.
+    QVariantMap expected;
+    for (const QString &code : PropertyCodes::textCodes())
+        expected.insert(code, QStringLiteral("Burst %1").arg(code));
+    expected.insert(PropertyCodes::Comment, QString());
+    expected.insert(PropertyCodes::Year, 1999);
+    expected.insert(PropertyCodes::TrackNumber, 3);
+    expected.insert(PropertyCodes::TrackCount, 12);
+    expected.insert(PropertyCodes::DiscNumber, 1);
+    expected.insert(PropertyCodes::DiscCount, 2);
+    QList<std::pair<QString, QVariant>> writes{{PropertyCodes::Name, QStringLiteral("Overwritten")}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        writes.append({it.key(), it.key() == PropertyCodes::Comment ? QVariant() : it.value()});
+    QList<Answer> answers(writes.size());
+    for (int i = 0; i < writes.size(); ++i)
+        QVERIFY(!m_library->setValue(track.id, writes.at(i).first, writes.at(i).second, recordInto(answers[i])));
+
+    // Nothing is on disk, and nothing is answered, before the event loop runs.
+    QCOMPARE(bytesOf(track.path), before);
+    QVERIFY(std::none_of(answers.cbegin(), answers.cend(), [](const Answer &a) { return a.answered; }));
+
+    QTRY_VERIFY(std::all_of(answers.cbegin(), answers.cend(), [](const Answer &a) { return a.answered; }));
+    for (const Answer &answer : std::as_const(answers))
+        QVERIFY2(!answer.failure, qPrintable(answer.failure ? answer.failure->message : QString()));
+    QCOMPARE(renames.renamesOnto(QFileInfo(track.path).fileName()), 1);
+    QCOMPARE(TrackFile(track.path).read()->values, expected);
+    QCOMPARE(m_library->value(track.id, PropertyCodes::Name), expected.value(PropertyCodes::Name));
+}
+
+void tst_Library::refusalHitsOnlyItsOwnWrite()
+{
+    const Library::Track good = trackOf("flac");
+    const Library::Track locked = trackOf("mp3");
+    const int lockFd = ::open(QFile::encodeName(locked.path).constData(), O_RDWR);
+    QVERIFY(lockFd >= 0);
+    const auto unlock = qScopeGuard([lockFd] { ::close(lockFd); });
+    QCOMPARE(::flock(lockFd, LOCK_EX), 0);
+    const QByteArray lockedBefore = bytesOf(locked.path);
+
+    Answer name, outOfRange, year;
+    QVERIFY(!m_library->setValue(good.id, PropertyCodes::Name, QStringLiteral("Kept"), recordInto(name)));
+    const std::optional<ScriptingFailure> badValue =
+        m_library->setValue(good.id, PropertyCodes::TrackNumber, 70000, recordInto(outOfRange));
+    const std::optional<ScriptingFailure> lockedFile =
+        m_library->setValue(locked.id, PropertyCodes::Name, QStringLiteral("Never"), {});
+    QVERIFY(!m_library->setValue(good.id, PropertyCodes::Year, 2001, recordInto(year)));
+
+    // Refused at once, and never answered again later.
+    QVERIFY(badValue);
+    QCOMPARE(badValue->kind, ScriptingFailure::Kind::BadValue);
+    QVERIFY(lockedFile);
+    QCOMPARE(lockedFile->kind, ScriptingFailure::Kind::WriteFailed);
+    QTRY_VERIFY(name.answered && year.answered);
+    QVERIFY(!outOfRange.answered);
+    QVERIFY(!name.failure && !year.failure);
+    const TrackFile::Contents contents = *TrackFile(good.path).read();
+    QCOMPARE(contents.values.value(PropertyCodes::Name), QVariant(QStringLiteral("Kept")));
+    QCOMPARE(contents.values.value(PropertyCodes::Year), QVariant(2001));
+    QCOMPARE(contents.values.value(PropertyCodes::TrackNumber), good.contents.values.value(PropertyCodes::TrackNumber));
+    QCOMPARE(bytesOf(locked.path), lockedBefore);
+}
+
+void tst_Library::fileLockedBeforeTheRewriteFailsEveryWaitingWrite()
+{
+    const Library::Track track = trackOf("ogg");
+    const QByteArray before = bytesOf(track.path);
+    Answer name, artist;
+    QVERIFY(!m_library->setValue(track.id, PropertyCodes::Name, QStringLiteral("Late"), recordInto(name)));
+    QVERIFY(!m_library->setValue(track.id, PropertyCodes::Artist, QStringLiteral("Late"), recordInto(artist)));
+    // Another program takes the file after the writes were accepted.
+    const int lockFd = ::open(QFile::encodeName(track.path).constData(), O_RDWR);
+    QVERIFY(lockFd >= 0);
+    const auto unlock = qScopeGuard([lockFd] { ::close(lockFd); });
+    QCOMPARE(::flock(lockFd, LOCK_EX), 0);
+
+    m_library->flush(track.id);
+    QVERIFY(name.answered && artist.answered);
+    for (const Answer *answer : {&name, &artist}) {
+        QVERIFY(answer->failure);
+        QCOMPARE(answer->failure->kind, ScriptingFailure::Kind::WriteFailed);
+        QVERIFY(answer->failure->message.contains(QLatin1String("locked")));
+    }
+    QCOMPARE(bytesOf(track.path), before);
+    QCOMPARE(m_library->value(track.id, PropertyCodes::Name), track.contents.values.value(PropertyCodes::Name));
+}
+
+void tst_Library::waitingWritesLandFirst_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("landsOthers"); // the other track's waiting write as well
+    QTest::newRow("flush") << "flush" << false;
+    QTest::newRow("delete covers") << "delete covers" << false;
+    QTest::newRow("flush all") << "flush all" << true;
+    QTest::newRow("rescan") << "rescan" << true;
+    QTest::newRow("library goes away") << "library goes away" << true;
+}
+
+void tst_Library::waitingWritesLandFirst()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, landsOthers);
+    const Library::Track track = trackOf("m4a");
+    const Library::Track other = trackOf("opus");
+    Answer name, otherName;
+    QVERIFY(!m_library->setValue(track.id, PropertyCodes::Name, QStringLiteral("Landed"), recordInto(name)));
+    QVERIFY(!m_library->setValue(other.id, PropertyCodes::Name, QStringLiteral("Landed too"), recordInto(otherName)));
+
+    if (operation == "flush") {
+        m_library->flush(track.id);
+    } else if (operation == "flush all") {
+        m_library->flushAll();
+    } else if (operation == "delete covers") {
+        QVERIFY(!m_library->removeCovers(track.id));
+        QCOMPARE(TrackFile(track.path).read()->coverCount, 0);
+    } else if (operation == "rescan") {
+        m_library->rescan();
+    } else {
+        m_library.reset();
+    }
+    // At once, without the event loop.
+    QVERIFY(name.answered);
+    QVERIFY(!name.failure);
+    QCOMPARE(TrackFile(track.path).read()->values.value(PropertyCodes::Name), QVariant(QStringLiteral("Landed")));
+    QCOMPARE(otherName.answered, landsOthers);
+    QCOMPARE(TrackFile(other.path).read()->values.value(PropertyCodes::Name) == QVariant(QStringLiteral("Landed too")),
+             landsOthers);
+    if (m_library)
+        QCOMPARE(m_library->value(track.id, PropertyCodes::Name), QVariant(QStringLiteral("Landed")));
+    // The answers live on this stack.
+    m_library.reset();
+}
+
+QTEST_GUILESS_MAIN(tst_Library)
+#include "tst_library.moc"

@@ -1,0 +1,408 @@
+// bench-reload: reloads the main outline holding 50 albums of 20 tracks, each
+// track paired with one library track of the media library stand-in, first
+// with 100 rows expanded, then with 2,000. Prints key=value lines: the time
+// and the library round trips per reload for each, what one saved() check
+// costs, the resident memory, and last the ratio of the two reload times.
+//
+// It runs itself inside dbus-run-session, so it never meets a user's media
+// application; the stand-ins are started from the build folder.
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include <sys/prctl.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/Artwork.h"
+#include "catalogue/Track.h"
+#include "library/DBusScriptingConnection.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+#include "loomwright/AsyncImageView.h"
+#include "mainwindow/MainViewController.h"
+#include "platform/DefaultsStore.h"
+#include "platform/OutlineView.h"
+#include "preferences/Preferences.h"
+#include "rows/AlbumTableCellView.h"
+
+namespace {
+
+constexpr int AlbumCount = 50;
+constexpr int TracksPerAlbum = 20;
+constexpr int TrackCount = AlbumCount * TracksPerAlbum;
+constexpr int Reloads = 30;
+constexpr char PrivateBusVariable[] = "SORRELBY_BENCH_RELOAD_BUS";
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "bench-reload: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+//! Counts the requests sent to the media application, by kind.
+class CountingConnection final : public ScriptingConnection
+{
+public:
+    explicit CountingConnection(std::shared_ptr<ScriptingConnection> connection)
+        : m_connection(std::move(connection))
+    {
+    }
+
+    int reads() const { return m_gets + m_getProperties; }
+    int gets() const { return m_gets; }
+    int propertyReads() const { return m_getProperties; }
+    int others() const { return m_others; }
+    void reset() { m_gets = m_getProperties = m_others = 0; }
+
+    bool isRunning() override { return m_connection->isRunning(); }
+    std::optional<QVariant> get(const QString &specifier, const QString &code) override
+    {
+        ++m_gets;
+        return m_connection->get(specifier, code);
+    }
+    std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override
+    {
+        ++m_getProperties;
+        return m_connection->getProperties(specifier, codes);
+    }
+    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override
+    {
+        m_others += int(writes.size());
+        return m_connection->write(specifier, writes);
+    }
+    std::optional<int> count(const QString &specifier) override
+    {
+        ++m_others;
+        return m_connection->count(specifier);
+    }
+    WriteResult deleteElements(const QString &specifier) override
+    {
+        ++m_others;
+        return m_connection->deleteElements(specifier);
+    }
+
+private:
+    const std::shared_ptr<ScriptingConnection> m_connection;
+    std::atomic<int> m_gets = 0;
+    std::atomic<int> m_getProperties = 0;
+    std::atomic<int> m_others = 0;
+};
+
+//! A stand-in started by the bench ends with it, even when the bench fails.
+void endWithParent(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+//! Runs the events of \a milliseconds, so downloads and layouts settle.
+void settle(int milliseconds)
+{
+    for (const QDeadlineTimer deadline(milliseconds); !deadline.hasExpired(); QThread::msleep(5))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+//! TrackCount small files in \a folder: the demo library's files, copied in turn.
+QStringList makeLibrary(const QString &work)
+{
+    QProcess demo;
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.setStandardOutputFile(QProcess::nullDevice());
+    demo.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
+               {work + QStringLiteral("/demo"), QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
+    if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
+        fail(QStringLiteral("make-demo-library failed"));
+    QStringList templates;
+    for (QDirIterator it(work + QStringLiteral("/demo"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        templates.append(it.next());
+    templates.sort();
+    if (templates.isEmpty())
+        fail(QStringLiteral("no demo files"));
+    const QString folder = work + QStringLiteral("/library");
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < TrackCount; ++i) {
+        const QString source = templates.at(i % templates.size());
+        const QString path = QStringLiteral("%1/%2.%3").arg(folder).arg(i, 4, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
+        if (!QFile::copy(source, path))
+            fail(QStringLiteral("cannot copy %1").arg(source));
+        paths.append(path);
+    }
+    return paths;
+}
+
+//! The store stand-in over a generated catalogue, for the albums' covers.
+class CoverServer final
+{
+public:
+    explicit CoverServer(const QString &work)
+    {
+        const QString catalogue = work + QStringLiteral("/catalogue.json");
+        QProcess generate;
+        generate.setStandardOutputFile(catalogue);
+        generate.start(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN),
+                       {QStringLiteral("--generate-catalogue"), QString::number(AlbumCount)});
+        if (!generate.waitForFinished(60000) || generate.exitCode() != 0)
+            fail(QStringLiteral("cannot generate a catalogue"));
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithParent(m_process);
+        m_process.start(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
+                         QStringLiteral("--catalogue"), catalogue});
+        while (m_process.waitForReadyRead(10000) && !m_process.canReadLine()) {
+        }
+        const auto match = QRegularExpression(QStringLiteral("^port=(\\d+) ")).match(QString::fromUtf8(m_process.readLine()));
+        if (!match.hasMatch())
+            fail(QStringLiteral("the store stand-in did not start"));
+        m_port = match.captured(1);
+    }
+    ~CoverServer()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+    Q_DISABLE_COPY_MOVE(CoverServer)
+
+    //! The cover of the generated album \a id at \a side pixels.
+    QUrl coverUrl(quint64 id, int side) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/image/%2/%3x%3bb.jpg").arg(m_port).arg(id).arg(side));
+    }
+
+private:
+    QProcess m_process;
+    QString m_port;
+};
+
+std::shared_ptr<Album> makeAlbum(int index, const CoverServer &covers)
+{
+    // The generated catalogue numbers its albums from 200000.
+    const quint64 id = 200000 + index;
+    const QDateTime released(QDate(2000 + index % 20, 5, 1), QTime(7, 0), Qt::UTC);
+    const QString artist = QStringLiteral("The Harbours %1").arg(index);
+    auto album = std::make_shared<Album>(id, QStringLiteral("Album %1").arg(index), QStringLiteral("Album %1").arg(index),
+                                         QUrl(QStringLiteral("https://store.example/album/%1").arg(id)),
+                                         std::make_shared<Artwork>(covers.coverUrl(id, 60), covers.coverUrl(id, 100)),
+                                         TracksPerAlbum, released, QStringLiteral("Rock"), artist);
+    for (int i = 0; i < TracksPerAlbum; ++i) {
+        const QString name = QStringLiteral("Song %1.%2").arg(index).arg(i + 1);
+        album->addTrack(std::make_shared<Track>(id * 100 + i, name, name, artist, released, i + 1, TracksPerAlbum, 1, 1,
+                                                QStringLiteral("Rock")));
+    }
+    return album;
+}
+
+struct Measurement {
+    double millisecondsPerReload = 0;
+    double roundTripsPerReload = 0;
+    int rowViews = 0;
+};
+
+//! Reloads as the window does after every change, letting the events of
+//! each reload run before the next; the median time.
+Measurement measureReloads(MainViewController &controller, CountingConnection &counting)
+{
+    OutlineView *outline = controller.outlineView();
+    controller.reloadData();
+    settle(300);
+    counting.reset();
+    const int requestsBefore = outline->rowViewRequestCount();
+    std::vector<qint64> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < Reloads; ++i) {
+        timer.start();
+        controller.reloadData();
+        QCoreApplication::processEvents();
+        times.push_back(timer.nsecsElapsed());
+    }
+    std::nth_element(times.begin(), times.begin() + Reloads / 2, times.end());
+    Measurement measurement;
+    measurement.millisecondsPerReload = times.at(Reloads / 2) / 1e6;
+    measurement.roundTripsPerReload = double(counting.reads() + counting.others()) / Reloads;
+    measurement.rowViews = (outline->rowViewRequestCount() - requestsBefore) / Reloads;
+    return measurement;
+}
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLong() : -1;
+}
+
+int runOnPrivateBus(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(PrivateBusVariable), QStringLiteral("1"));
+    QProcess session;
+    session.setProcessEnvironment(environment);
+    session.setProcessChannelMode(QProcess::ForwardedChannels);
+    session.start(QStringLiteral("dbus-run-session"),
+                  QStringList{QStringLiteral("--"), QCoreApplication::applicationFilePath()} + application.arguments().mid(1));
+    if (!session.waitForFinished(-1) || session.exitStatus() != QProcess::NormalExit)
+        fail(QStringLiteral("dbus-run-session failed"));
+    return session.exitCode();
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty(PrivateBusVariable))
+        return runOnPrivateBus(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir work;
+    if (!work.isValid())
+        fail(QStringLiteral("no temporary folder"));
+
+    const QStringList paths = makeLibrary(work.path());
+    const CoverServer covers(work.path());
+    QProcess standIn;
+    standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithParent(standIn);
+    standIn.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), work.filePath(QStringLiteral("library"))});
+    if (!standIn.waitForStarted())
+        fail(QStringLiteral("cannot start the media library stand-in"));
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    for (const QDeadlineTimer deadline(60000); !bus.interface()->isServiceRegistered(iTunesApplication::BundleIdentifier); QThread::msleep(20)) {
+        if (deadline.hasExpired() || standIn.state() != QProcess::Running)
+            fail(QStringLiteral("the media library stand-in did not start"));
+    }
+    auto select = QDBusMessage::createMethodCall(iTunesApplication::BundleIdentifier, QStringLiteral("/application"),
+                                                 QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
+    select << paths;
+    if (bus.call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
+        fail(QStringLiteral("cannot select the tracks"));
+    const auto counting = std::make_shared<CountingConnection>(
+        std::make_shared<DBusScriptingConnection>(bus, iTunesApplication::BundleIdentifier));
+    const QList<std::shared_ptr<iTunesTrack>> selection = iTunesApplication(counting).selection();
+    if (selection.size() != TrackCount)
+        fail(QStringLiteral("the selection holds %1 tracks").arg(selection.size()));
+
+    DefaultsStore store(work.filePath(QStringLiteral("settings.conf")));
+    Preferences preferences(store);
+    preferences.initializeDefaultValues();
+    Preferences::setSharedPreferences(&preferences);
+
+    QList<std::shared_ptr<Album>> albums;
+    for (int i = 0; i < AlbumCount; ++i) {
+        albums.append(makeAlbum(i, covers));
+        const auto &tracks = albums.last()->tracks();
+        for (int t = 0; t < TracksPerAlbum; ++t)
+            tracks.at(t)->setAssociatedTracks({selection.at(i * TracksPerAlbum + t)});
+    }
+
+    // What the tick costs alone.
+    counting->reset();
+    for (const auto &album : std::as_const(albums)) {
+        for (const auto &track : album->tracks())
+            track->saved();
+    }
+    const double savedRoundTrips = double(counting->reads()) / TrackCount;
+
+    {
+        MainViewController controller;
+        controller.resize(800, 600);
+        controller.show();
+        settle(200);
+        for (const auto &album : std::as_const(albums))
+            controller.albumCollection()->addAlbum(album, false);
+        controller.reloadData();
+        OutlineView *outline = controller.outlineView();
+
+        // 100 rows: the 50 albums, two of them open, ten tracks of the first open.
+        outline->expandItem(albums.at(0));
+        outline->expandItem(albums.at(1));
+        for (int t = 0; t < 10; ++t)
+            outline->expandItem(albums.at(0)->tracks().at(t));
+        controller.reloadData();
+        if (outline->numberOfRows() != 100)
+            fail(QStringLiteral("%1 rows instead of 100").arg(outline->numberOfRows()));
+        // The covers of the rows on screen arrive first.
+        settle(1500);
+        const Measurement small = measureReloads(controller, *counting);
+        counting->reset();
+        controller.reloadData();
+        const int trackGets = counting->gets();
+        const int trackPropertyReads = counting->propertyReads();
+
+        // 2,000 rows: every album open, and all tracks but the last 50.
+        int openTracks = 0;
+        for (const auto &album : std::as_const(albums)) {
+            outline->expandItem(album);
+            for (const auto &track : album->tracks()) {
+                if (openTracks++ < TrackCount - 50)
+                    outline->expandItem(track);
+            }
+        }
+        controller.reloadData();
+        if (outline->numberOfRows() != 2000)
+            fail(QStringLiteral("%1 rows instead of 2000").arg(outline->numberOfRows()));
+        settle(500);
+        const Measurement large = measureReloads(controller, *counting);
+
+        // Memory once every album's row has been on screen with its cover.
+        QSet<const Album *> covers;
+        QScrollBar *scrollBar = outline->verticalScrollBar();
+        for (int position = 0; position <= scrollBar->maximum() + scrollBar->pageStep(); position += scrollBar->pageStep()) {
+            scrollBar->setValue(position);
+            for (const QDeadlineTimer deadline(3000); !deadline.hasExpired();) {
+                settle(20);
+                bool waiting = false;
+                for (const auto &album : std::as_const(albums)) {
+                    const auto *view = qobject_cast<AlbumTableCellView *>(outline->viewAtRow(outline->rowForItem(album)));
+                    if (view && view->asyncImageView()->image().isNull())
+                        waiting = true;
+                    else if (view)
+                        covers.insert(album.get());
+                }
+                if (!waiting)
+                    break;
+            }
+        }
+
+        std::printf("albums=%d\n", AlbumCount);
+        std::printf("paired_library_tracks=%d\n", TrackCount);
+        std::printf("row_views_per_reload_100=%d\n", small.rowViews);
+        std::printf("row_views_per_reload_2000=%d\n", large.rowViews);
+        std::printf("ms_per_reload_100=%.3f\n", small.millisecondsPerReload);
+        std::printf("ms_per_reload_2000=%.3f\n", large.millisecondsPerReload);
+        std::printf("round_trips_per_reload_100=%.1f\n", small.roundTripsPerReload);
+        std::printf("round_trips_per_reload_2000=%.1f\n", large.roundTripsPerReload);
+        std::printf("reload_100_gets=%d\n", trackGets);
+        std::printf("reload_100_property_reads=%d\n", trackPropertyReads);
+        std::printf("saved_round_trips_per_paired_track=%.2f\n", savedRoundTrips);
+        std::printf("covers_shown=%d\n", int(covers.size()));
+        std::printf("resident_kb_50_albums=%ld\n", residentKilobytes());
+        std::printf("ratio_2000_to_100=%.3f\n", large.millisecondsPerReload / small.millisecondsPerReload);
+    }
+    standIn.terminate();
+    standIn.waitForFinished();
+    return 0;
+}

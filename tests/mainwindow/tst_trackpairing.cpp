@@ -20,6 +20,10 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -58,6 +62,8 @@ private Q_SLOTS:
     void addingWithoutTheLibraryRunningShowsTheAlert();
     void addingTheSelectionTwiceAddsItOnce();
     void addingSkipsTracksAlreadyPaired();
+    void libraryTracksPairWithTheirAlbum_data();
+    void libraryTracksPairWithTheirAlbum();
 
     // Over the in-memory library.
     void dragStartsUnlessOnlySearchResults_data();
@@ -93,6 +99,9 @@ private:
     //! Selects the named rows and fills the drag's data as the outline would
     //! when a drag of them starts; false when the drag does not start.
     bool startDrag(const QStringList &names, QMimeData *data);
+    bool startDrag(const QList<OutlineItem> &items, QMimeData *data);
+    //! An album of the store stand-in's catalogue with its tracks.
+    std::shared_ptr<Album> catalogueAlbum(const QString &name) const;
     static QByteArray rowArchive(const QList<qint64> &rows);
     //! Drags \a data into the outline's viewport, moves to \a point and
     //! drops there, as the platform's drag does; the action done, or
@@ -223,6 +232,45 @@ void tst_TrackPairing::addingSkipsTracksAlreadyPaired()
     for (const auto &track : unsorted + storeTrack->associatedTracks())
         ids.insert(track->persistentId());
     QCOMPARE(ids.size(), 6);
+}
+
+void tst_TrackPairing::libraryTracksPairWithTheirAlbum_data()
+{
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two discs: by disc and track number") << "Mira Sol" << "Quiet Hours";
+    // The demo files of a one-disc album carry no disc number.
+    QTest::newRow("no disc numbers: by track number alone") << "The Lanterns" << "Harbour Lights";
+}
+
+void tst_TrackPairing::libraryTracksPairWithTheirAlbum()
+{
+    QFETCH(QString, artist);
+    QFETCH(QString, name);
+    QVERIFY(startLibrary());
+    const QStringList files = m_demoFiles.filter(QStringLiteral("/%1/%2/").arg(artist, name));
+    QVERIFY(!files.isEmpty());
+    QVERIFY(m_standIn->setSelection(files));
+    controller()->addITunesSelection();
+    const std::shared_ptr<Album> storeAlbum = catalogueAlbum(name);
+    QVERIFY(storeAlbum);
+    QCOMPARE(storeAlbum->tracks().size(), files.size());
+    controller()->albumCollection()->addAlbum(storeAlbum, false);
+    controller()->reloadData();
+
+    QMimeData data;
+    QVERIFY(startDrag(QList<OutlineItem>(controller()->unsortedTracks().cbegin(), controller()->unsortedTracks().cend()), &data));
+    QVERIFY(outline()->validateDrop(&data, storeAlbum, -1));
+    QVERIFY(outline()->acceptDrop(&data, outline()->dropTarget().item, outline()->dropTarget().childIndex));
+
+    QVERIFY(controller()->unsortedTracks().isEmpty());
+    for (const auto &track : storeAlbum->tracks()) {
+        QCOMPARE(track->associatedTracks().size(), 1);
+        // The demo's names differ from the store's in letter case only.
+        const std::optional<QVariant> pairedName = track->associatedTracks().first()->value(QStringLiteral("name"));
+        QVERIFY(pairedName);
+        QCOMPARE(pairedName->toString().toLower(), track->name().toLower());
+    }
 }
 
 void tst_TrackPairing::dragStartsUnlessOnlySearchResults_data()
@@ -487,6 +535,36 @@ void tst_TrackPairing::removeSelectedItems()
     QVERIFY(m_library->log().isEmpty());
 }
 
+std::shared_ptr<Album> tst_TrackPairing::catalogueAlbum(const QString &name) const
+{
+    QFile file(QStringLiteral(SORRELBY_SOURCE_DIR "/standins/store/catalogue.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll())[QStringLiteral("albums")].toArray()) {
+        const QJsonObject entry = value.toObject();
+        if (entry[QStringLiteral("collectionName")].toString() != name)
+            continue;
+        const QDateTime released = QDateTime::fromString(entry[QStringLiteral("releaseDate")].toString(), Qt::ISODate);
+        const QJsonArray songs = entry[QStringLiteral("tracks")].toArray();
+        const quint64 id = quint64(entry[QStringLiteral("collectionId")].toInteger());
+        const QString images = QStringLiteral("http://127.0.0.1:%1/image/%2/").arg(m_silentStore.serverPort()).arg(id);
+        auto album = std::make_shared<Album>(
+            id, name, name, QUrl(), std::make_shared<Artwork>(QUrl(images + QStringLiteral("60x60bb.jpg")), QUrl(images + QStringLiteral("100x100bb.jpg"))),
+            songs.size(), released, entry[QStringLiteral("primaryGenreName")].toString(), entry[QStringLiteral("artistName")].toString());
+        for (const QJsonValue &song : songs) {
+            const QJsonObject s = song.toObject();
+            album->addTrack(std::make_shared<Track>(
+                quint64(s[QStringLiteral("trackId")].toInteger()), s[QStringLiteral("trackName")].toString(),
+                s[QStringLiteral("trackCensoredName")].toString(), s[QStringLiteral("artistName")].toString(), released,
+                s[QStringLiteral("trackNumber")].toInteger(), s[QStringLiteral("trackCount")].toInteger(),
+                s[QStringLiteral("discNumber")].toInteger(), s[QStringLiteral("discCount")].toInteger(),
+                entry[QStringLiteral("primaryGenreName")].toString()));
+        }
+        return album;
+    }
+    return nullptr;
+}
+
 bool tst_TrackPairing::startLibrary()
 {
     const QString music = m_folder.filePath(QStringLiteral("music"));
@@ -636,16 +714,25 @@ QStringList tst_TrackPairing::libraryTracksInWindow() const
 
 bool tst_TrackPairing::startDrag(const QStringList &names, QMimeData *data)
 {
-    QList<int> rows;
-    for (const QString &name : names)
-        rows.append(rowOf(name));
-    outline()->selectRowIndexes(rows, false);
     QList<OutlineItem> items;
+    for (const QString &name : names)
+        items.append(m_items.value(name));
+    return startDrag(items, data);
+}
+
+bool tst_TrackPairing::startDrag(const QList<OutlineItem> &items, QMimeData *data)
+{
+    QList<int> rows;
+    for (const OutlineItem &item : items)
+        rows.append(outline()->rowForItem(item));
+    outline()->selectRowIndexes(rows, false);
+    // What the outline hands over: the selected rows' items, in row order.
+    QList<OutlineItem> selected;
     for (int row : outline()->selectedRowIndexes())
-        items.append(outline()->itemAtRow(row));
-    if (items.size() != names.size())
+        selected.append(outline()->itemAtRow(row));
+    if (selected.size() != items.size())
         return false;
-    return outline()->dataSource()->writeItemsToPasteboard(outline(), items, data);
+    return outline()->dataSource()->writeItemsToPasteboard(outline(), selected, data);
 }
 
 QTEST_MAIN(tst_TrackPairing)

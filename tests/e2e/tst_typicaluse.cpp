@@ -38,6 +38,9 @@
 
 using Action = MainViewController::Action;
 
+// Each step waits on a child process; a loaded machine answers late.
+constexpr int StepTimeoutMs = 20000;
+
 // The whole use through the real window: add the media library's selection,
 // search, choose a result, drag the tracks onto the album, save, then read
 // the files and the cover straight from disk.
@@ -130,14 +133,14 @@ private Q_SLOTS:
         // Add the media library's selection; the action follows the library on a worker.
         QVERIFY(m_library.setSelection(files));
         controller->refreshLibraryState();
-        QTRY_VERIFY(window->action(Action::AddITunesSelection)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window->action(Action::AddITunesSelection)->isEnabled(), StepTimeoutMs);
         window->action(Action::AddITunesSelection)->trigger();
         QCOMPARE(controller->unsortedTracks().size(), files.size());
 
         // Search, and choose the album among the results.
         QTest::keyClicks(window->searchField(), term);
         QTest::keyClick(window->searchField(), Qt::Key_Return);
-        QTRY_VERIFY(!controller->searching() && !controller->searchResults().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->searching() && !controller->searchResults().isEmpty(), StepTimeoutMs);
         int resultRow = -1;
         for (const auto &result : controller->searchResults()) {
             if (qint64(result->id()) == albumId)
@@ -150,7 +153,7 @@ private Q_SLOTS:
         QTest::mouseClick(resultView->button(), Qt::LeftButton);
 
         std::shared_ptr<Album> album;
-        QTRY_VERIFY((album = loadedAlbum(controller->albumCollection(), quint64(albumId))));
+        QTRY_VERIFY_WITH_TIMEOUT((album = loadedAlbum(controller->albumCollection(), quint64(albumId))), StepTimeoutMs);
         QCOMPARE(album->tracks().size(), storeTracks.size());
         outline->expandItem(album);
         // Unpaired: greyed names, each with the grey tick of a track with nothing to save.
@@ -201,7 +204,7 @@ private Q_SLOTS:
 
         // Save the album; the saved items leave the window.
         outline->selectRowIndexes({outline->rowForItem(album)}, false);
-        QTRY_VERIFY(window->action(Action::PerformSave)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window->action(Action::PerformSave)->isEnabled(), StepTimeoutMs);
         QSignalSpy finished(controller, &MainViewController::saveFinished);
         window->action(Action::PerformSave)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);

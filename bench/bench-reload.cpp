@@ -45,6 +45,7 @@
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
 #include "rows/AlbumTableCellView.h"
+#include "rows/TrackTableCellView.h"
 
 namespace {
 
@@ -115,11 +116,14 @@ void endWithParent(QProcess &process)
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-//! Runs the events of \a milliseconds, so downloads and layouts settle.
+//! Runs the events of \a milliseconds, so downloads and layouts settle,
+//! deleting what asked to be deleted later as the application's loop would.
 void settle(int milliseconds)
 {
-    for (const QDeadlineTimer deadline(milliseconds); !deadline.hasExpired(); QThread::msleep(5))
+    for (const QDeadlineTimer deadline(milliseconds); !deadline.hasExpired(); QThread::msleep(5)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 //! TrackCount small files in \a folder: the demo library's files, copied in turn.
@@ -233,6 +237,7 @@ Measurement measureReloads(MainViewController &controller, CountingConnection &c
         timer.start();
         controller.reloadData();
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         times.push_back(timer.nsecsElapsed());
     }
     std::nth_element(times.begin(), times.begin() + Reloads / 2, times.end());
@@ -325,6 +330,14 @@ int main(int argc, char *argv[])
             track->saved();
     }
     const double savedRoundTrips = double(counting->reads()) / TrackCount;
+    // What showing one paired track's row costs: its colour and its tick.
+    counting->reset();
+    {
+        TrackTableCellView row;
+        for (const auto &track : albums.first()->tracks())
+            row.setupForTrack(track);
+    }
+    const double trackRowRoundTrips = double(counting->reads()) / TracksPerAlbum;
 
     {
         MainViewController controller;
@@ -349,8 +362,8 @@ int main(int argc, char *argv[])
         const Measurement small = measureReloads(controller, *counting);
         counting->reset();
         controller.reloadData();
-        const int trackGets = counting->gets();
-        const int trackPropertyReads = counting->propertyReads();
+        const int reloadGets = counting->gets();
+        const int reloadPropertyReads = counting->propertyReads();
 
         // 2,000 rows: every album open, and all tracks but the last 50.
         int openTracks = 0;
@@ -368,7 +381,7 @@ int main(int argc, char *argv[])
         const Measurement large = measureReloads(controller, *counting);
 
         // Memory once every album's row has been on screen with its cover.
-        QSet<const Album *> covers;
+        QSet<const Album *> coveredAlbums;
         QScrollBar *scrollBar = outline->verticalScrollBar();
         for (int position = 0; position <= scrollBar->maximum() + scrollBar->pageStep(); position += scrollBar->pageStep()) {
             scrollBar->setValue(position);
@@ -380,7 +393,7 @@ int main(int argc, char *argv[])
                     if (view && view->asyncImageView()->image().isNull())
                         waiting = true;
                     else if (view)
-                        covers.insert(album.get());
+                        coveredAlbums.insert(album.get());
                 }
                 if (!waiting)
                     break;
@@ -395,10 +408,11 @@ int main(int argc, char *argv[])
         std::printf("ms_per_reload_2000=%.3f\n", large.millisecondsPerReload);
         std::printf("round_trips_per_reload_100=%.1f\n", small.roundTripsPerReload);
         std::printf("round_trips_per_reload_2000=%.1f\n", large.roundTripsPerReload);
-        std::printf("reload_100_gets=%d\n", trackGets);
-        std::printf("reload_100_property_reads=%d\n", trackPropertyReads);
+        std::printf("gets_per_reload_100=%d\n", reloadGets);
+        std::printf("property_reads_per_reload_100=%d\n", reloadPropertyReads);
+        std::printf("round_trips_per_track_row=%.2f\n", trackRowRoundTrips);
         std::printf("saved_round_trips_per_paired_track=%.2f\n", savedRoundTrips);
-        std::printf("covers_shown=%d\n", int(covers.size()));
+        std::printf("covers_shown=%d\n", int(coveredAlbums.size()));
         std::printf("resident_kb_50_albums=%ld\n", residentKilobytes());
         std::printf("ratio_2000_to_100=%.3f\n", large.millisecondsPerReload / small.millisecondsPerReload);
     }

@@ -206,6 +206,12 @@ private:
     AlbumCollection *m_albumCollection = nullptr;
     QList<std::shared_ptr<iTunesTrack>> m_unsortedTracks;
 
+    //! The rows and items of the last drag this outline started.
+    struct Drag {
+        QList<int> rows;
+        QList<OutlineItem> items;
+    };
+    Drag m_lastDrag;
     FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
     bool m_libraryHasSelection = false;
     QFutureWatcher<bool> m_libraryStateWatcher;

@@ -96,6 +96,7 @@ bool MainViewController::writeItemsToPasteboard(OutlineView *outlineView, const 
     if (onlySearchResults)
         return false;
     OutlineDragData::write(pasteboard, rows);
+    m_lastDrag = {rows, items};
     return true;
 }
 
@@ -128,6 +129,16 @@ bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *i
     const std::optional<QList<int>> rows = OutlineDragData::read(info);
     if (!rows)
         return false;
+    // The rows of our own drag name other items once the outline reloaded
+    // meanwhile (a search answered, an album loaded): moving them would move
+    // the wrong tracks.
+    if (*rows == m_lastDrag.rows) {
+        for (qsizetype i = 0; i < rows->size(); ++i) {
+            if (outlineView->itemAtRow(rows->at(i)) != m_lastDrag.items.value(i))
+                return false;
+        }
+    }
+    m_lastDrag = {};
 
     QList<std::shared_ptr<iTunesTrack>> moved;
     auto takeAssociated = [&moved](const std::shared_ptr<Track> &track) {

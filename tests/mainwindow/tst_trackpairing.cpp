@@ -76,6 +76,7 @@ private Q_SLOTS:
     void unreadableDragDataChangesNothing();
     void removeSelectedItems_data();
     void removeSelectedItems();
+    void dropAfterTheRowsChangedIsRefused();
 
 private:
     MainViewController *controller() const { return m_window->controller(); }
@@ -486,6 +487,24 @@ void tst_TrackPairing::unreadableDragDataChangesNothing()
     QVERIFY(startDrag({QStringLiteral("u1")}, &good));
     QVERIFY(outline()->acceptDrop(&good, m_items.value(QStringLiteral("A3")), -1));
     QCOMPARE(pairing(), QStringLiteral("A1:a1,a1b A2:a2 A3:a3,u1 U:u2,u3,u4"));
+}
+
+void tst_TrackPairing::dropAfterTheRowsChangedIsRefused()
+{
+    buildScene();
+    QMimeData data;
+    QVERIFY(startDrag({QStringLiteral("u1")}, &data));
+    // Rows move under the drag, as when an album finishes loading meanwhile.
+    outline()->collapseItem(m_items.value(QStringLiteral("A")));
+    controller()->reloadData();
+    QVERIFY(!outline()->acceptDrop(&data, m_items.value(QStringLiteral("B")), -1));
+    QCOMPARE(pairing(), m_initialPairing);
+
+    // A drag started afresh goes through.
+    QMimeData fresh;
+    QVERIFY(startDrag({QStringLiteral("u1")}, &fresh));
+    QVERIFY(outline()->acceptDrop(&fresh, m_items.value(QStringLiteral("B")), -1));
+    QCOMPARE(pairing(), QStringLiteral("A1:a1,a1b A2:a2 A3:a3 B12:u1 U:u2,u3,u4"));
 }
 
 void tst_TrackPairing::removeSelectedItems_data()

@@ -1,12 +1,16 @@
 // bench-save: saves 500 tracks into the media library stand-in through the
 // scripting client, then makes the same writes straight with TagLib in this
-// process (the limit) and, when it is installed, with kid3-cli. Prints
-// key=value lines; the last is our speed over the direct one.
+// process (the limit), the same writes made crash-safe as the stand-in makes
+// them (copy, fsync, rename), and, when it is installed, with kid3-cli.
+// Prints key=value lines; the last is our speed over the direct one.
 // transport_tracks_per_second sends the same number of requests per track
 // without any file being written: the client's and the bus's share.
 
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -17,12 +21,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
 
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
@@ -114,13 +126,10 @@ std::shared_ptr<Album> storeAlbum()
     return album;
 }
 
-//! The writes a save with the first-launch behaviours makes, straight into the file.
-bool writeDirectly(const QString &path, const Track &track)
+//! The writes a save with the first-launch behaviours makes.
+void applyWrites(TagLib::File *file, const Track &track)
 {
-    TagLib::FileRef file(QFile::encodeName(path).constData());
-    if (file.isNull())
-        return false;
-    TagLib::PropertyMap properties = file.file()->properties();
+    TagLib::PropertyMap properties = file->properties();
     const auto text = [](const QString &value) { return TagLib::String(value.toStdString(), TagLib::String::UTF8); };
     properties.replace("TITLE", text(track.name()));
     properties.replace("ARTIST", text(track.artistName()));
@@ -132,8 +141,59 @@ bool writeDirectly(const QString &path, const Track &track)
     properties.replace("ALBUMARTIST", text(track.album()->artistName()));
     for (const char *cleared : {"TITLESORT", "ARTISTSORT", "ALBUMSORT", "ALBUMARTISTSORT", "COMPOSER", "COMPOSERSORT", "COMMENT"})
         properties.erase(cleared);
-    file.file()->setProperties(properties);
+    file->setProperties(properties);
+}
+
+//! Those writes straight into the file, in place, as a tagger does them.
+bool writeDirectly(const QString &path, const Track &track)
+{
+    TagLib::FileRef file(QFile::encodeName(path).constData());
+    if (file.isNull())
+        return false;
+    applyWrites(file.file(), track);
     return file.save();
+}
+
+//! The same writes made crash-safe as the stand-in makes them: the new file is
+//! built in memory, written to a copy, flushed to disk and renamed over the
+//! old one, and the folder is flushed so that the rename survives a crash.
+bool writeDirectlySafe(const QString &path, const Track &track)
+{
+    QFile original(path);
+    if (!original.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = original.readAll();
+    TagLib::ByteVectorStream stream(TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size())));
+    // The stream is named by nothing, so the format comes from the suffix.
+    std::unique_ptr<TagLib::File> file;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QLatin1String("mp3"))
+        file = std::make_unique<TagLib::MPEG::File>(&stream, TagLib::ID3v2::FrameFactory::instance());
+    else if (suffix == QLatin1String("m4a"))
+        file = std::make_unique<TagLib::MP4::File>(&stream);
+    else if (suffix == QLatin1String("flac"))
+        file = std::make_unique<TagLib::FLAC::File>(&stream, TagLib::ID3v2::FrameFactory::instance());
+    else if (suffix == QLatin1String("opus"))
+        file = std::make_unique<TagLib::Ogg::Opus::File>(&stream);
+    else
+        file = std::make_unique<TagLib::Ogg::Vorbis::File>(&stream);
+    if (!file->isValid())
+        return false;
+    applyWrites(file.get(), track);
+    if (!file->save())
+        return false;
+
+    // QSaveFile writes a copy, syncs it to disk and renames it over the file.
+    QSaveFile copy(path);
+    const TagLib::ByteVector *saved = stream.data();
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(saved->data(), saved->size()) != qint64(saved->size())
+        || !copy.commit())
+        return false;
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const bool synced = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0)
+        ::close(folder);
+    return synced;
 }
 
 //! The same writes through kid3-cli, a few dozen files per run of it.
@@ -283,10 +343,20 @@ int main(int argc, char *argv[])
     }
     const double direct = TrackCount / (timer.nsecsElapsed() / 1e9);
 
+    // Straight with TagLib, and crash-safe.
+    const QStringList safePaths = copyFiles(templates, work.filePath("direct-safe"));
+    timer.restart();
+    for (int i = 0; i < TrackCount; ++i) {
+        if (!writeDirectlySafe(safePaths.at(i), *album->tracks().at(i)))
+            fail(QStringLiteral("cannot write %1").arg(safePaths.at(i)));
+    }
+    const double directSafe = TrackCount / (timer.nsecsElapsed() / 1e9);
+
     std::printf("tracks_per_second=%.1f\n", ours);
     std::printf("round_trips_per_track=%.2f\n", roundTrips);
     std::printf("transport_tracks_per_second=%.1f\n", transport);
     std::printf("direct_tracks_per_second=%.1f\n", direct);
+    std::printf("direct_safe_tracks_per_second=%.1f\n", directSafe);
     const QString kid3 = QStandardPaths::findExecutable(QStringLiteral("kid3-cli"));
     if (!kid3.isEmpty()) {
         const QStringList kid3Paths = copyFiles(templates, work.filePath("kid3"));
@@ -295,6 +365,7 @@ int main(int argc, char *argv[])
             fail(QStringLiteral("kid3-cli failed"));
         std::printf("kid3_tracks_per_second=%.1f\n", TrackCount / (timer.nsecsElapsed() / 1e9));
     }
+    std::printf("ratio_to_direct_safe=%.3f\n", ours / directSafe);
     std::printf("ratio_to_direct=%.3f\n", ours / direct);
     Preferences::setSharedPreferences(nullptr);
     return 0;

@@ -16,10 +16,17 @@ Library::Library(QString folder, QObject *parent)
     , m_folder(QDir(folder).canonicalPath())
 {
     // A zero timer fires once the event loop has dispatched the calls that
-    // were already waiting, so a client's pipelined writes land together.
+    // were already waiting. A client's pipelined writes reach us over a few
+    // tenths of a millisecond, though, so the timer goes round again until
+    // no write has come for a moment: then they all share one rewrite.
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
-    connect(&m_flushTimer, &QTimer::timeout, this, &Library::flushAll);
+    connect(&m_flushTimer, &QTimer::timeout, this, [this] {
+        if (m_sinceLastWrite.nsecsElapsed() < QuietNanoseconds)
+            m_flushTimer.start();
+        else
+            flushAll();
+    });
 }
 
 Library::~Library()
@@ -163,6 +170,7 @@ std::optional<ScriptingFailure> Library::setValue(qint64 id, const QString &code
             return refused;
     }
     m_pending[id].append({code, value, std::move(done)});
+    m_sinceLastWrite.start();
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
     return std::nullopt;
@@ -220,13 +228,11 @@ std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit 
     if (index < 0)
         return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
     Track &track = m_tracks[index];
-    const TrackFile file(track.path);
-    if (const std::optional<QString> failure = file.write(edit))
+    TrackFile::Contents contents;
+    if (const std::optional<QString> failure = TrackFile(track.path).write(edit, &contents))
         return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, *failure};
-    if (std::optional<TrackFile::Contents> contents = file.read(&track.readError)) {
-        track.contents = *contents;
-        track.readError.clear();
-    }
+    track.contents = contents;
+    track.readError.clear();
     Q_EMIT trackChanged(index);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "ScriptingFailure.h"
 #include "TrackFile.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -20,9 +21,9 @@
 //! of the folder has the same IDs. Values are read when the folder is scanned
 //! and after each write; the file is the truth, this is its cache.
 //!
-//! Writes wait in memory until control returns to the event loop, so that a
-//! burst of writes to one file (a client saving a track sends its values
-//! together) costs one safe rewrite of the file, not one per value.
+//! Writes wait in memory until the event loop has had no new write for a
+//! moment, so that a burst of writes to one file (a client saving a track
+//! sends its values together) costs one safe rewrite, not one per value.
 class Library final : public QObject
 {
     Q_OBJECT
@@ -66,10 +67,10 @@ public:
     QVariant value(qint64 id, const QString &code) const;
     //! Checks the code, the value and what can be seen of the file without
     //! reading it, and returns why the write is refused. Otherwise the write
-    //! waits with the file's other waiting writes until control returns to the
-    //! event loop, or until flush(), the track's covers are deleted, the folder
-    //! is rescanned or the library goes away; then they reach the disk in one
-    //! rewrite and `done` is told how its own write went.
+    //! waits with the file's other waiting writes until the event loop has
+    //! had no new write for a moment, or until flush(), the track's covers are
+    //! deleted, the folder is rescanned or the library goes away; then they
+    //! reach the disk in one rewrite and `done` is told how its own write went.
     //! `value` is a QString or an int by the code's type, the empty text
     //! also for a number; a null QVariant sets no value.
     std::optional<ScriptingFailure> setValue(qint64 id, const QString &code, const QVariant &value, WriteDone done = {});
@@ -103,6 +104,11 @@ private:
     QList<Track> m_tracks;
     QHash<qint64, int> m_indexes;
     QList<qint64> m_selection;
+    //! Measured with bench-save: 0.2 ms takes a whole track's writes in about
+    //! four tracks of five; with no wait at all only one in three.
+    static constexpr qint64 QuietNanoseconds = 200'000;
+
     QHash<qint64, QList<PendingWrite>> m_pending;
     QTimer m_flushTimer;
+    QElapsedTimer m_sinceLastWrite;
 };

@@ -437,7 +437,7 @@ std::optional<QString> TrackFile::checkWritable() const
     return openLocked(original);
 }
 
-std::optional<QString> TrackFile::write(const Edit &edit) const
+std::optional<QString> TrackFile::write(const Edit &edit, Contents *written) const
 {
     QFile original;
     if (const std::optional<QString> refused = openLocked(original))
@@ -461,7 +461,14 @@ std::optional<QString> TrackFile::write(const Edit &edit) const
         return tr("The tags of \"%1\" cannot be saved.").arg(m_path);
 
     const TagLib::ByteVector *saved = stream.data();
-    return replaceContents(original.handle(), QByteArray::fromRawData(saved->data(), static_cast<qsizetype>(saved->size())));
+    if (std::optional<QString> failure =
+            replaceContents(original.handle(), QByteArray::fromRawData(saved->data(), static_cast<qsizetype>(saved->size()))))
+        return failure;
+    // The tags that were just rendered into the file: reading the file again
+    // would parse the same bytes once more.
+    if (written)
+        *written = contentsOf(file.get(), format);
+    return std::nullopt;
 }
 
 std::optional<QString> TrackFile::replaceContents(int originalFd, const QByteArray &contents) const

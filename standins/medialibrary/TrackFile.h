@@ -56,8 +56,9 @@ public:
     //! The refusals of write() that need no reading of the file: missing,
     //! read-only, locked. Nothing when a write may go ahead.
     std::optional<QString> checkWritable() const;
-    //! Nothing on success, else why the file was left unchanged.
-    std::optional<QString> write(const Edit &edit) const;
+    //! Nothing on success, else why the file was left unchanged. On success
+    //! `written`, if given, gets the file's contents as read() would give them.
+    std::optional<QString> write(const Edit &edit, Contents *written = nullptr) const;
 
 private:
     //! Opens `original` with our lock held, unless checkWritable() would refuse.

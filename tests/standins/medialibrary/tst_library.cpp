@@ -182,8 +182,12 @@ void tst_Library::burstIsOneRewrite()
     for (const Answer &answer : std::as_const(answers))
         QVERIFY2(!answer.failure, qPrintable(answer.failure ? answer.failure->message : QString()));
     QCOMPARE(renames.renamesOnto(QFileInfo(track.path).fileName()), 1);
-    QCOMPARE(TrackFile(track.path).read()->values, expected);
-    QCOMPARE(m_library->value(track.id, PropertyCodes::Name), expected.value(PropertyCodes::Name));
+    const TrackFile::Contents inFile = *TrackFile(track.path).read();
+    QCOMPARE(inFile.values, expected);
+    // What the library keeps of the file is what a fresh read finds.
+    const Library::Track &kept = m_library->tracks().at(m_library->indexOf(track.id));
+    QCOMPARE(kept.contents.values, inFile.values);
+    QCOMPARE(kept.contents.coverCount, inFile.coverCount);
 }
 
 void tst_Library::refusalHitsOnlyItsOwnWrite()

@@ -617,6 +617,8 @@ void OutlineView::updateRowViews()
             while (pool.size() > spareViewsPerIdentifier) {
                 QWidget *view = pool.takeFirst();
                 forgetView(view);
+                // Hidden now: it stays on screen until the loop deletes it.
+                view->hide();
                 view->deleteLater();
             }
             for (QWidget *view : std::as_const(pool))

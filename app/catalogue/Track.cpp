@@ -162,11 +162,16 @@ void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &va
 
 bool Track::saved() const
 {
+    return savedState().saved;
+}
+
+Track::SavedState Track::savedState() const
+{
     if (m_associatedTracks.isEmpty())
-        return true;
+        return {};
     const std::shared_ptr<Album> album = this->album();
     if (!album)
-        return false;
+        return {false, std::nullopt};
     Preferences *preferences = Preferences::sharedPreferences();
     const bool censored = preferences->useCensoredNames();
     const QString name = censored ? m_censoredName : m_name;
@@ -180,11 +185,14 @@ bool Track::saved() const
             names.append(TrackTags::rawValue(tag));
         return names;
     }();
+    SavedState state;
     for (const auto &libraryTrack : m_associatedTracks) {
         if (!libraryTrack)
-            return false;
+            return {false, std::nullopt};
         // One round trip for the eleven properties, compared in this order.
         const QVariantMap values = libraryTrack->values(compared);
+        if (m_associatedTracks.size() == 1 && values.contains(TrackTags::rawValue(Tag::Name)))
+            state.pairedName = values.value(TrackTags::rawValue(Tag::Name)).toString();
         const auto library = [&values](Tag tag) { return values.value(TrackTags::rawValue(tag)); };
         const bool same = sameText(library(Tag::Name), name, mode)
             && sameText(library(Tag::AlbumName), albumName, mode)
@@ -197,8 +205,10 @@ bool Track::saved() const
             && sameText(library(Tag::Genre), m_genre, Qt::CaseSensitive)
             && sameText(library(Tag::AlbumArtist), album->artistName(), Qt::CaseSensitive)
             && sameText(library(Tag::Composer), QString(), Qt::CaseSensitive);
-        if (!same)
-            return false;
+        if (!same) {
+            state.saved = false;
+            return state;
+        }
     }
-    return true;
+    return state;
 }

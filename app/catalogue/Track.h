@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class Album;
 class iTunesTrack;
@@ -65,6 +66,13 @@ public:
     //! values; one request per library track. False when the album is gone
     //! or a library property cannot be read.
     bool saved() const;
+    //! saved(), and the name of the paired library track when exactly one
+    //! is paired, from the same request (a row shows both).
+    struct SavedState {
+        bool saved = true;
+        std::optional<QString> pairedName;
+    };
+    SavedState savedState() const;
 
     bool operator==(const Track &other) const { return m_id == other.m_id; }
 

@@ -98,7 +98,7 @@ void TrackTableCellView::applyTrackNumberColour()
     }
 }
 
-static QColor nameColour(const Track &track, const QPalette &palette)
+static QColor nameColour(const Track &track, const Track::SavedState &state, const QPalette &palette)
 {
     const QList<std::shared_ptr<iTunesTrack>> &associated = track.associatedTracks();
     if (associated.isEmpty())
@@ -106,7 +106,8 @@ static QColor nameColour(const Track &track, const QPalette &palette)
     if (associated.size() > 1)
         return Qt::red;
     // Always the plain name: censored names only change what is shown.
-    const QString libraryName = associated.first()->value(QStringLiteral("name")).value_or(QVariant()).toString();
+    const QString libraryName = state.pairedName ? *state.pairedName
+                                                 : associated.first()->value(QStringLiteral("name")).value_or(QVariant()).toString();
     const Qt::CaseSensitivity sensitivity = Preferences::sharedPreferences()->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     return libraryName.compare(track.name(), sensitivity) == 0 ? SystemColors::controlText(palette) : QColor(Qt::red);
 }
@@ -116,11 +117,13 @@ void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track)
     const std::shared_ptr<Album> album = track->album();
     setStyle(!album || album->hasSameArtistNameAsTracks() ? Style::Simple : Style::CompactSubtitle);
     primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? track->censoredName() : track->name());
-    primaryTextField()->setTextColor(nameColour(*track, palette()));
+    // One request to the library gives both the tick and the colour.
+    const Track::SavedState state = track->savedState();
+    primaryTextField()->setTextColor(nameColour(*track, state, palette()));
     secondaryTextField()->setText(track->artistName());
     trackNumberTextField()->setText(QString::number(track->trackNumber()));
     savedImageView()->setImage(track->associatedTracks().isEmpty() ? RowImages::greyTick() : RowImages::colouredTick());
-    if (track->saved()) {
+    if (state.saved) {
         setRightAccessoryView(savedImageView(), {PlaceholderView::SizeConstraint::widthEqualsHeight(),
                                                  PlaceholderView::SizeConstraint::fixedWidth(17)});
     } else {

@@ -19,7 +19,8 @@
 //! A track's ID is derived from its path relative to the folder, so a file
 //! keeps its ID across runs and whatever other files come and go, and a copy
 //! of the folder has the same IDs. Values are read when the folder is scanned
-//! and after each write; the file is the truth, this is its cache.
+//! and taken from each write as it rendered them into the file; the file is
+//! the truth, this is its cache.
 //!
 //! Writes wait in memory until the event loop has had no new write for a
 //! moment, so that a burst of writes to one file (a client saving a track

@@ -103,7 +103,7 @@ ProgressSheet::ProgressSheet(std::shared_ptr<Progress> progress, ProgressAlert::
 
     if (displayOptions.testFlag(ProgressAlert::DisplaysCancelButton)) {
         //: Button title
-        m_cancelButton = new QPushButton(localizedString(LOOMWRIGHT_TR_NOOP("Cancel")));
+        m_cancelButton = new QPushButton(localizedString(QT_TRANSLATE_NOOP("Loomwright", "Cancel")));
         m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
         // Return must not cancel the work.
         m_cancelButton->setAutoDefault(false);

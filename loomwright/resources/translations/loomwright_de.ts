@@ -3,8 +3,23 @@
 <TS version="2.1" language="de">
 <context>
     <name>Loomwright</name>
-    <message><source>Cancel</source><translation>Abbrechen</translation></message>
-    <message><source>Loading…</source><translation>Wird geladen …</translation></message>
-    <message><source>An error occured</source><translation>Ein Fehler ist aufgetreten</translation></message>
+    <message>
+        <location filename="../../ProgressSheet.cpp" line="106"/>
+        <source>Cancel</source>
+        <extracomment>Button title</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../../CenteredTableCellView.cpp" line="159"/>
+        <source>Loading…</source>
+        <extracomment>Indicates that something is loading</extracomment>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location filename="../../CenteredTableCellView.cpp" line="172"/>
+        <source>An error occured</source>
+        <extracomment>Generic error message</extracomment>
+        <translation>Ein Fehler ist aufgetreten</translation>
+    </message>
 </context>
 </TS>

@@ -3,8 +3,23 @@
 <TS version="2.1" language="en">
 <context>
     <name>Loomwright</name>
-    <message><source>Cancel</source><translation>Cancel</translation></message>
-    <message><source>Loading…</source><translation>Loading…</translation></message>
-    <message><source>An error occured</source><translation>An error occured</translation></message>
+    <message>
+        <location filename="../../ProgressSheet.cpp" line="106"/>
+        <source>Cancel</source>
+        <extracomment>Button title</extracomment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../../CenteredTableCellView.cpp" line="159"/>
+        <source>Loading…</source>
+        <extracomment>Indicates that something is loading</extracomment>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <location filename="../../CenteredTableCellView.cpp" line="172"/>
+        <source>An error occured</source>
+        <extracomment>Generic error message</extracomment>
+        <translation>An error occured</translation>
+    </message>
 </context>
 </TS>

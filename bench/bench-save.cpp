@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -189,11 +188,7 @@ bool writeDirectlySafe(const QString &path, const Track &track)
     if (!copy.open(QIODevice::WriteOnly) || copy.write(saved->data(), saved->size()) != qint64(saved->size())
         || !copy.commit())
         return false;
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    const bool synced = folder >= 0 && ::fsync(folder) == 0;
-    if (folder >= 0)
-        ::close(folder);
-    return synced;
+    return true;
 }
 
 //! The same writes through kid3-cli, a few dozen files per run of it.

@@ -518,11 +518,8 @@ std::optional<QString> TrackFile::replaceContents(int originalFd, const QByteArr
         ::unlink(copyPath.constData());
         return tr("\"%1\" cannot be replaced: %2").arg(m_path, systemError(error));
     }
-    // And the rename itself must survive a crash.
-    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    // No fsync of the folder: a rename lost to a power cut leaves the old
+    // file, which is as whole as the new one, and the sync costs as much as
+    // the copy's.
     return std::nullopt;
 }

@@ -14,16 +14,16 @@ bool covers(const QString &faultPath, const QString &path)
 }
 } // namespace
 
-bool FaultPlan::add(const QString &spec, QString *errorMessage)
+bool FaultPlan::add(const QString &rule, QString *errorMessage)
 {
-    const qsizetype equals = spec.indexOf(QLatin1Char('='));
-    const QString path = spec.left(equals);
+    const qsizetype equals = rule.indexOf(QLatin1Char('='));
+    const QString path = rule.left(equals);
     if (equals < 0 || (path != s_everyPath && !path.startsWith(QLatin1Char('/')))) {
         if (errorMessage)
-            *errorMessage = QStringLiteral("\"%1\": a fault is written PATH=FAULT, e.g. /search=delay:3000").arg(spec);
+            *errorMessage = QStringLiteral("\"%1\": a fault is written PATH=FAULT, e.g. /search=delay:3000").arg(rule);
         return false;
     }
-    const std::optional<Fault> fault = Fault::fromString(spec.mid(equals + 1), errorMessage);
+    const std::optional<Fault> fault = Fault::fromString(rule.mid(equals + 1), errorMessage);
     if (!fault)
         return false;
     m_faults.insert(path, *fault);

@@ -13,7 +13,7 @@ class FaultPlan final
 {
 public:
     //! Adds or replaces the fault of one path, written "PATH=FAULT", e.g. "/search=delay:3000".
-    bool add(const QString &spec, QString *errorMessage);
+    bool add(const QString &rule, QString *errorMessage);
     //! Removes the fault of \a path; "all" removes every fault.
     void clear(const QString &path);
 

@@ -296,9 +296,9 @@ HttpResponse StoreService::control(const HttpRequest &request)
 {
     for (const QString &path : request.queryValues(u"clear"))
         m_faults.clear(path);
-    for (const QString &spec : request.queryValues(u"fault")) {
+    for (const QString &rule : request.queryValues(u"fault")) {
         QString message;
-        if (!m_faults.add(spec, &message))
+        if (!m_faults.add(rule, &message))
             return HttpResponse::json(400, {{QLatin1String("errorMessage"), message}, {QLatin1String("faults"), m_faults.toJson()}});
     }
     return HttpResponse::json(200, {{QLatin1String("faults"), m_faults.toJson()}});

@@ -67,8 +67,8 @@ int main(int argc, char *argv[])
         return failStart(message);
 
     FaultPlan faults;
-    for (const QString &spec : parser.values(faultOption)) {
-        if (!faults.add(spec, &message))
+    for (const QString &rule : parser.values(faultOption)) {
+        if (!faults.add(rule, &message))
             return failStart(message);
     }
 

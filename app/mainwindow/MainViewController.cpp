@@ -18,6 +18,7 @@
 #include "platform/TextField.h"
 
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
@@ -83,6 +84,16 @@ void MainViewController::viewDidLoad()
             refreshLibraryState();
         }
     });
+}
+
+QMessageBox *MainViewController::makeSheetAlert(const QString &message, const QString &informativeText)
+{
+    // The message is the alert's text, not its window title.
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, window());
+    alert->setInformativeText(informativeText);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    return alert;
 }
 
 void MainViewController::reloadData()

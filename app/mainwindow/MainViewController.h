@@ -18,6 +18,7 @@
 class Album;
 class AlbumCollection;
 class OutlineView;
+class QMessageBox;
 class Progress;
 class SearchResult;
 class Track;
@@ -181,6 +182,9 @@ private:
     using SaveWork = std::function<void(const std::shared_ptr<Progress> &, const std::shared_ptr<Loomwright::ProgressAlert> &)>;
 
     void viewDidLoad();
+    //! A warning alert as a sheet on the window, deleted when it closes;
+    //! the caller adds the buttons and opens it.
+    QMessageBox *makeSheetAlert(const QString &message, const QString &informativeText);
     bool hasAlbumWithId(quint64 id) const;
     int searchSectionRowCount() const;
     int unsortedSectionRowCount() const;

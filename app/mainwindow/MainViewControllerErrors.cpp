@@ -47,14 +47,11 @@ ErrorPtr MainViewController::willPresentError(const ErrorPtr &error)
 void MainViewController::presentError(const ErrorPtr &error, const RecoveryHandler &handler)
 {
     const ErrorPtr presented = willPresentError(error);
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), presented->localizedDescription(), QMessageBox::NoButton, window());
-    alert->setInformativeText(presented->localizedRecoverySuggestion());
+    QMessageBox *alert = makeSheetAlert(presented->localizedDescription(), presented->localizedRecoverySuggestion());
     QList<QAbstractButton *> options;
     const QStringList titles = presented->localizedRecoveryOptions();
     for (qsizetype index = 0; index < titles.size(); ++index)
         options.append(alert->addButton(titles.at(index), index == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
     connect(alert, &QMessageBox::buttonClicked, this, [presented, options, handler](QAbstractButton *button) {
         if (auto *attempter = qobject_cast<MainViewController *>(presented->recoveryAttempter()))
             attempter->attemptRecoveryFromError(presented, int(options.indexOf(button)), handler);

@@ -215,15 +215,12 @@ void MainViewController::writeArtworks(const QList<SaveItem> &items, const std::
 
 void MainViewController::showArtworkFailureAlert(int failures)
 {
-    // The message is the alert's text, not its window title.
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(),
-                                  //: Error message indicating that n artworks could not be saved.
-                                  tr("%n artworks could not be saved.", nullptr, failures), QMessageBox::NoButton, window());
-    //: Informative text for 'artwork(s) could not be saved' errors
-    alert->setInformativeText(tr("Please check your privileges for the folder you set in the preferences and try again."));
+    QMessageBox *alert = makeSheetAlert(
+        //: Error message indicating that n artworks could not be saved.
+        tr("%n artworks could not be saved.", nullptr, failures),
+        //: Informative text for 'artwork(s) could not be saved' errors
+        tr("Please check your privileges for the folder you set in the preferences and try again."));
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
     alert->open();
 }
 
@@ -233,11 +230,11 @@ void MainViewController::saveArtworks()
         beginArtworkSave();
         return;
     }
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(),
-                                  //: Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.
-                                  tr("There is no folder set to save artworks to."), QMessageBox::NoButton, window());
-    //: Informative text for the 'no folder to save artworks to' error.
-    alert->setInformativeText(tr("You must select a folder to save artworks to. The folder can be changed in the preferences."));
+    QMessageBox *alert = makeSheetAlert(
+        //: Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.
+        tr("There is no folder set to save artworks to."),
+        //: Informative text for the 'no folder to save artworks to' error.
+        tr("You must select a folder to save artworks to. The folder can be changed in the preferences."));
     const QList<QAbstractButton *> buttons = {
         //: Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.
         alert->addButton(tr("Use Downloads Folder"), QMessageBox::AcceptRole),
@@ -246,8 +243,6 @@ void MainViewController::saveArtworks()
         //: Button title
         alert->addButton(tr("Cancel"), QMessageBox::RejectRole),
     };
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
     connect(alert, &QMessageBox::buttonClicked, this, [this, buttons](QAbstractButton *button) {
         const int response = FirstButton + int(buttons.indexOf(button));
         if (response == FirstButton) {

@@ -50,15 +50,13 @@ void MainViewController::addITunesSelection()
 {
     const std::shared_ptr<iTunesApplication> application = iTunesApplication::sharedApplication();
     if (!application->isRunning()) {
-        auto *alert = new QMessageBox(QMessageBox::Warning, QString(),
-                                      //: Error message informing the user that iTunes is not currently running.
-                                      tr("iTunes is not running"), QMessageBox::NoButton, window());
-        //: Informative text for the 'iTunes is not running' error
-        alert->setInformativeText(tr("Please launch iTunes and try again."));
+        QMessageBox *alert = makeSheetAlert(
+            //: Error message informing the user that iTunes is not currently running.
+            tr("iTunes is not running"),
+            //: Informative text for the 'iTunes is not running' error
+            tr("Please launch iTunes and try again."));
         //: Button title
         alert->addButton(tr("OK"), QMessageBox::AcceptRole);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setWindowModality(Qt::WindowModal);
         alert->open();
         return;
     }

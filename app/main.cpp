@@ -3,6 +3,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -11,6 +12,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Sorrelby"));
     QApplication::setOrganizationName(QStringLiteral("Sorrelby"));
     QApplication::setApplicationVersion(QStringLiteral(SORRELBY_VERSION));
+    // Desktops match the window to its desktop entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sorrelby.Sorrelby"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sorrelby.Sorrelby"), QIcon(QStringLiteral(":/images/org.sorrelby.Sorrelby-64.png"))));
 
     AppDelegate delegate(application);
     delegate.installTranslations();

@@ -1,14 +1,11 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
-#include "platform/DefaultsStore.h"
-#include "preferences/Preferences.h"
-
+#include "PreferencesFixture.h"
 #include "StoreStandIn.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -33,12 +30,9 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_standIn.start());
-        m_store.emplace(m_dir.filePath(QStringLiteral("sorrelby.conf")));
-        m_preferences.emplace(*m_store);
-        m_preferences->initializeDefaultValues();
-        m_preferences->setStoreHost(m_standIn.host());
-        m_preferences->setITunesStore(QStringLiteral("US"));
-        Preferences::setSharedPreferences(&*m_preferences);
+        m_preferences.emplace();
+        m_preferences->preferences().setStoreHost(m_standIn.host());
+        m_preferences->preferences().setITunesStore(QStringLiteral("US"));
     }
     void init() { QVERIFY(m_standIn.control(QStringLiteral("clear=all"))); }
 
@@ -219,9 +213,7 @@ private Q_SLOTS:
 
 private:
     StoreStandIn m_standIn;
-    QTemporaryDir m_dir;
-    std::optional<DefaultsStore> m_store;
-    std::optional<Preferences> m_preferences;
+    std::optional<PreferencesFixture> m_preferences;
 };
 
 QTEST_GUILESS_MAIN(tst_AlbumCollection)

@@ -1,7 +1,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
-#include "panes/PreferencesFixture.h"
+#include "PreferencesFixture.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "FakeScriptingConnection.h"
+#include "PreferencesFixture.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
@@ -7,7 +8,6 @@
 #include "library/iTunesTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineViewConstants.h"
-#include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
 #include "panes/GeneralPreferencesViewController.h"
@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Section = MainViewController::Section;
@@ -36,10 +35,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        m_store = std::make_unique<DefaultsStore>(m_settings.filePath(QStringLiteral("sorrelby.conf")));
-        m_preferences = std::make_unique<Preferences>(*m_store);
-        m_preferences->initializeDefaultValues();
-        Preferences::setSharedPreferences(m_preferences.get());
+        m_fixture = std::make_unique<PreferencesFixture>();
+        m_preferences = &m_fixture->preferences();
     }
 
     void init()
@@ -289,9 +286,8 @@ private:
         return std::make_shared<iTunesTrack>(m_library, id);
     }
 
-    QTemporaryDir m_settings;
-    std::unique_ptr<DefaultsStore> m_store;
-    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<PreferencesFixture> m_fixture;
+    Preferences *m_preferences = nullptr;
     std::shared_ptr<FakeScriptingConnection> m_library;
     std::unique_ptr<MainViewController> m_controller;
 };

@@ -1,30 +1,24 @@
 #pragma once
 
 #include "FakeScriptingConnection.h"
+#include "PreferencesFixture.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
 #include "library/iTunesTrack.h"
-#include "platform/DefaultsStore.h"
-#include "preferences/Preferences.h"
 
-#include <QTemporaryDir>
 
-//! An album of store tracks and an in-memory library for row tests, with
-//! preferences of their own.
+//! Store albums and an in-memory library for row tests, with preferences of
+//! their own.
 class RowFixture
 {
 public:
     RowFixture()
-        : m_store(m_settings.filePath(QStringLiteral("sorrelby.conf")))
-        , m_preferences(m_store)
-        , m_library(std::make_shared<FakeScriptingConnection>())
+        : m_library(std::make_shared<FakeScriptingConnection>())
     {
-        m_preferences.initializeDefaultValues();
-        Preferences::setSharedPreferences(&m_preferences);
     }
 
-    Preferences &preferences() { return m_preferences; }
+    Preferences &preferences() { return m_preferences.preferences(); }
     FakeScriptingConnection &library() { return *m_library; }
 
     static std::shared_ptr<Album> makeAlbum(quint64 id)
@@ -67,8 +61,6 @@ public:
     }
 
 private:
-    QTemporaryDir m_settings;
-    DefaultsStore m_store;
-    Preferences m_preferences;
+    PreferencesFixture m_preferences;
     std::shared_ptr<FakeScriptingConnection> m_library;
 };

@@ -1,7 +1,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
-#include "panes/PreferencesFixture.h"
+#include "PreferencesFixture.h"
 #include "store/iTunesAPI.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
-#include "panes/PreferencesFixture.h"
+#include "PreferencesFixture.h"
 #include "platform/UrlSession.h"
 #include "store/iTunesAPI.h"
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QVERIFY(!UrlSession::fetch(m_standIn.controlURL(QStringLiteral("clear"), QStringLiteral("all"))).error);
+        QVERIFY(m_standIn.control(QStringLiteral("clear=all")));
         m_preferences.reset();
     }
 
@@ -165,14 +165,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
         QFETCH(QString, expected);
-        QVERIFY(!UrlSession::fetch(m_standIn.controlURL(QStringLiteral("fault"), fault)).error);
+        QVERIFY(m_standIn.control(QStringLiteral("fault=") + fault));
         const Outcome outcome = send(iTunesAPI::lookupURLForId(1101), {std::chrono::milliseconds(500), 1024 * 1024});
         QCOMPARE(outcome.failureText(), expected);
     }
 
     void hugeBodyIsNotKept()
     {
-        QVERIFY(!UrlSession::fetch(m_standIn.controlURL(QStringLiteral("fault"), QStringLiteral("/search=huge:1G"))).error);
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=huge:1G")));
         const long before = peakMemoryKiB();
         const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour")));
         QCOMPARE(outcome.failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::DataLengthExceedsMaximum));

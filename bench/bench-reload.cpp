@@ -8,7 +8,6 @@
 // application; the stand-ins are started from the build folder.
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <vector>
@@ -36,7 +35,9 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
+#include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
+#include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "loomwright/AsyncImageView.h"
@@ -60,55 +61,6 @@ constexpr char PrivateBusVariable[] = "SORRELBY_BENCH_RELOAD_BUS";
     std::fprintf(stderr, "bench-reload: %s\n", qPrintable(message));
     std::exit(1);
 }
-
-//! Counts the requests sent to the media application, by kind.
-class CountingConnection final : public ScriptingConnection
-{
-public:
-    explicit CountingConnection(std::shared_ptr<ScriptingConnection> connection)
-        : m_connection(std::move(connection))
-    {
-    }
-
-    int reads() const { return m_gets + m_getProperties; }
-    int gets() const { return m_gets; }
-    int propertyReads() const { return m_getProperties; }
-    int others() const { return m_others; }
-    void reset() { m_gets = m_getProperties = m_others = 0; }
-
-    bool isRunning() override { return m_connection->isRunning(); }
-    std::optional<QVariant> get(const QString &specifier, const QString &code) override
-    {
-        ++m_gets;
-        return m_connection->get(specifier, code);
-    }
-    std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override
-    {
-        ++m_getProperties;
-        return m_connection->getProperties(specifier, codes);
-    }
-    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override
-    {
-        m_others += int(writes.size());
-        return m_connection->write(specifier, writes);
-    }
-    std::optional<int> count(const QString &specifier) override
-    {
-        ++m_others;
-        return m_connection->count(specifier);
-    }
-    WriteResult deleteElements(const QString &specifier) override
-    {
-        ++m_others;
-        return m_connection->deleteElements(specifier);
-    }
-
-private:
-    const std::shared_ptr<ScriptingConnection> m_connection;
-    std::atomic<int> m_gets = 0;
-    std::atomic<int> m_getProperties = 0;
-    std::atomic<int> m_others = 0;
-};
 
 //! A stand-in started by the bench ends with it, even when the bench fails.
 void endWithParent(QProcess &process)
@@ -219,17 +171,18 @@ std::shared_ptr<Album> makeAlbum(int index, const CoverServer &covers)
 struct Measurement {
     double millisecondsPerReload = 0;
     double roundTripsPerReload = 0;
+    int windowThreadCalls = 0;
     int rowViews = 0;
 };
 
 //! Reloads as the window does after every change, letting the events of
 //! each reload run before the next; the median time.
-Measurement measureReloads(MainViewController &controller, CountingConnection &counting)
+Measurement measureReloads(MainViewController &controller, const DBusScriptingConnection &transport)
 {
     OutlineView *outline = controller.outlineView();
     controller.reloadData();
     settle(300);
-    counting.reset();
+    const DBusScriptingConnection::Statistics before = transport.statistics();
     const int requestsBefore = outline->rowViewRequestCount();
     std::vector<qint64> times;
     QElapsedTimer timer;
@@ -243,7 +196,11 @@ Measurement measureReloads(MainViewController &controller, CountingConnection &c
     std::nth_element(times.begin(), times.begin() + Reloads / 2, times.end());
     Measurement measurement;
     measurement.millisecondsPerReload = times.at(Reloads / 2) / 1e6;
-    measurement.roundTripsPerReload = double(counting.reads() + counting.others()) / Reloads;
+    // The reloads' own requests go out from the worker once the loop runs again.
+    iTunesApplication::sharedApplication()->state().waitForIdle();
+    const DBusScriptingConnection::Statistics after = transport.statistics();
+    measurement.roundTripsPerReload = double(after.requests - before.requests) / Reloads;
+    measurement.windowThreadCalls = after.blockingOnMainThread - before.blockingOnMainThread;
     measurement.rowViews = (outline->rowViewRequestCount() - requestsBefore) / Reloads;
     return measurement;
 }
@@ -295,18 +252,19 @@ int main(int argc, char *argv[])
     if (!standIn.waitForStarted())
         fail(QStringLiteral("cannot start the media library stand-in"));
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    for (const QDeadlineTimer deadline(60000); !bus.interface()->isServiceRegistered(iTunesApplication::BundleIdentifier); QThread::msleep(20)) {
+    for (const QDeadlineTimer deadline(60000); !bus.interface()->isServiceRegistered(ScriptingProtocol::ServiceName); QThread::msleep(20)) {
         if (deadline.hasExpired() || standIn.state() != QProcess::Running)
             fail(QStringLiteral("the media library stand-in did not start"));
     }
-    auto select = QDBusMessage::createMethodCall(iTunesApplication::BundleIdentifier, QStringLiteral("/application"),
+    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, QStringLiteral("/application"),
                                                  QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
     select << paths;
     if (bus.call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
         fail(QStringLiteral("cannot select the tracks"));
-    const auto counting = std::make_shared<CountingConnection>(
-        std::make_shared<DBusScriptingConnection>(bus, iTunesApplication::BundleIdentifier));
-    const QList<std::shared_ptr<iTunesTrack>> selection = iTunesApplication(counting).selection();
+    // The window's own application object, so that the rows read its state.
+    const std::shared_ptr<iTunesApplication> library = iTunesApplication::sharedApplication();
+    const auto &transport = static_cast<const DBusScriptingConnection &>(*library->connection());
+    const QList<std::shared_ptr<iTunesTrack>> selection = library->selection();
     if (selection.size() != TrackCount)
         fail(QStringLiteral("the selection holds %1 tracks").arg(selection.size()));
 
@@ -323,21 +281,30 @@ int main(int argc, char *argv[])
             tracks.at(t)->setAssociatedTracks({selection.at(i * TracksPerAlbum + t)});
     }
 
+    // Every paired track known, as once the window has shown them.
+    QList<quint64> ids;
+    for (const auto &track : selection)
+        ids.append(track->persistentId());
+    library->state().setWatchedTracks(ids);
+    library->state().waitForIdle();
+
     // What the tick costs alone.
-    counting->reset();
+    int requestsBefore = transport.statistics().requests;
     for (const auto &album : std::as_const(albums)) {
-        for (const auto &track : album->tracks())
-            track->saved();
+        for (const auto &track : album->tracks()) {
+            if (!track->saved() && !track->savedState().saved.has_value())
+                fail(QStringLiteral("a paired track is not known after its read"));
+        }
     }
-    const double savedRoundTrips = double(counting->reads()) / TrackCount;
+    const double savedRoundTrips = double(transport.statistics().requests - requestsBefore) / TrackCount;
     // What showing one paired track's row costs: its colour and its tick.
-    counting->reset();
+    requestsBefore = transport.statistics().requests;
     {
         TrackTableCellView row;
         for (const auto &track : albums.first()->tracks())
             row.setupForTrack(track);
     }
-    const double trackRowRoundTrips = double(counting->reads()) / TracksPerAlbum;
+    const double trackRowRoundTrips = double(transport.statistics().requests - requestsBefore) / TracksPerAlbum;
 
     {
         MainViewController controller;
@@ -359,11 +326,7 @@ int main(int argc, char *argv[])
             fail(QStringLiteral("%1 rows instead of 100").arg(outline->numberOfRows()));
         // The covers of the rows on screen arrive first.
         settle(1500);
-        const Measurement small = measureReloads(controller, *counting);
-        counting->reset();
-        controller.reloadData();
-        const int reloadGets = counting->gets();
-        const int reloadPropertyReads = counting->propertyReads();
+        const Measurement small = measureReloads(controller, transport);
 
         // 2,000 rows: every album open, and all tracks but the last 50.
         int openTracks = 0;
@@ -378,7 +341,7 @@ int main(int argc, char *argv[])
         if (outline->numberOfRows() != 2000)
             fail(QStringLiteral("%1 rows instead of 2000").arg(outline->numberOfRows()));
         settle(500);
-        const Measurement large = measureReloads(controller, *counting);
+        const Measurement large = measureReloads(controller, transport);
 
         // Memory once every album's row has been on screen with its cover.
         QSet<const Album *> coveredAlbums;
@@ -408,8 +371,7 @@ int main(int argc, char *argv[])
         std::printf("ms_per_reload_2000=%.3f\n", large.millisecondsPerReload);
         std::printf("round_trips_per_reload_100=%.1f\n", small.roundTripsPerReload);
         std::printf("round_trips_per_reload_2000=%.1f\n", large.roundTripsPerReload);
-        std::printf("gets_per_reload_100=%d\n", reloadGets);
-        std::printf("property_reads_per_reload_100=%d\n", reloadPropertyReads);
+        std::printf("window_thread_bus_calls=%d\n", small.windowThreadCalls + large.windowThreadCalls);
         std::printf("round_trips_per_track_row=%.2f\n", trackRowRoundTrips);
         std::printf("saved_round_trips_per_paired_track=%.2f\n", savedRoundTrips);
         std::printf("covers_shown=%d\n", int(coveredAlbums.size()));

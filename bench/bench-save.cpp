@@ -2,11 +2,11 @@
 // scripting client, then makes the same writes straight with TagLib in this
 // process (the limit), the same writes made crash-safe as the stand-in makes
 // them (copy, fsync, rename), and, when it is installed, with kid3-cli.
-// Prints key=value lines; the last is our speed over the direct one.
-// transport_tracks_per_second sends the same number of requests per track
-// without any file being written: the client's and the bus's share.
+// Prints key=value lines; the last is our speed over the crash-safe direct one.
+// transport_tracks_per_second sends one request per track that the stand-in
+// refuses without writing a file: the client's and the bus's share.
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -37,6 +37,9 @@
 
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
+#include "catalogue/TrackSaving.h"
+#include "library/LibraryState.h"
+#include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
@@ -46,50 +49,6 @@
 namespace {
 
 constexpr int TrackCount = 500;
-
-//! Counts the requests sent to the application.
-class CountingConnection final : public ScriptingConnection
-{
-public:
-    explicit CountingConnection(std::shared_ptr<ScriptingConnection> connection)
-        : m_connection(std::move(connection))
-    {
-    }
-
-    int requests() const { return m_requests; }
-    void reset() { m_requests = 0; }
-
-    bool isRunning() override { return m_connection->isRunning(); }
-    std::optional<QVariant> get(const QString &specifier, const QString &code) override
-    {
-        ++m_requests;
-        return m_connection->get(specifier, code);
-    }
-    std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override
-    {
-        ++m_requests;
-        return m_connection->getProperties(specifier, codes);
-    }
-    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override
-    {
-        m_requests += int(writes.size());
-        return m_connection->write(specifier, writes);
-    }
-    std::optional<int> count(const QString &specifier) override
-    {
-        ++m_requests;
-        return m_connection->count(specifier);
-    }
-    WriteResult deleteElements(const QString &specifier) override
-    {
-        ++m_requests;
-        return m_connection->deleteElements(specifier);
-    }
-
-private:
-    const std::shared_ptr<ScriptingConnection> m_connection;
-    std::atomic<int> m_requests = 0;
-};
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -292,14 +251,13 @@ int main(int argc, char *argv[])
     standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     standIn.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), work.filePath("library")});
     const QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("bench-save"));
-    const auto counting = std::make_shared<CountingConnection>(
-        std::make_shared<DBusScriptingConnection>(connection, iTunesApplication::BundleIdentifier));
-    const iTunesApplication library(counting);
+    const auto transport = std::make_shared<DBusScriptingConnection>(connection, ScriptingProtocol::ServiceName);
+    const iTunesApplication library(transport);
     for (const QDeadlineTimer deadline(30000); !library.isRunning(); QThread::msleep(20)) {
         if (deadline.hasExpired())
             fail(QStringLiteral("the media library stand-in did not start"));
     }
-    auto select = QDBusMessage::createMethodCall(iTunesApplication::BundleIdentifier, QStringLiteral("/application"),
+    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, QStringLiteral("/application"),
                                                  QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
     select << libraryPaths;
     if (connection.call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
@@ -307,25 +265,36 @@ int main(int argc, char *argv[])
     const auto selection = library.selection();
     if (selection.size() != TrackCount)
         fail(QStringLiteral("the selection holds %1 tracks").arg(selection.size()));
-    for (int i = 0; i < TrackCount; ++i)
+    QList<TrackSaving::Pair> pairs;
+    QList<quint64> ids;
+    for (int i = 0; i < TrackCount; ++i) {
         album->tracks().at(i)->setAssociatedTracks({selection.at(i)});
+        pairs.append({album->tracks().at(i), selection.at(i)});
+        ids.append(selection.at(i)->persistentId());
+    }
 
-    counting->reset();
+    // As the window saves: in order, the next request on its way while the
+    // stand-in writes the previous track.
+    const int requestsBefore = transport->statistics().requests;
     QElapsedTimer timer;
     timer.start();
-    album->save();
+    const QList<LibraryWriteResult> results = TrackSaving::saveInOrder(pairs);
     const double ours = TrackCount / (timer.nsecsElapsed() / 1e9);
-    const double roundTrips = double(counting->requests()) / TrackCount;
+    const double roundTrips = double(transport->statistics().requests - requestsBefore) / TrackCount;
+    if (std::any_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))
+        fail(QStringLiteral("a track was not written"));
+    library.state().setWatchedTracks(ids);
+    library.state().waitForIdle();
     if (!album->saved())
         fail(QStringLiteral("the saved tracks do not carry the store's values"));
 
     // As many requests again, each refused by the stand-in before it touches
     // a file: what the client and the bus cost, apart from the file writes.
-    const QList<std::pair<QString, QVariant>> refused(TrackTags::Count, {QStringLiteral("trackNumber"), -1});
+    const QList<std::pair<QString, QVariant>> refused{{QStringLiteral("trackNumber"), -1}};
     timer.restart();
     for (const auto &libraryTrack : selection)
-        libraryTrack->setValues(refused);
-    const double transport = TrackCount / (timer.nsecsElapsed() / 1e9);
+        libraryTrack->beginSetValues(refused)();
+    const double transportOnly = TrackCount / (timer.nsecsElapsed() / 1e9);
     standIn.terminate();
     standIn.waitForFinished();
 
@@ -349,7 +318,7 @@ int main(int argc, char *argv[])
 
     std::printf("tracks_per_second=%.1f\n", ours);
     std::printf("round_trips_per_track=%.2f\n", roundTrips);
-    std::printf("transport_tracks_per_second=%.1f\n", transport);
+    std::printf("transport_tracks_per_second=%.1f\n", transportOnly);
     std::printf("direct_tracks_per_second=%.1f\n", direct);
     std::printf("direct_safe_tracks_per_second=%.1f\n", directSafe);
     const QString kid3 = QStandardPaths::findExecutable(QStringLiteral("kid3-cli"));
@@ -358,10 +327,12 @@ int main(int argc, char *argv[])
         timer.restart();
         if (!writeWithKid3(kid3, kid3Paths, *album))
             fail(QStringLiteral("kid3-cli failed"));
-        std::printf("kid3_tracks_per_second=%.1f\n", TrackCount / (timer.nsecsElapsed() / 1e9));
+        const double kid3PerSecond = TrackCount / (timer.nsecsElapsed() / 1e9);
+        std::printf("kid3_tracks_per_second=%.1f\n", kid3PerSecond);
+        std::printf("ratio_to_kid3=%.3f\n", ours / kid3PerSecond);
     }
-    std::printf("ratio_to_direct_safe=%.3f\n", ours / directSafe);
     std::printf("ratio_to_direct=%.3f\n", ours / direct);
+    std::printf("ratio_to_direct_safe=%.3f\n", ours / directSafe);
     Preferences::setSharedPreferences(nullptr);
     return 0;
 }

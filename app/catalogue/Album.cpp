@@ -93,10 +93,12 @@ QString Album::description() const
     return QStringLiteral("\"%1\" (%2 tracks)").arg(m_name, QString::number(m_tracks.size()));
 }
 
-void Album::save() const
+QList<LibraryWriteResult> Album::save() const
 {
+    QList<LibraryWriteResult> results;
     for (const auto &track : m_tracks)
-        track->save();
+        results.append(track->save());
+    return results;
 }
 
 bool Album::saved() const

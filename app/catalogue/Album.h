@@ -55,8 +55,8 @@ public:
     //! True when every track's artist is exactly the album's, and for an album without tracks.
     bool hasSameArtistNameAsTracks() const;
 
-    //! Saves every track, in album order.
-    void save() const;
+    //! Saves every track, in album order; one result per library track.
+    QList<LibraryWriteResult> save() const;
     //! True when every track is saved, and for an album without tracks.
     bool saved() const;
 

@@ -6,6 +6,8 @@
 #include "store/iTunesType.h"
 
 #include <array>
+
+#include <QCoreApplication>
 #include <optional>
 
 using iTunesAPI::Field;
@@ -99,28 +101,40 @@ bool sameNumber(const QVariant &libraryValue, qint64 storeValue)
 
 }
 
-void Track::save() const
+QList<LibraryWriteResult> Track::save() const
 {
-    saveToTracks(m_associatedTracks);
+    return saveToTracks(m_associatedTracks);
 }
 
-void Track::saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const
+QList<LibraryWriteResult> Track::saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const
 {
+    QList<LibraryWriteResult> results;
     for (const auto &libraryTrack : libraryTracks) {
         if (libraryTrack)
-            saveToTrack(*libraryTrack);
+            results.append(saveToTrack(*libraryTrack));
     }
+    return results;
 }
 
-void Track::saveToTrack(const iTunesTrack &libraryTrack) const
+LibraryWriteResult Track::saveToTrack(const iTunesTrack &libraryTrack) const
+{
+    return beginSaveToTrack(libraryTrack)();
+}
+
+std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack) const
 {
     const std::shared_ptr<Album> album = this->album();
-    if (!album)
-        return;
+    if (!album) {
+        LibraryWriteResult unwritten{libraryTrack.persistentId(), true, {}};
+        //: Why nothing was written to a library track: its store album left the window meanwhile
+        unwritten.refused.insert(TrackTags::rawValue(Tag::AlbumName), QCoreApplication::translate("Track", "The album is gone."));
+        return [unwritten] { return unwritten; };
+    }
     Preferences *preferences = Preferences::sharedPreferences();
     // Read once per library track, not per tag: the map is the same for all seventeen.
     const TagSavingBehaviorMap behaviors = preferences->tagSavingBehaviors();
     const bool censored = preferences->useCensoredNames();
+    const bool clearArtworks = preferences->clearArtworks();
     const std::array<std::pair<Tag, QVariant>, TrackTags::Count> values = {{
         {Tag::Name, censored ? m_censoredName : m_name},
         {Tag::Artist, m_artistName},
@@ -146,10 +160,8 @@ void Track::saveToTrack(const iTunesTrack &libraryTrack) const
         if (const auto written = writtenValue(behaviors.value(tag, TagSavingBehavior::Ignore), value))
             writes.append({TrackTags::rawValue(tag), *written});
     }
-    const QList<iTunesTrack::WriteResult> results = libraryTrack.setValues(writes);
     // A refused tag does not stop the others, but a library that no longer answers has no covers to delete.
-    if (preferences->clearArtworks() && !results.contains(iTunesTrack::WriteResult::NoAnswer))
-        libraryTrack.removeAllArtworks();
+    return libraryTrack.beginSetValues(writes, clearArtworks);
 }
 
 void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value)
@@ -162,7 +174,7 @@ void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &va
 
 bool Track::saved() const
 {
-    return savedState().saved;
+    return savedState().saved.value_or(false);
 }
 
 Track::SavedState Track::savedState() const
@@ -178,19 +190,16 @@ Track::SavedState Track::savedState() const
     const QString albumName = censored ? album->censoredName() : album->name();
     const Qt::CaseSensitivity mode = preferences->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int year = localYear(m_releaseDate);
-    static const QStringList compared = [] {
-        QStringList names;
-        for (Tag tag : {Tag::Name, Tag::AlbumName, Tag::Artist, Tag::Year, Tag::TrackNumber, Tag::TrackCount,
-                        Tag::DiscNumber, Tag::DiscCount, Tag::Genre, Tag::AlbumArtist, Tag::Composer})
-            names.append(TrackTags::rawValue(tag));
-        return names;
-    }();
     SavedState state;
     for (const auto &libraryTrack : m_associatedTracks) {
         if (!libraryTrack)
             return {false, std::nullopt};
-        // One round trip for the eleven properties, compared in this order.
-        const QVariantMap values = libraryTrack->values(compared);
+        const std::optional<QVariantMap> known = libraryTrack->knownValues();
+        if (!known) {
+            state.saved = std::nullopt;
+            continue;
+        }
+        const QVariantMap &values = *known;
         if (m_associatedTracks.size() == 1 && values.contains(TrackTags::rawValue(Tag::Name)))
             state.pairedName = values.value(TrackTags::rawValue(Tag::Name)).toString();
         const auto library = [&values](Tag tag) { return values.value(TrackTags::rawValue(tag)); };
@@ -205,6 +214,7 @@ Track::SavedState Track::savedState() const
             && sameText(library(Tag::Genre), m_genre, Qt::CaseSensitive)
             && sameText(library(Tag::AlbumArtist), album->artistName(), Qt::CaseSensitive)
             && sameText(library(Tag::Composer), QString(), Qt::CaseSensitive);
+        // A known difference outweighs a track not known yet: the row is not saved either way.
         if (!same) {
             state.saved = false;
             return state;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/TrackTag.h"
+#include "library/LibraryWriteResult.h"
 #include "store/FieldMap.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,25 +53,32 @@ public:
     const QList<std::shared_ptr<iTunesTrack>> &associatedTracks() const { return m_associatedTracks; }
     void setAssociatedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_associatedTracks = tracks; }
 
-    //! Writes the store's values into every paired library track, in order.
-    void save() const;
-    void saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const;
-    //! Writes the seventeen tags by their saving behaviours, then deletes the
-    //! library track's covers when "Clear Artworks" is on. The writes go out
-    //! together and are answered in order; a write the library refuses does
-    //! not stop the others. Writes nothing when the album is gone, since two
-    //! of the tags are the album's.
-    void saveToTrack(const iTunesTrack &libraryTrack) const;
+    //! Writes the store's values into every paired library track, in order;
+    //! one result per library track.
+    QList<LibraryWriteResult> save() const;
+    QList<LibraryWriteResult> saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const;
+    //! Writes the seventeen tags by their saving behaviours in one request,
+    //! then deletes the library track's covers when "Clear Artworks" is on
+    //! and the tags were answered. A tag the library refuses does not stop
+    //! the others. Writes nothing when the album is gone, since two of the
+    //! tags are the album's.
+    LibraryWriteResult saveToTrack(const iTunesTrack &libraryTrack) const;
+    //! saveToTrack() in two steps: the tags' request goes out now; the
+    //! returned call waits for its answer and deletes the covers. So the next
+    //! track's request can be on its way while the library writes this one.
+    std::function<LibraryWriteResult()> beginSaveToTrack(const iTunesTrack &libraryTrack) const;
     //! Writes one tag by its saving behaviour; an invalid \a value is none.
     static void saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value);
     //! Whether every paired library track already carries the store's
-    //! values; one request per library track. False when the album is gone
-    //! or a library property cannot be read.
+    //! values, from what the library state knows; never asks the library.
+    //! False when the album is gone, a value is not known yet, or a library
+    //! property has another type.
     bool saved() const;
     //! saved(), and the name of the paired library track when exactly one
-    //! is paired, from the same request (a row shows both).
+    //! is paired (a row shows both).
     struct SavedState {
-        bool saved = true;
+        //! Nothing while some paired library track's values are not known yet.
+        std::optional<bool> saved = true;
         std::optional<QString> pairedName;
     };
     SavedState savedState() const;

@@ -2,23 +2,26 @@
 
 #include <limits>
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusVariant>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QMutexLocker>
+#include <QThread>
+
+#include "ScriptingProtocol.h"
+#include "ScriptingTypes.h"
+#include "scriptingproxy.h"
 
 namespace {
 
-const QString ObjectPath = QStringLiteral("/application");
-const QString Interface = QStringLiteral("org.sorrelby.Scripting1");
-const QString ErrorPrefix = QStringLiteral("org.sorrelby.Scripting1.Error.");
-
 //! Our values as D-Bus sees them: texts as 's', whole numbers as 'i'.
-std::optional<QDBusVariant> wireValue(const QVariant &value)
+std::optional<QVariant> wireValue(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
-        return QDBusVariant(value.toString());
+        return value;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -32,23 +35,11 @@ std::optional<QDBusVariant> wireValue(const QVariant &value)
         // A number the property cannot hold is refused rather than truncated.
         if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
             return std::nullopt;
-        return QDBusVariant(static_cast<qint32>(number));
+        return QVariant(static_cast<qint32>(number));
     }
     default:
         return std::nullopt;
     }
-}
-
-ScriptingConnection::WriteResult resultOf(const QDBusMessage &reply)
-{
-    using WriteResult = ScriptingConnection::WriteResult;
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return WriteResult::Written;
-    // Only the application's own errors are answers; the bus's (no owner,
-    // no reply in time, disconnected) mean nobody is listening.
-    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName().startsWith(ErrorPrefix))
-        return WriteResult::Refused;
-    return WriteResult::NoAnswer;
 }
 
 QVariant plainValue(const QVariant &value)
@@ -59,24 +50,42 @@ QVariant plainValue(const QVariant &value)
         const auto argument = qvariant_cast<QDBusArgument>(value);
         if (argument.currentSignature() == QLatin1String("as"))
             return qdbus_cast<QStringList>(argument);
-        if (argument.currentSignature() == QLatin1String("a{sv}")) {
-            QVariantMap map = qdbus_cast<QVariantMap>(argument);
-            for (auto it = map.begin(); it != map.end(); ++it)
-                it.value() = plainValue(it.value());
-            return map;
-        }
     }
     return value;
 }
 
+bool isTimeOut(const QDBusError &error)
+{
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
+        || error.type() == QDBusError::TimedOut;
 }
 
-DBusScriptingConnection::DBusScriptingConnection(const QDBusConnection &connection,
-                                                 const QString &serviceName, int timeoutMs)
+}
+
+DBusScriptingConnection::DBusScriptingConnection(const QDBusConnection &connection, const QString &serviceName,
+                                                 int timeoutMs)
     : m_connection(connection)
     , m_serviceName(serviceName)
     , m_timeoutMs(timeoutMs)
+    , m_proxy(std::make_unique<ScriptingProxy>(serviceName, ScriptingProtocol::ObjectPath, connection))
 {
+    ScriptingTypes::registerTypes();
+    m_proxy->setTimeout(timeoutMs);
+    connect(m_proxy.get(), &ScriptingProxy::TracksChanged, this, &ScriptingConnection::tracksChanged);
+    m_watcher = new QDBusServiceWatcher(serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &newOwner) {
+                // Another owner is another application: give it its own chance.
+                noteAnswered();
+                Q_EMIT runningChanged(!newOwner.isEmpty());
+            });
+}
+
+DBusScriptingConnection::~DBusScriptingConnection() = default;
+
+DBusScriptingConnection::Statistics DBusScriptingConnection::statistics() const
+{
+    return {m_requests, m_blockingOnMainThread, m_failedFast};
 }
 
 bool DBusScriptingConnection::isRunning()
@@ -86,83 +95,157 @@ bool DBusScriptingConnection::isRunning()
                                                   QStringLiteral("org.freedesktop.DBus"),
                                                   QStringLiteral("NameHasOwner"));
     message << m_serviceName;
-    const QDBusMessage reply = send(message);
+    // The bus answers this, not the application, so it is asked even while
+    // the application does not answer.
+    QDBusPendingCall call = m_connection.asyncCall(message, m_timeoutMs);
+    ++m_requests;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++m_blockingOnMainThread;
+    call.waitForFinished();
+    const QDBusMessage reply = call.reply();
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().first().toBool();
 }
 
+bool DBusScriptingConnection::mayCall()
+{
+    if (m_notAnswering) {
+        const QMutexLocker locker(&m_probeMutex);
+        if (m_probe && m_probe->isFinished()) {
+            const bool answered = !m_probe->isError();
+            m_probe.reset();
+            if (answered)
+                m_notAnswering = false;
+        }
+        if (m_notAnswering) {
+            if (!m_probe) {
+                auto ping = QDBusMessage::createMethodCall(m_serviceName, ScriptingProtocol::ObjectPath,
+                                                           QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                           QStringLiteral("Ping"));
+                ping.setAutoStartService(false);
+                m_probe = m_connection.asyncCall(ping, m_timeoutMs);
+            }
+            ++m_failedFast;
+            return false;
+        }
+    }
+    ++m_requests;
+    return true;
+}
+
+void DBusScriptingConnection::wait(QDBusPendingCall &call)
+{
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++m_blockingOnMainThread;
+    call.waitForFinished();
+    if (call.isError() && isTimeOut(call.error()))
+        m_notAnswering = true;
+}
+
+void DBusScriptingConnection::noteAnswered()
+{
+    const QMutexLocker locker(&m_probeMutex);
+    m_probe.reset();
+    m_notAnswering = false;
+}
+
 std::optional<QVariant> DBusScriptingConnection::get(const QString &specifier, const QString &code)
 {
-    return call(QStringLiteral("Get"), {specifier, code});
-}
-
-std::optional<QVariantMap> DBusScriptingConnection::getProperties(const QString &specifier,
-                                                                  const QStringList &codes)
-{
-    const auto answer = call(QStringLiteral("GetProperties"), {specifier, codes});
-    if (!answer || answer->typeId() != QMetaType::QVariantMap)
+    if (!mayCall())
         return std::nullopt;
-    return answer->toMap();
+    QDBusPendingReply<QDBusVariant> reply = m_proxy->Get(specifier, code);
+    wait(reply);
+    if (reply.isError())
+        return std::nullopt;
+    return plainValue(reply.value().variant());
 }
 
-QList<ScriptingConnection::WriteResult> DBusScriptingConnection::write(const QString &specifier,
-                                                                     const QList<PropertyWrite> &writes)
+std::optional<QVariantMap> DBusScriptingConnection::getProperties(const QString &specifier, const QStringList &codes)
 {
-    QList<std::optional<QDBusPendingCall>> calls;
-    for (const PropertyWrite &write : writes) {
-        std::optional<QDBusMessage> message;
-        if (!write.value.isValid())
-            message = methodCall(QStringLiteral("Unset"), {specifier, write.code});
-        else if (const auto wire = wireValue(write.value))
-            message = methodCall(QStringLiteral("Set"), {specifier, write.code, QVariant::fromValue(*wire)});
-        // A value that D-Bus cannot carry is refused here, without a request.
-        calls.append(message ? std::optional(m_connection.asyncCall(*message, m_timeoutMs)) : std::nullopt);
+    if (!mayCall())
+        return std::nullopt;
+    QDBusPendingReply<QVariantMap> reply = m_proxy->GetProperties(specifier, codes);
+    wait(reply);
+    if (reply.isError())
+        return std::nullopt;
+    QVariantMap values = reply.value();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        it.value() = plainValue(it.value());
+    return values;
+}
+
+std::optional<QHash<QString, QVariantMap>> DBusScriptingConnection::getPropertiesOfTracks(const QStringList &specifiers,
+                                                                                         const QStringList &codes)
+{
+    if (!mayCall())
+        return std::nullopt;
+    QDBusPendingReply<TrackPropertiesMap> reply = m_proxy->GetPropertiesOfTracks(specifiers, codes);
+    wait(reply);
+    if (reply.isError())
+        return std::nullopt;
+    QHash<QString, QVariantMap> answer;
+    const TrackPropertiesMap tracks = reply.value();
+    for (auto track = tracks.cbegin(); track != tracks.cend(); ++track) {
+        QVariantMap values = track.value();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            it.value() = plainValue(it.value());
+        answer.insert(track.key(), values);
     }
-    QList<WriteResult> results;
-    for (std::optional<QDBusPendingCall> &call : calls) {
-        if (!call) {
-            results.append(WriteResult::Refused);
-            continue;
+    return answer;
+}
+
+ScriptingConnection::PendingWrite DBusScriptingConnection::setProperties(const QString &specifier,
+                                                                       const QVariantMap &values,
+                                                                       const QStringList &unset)
+{
+    QVariantMap wire;
+    QMap<QString, QString> unsendable;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (const std::optional<QVariant> value = wireValue(it.value()))
+            wire.insert(it.key(), *value);
+        else
+            //: A value that the scripting interface cannot carry, refused before it is sent
+            unsendable.insert(it.key(), tr("The value cannot be sent to the media library."));
+    }
+    if (!mayCall())
+        return [] { return PropertiesWritten{}; };
+    auto reply = std::make_shared<QDBusPendingReply<StringMap>>(m_proxy->SetProperties(specifier, wire, unset));
+    return [this, reply, unsendable, codes = QStringList(wire.keys()) + unset] {
+        wait(*reply);
+        if (reply->isError()) {
+            // Only the application's own errors are answers; the bus's (no
+            // owner, no reply in time, disconnected) mean nobody is listening.
+            if (!ScriptingProtocol::isApplicationError(reply->error().name()))
+                return PropertiesWritten{};
+            PropertiesWritten refusedAll{true, unsendable};
+            for (const QString &code : codes)
+                refusedAll.refused.insert(code, reply->error().message());
+            return refusedAll;
         }
-        call->waitForFinished();
-        results.append(resultOf(call->reply()));
-    }
-    return results;
+        PropertiesWritten written{true, reply->value()};
+        written.refused.insert(unsendable);
+        return written;
+    };
 }
 
 std::optional<int> DBusScriptingConnection::count(const QString &specifier)
 {
-    const auto answer = call(QStringLiteral("Count"), {specifier});
-    if (!answer || answer->typeId() != QMetaType::Int)
+    if (!mayCall())
         return std::nullopt;
-    return answer->toInt();
+    QDBusPendingReply<int> reply = m_proxy->Count(specifier);
+    wait(reply);
+    if (reply.isError())
+        return std::nullopt;
+    return reply.value();
 }
 
 ScriptingConnection::WriteResult DBusScriptingConnection::deleteElements(const QString &specifier)
 {
-    return resultOf(send(methodCall(QStringLiteral("Delete"), {specifier})));
-}
-
-std::optional<QVariant> DBusScriptingConnection::call(const QString &method, const QVariantList &arguments)
-{
-    const QDBusMessage reply = send(methodCall(method, arguments));
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return std::nullopt;
-    const QVariantList results = reply.arguments();
-    return results.isEmpty() ? QVariant() : plainValue(results.first());
-}
-
-QDBusMessage DBusScriptingConnection::methodCall(const QString &method, const QVariantList &arguments) const
-{
-    auto message = QDBusMessage::createMethodCall(m_serviceName, ObjectPath, Interface, method);
-    message.setArguments(arguments);
-    // Never start an application that is not running: not running means "nothing".
-    message.setAutoStartService(false);
-    return message;
-}
-
-QDBusMessage DBusScriptingConnection::send(const QDBusMessage &message)
-{
-    // Without a bus this answers at once with a "disconnected" error.
-    return m_connection.call(message, QDBus::Block, m_timeoutMs);
+    if (!mayCall())
+        return WriteResult::NoAnswer;
+    QDBusPendingReply<> reply = m_proxy->Delete(specifier);
+    wait(reply);
+    if (!reply.isError())
+        return WriteResult::Written;
+    return ScriptingProtocol::isApplicationError(reply.error().name()) ? WriteResult::Refused : WriteResult::NoAnswer;
 }

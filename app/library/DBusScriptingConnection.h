@@ -1,41 +1,78 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QMutex>
 
 #include "library/ScriptingConnection.h"
 
-class QDBusMessage;
+class ScriptingProxy;
+class QDBusServiceWatcher;
 
-//! The scripting transport over D-Bus, as the media application publishes
-//! it: bus name = the bundle identifier, object "/application", interface
-//! "org.sorrelby.Scripting1".
+//! The scripting transport over D-Bus, through the proxy generated from the
+//! interface's XML, to the application's bus name.
 //!
-//! Calls block without an event loop (QDBus::Block, or waiting on pending
-//! calls), so they are safe from any thread, and each gives up after the
-//! time-out.
+//! Calls block the calling thread without an event loop, so they are safe
+//! from any thread, and each gives up after the time-out. An application
+//! that keeps its name but stops answering costs one time-out: from then on
+//! every call fails at once while a ping in the background waits for it to
+//! answer again (or for another owner of the name).
 class DBusScriptingConnection final : public ScriptingConnection
 {
+    Q_OBJECT
+
 public:
     static constexpr int DefaultTimeoutMs = 10000;
 
+    //! What the connection has done since it was made; the benchmarks read it.
+    struct Statistics
+    {
+        int requests = 0;
+        //! Requests that waited on the thread of the application's event loop.
+        int blockingOnMainThread = 0;
+        int failedFast = 0;
+    };
+
+    //! Made on the thread whose event loop delivers the signals.
     DBusScriptingConnection(const QDBusConnection &connection, const QString &serviceName,
                             int timeoutMs = DefaultTimeoutMs);
+    ~DBusScriptingConnection() override;
     Q_DISABLE_COPY_MOVE(DBusScriptingConnection)
 
     bool isRunning() override;
     std::optional<QVariant> get(const QString &specifier, const QString &code) override;
     std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override;
-    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override;
+    std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
+                                                                    const QStringList &codes) override;
+    PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
 
+    Statistics statistics() const;
+    //! True from a time-out until the application answers again.
+    bool isNotAnswering() const { return m_notAnswering; }
+
 private:
-    //! The reply's first argument, or nothing when the call failed.
-    std::optional<QVariant> call(const QString &method, const QVariantList &arguments);
-    QDBusMessage send(const QDBusMessage &message);
-    QDBusMessage methodCall(const QString &method, const QVariantList &arguments) const;
+    //! False when calls fail fast for now; counts the call either way.
+    bool mayCall();
+    //! Waits for \a call, and notes a time-out or a lost application.
+    void wait(QDBusPendingCall &call);
+    void noteAnswered();
 
     QDBusConnection m_connection;
     const QString m_serviceName;
     const int m_timeoutMs;
+    std::unique_ptr<ScriptingProxy> m_proxy;
+    QDBusServiceWatcher *m_watcher = nullptr;
+
+    std::atomic<bool> m_notAnswering = false;
+    QMutex m_probeMutex;
+    std::optional<QDBusPendingCall> m_probe;
+
+    std::atomic<int> m_requests = 0;
+    std::atomic<int> m_blockingOnMainThread = 0;
+    std::atomic<int> m_failedFast = 0;
 };

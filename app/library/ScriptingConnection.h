@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
-#include <QList>
+#include <QHash>
+#include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,12 +14,15 @@
 //! The transport to the media application's scripting interface.
 //!
 //! Objects are named by specifiers ("application", "track/ID",
-//! "track/ID/cArt") and properties by four-character codes. Every request
-//! waits for its answer, within a bounded time; a read that fails for any
-//! reason (no application, no such object, a time-out) gives nothing.
-//! Implementations must be callable from any thread.
-class ScriptingConnection
+//! "track/ID/cArt") and properties by four-character codes (see
+//! ScriptingProtocol). Every request waits for its answer, within a bounded
+//! time; a read that fails for any reason (no application, no such object, a
+//! time-out) gives nothing. Implementations must be callable from any thread;
+//! their signals arrive on the thread that made them.
+class ScriptingConnection : public QObject
 {
+    Q_OBJECT
+
 public:
     enum class WriteResult {
         Written,
@@ -26,14 +32,17 @@ public:
         NoAnswer,
     };
 
-    //! One property write: a text or a number (the empty text included), or
-    //! no value when \c value is invalid.
-    struct PropertyWrite {
-        QString code;
-        QVariant value;
+    //! The answer to writing several properties of one object.
+    struct PropertiesWritten
+    {
+        bool answered = false;
+        //! The codes that were not written, each with the application's reason.
+        QMap<QString, QString> refused;
     };
+    //! Waits for a write's answer; called once.
+    using PendingWrite = std::function<PropertiesWritten()>;
 
-    virtual ~ScriptingConnection();
+    ~ScriptingConnection() override;
 
     //! True while the application can be reached.
     virtual bool isRunning() = 0;
@@ -41,13 +50,23 @@ public:
     virtual std::optional<QVariant> get(const QString &specifier, const QString &code) = 0;
     //! Several properties of one object in one round trip, keyed by code.
     virtual std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) = 0;
-    //! Writes properties of one object, one request each and in this order,
-    //! giving one result per write. All are sent before the first answer is
-    //! awaited, so a track's tags cost one wait rather than one each.
-    virtual QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) = 0;
+    //! The same for many tracks in one round trip, keyed by specifier; a
+    //! track that is gone is missing from the answer.
+    virtual std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
+                                                                            const QStringList &codes) = 0;
+    //! Sends one request that writes \a values (a text or a number each) and
+    //! sets the \a unset codes to no value, and returns at once: the next
+    //! request may go out while the application writes this one.
+    virtual PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) = 0;
 
     //! The size of an element list.
     virtual std::optional<int> count(const QString &specifier) = 0;
     //! Deletes every element of an element list.
     virtual WriteResult deleteElements(const QString &specifier) = 0;
+
+Q_SIGNALS:
+    //! Tracks whose properties changed in the application, by any means.
+    void tracksChanged(const QStringList &specifiers);
+    //! The application started or ended.
+    void runningChanged(bool running);
 };

@@ -2,16 +2,16 @@
 
 #include <utility>
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 
+#include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
+#include "library/LibraryState.h"
 #include "library/iTunesTrack.h"
 
 namespace {
-
-const QString ApplicationSpecifier = QStringLiteral("application");
-const QString SelectionCode = QStringLiteral("sele");
 
 QMutex sharedMutex;
 std::shared_ptr<iTunesApplication> sharedInstance;
@@ -20,15 +20,24 @@ std::shared_ptr<iTunesApplication> sharedInstance;
 
 iTunesApplication::iTunesApplication(std::shared_ptr<ScriptingConnection> connection)
     : m_connection(std::move(connection))
+    , m_state(std::make_shared<LibraryState>(m_connection))
 {
 }
+
+iTunesApplication::~iTunesApplication() = default;
 
 std::shared_ptr<iTunesApplication> iTunesApplication::sharedApplication()
 {
     const QMutexLocker locker(&sharedMutex);
     if (!sharedInstance) {
         sharedInstance = std::make_shared<iTunesApplication>(
-            std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), BundleIdentifier));
+            std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
+        // Its bus objects must go while the bus still exists, not among the
+        // program's last static destructors.
+        if (QCoreApplication *application = QCoreApplication::instance()) {
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application,
+                             [] { setSharedApplication(nullptr); }, Qt::SingleShotConnection);
+        }
     }
     return sharedInstance;
 }
@@ -46,15 +55,20 @@ bool iTunesApplication::isRunning() const
 
 QList<std::shared_ptr<iTunesTrack>> iTunesApplication::selection() const
 {
-    const auto answer = m_connection->get(ApplicationSpecifier, SelectionCode);
+    const auto answer = m_connection->get(ScriptingProtocol::ApplicationSpecifier, ScriptingProtocol::SelectionCode);
     if (!answer || answer->typeId() != QMetaType::QStringList)
         return {};
     QList<std::shared_ptr<iTunesTrack>> tracks;
     for (const QString &specifier : answer->toStringList()) {
-        const auto id = iTunesTrack::persistentId(specifier);
-        if (!id)
+        const auto parsed = ScriptingProtocol::parseSpecifier(specifier);
+        if (!parsed || parsed->kind != ScriptingProtocol::Specifier::Kind::Track)
             return {};
-        tracks.append(std::make_shared<iTunesTrack>(m_connection, *id));
+        tracks.append(track(parsed->trackId));
     }
     return tracks;
+}
+
+std::shared_ptr<iTunesTrack> iTunesApplication::track(quint64 persistentId) const
+{
+    return std::make_shared<iTunesTrack>(m_connection, m_state, persistentId);
 }

@@ -5,21 +5,23 @@
 #include <QList>
 #include <QString>
 
+class LibraryState;
 class ScriptingConnection;
 class iTunesTrack;
 
 //! The media application, reached through its scripting interface.
 //!
-//! One shared object per process, made on first use for the bundle
-//! identifier "com.apple.iTunes" over the session bus. With no bus, or no
-//! application owning the name, it answers "not running" and gives nothing;
-//! every request is bounded by a time-out. Usable from any thread.
+//! One shared object per process, made on first use for the application's
+//! bus name (ScriptingProtocol::ServiceName) on the session bus. It holds the
+//! transport and the library state that the window reads; with no bus, or no
+//! application owning the name, it answers "not running" and gives nothing.
+//! Every request is bounded by a time-out. Usable from any thread; made on
+//! the main thread, whose event loop keeps its state current.
 class iTunesApplication final
 {
 public:
-    static inline const QString BundleIdentifier = QStringLiteral("com.apple.iTunes");
-
     explicit iTunesApplication(std::shared_ptr<ScriptingConnection> connection);
+    ~iTunesApplication();
     Q_DISABLE_COPY_MOVE(iTunesApplication)
 
     //! The shared object, made on first use (once, even when two threads ask first).
@@ -28,13 +30,20 @@ public:
     //! put in a fake library); nullptr goes back to the session bus.
     static void setSharedApplication(std::shared_ptr<iTunesApplication> application);
 
-    //! True exactly while the application can be reached.
+    //! Asks the bus; blocks, so never on the window's thread (the window reads state()).
     bool isRunning() const;
     //! The selected tracks, in the application's order; empty when nothing is
     //! selected, when the application is not running or does not answer, and
-    //! when the selection is not a list of tracks (a playlist, say).
+    //! when the selection is not a list of tracks (a playlist, say). Blocks.
     QList<std::shared_ptr<iTunesTrack>> selection() const;
+    //! The track with the application's identity \a persistentId.
+    std::shared_ptr<iTunesTrack> track(quint64 persistentId) const;
+
+    //! What is known of the library without asking it.
+    LibraryState &state() const { return *m_state; }
+    const std::shared_ptr<ScriptingConnection> &connection() const { return m_connection; }
 
 private:
     const std::shared_ptr<ScriptingConnection> m_connection;
+    const std::shared_ptr<LibraryState> m_state;
 };

@@ -1,53 +1,44 @@
 #include "iTunesTrack.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <QHash>
 
+#include "ScriptingProtocol.h"
+#include "library/LibraryState.h"
+
 namespace {
 
-const QString TrackPrefix = QStringLiteral("track/");
-const QString ArtworksCode = QStringLiteral("cArt");
-
-const QHash<QString, QString> &propertyCodes()
+//! Unknown names are missing; so are the read-only properties, which cannot be written.
+QString writableCode(const QString &propertyName)
 {
-    static const QHash<QString, QString> codes = {
-        {QStringLiteral("name"), QStringLiteral("pnam")},
-        {QStringLiteral("artist"), QStringLiteral("pArt")},
-        {QStringLiteral("album"), QStringLiteral("pAlb")},
-        {QStringLiteral("albumArtist"), QStringLiteral("pAlA")},
-        {QStringLiteral("composer"), QStringLiteral("pCmp")},
-        {QStringLiteral("genre"), QStringLiteral("pGen")},
-        {QStringLiteral("comment"), QStringLiteral("pCmt")},
-        {QStringLiteral("sortName"), QStringLiteral("pSNm")},
-        {QStringLiteral("sortArtist"), QStringLiteral("pSAr")},
-        {QStringLiteral("sortAlbum"), QStringLiteral("pSAl")},
-        {QStringLiteral("sortAlbumArtist"), QStringLiteral("pSAA")},
-        {QStringLiteral("sortComposer"), QStringLiteral("pSCm")},
-        {QStringLiteral("year"), QStringLiteral("pYr ")},
-        {QStringLiteral("trackNumber"), QStringLiteral("pTrN")},
-        {QStringLiteral("trackCount"), QStringLiteral("pTrC")},
-        {QStringLiteral("discNumber"), QStringLiteral("pDsN")},
-        {QStringLiteral("discCount"), QStringLiteral("pDsC")},
-    };
-    return codes;
+    const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForName(propertyName);
+    return property && property->writable ? property->code : QString();
 }
 
 }
 
-iTunesTrack::iTunesTrack(std::shared_ptr<ScriptingConnection> connection, quint64 persistentId)
+iTunesTrack::iTunesTrack(std::shared_ptr<ScriptingConnection> connection, std::shared_ptr<LibraryState> state,
+                         quint64 persistentId)
     : m_connection(std::move(connection))
+    , m_state(std::move(state))
     , m_persistentId(persistentId)
 {
 }
 
-std::optional<QVariant> iTunesTrack::value(const QString &propertyName) const
+std::optional<QVariantMap> iTunesTrack::knownValues() const
 {
-    const QString code = propertyCode(propertyName);
-    if (code.isEmpty())
+    if (!m_state)
         return std::nullopt;
-    return m_connection->get(specifier(m_persistentId), code);
+    const std::optional<QVariantMap> byCode = m_state->values(m_persistentId);
+    if (!byCode)
+        return std::nullopt;
+    QVariantMap byName;
+    for (auto it = byCode->cbegin(); it != byCode->cend(); ++it) {
+        if (const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForCode(it.key()))
+            byName.insert(property->name, it.value());
+    }
+    return byName;
 }
 
 QVariantMap iTunesTrack::values(const QStringList &propertyNames) const
@@ -64,7 +55,7 @@ QVariantMap iTunesTrack::values(const QStringList &propertyNames) const
     QVariantMap answer;
     if (codes.isEmpty())
         return answer;
-    const auto byCode = m_connection->getProperties(specifier(m_persistentId), codes);
+    const auto byCode = m_connection->getProperties(ScriptingProtocol::trackSpecifier(m_persistentId), codes);
     if (!byCode)
         return answer;
     for (auto it = byCode->cbegin(); it != byCode->cend(); ++it) {
@@ -77,63 +68,76 @@ QVariantMap iTunesTrack::values(const QStringList &propertyNames) const
 
 iTunesTrack::WriteResult iTunesTrack::setValue(const QString &propertyName, const QVariant &value) const
 {
-    return setValues({{propertyName, value}}).first();
+    const LibraryWriteResult result = beginSetValues({{propertyName, value}})();
+    if (!result.answered)
+        return WriteResult::NoAnswer;
+    return result.refused.isEmpty() ? WriteResult::Written : WriteResult::Refused;
 }
 
-QList<iTunesTrack::WriteResult> iTunesTrack::setValues(const QList<std::pair<QString, QVariant>> &values) const
+iTunesTrack::PendingSave iTunesTrack::beginSetValues(const QList<std::pair<QString, QVariant>> &values,
+                                                     bool thenRemoveArtworks) const
 {
-    QList<ScriptingConnection::PropertyWrite> writes;
+    LibraryWriteResult unsent{m_persistentId, true, {}};
+    QVariantMap written;
+    QStringList unset;
+    QHash<QString, QString> namesByCode;
     for (const auto &[name, value] : values) {
-        const QString code = propertyCode(name);
-        if (!code.isEmpty())
-            writes.append({code, value});
+        const QString code = writableCode(name);
+        if (code.isEmpty()) {
+            //: A property name that the media library does not have, refused without asking it
+            unsent.refused.insert(name, ScriptingConnection::tr("The media library has no such property."));
+            continue;
+        }
+        namesByCode.insert(code, name);
+        // A later value of a name replaces an earlier one, as separate writes would.
+        written.remove(code);
+        unset.removeAll(code);
+        if (value.isValid())
+            written.insert(code, value);
+        else
+            unset.append(code);
     }
-    const QList<WriteResult> written = writes.isEmpty() ? QList<WriteResult>()
-                                                        : m_connection->write(specifier(m_persistentId), writes);
-    // Unknown names were never sent; they are refused in their places.
-    QList<WriteResult> results;
-    qsizetype next = 0;
-    for (const auto &[name, value] : values)
-        results.append(propertyCode(name).isEmpty() ? WriteResult::Refused : written.value(next++, WriteResult::NoAnswer));
-    return results;
+    ScriptingConnection::PendingWrite pending;
+    if (!namesByCode.isEmpty())
+        pending = m_connection->setProperties(ScriptingProtocol::trackSpecifier(m_persistentId), written, unset);
+    return [connection = m_connection, id = m_persistentId, pending = std::move(pending), unsent, namesByCode,
+            thenRemoveArtworks] {
+        LibraryWriteResult result = unsent;
+        if (pending) {
+            const ScriptingConnection::PropertiesWritten answer = pending();
+            result.answered = answer.answered;
+            for (auto it = answer.refused.cbegin(); it != answer.refused.cend(); ++it)
+                result.refused.insert(namesByCode.value(it.key(), it.key()), it.value());
+        }
+        if (!thenRemoveArtworks || !result.answered)
+            return result;
+        switch (connection->deleteElements(ScriptingProtocol::artworksSpecifier(id))) {
+        case WriteResult::Written:
+            break;
+        case WriteResult::Refused:
+            //: Why the covers of a library track were not deleted
+            result.refused.insert(ArtworksName, ScriptingConnection::tr("The media library refused to delete the covers."));
+            break;
+        case WriteResult::NoAnswer:
+            result.answered = false;
+            break;
+        }
+        return result;
+    };
 }
 
 std::optional<int> iTunesTrack::artworkCount() const
 {
-    return m_connection->count(artworksSpecifier());
+    return m_connection->count(ScriptingProtocol::artworksSpecifier(m_persistentId));
 }
 
 iTunesTrack::WriteResult iTunesTrack::removeAllArtworks() const
 {
-    return m_connection->deleteElements(artworksSpecifier());
+    return m_connection->deleteElements(ScriptingProtocol::artworksSpecifier(m_persistentId));
 }
 
 QString iTunesTrack::propertyCode(const QString &propertyName)
 {
-    return propertyCodes().value(propertyName);
-}
-
-QString iTunesTrack::specifier(quint64 persistentId)
-{
-    return TrackPrefix + QString::number(persistentId);
-}
-
-std::optional<quint64> iTunesTrack::persistentId(const QString &specifier)
-{
-    if (!specifier.startsWith(TrackPrefix))
-        return std::nullopt;
-    const QStringView digits = QStringView(specifier).mid(TrackPrefix.size());
-    // Decimal digits only: no sign, no spaces, no element suffix.
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    bool ok = false;
-    const quint64 id = digits.toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return id;
-}
-
-QString iTunesTrack::artworksSpecifier() const
-{
-    return specifier(m_persistentId) + u'/' + ArtworksCode;
+    const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForName(propertyName);
+    return property ? property->code : QString();
 }

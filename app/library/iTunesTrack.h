@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -10,39 +11,53 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "library/LibraryWriteResult.h"
 #include "library/ScriptingConnection.h"
+
+class LibraryState;
 
 //! A track of the media application's library, reached through its
 //! scripting interface.
 //!
 //! Properties are read and written by name (the raw values of Track::Tag:
-//! "name", "year", "sortAlbum", ...), each mapped to its four-character code.
-//! Every call waits for the application's answers; a read that fails gives
-//! nothing, a write tells whether it was made, refused or not answered.
-//! Two objects for the same library track are equal. Usable from any thread.
+//! "name", "year", "sortAlbum", ..., and the read-only "duration" and
+//! "location"), each mapped to its four-character code by the protocol's
+//! table. knownValues() answers from the library state without asking; the
+//! other calls wait for the application's answers, so they belong on a
+//! worker. Two objects for the same library track are equal. Usable from
+//! any thread.
 class iTunesTrack final
 {
 public:
     using WriteResult = ScriptingConnection::WriteResult;
+    //! Waits for the answer of a write begun with beginSetValues(); called once.
+    using PendingSave = std::function<LibraryWriteResult()>;
+    //! The name under which a write result reports the covers.
+    static inline const QString ArtworksName = QStringLiteral("artworks");
 
-    //! A track with the application's stable identity \a persistentId.
-    iTunesTrack(std::shared_ptr<ScriptingConnection> connection, quint64 persistentId);
+    //! A track with the application's stable identity \a persistentId;
+    //! \a state may be null where nothing keeps one (then nothing is known).
+    iTunesTrack(std::shared_ptr<ScriptingConnection> connection, std::shared_ptr<LibraryState> state,
+                quint64 persistentId);
     Q_DISABLE_COPY_MOVE(iTunesTrack)
 
     quint64 persistentId() const { return m_persistentId; }
 
-    //! A text (QString) or a number (int); nothing when the property is
-    //! unknown or cannot be read.
-    std::optional<QVariant> value(const QString &propertyName) const;
+    //! The last-read properties by name, nothing until the library state has
+    //! read the track. Never waits.
+    std::optional<QVariantMap> knownValues() const;
+
     //! Several properties in one round trip, keyed by name; a property that
     //! cannot be read is missing from the answer.
     QVariantMap values(const QStringList &propertyNames) const;
     //! Writes a text or a whole number; an invalid \a value sets the property
     //! to no value. An unknown name, or a value of another kind, is refused.
     WriteResult setValue(const QString &propertyName, const QVariant &value) const;
-    //! setValue for each pair, in order, without waiting for one answer
-    //! before sending the next request; one result per pair.
-    QList<WriteResult> setValues(const QList<std::pair<QString, QVariant>> &values) const;
+    //! Sends every pair in one request and returns at once; the returned call
+    //! waits for the answer, then deletes every cover when asked and the
+    //! request was answered ("artworks" in the result when that is refused).
+    //! Unknown names are refused without being sent.
+    PendingSave beginSetValues(const QList<std::pair<QString, QVariant>> &values, bool thenRemoveArtworks = false) const;
 
     //! The number of covers the track carries.
     std::optional<int> artworkCount() const;
@@ -51,17 +66,12 @@ public:
 
     //! The four-character code of a property name, empty for an unknown name.
     static QString propertyCode(const QString &propertyName);
-    //! The specifier of the track with \a persistentId: "track/ID".
-    static QString specifier(quint64 persistentId);
-    //! The identity named by a track specifier, nothing for any other text.
-    static std::optional<quint64> persistentId(const QString &specifier);
 
     bool operator==(const iTunesTrack &other) const { return m_persistentId == other.m_persistentId; }
 
 private:
-    QString artworksSpecifier() const;
-
     const std::shared_ptr<ScriptingConnection> m_connection;
+    const std::shared_ptr<LibraryState> m_state;
     const quint64 m_persistentId = 0;
 };
 

@@ -6,6 +6,8 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
+#include "library/LibraryState.h"
+#include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "preferences/Preferences.h"
 #include "rows/AlbumTableCellView.h"
@@ -76,14 +78,24 @@ void MainViewController::viewDidLoad()
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
-    connect(&m_libraryStateWatcher, &QFutureWatcher<bool>::finished, this, [this] {
-        m_libraryHasSelection = m_libraryStateWatcher.result();
-        Q_EMIT validationChanged();
-        if (m_libraryStateStale) {
-            m_libraryStateStale = false;
-            refreshLibraryState();
-        }
-    });
+    library();
+}
+
+iTunesApplication &MainViewController::library() const
+{
+    std::shared_ptr<iTunesApplication> current = iTunesApplication::sharedApplication();
+    if (current == m_library)
+        return *m_library;
+    auto *self = const_cast<MainViewController *>(this);
+    if (m_library)
+        disconnect(&m_library->state(), nullptr, self, nullptr);
+    m_library = std::move(current);
+    LibraryState *state = &m_library->state();
+    // The rows read the state; new values only need the rows drawn again.
+    connect(state, &LibraryState::valuesChanged, self, &MainViewController::reloadData);
+    connect(state, &LibraryState::runningChanged, self, &MainViewController::validationChanged);
+    connect(state, &LibraryState::hasSelectionChanged, self, &MainViewController::validationChanged);
+    return *m_library;
 }
 
 QMessageBox *MainViewController::makeSheetAlert(const QString &message, const QString &informativeText)
@@ -98,6 +110,10 @@ QMessageBox *MainViewController::makeSheetAlert(const QString &message, const QS
 
 void MainViewController::reloadData()
 {
+    QList<quint64> watched;
+    for (const auto &track : tracksInWindow())
+        watched.append(track->persistentId());
+    library().state().setWatchedTracks(watched);
     if (m_outlineView)
         m_outlineView->reloadData();
     Q_EMIT validationChanged();
@@ -398,8 +414,9 @@ QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const 
         return view;
     }
     if (const auto libraryTrack = item.as<iTunesTrack>()) {
-        if (const std::optional<QVariant> name = libraryTrack->value(QStringLiteral("name")))
-            return simpleRow(outlineView, name->toString(), false, SystemColors::controlText(palette()));
+        const std::optional<QVariantMap> known = libraryTrack->knownValues();
+        if (known && known->contains(QStringLiteral("name")))
+            return simpleRow(outlineView, known->value(QStringLiteral("name")).toString(), false, SystemColors::controlText(palette()));
         //: Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.
         return simpleRow(outlineView, tr("Unknown Track"), false, SystemColors::disabledControlText(palette()));
     }

@@ -4,9 +4,9 @@
 #include "platform/Error.h"
 #include "platform/OutlineDataSource.h"
 #include "platform/OutlineDelegate.h"
+#include "library/LibraryWriteResult.h"
 #include "platform/UrlSession.h"
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +22,7 @@ class QMessageBox;
 class Progress;
 class SearchResult;
 class Track;
+class iTunesApplication;
 class iTunesTrack;
 
 namespace Loomwright {
@@ -61,9 +62,6 @@ public:
         Other,
     };
 
-    //! A library selection check answered late by the bus must not freeze
-    //! the window: it runs on a worker and is remembered for this long.
-    static constexpr int LibraryStateLifetimeMs = 1500;
     //! The artwork step waits this long before the first album.
     static constexpr int ArtworkSaveDelayMs = 2000;
 
@@ -116,8 +114,8 @@ public:
                                  int proposedChildIndex) override;
     bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int childIndex) override;
 
-    //! Whether an action may run now. The library's answer for
-    //! AddITunesSelection is the last one fetched by refreshLibraryState().
+    //! Whether an action may run now. AddITunesSelection follows the library
+    //! state: the application runs and had a selection when last asked.
     bool validateUserInterfaceItem(Action action) const;
 
     //! Called instead of a delegate when a sheet's recovery ends.
@@ -137,6 +135,8 @@ public:
     //! True from the start of a save until its sheet has closed and its
     //! worker has handed over all it had to do on the main thread.
     bool isSaving() const { return m_saving; }
+    //! What the last save did to each library track, in the order written.
+    const QList<LibraryWriteResult> &lastSaveResults() const { return m_lastSaveResults; }
 
 public Q_SLOTS:
     void reloadData();
@@ -163,7 +163,7 @@ public Q_SLOTS:
     void showErrorDetails(QObject *sender);
     void showErrorDetails(const ErrorPtr &error);
 
-    //! Asks the library, on a worker, whether it runs and has a selection.
+    //! Asks the library, on a worker, whether it has a selection.
     void refreshLibraryState();
 
 Q_SIGNALS:
@@ -217,8 +217,10 @@ private:
     };
     Drag m_lastDrag;
     FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
-    bool m_libraryHasSelection = false;
-    QFutureWatcher<bool> m_libraryStateWatcher;
-    bool m_libraryStateStale = false;
+    //! The shared application, whose state the rows show; followed when it
+    //! is replaced (tests put in fakes). Main thread only.
+    iTunesApplication &library() const;
+    mutable std::shared_ptr<iTunesApplication> m_library;
     bool m_saving = false;
+    QList<LibraryWriteResult> m_lastSaveResults;
 };

@@ -5,13 +5,14 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Track.h"
 #include "errors/DescriptiveError.h"
+#include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 
 #include "platform/OutlineView.h"
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QtConcurrent>
+
 
 void MainViewController::showErrorDetails(QObject *sender)
 {
@@ -109,7 +110,7 @@ bool MainViewController::validateUserInterfaceItem(Action action) const
             return section && section != Section::UnsortedTracks;
         });
     case Action::AddITunesSelection:
-        return m_libraryHasSelection;
+        return library().state().isRunning() && library().state().hasSelection();
     case Action::RemoveSelectedItems:
         return anySelectedRow([this](int row) {
             const std::optional<Section> section = sectionOfRow(row);
@@ -123,12 +124,5 @@ bool MainViewController::validateUserInterfaceItem(Action action) const
 
 void MainViewController::refreshLibraryState()
 {
-    if (m_libraryStateWatcher.isRunning()) {
-        m_libraryStateStale = true;
-        return;
-    }
-    m_libraryStateWatcher.setFuture(QtConcurrent::run([] {
-        const std::shared_ptr<iTunesApplication> application = iTunesApplication::sharedApplication();
-        return application->isRunning() && !application->selection().isEmpty();
-    }));
+    library().state().refreshSelection();
 }

@@ -5,6 +5,9 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
+#include "catalogue/TrackSaving.h"
+#include "library/LibraryState.h"
+#include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "preferences/Preferences.h"
 
@@ -108,50 +111,38 @@ void MainViewController::performSave()
 
 void MainViewController::writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
 {
-    qint64 count = 0;
+    // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
+    QList<TrackSaving::Pair> pairs;
+    auto addTrack = [&pairs](const std::shared_ptr<Track> &track) {
+        for (const auto &libraryTrack : QList(track->associatedTracks()))
+            pairs.append({track, libraryTrack});
+    };
     for (const SaveItem &saveItem : items) {
         if (const auto album = saveItem.item.as<Album>()) {
             for (const auto &track : QList(album->tracks()))
-                count += track->associatedTracks().size();
+                addTrack(track);
         } else if (const auto track = saveItem.item.as<Track>()) {
-            count += track->associatedTracks().size();
-        } else if (saveItem.item.is<iTunesTrack>() && saveItem.parent) {
-            ++count;
+            addTrack(track);
+        } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
+            pairs.append({saveItem.parent, libraryTrack});
         }
     }
-    const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(count);
+    const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(pairs.size());
     //: Alert message indicating that the selected tracks are currently being saved
     parent->setLocalizedDescription(tr("Saving tracks…"));
     mirrorAdditionalDescription(parent, child);
 
-    // Lists are copied as they are reached: lookups ending meanwhile change albums.
-    auto saveTrack = [&](const std::shared_ptr<Track> &track) {
-        for (const auto &libraryTrack : QList(track->associatedTracks())) {
-            if (child->isCancelled())
-                return false;
-            track->saveToTrack(*libraryTrack);
-            completeUnit(parent, child);
-        }
-        return !child->isCancelled();
-    };
-    for (const SaveItem &saveItem : items) {
-        if (const auto album = saveItem.item.as<Album>()) {
-            for (const auto &track : QList(album->tracks())) {
-                if (!saveTrack(track))
-                    return;
-            }
-        } else if (const auto track = saveItem.item.as<Track>()) {
-            if (!saveTrack(track))
-                return;
-        } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
-            if (child->isCancelled())
-                return;
-            saveItem.parent->saveToTrack(*libraryTrack);
-            completeUnit(parent, child);
-            if (child->isCancelled())
-                return;
-        }
-    }
+    const QList<LibraryWriteResult> results = TrackSaving::saveInOrder(
+        pairs, [&child] { return child->isCancelled(); }, [&] { completeUnit(parent, child); });
+    runOnMainThreadAndWait([this, results] {
+        m_lastSaveResults = results;
+        QList<quint64> written;
+        for (const LibraryWriteResult &result : results)
+            written.append(result.persistentId);
+        library().state().refresh(written);
+    });
+    if (child->isCancelled())
+        return;
     runOnMainThreadAndWait([this, items] { finishSave(items); });
 }
 

@@ -5,6 +5,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Track.h"
+#include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 
@@ -12,6 +13,7 @@
 
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 
 namespace {
 // Library tracks are equal by their identity in the library, not by object.
@@ -48,24 +50,40 @@ QList<std::shared_ptr<iTunesTrack>> MainViewController::tracksInWindow() const
 
 void MainViewController::addITunesSelection()
 {
-    const std::shared_ptr<iTunesApplication> application = iTunesApplication::sharedApplication();
-    if (!application->isRunning()) {
-        QMessageBox *alert = makeSheetAlert(
-            //: Error message informing the user that iTunes is not currently running.
-            tr("iTunes is not running"),
-            //: Informative text for the 'iTunes is not running' error
-            tr("Please launch iTunes and try again."));
-        //: Button title
-        alert->addButton(tr("OK"), QMessageBox::AcceptRole);
-        alert->open();
-        return;
-    }
-    const QList<std::shared_ptr<iTunesTrack>> present = tracksInWindow();
-    for (const auto &track : application->selection()) {
-        if (!containsTrack(present, track))
-            appendUnique(m_unsortedTracks, track);
-    }
-    reloadData();
+    QPointer<MainViewController> self(this);
+    library().state().fetchSelection([self](const LibraryState::Selection &selection) {
+        if (!self)
+            return;
+        if (!selection.running) {
+            QMessageBox *alert = self->makeSheetAlert(
+                //: Error message informing the user that iTunes is not currently running.
+                tr("iTunes is not running"),
+                //: Informative text for the 'iTunes is not running' error
+                tr("Please launch iTunes and try again."));
+            //: Button title
+            alert->addButton(tr("OK"), QMessageBox::AcceptRole);
+            alert->open();
+            return;
+        }
+        if (!selection.answered) {
+            QMessageBox *alert = self->makeSheetAlert(
+                //: Error message when the media application runs but did not answer in time
+                tr("iTunes is not answering"),
+                //: Informative text for the 'iTunes is not answering' error
+                tr("It may be busy. Please try again in a moment."));
+            //: Button title
+            alert->addButton(tr("OK"), QMessageBox::AcceptRole);
+            alert->open();
+            return;
+        }
+        const QList<std::shared_ptr<iTunesTrack>> present = self->tracksInWindow();
+        for (quint64 id : selection.persistentIds) {
+            const std::shared_ptr<iTunesTrack> track = self->library().track(id);
+            if (!containsTrack(present, track))
+                appendUnique(self->m_unsortedTracks, track);
+        }
+        self->reloadData();
+    });
 }
 
 void MainViewController::removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent)
@@ -171,7 +189,8 @@ bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *i
         track->setAssociatedTracks(associated);
     } else if (const auto album = item.as<Album>()) {
         for (const auto &libraryTrack : moved) {
-            const QVariantMap numbers = libraryTrack->values({QStringLiteral("discNumber"), QStringLiteral("trackNumber")});
+            // Not known yet pairs by nothing: the track stays unsorted.
+            const QVariantMap numbers = libraryTrack->knownValues().value_or(QVariantMap());
             const qint64 discNumber = numbers.value(QStringLiteral("discNumber")).toLongLong();
             const qint64 trackNumber = numbers.value(QStringLiteral("trackNumber")).toLongLong();
             const auto &tracks = album->tracks();

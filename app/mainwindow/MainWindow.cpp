@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -20,7 +19,6 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *parent)
     : QMainWindow(parent)
     , m_controller(new MainViewController(configuration, this))
-    , m_libraryPoll(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Sorrelby"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -40,11 +38,6 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
 
     buildMenus();
     connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
-    // The media application's selection changes without telling us.
-    m_libraryPoll->setInterval(MainViewController::LibraryStateLifetimeMs);
-    connect(m_libraryPoll, &QTimer::timeout, m_controller, &MainViewController::refreshLibraryState);
-    m_libraryPoll->start();
-    m_controller->refreshLibraryState();
     validateActions();
     resize(760, 560);
 }
@@ -143,13 +136,10 @@ void MainWindow::validateActions()
 void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
-        // Poll the media application only while the window is in use.
-        if (isActiveWindow()) {
+        // The media application's selection changes without telling us, and
+        // the user changes it there: ask again on coming back.
+        if (isActiveWindow())
             m_controller->refreshLibraryState();
-            m_libraryPoll->start();
-        } else {
-            m_libraryPoll->stop();
-        }
     }
     QMainWindow::changeEvent(event);
 }

@@ -7,7 +7,6 @@
 
 class QAction;
 class QLineEdit;
-class QTimer;
 
 //! The one window of the program: the outline, a search field, and the
 //! actions in a toolbar and menus, enabled as the controller decides.
@@ -43,5 +42,4 @@ private:
     MainViewController *m_controller = nullptr;
     QLineEdit *m_searchField = nullptr;
     QHash<MainViewController::Action, QAction *> m_actions;
-    QTimer *m_libraryPoll = nullptr;
 };

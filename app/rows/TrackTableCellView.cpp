@@ -105,9 +105,11 @@ static QColor nameColour(const Track &track, const Track::SavedState &state, con
         return SystemColors::disabledControlText(palette);
     if (associated.size() > 1)
         return Qt::red;
+    // Not known yet is not a difference.
+    if (!state.pairedName)
+        return SystemColors::controlText(palette);
     // Always the plain name: censored names only change what is shown.
-    const QString libraryName = state.pairedName ? *state.pairedName
-                                                 : associated.first()->value(QStringLiteral("name")).value_or(QVariant()).toString();
+    const QString &libraryName = *state.pairedName;
     const Qt::CaseSensitivity sensitivity = Preferences::sharedPreferences()->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     return libraryName.compare(track.name(), sensitivity) == 0 ? SystemColors::controlText(palette) : QColor(Qt::red);
 }
@@ -117,13 +119,13 @@ void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track)
     const std::shared_ptr<Album> album = track->album();
     setStyle(!album || album->hasSameArtistNameAsTracks() ? Style::Simple : Style::CompactSubtitle);
     primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? track->censoredName() : track->name());
-    // One request to the library gives both the tick and the colour.
+    // The library state gives both the tick and the colour, without asking the library.
     const Track::SavedState state = track->savedState();
     primaryTextField()->setTextColor(nameColour(*track, state, palette()));
     secondaryTextField()->setText(track->artistName());
     trackNumberTextField()->setText(QString::number(track->trackNumber()));
     savedImageView()->setImage(track->associatedTracks().isEmpty() ? RowImages::greyTick() : RowImages::colouredTick());
-    if (state.saved) {
+    if (state.saved.value_or(false)) {
         setRightAccessoryView(savedImageView(), {PlaceholderView::SizeConstraint::widthEqualsHeight(),
                                                  PlaceholderView::SizeConstraint::fixedWidth(17)});
     } else {

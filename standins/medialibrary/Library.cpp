@@ -204,6 +204,35 @@ void Library::flush(qint64 id)
     }
 }
 
+QMap<QString, ScriptingFailure> Library::setValues(qint64 id, const QVariantMap &values)
+{
+    QMap<QString, ScriptingFailure> refused;
+    const int index = indexOf(id);
+    if (index < 0) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            refused.insert(it.key(), {ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)});
+        return refused;
+    }
+    flush(id);
+    TrackFile::Edit edit;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (std::optional<ScriptingFailure> failure = checkValue(it.key(), it.value()))
+            refused.insert(it.key(), *failure);
+        else
+            edit.values.insert(it.key(), it.value());
+    }
+    if (edit.values.isEmpty())
+        return refused;
+    std::optional<ScriptingFailure> failure = checkWritable(m_tracks.at(index));
+    if (!failure)
+        failure = write(id, edit);
+    if (failure) {
+        for (auto it = edit.values.cbegin(); it != edit.values.cend(); ++it)
+            refused.insert(it.key(), *failure);
+    }
+    return refused;
+}
+
 void Library::flushAll()
 {
     m_flushTimer.stop();

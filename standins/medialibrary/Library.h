@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -77,6 +78,10 @@ public:
     std::optional<ScriptingFailure> setValue(qint64 id, const QString &code, const QVariant &value, WriteDone done = {});
     //! Writes what waits for the track now.
     void flush(qint64 id);
+    //! Writes several values in one rewrite of the file, after what waits for
+    //! it, and answers once they are on disk: the codes that were not written,
+    //! each with why. A value is as for setValue().
+    QMap<QString, ScriptingFailure> setValues(qint64 id, const QVariantMap &values);
     void flushAll();
     std::optional<ScriptingFailure> removeCovers(qint64 id);
 

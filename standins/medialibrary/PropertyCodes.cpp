@@ -2,16 +2,36 @@
 
 namespace PropertyCodes {
 
+namespace {
+
+QStringList writableCodesOf(ScriptingProtocol::ValueKind kind)
+{
+    QStringList codes;
+    for (const ScriptingProtocol::Property &property : ScriptingProtocol::properties()) {
+        if (property.writable && property.kind == kind)
+            codes.append(property.code);
+    }
+    return codes;
+}
+
+}
+
+QString codeOf(QStringView propertyName)
+{
+    const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForName(propertyName);
+    Q_ASSERT(property);
+    return property->code;
+}
+
 const QStringList &textCodes()
 {
-    static const QStringList codes{Name, Artist, Album, AlbumArtist, Composer, Genre, Comment,
-                                   SortName, SortArtist, SortAlbum, SortAlbumArtist, SortComposer};
+    static const QStringList codes = writableCodesOf(ScriptingProtocol::ValueKind::Text);
     return codes;
 }
 
 const QStringList &numberCodes()
 {
-    static const QStringList codes{Year, TrackNumber, TrackCount, DiscNumber, DiscCount};
+    static const QStringList codes = writableCodesOf(ScriptingProtocol::ValueKind::Number);
     return codes;
 }
 
@@ -33,7 +53,8 @@ bool isNumber(const QString &code)
 
 int maximum(const QString &code)
 {
-    return code == Year ? 9999 : 65535;
+    const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForCode(code);
+    return property ? property->maximum : 0;
 }
 
 } // namespace PropertyCodes

@@ -1,36 +1,39 @@
 #pragma once
 
+#include "ScriptingProtocol.h"
+
 #include <QString>
 #include <QStringList>
 
-//! The track properties of the scripting interface, by their four-character
-//! codes ("pYr " keeps its trailing space). Texts travel as `s`, numbers as `i`.
+//! The seventeen writable track properties as the stand-in keeps them, by
+//! their four-character codes, taken from the protocol's table. Texts travel
+//! as `s`, numbers as `i`.
 namespace PropertyCodes {
 
-inline const QString Name = QStringLiteral("pnam");
-inline const QString Artist = QStringLiteral("pArt");
-inline const QString Album = QStringLiteral("pAlb");
-inline const QString AlbumArtist = QStringLiteral("pAlA");
-inline const QString Composer = QStringLiteral("pCmp");
-inline const QString Genre = QStringLiteral("pGen");
-inline const QString Comment = QStringLiteral("pCmt");
-inline const QString SortName = QStringLiteral("pSNm");
-inline const QString SortArtist = QStringLiteral("pSAr");
-inline const QString SortAlbum = QStringLiteral("pSAl");
-inline const QString SortAlbumArtist = QStringLiteral("pSAA");
-inline const QString SortComposer = QStringLiteral("pSCm");
-inline const QString Year = QStringLiteral("pYr ");
-inline const QString TrackNumber = QStringLiteral("pTrN");
-inline const QString TrackCount = QStringLiteral("pTrC");
-inline const QString DiscNumber = QStringLiteral("pDsN");
-inline const QString DiscCount = QStringLiteral("pDsC");
+QString codeOf(QStringView propertyName);
 
-//! The application's selection, an array of track specifiers.
-inline const QString Selection = QStringLiteral("sele");
-//! A track's list of embedded covers.
-inline const QString Artworks = QStringLiteral("cArt");
+inline const QString Name = codeOf(u"name");
+inline const QString Artist = codeOf(u"artist");
+inline const QString Album = codeOf(u"album");
+inline const QString AlbumArtist = codeOf(u"albumArtist");
+inline const QString Composer = codeOf(u"composer");
+inline const QString Genre = codeOf(u"genre");
+inline const QString Comment = codeOf(u"comment");
+inline const QString SortName = codeOf(u"sortName");
+inline const QString SortArtist = codeOf(u"sortArtist");
+inline const QString SortAlbum = codeOf(u"sortAlbum");
+inline const QString SortAlbumArtist = codeOf(u"sortAlbumArtist");
+inline const QString SortComposer = codeOf(u"sortComposer");
+inline const QString Year = codeOf(u"year");
+inline const QString TrackNumber = codeOf(u"trackNumber");
+inline const QString TrackCount = codeOf(u"trackCount");
+inline const QString DiscNumber = codeOf(u"discNumber");
+inline const QString DiscCount = codeOf(u"discCount");
 
-//! The twelve text properties, then the five number properties.
+inline const QString &Selection = ScriptingProtocol::SelectionCode;
+inline const QString &Artworks = ScriptingProtocol::ArtworksCode;
+
+//! The writable text properties, then the writable number properties.
 const QStringList &textCodes();
 const QStringList &numberCodes();
 const QStringList &allCodes();
@@ -38,8 +41,7 @@ const QStringList &allCodes();
 bool isText(const QString &code);
 bool isNumber(const QString &code);
 
-//! The largest value a number property can hold in every supported format
-//! (MP4 keeps track and disc numbers in 16 bits; years have four digits).
+//! The largest value a number property can hold in every supported format.
 int maximum(const QString &code);
 
 } // namespace PropertyCodes

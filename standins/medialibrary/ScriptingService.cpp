@@ -7,14 +7,70 @@
 #include <QDBusMessage>
 
 using Kind = ScriptingFailure::Kind;
+using ScriptingProtocol::Specifier;
+
+namespace {
+
+//! What a client can see of a track, to tell whether a rescan changed it.
+QVariantMap observable(const Library::Track &track)
+{
+    QVariantMap values = track.contents.values;
+    values.insert(ScriptingProtocol::ArtworksCode, track.contents.coverCount);
+    values.insert(ScriptingProtocol::DurationCode, track.contents.durationSeconds);
+    return values;
+}
+
+}
 
 ScriptingService::ScriptingService(Library *library, QObject *parent)
     : QObject(parent)
     , m_library(library)
 {
+    ScriptingTypes::registerTypes();
+    m_changeTimer.setSingleShot(true);
+    m_changeTimer.setInterval(ChangeIntervalMs);
+    connect(&m_changeTimer, &QTimer::timeout, this, [this] {
+        QStringList specifiers;
+        for (qint64 id : std::as_const(m_changed))
+            specifiers.append(ScriptingProtocol::trackSpecifier(id));
+        m_changed.clear();
+        specifiers.sort();
+        Q_EMIT TracksChanged(specifiers);
+    });
+    connect(m_library, &Library::trackChanged, this, [this](int index) { noteChanged(m_library->tracks().at(index).id); });
+    connect(m_library, &Library::aboutToRescan, this, &ScriptingService::snapshotBeforeRescan);
+    connect(m_library, &Library::rescanned, this, &ScriptingService::noteRescanned);
 }
 
 ScriptingService::~ScriptingService() = default;
+
+void ScriptingService::noteChanged(qint64 trackId)
+{
+    m_changed.insert(trackId);
+    if (!m_changeTimer.isActive())
+        m_changeTimer.start();
+}
+
+void ScriptingService::snapshotBeforeRescan()
+{
+    m_beforeRescan.clear();
+    for (const Library::Track &track : m_library->tracks())
+        m_beforeRescan.insert(track.id, observable(track));
+}
+
+void ScriptingService::noteRescanned()
+{
+    QHash<qint64, QVariantMap> before = std::exchange(m_beforeRescan, {});
+    for (const Library::Track &track : m_library->tracks()) {
+        const auto found = before.constFind(track.id);
+        if (found == before.cend() || *found != observable(track))
+            noteChanged(track.id);
+        before.remove(track.id);
+    }
+    // Gone tracks changed too: a client learns that they are gone.
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        noteChanged(it.key());
+}
 
 void ScriptingService::reply(const std::optional<ScriptingFailure> &failure)
 {
@@ -22,101 +78,131 @@ void ScriptingService::reply(const std::optional<ScriptingFailure> &failure)
         sendErrorReply(failure->errorName(), failure->message);
 }
 
-std::optional<ScriptingService::Target> ScriptingService::parse(const QString &specifier)
+std::optional<Specifier> ScriptingService::parse(const QString &text, Specifier::Kind kind)
 {
-    if (specifier == QLatin1String("application"))
-        return Target{true, 0, false};
-    const QStringList parts = specifier.split(QLatin1Char('/'));
-    bool isNumber = false;
-    const qint64 id = parts.size() >= 2 ? parts.at(1).toLongLong(&isNumber) : 0;
-    const bool wellFormed = parts.first() == QLatin1String("track") && isNumber
-                            && (parts.size() == 2 || (parts.size() == 3 && parts.at(2) == PropertyCodes::Artworks));
-    if (!wellFormed) {
-        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is not an object specifier.").arg(specifier)});
+    const std::optional<Specifier> specifier = ScriptingProtocol::parseSpecifier(text);
+    if (!specifier) {
+        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is not an object specifier.").arg(text)});
         return std::nullopt;
     }
-    if (m_library->indexOf(id) < 0) {
-        reply(ScriptingFailure{Kind::NoSuchObject, tr("No track has the ID %1.").arg(parts.at(1))});
+    if (specifier->kind != Specifier::Kind::Application && m_library->indexOf(qint64(specifier->trackId)) < 0) {
+        reply(ScriptingFailure{Kind::NoSuchObject, tr("No track has the ID %1.").arg(specifier->trackId)});
         return std::nullopt;
     }
-    return Target{false, id, parts.size() == 3};
+    if (specifier->kind == Specifier::Kind::Artworks && kind != Specifier::Kind::Artworks) {
+        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is a list of covers, not a track.").arg(text)});
+        return std::nullopt;
+    }
+    if (kind == Specifier::Kind::Artworks && specifier->kind != Specifier::Kind::Artworks) {
+        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is not an element list.").arg(text)});
+        return std::nullopt;
+    }
+    return specifier;
 }
 
-std::optional<ScriptingService::Target> ScriptingService::parseTrack(const QString &specifier)
+std::variant<QVariant, ScriptingFailure> ScriptingService::read(const Specifier &target, const QString &code) const
 {
-    std::optional<Target> target = parse(specifier);
-    if (target && target->isArtworks) {
-        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is a list of covers, not a track.").arg(specifier)});
-        return std::nullopt;
+    if (target.kind == Specifier::Kind::Application) {
+        if (code == PropertyCodes::Selection) {
+            QStringList specifiers;
+            for (qint64 id : m_library->selection())
+                specifiers.append(ScriptingProtocol::trackSpecifier(id));
+            return specifiers;
+        }
+        return ScriptingFailure{Kind::BadCode, tr("\"%1\" is not a property of the application.").arg(code)};
     }
-    return target;
-}
-
-std::optional<ScriptingService::Target> ScriptingService::parseArtworks(const QString &specifier)
-{
-    std::optional<Target> target = parse(specifier);
-    if (target && !target->isArtworks) {
-        reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is not an element list.").arg(specifier)});
-        return std::nullopt;
-    }
-    return target;
-}
-
-QVariant ScriptingService::read(const Target &target, const QString &code)
-{
-    if (target.isApplication && code == PropertyCodes::Selection) {
-        QStringList specifiers;
-        for (qint64 id : m_library->selection())
-            specifiers.append(QStringLiteral("track/%1").arg(id));
-        return specifiers;
-    }
-    if (!target.isApplication && PropertyCodes::allCodes().contains(code))
-        return m_library->value(target.trackId, code);
-    reply(ScriptingFailure{Kind::BadCode, target.isApplication ? tr("\"%1\" is not a property of the application.").arg(code)
-                                                               : tr("\"%1\" is not a property of a track.").arg(code)});
-    return {};
+    const qint64 id = qint64(target.trackId);
+    if (PropertyCodes::allCodes().contains(code))
+        return m_library->value(id, code);
+    const Library::Track &track = m_library->tracks().at(m_library->indexOf(id));
+    if (code == ScriptingProtocol::DurationCode)
+        return track.contents.durationSeconds;
+    if (code == ScriptingProtocol::LocationCode)
+        return track.relativePath;
+    return ScriptingFailure{Kind::BadCode, tr("\"%1\" is not a property of a track.").arg(code)};
 }
 
 QDBusVariant ScriptingService::Get(const QString &specifier, const QString &code)
 {
-    const std::optional<Target> target = parseTrack(specifier);
-    if (target && !target->isApplication)
-        m_library->flush(target->trackId);
-    return QDBusVariant(target ? read(*target, code) : QVariant(QString()));
+    const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Track);
+    if (!target)
+        return QDBusVariant(QString());
+    if (target->kind == Specifier::Kind::Track)
+        m_library->flush(qint64(target->trackId));
+    const auto value = read(*target, code);
+    if (const auto *failure = std::get_if<ScriptingFailure>(&value)) {
+        reply(*failure);
+        return QDBusVariant(QString());
+    }
+    return QDBusVariant(std::get<QVariant>(value));
 }
 
 QVariantMap ScriptingService::GetProperties(const QString &specifier, const QStringList &codes)
 {
-    const std::optional<Target> target = parseTrack(specifier);
+    const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Track);
     if (!target)
         return {};
-    if (!target->isApplication)
-        m_library->flush(target->trackId);
+    if (target->kind == Specifier::Kind::Track)
+        m_library->flush(qint64(target->trackId));
     QVariantMap values;
     for (const QString &code : codes) {
-        const QVariant value = read(*target, code);
-        if (!value.isValid())
+        const auto value = read(*target, code);
+        if (const auto *failure = std::get_if<ScriptingFailure>(&value)) {
+            reply(*failure);
             return {};
-        values.insert(code, value);
+        }
+        values.insert(code, std::get<QVariant>(value));
     }
     return values;
 }
 
+TrackPropertiesMap ScriptingService::GetPropertiesOfTracks(const QStringList &specifiers, const QStringList &codes)
+{
+    QList<qint64> ids;
+    for (const QString &text : specifiers) {
+        const std::optional<Specifier> specifier = ScriptingProtocol::parseSpecifier(text);
+        if (!specifier || specifier->kind != Specifier::Kind::Track) {
+            reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is not a track specifier.").arg(text)});
+            return {};
+        }
+        ids.append(qint64(specifier->trackId));
+    }
+    for (const QString &code : codes) {
+        if (!PropertyCodes::allCodes().contains(code) && code != ScriptingProtocol::DurationCode
+            && code != ScriptingProtocol::LocationCode) {
+            reply(ScriptingFailure{Kind::BadCode, tr("\"%1\" is not a property of a track.").arg(code)});
+            return {};
+        }
+    }
+    TrackPropertiesMap answer;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        // A track that is gone is left out: the others still answer.
+        if (m_library->indexOf(ids.at(i)) < 0)
+            continue;
+        m_library->flush(ids.at(i));
+        QVariantMap values;
+        for (const QString &code : codes)
+            values.insert(code, std::get<QVariant>(read(Specifier{Specifier::Kind::Track, quint64(ids.at(i))}, code)));
+        answer.insert(specifiers.at(i), values);
+    }
+    return answer;
+}
+
 void ScriptingService::Set(const QString &specifier, const QString &code, const QDBusVariant &value)
 {
-    if (const std::optional<Target> target = parseTrack(specifier))
+    if (const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Track))
         write(*target, code, value.variant());
 }
 
 void ScriptingService::Unset(const QString &specifier, const QString &code)
 {
-    if (const std::optional<Target> target = parseTrack(specifier))
+    if (const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Track))
         write(*target, code, QVariant());
 }
 
-void ScriptingService::write(const Target &target, const QString &code, const QVariant &value)
+void ScriptingService::write(const Specifier &target, const QString &code, const QVariant &value)
 {
-    if (target.isApplication) {
+    if (target.kind == Specifier::Kind::Application) {
         reply(ScriptingFailure{Kind::BadCode, tr("\"%1\" cannot be set on the application.").arg(code)});
         return;
     }
@@ -128,23 +214,43 @@ void ScriptingService::write(const Target &target, const QString &code, const QV
     const auto answer = [call, bus](const std::optional<ScriptingFailure> &failure) {
         bus.send(failure ? call.createErrorReply(failure->errorName(), failure->message) : call.createReply());
     };
-    if (const std::optional<ScriptingFailure> refused = m_library->setValue(target.trackId, code, value, answer))
+    if (const std::optional<ScriptingFailure> refused = m_library->setValue(qint64(target.trackId), code, value, answer))
         answer(refused);
+}
+
+StringMap ScriptingService::SetProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset)
+{
+    const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Track);
+    if (!target)
+        return {};
+    if (target->kind == Specifier::Kind::Application) {
+        reply(ScriptingFailure{Kind::BadCode, tr("Properties cannot be set on the application.")});
+        return {};
+    }
+    QVariantMap writes = values;
+    for (const QString &code : unset)
+        writes.insert(code, QVariant());
+    StringMap refused;
+    const QMap<QString, ScriptingFailure> failures = m_library->setValues(qint64(target->trackId), writes);
+    for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+        refused.insert(it.key(), it.value().message);
+    return refused;
 }
 
 int ScriptingService::Count(const QString &specifier)
 {
-    const std::optional<Target> target = parseArtworks(specifier);
+    const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Artworks);
     if (!target)
         return 0;
-    m_library->flush(target->trackId);
-    return m_library->tracks().at(m_library->indexOf(target->trackId)).contents.coverCount;
+    const qint64 id = qint64(target->trackId);
+    m_library->flush(id);
+    return m_library->tracks().at(m_library->indexOf(id)).contents.coverCount;
 }
 
 void ScriptingService::Delete(const QString &specifier)
 {
-    if (const std::optional<Target> target = parseArtworks(specifier))
-        reply(m_library->removeCovers(target->trackId));
+    if (const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Artworks))
+        reply(m_library->removeCovers(qint64(target->trackId)));
 }
 
 void ScriptingService::SetSelection(const QStringList &paths)

@@ -1,61 +1,72 @@
 #pragma once
 
 #include "ScriptingFailure.h"
+#include "ScriptingTypes.h"
 
 #include <QDBusContext>
 #include <QDBusVariant>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <optional>
 
 class Library;
 
-//! The scripting interface on the session bus: object /application,
-//! interface org.sorrelby.Scripting1. Specifiers are "application",
-//! "track/ID" and "track/ID/cArt"; failures are D-Bus errors named
-//! org.sorrelby.Scripting1.Error.* with a message. app/library/ is the client.
+//! The scripting interface of org.sorrelby.Scripting1.xml, exported through
+//! its generated adaptor at ScriptingProtocol::ObjectPath. Failures are the
+//! protocol's D-Bus errors with a message; app/library/ is the client.
 //! Set and Unset answer when their value is on disk (see Library::setValue);
-//! a call that reads, counts, deletes or selects writes what waits first.
+//! SetProperties rewrites the file at once and answers after; a call that
+//! reads, counts, deletes or selects writes what waits first.
 class ScriptingService final : public QObject, protected QDBusContext
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.sorrelby.Scripting1")
     Q_DISABLE_COPY_MOVE(ScriptingService)
 
 public:
-    static inline const QString ServiceName = QStringLiteral("com.apple.iTunes");
-    static inline const QString ObjectPath = QStringLiteral("/application");
-
     explicit ScriptingService(Library *library, QObject *parent = nullptr);
     ~ScriptingService() override;
+
+    //! TracksChanged is sent at most this often, with every track changed meanwhile.
+    static constexpr int ChangeIntervalMs = 100;
 
 public Q_SLOTS:
     QDBusVariant Get(const QString &specifier, const QString &code);
     QVariantMap GetProperties(const QString &specifier, const QStringList &codes);
+    TrackPropertiesMap GetPropertiesOfTracks(const QStringList &specifiers, const QStringList &codes);
     void Set(const QString &specifier, const QString &code, const QDBusVariant &value);
     void Unset(const QString &specifier, const QString &code);
+    StringMap SetProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset);
     int Count(const QString &specifier);
     void Delete(const QString &specifier);
     void SetSelection(const QStringList &paths);
     void Rescan();
 
-private:
-    struct Target
-    {
-        bool isApplication = false;
-        qint64 trackId = 0;
-        bool isArtworks = false;
-    };
+Q_SIGNALS:
+    void TracksChanged(const QStringList &specifiers);
 
-    std::optional<Target> parse(const QString &specifier);
-    std::optional<Target> parseTrack(const QString &specifier);
-    std::optional<Target> parseArtworks(const QString &specifier);
-    QVariant read(const Target &target, const QString &code);
+private:
+    using Specifier = ScriptingProtocol::Specifier;
+
+    //! A track or its covers that the library holds; replies the error otherwise.
+    std::optional<Specifier> parse(const QString &specifier, Specifier::Kind kind);
+    //! The value, or why the code names nothing of the target.
+    std::variant<QVariant, ScriptingFailure> read(const Specifier &target, const QString &code) const;
     //! Answers the call once the write is on disk or refused.
-    void write(const Target &target, const QString &code, const QVariant &value);
+    void write(const Specifier &target, const QString &code, const QVariant &value);
     void reply(const std::optional<ScriptingFailure> &failure);
 
+    void noteChanged(qint64 trackId);
+    void snapshotBeforeRescan();
+    void noteRescanned();
+
     Library *m_library = nullptr;
+    QSet<qint64> m_changed;
+    QTimer m_changeTimer;
+    //! What each track held before a rescan, to tell which ones it changed.
+    QHash<qint64, QVariantMap> m_beforeRescan;
 };

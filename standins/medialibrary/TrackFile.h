@@ -28,6 +28,7 @@ public:
         //! "" and 0 stand for no value.
         QVariantMap values;
         int coverCount = 0;
+        double durationSeconds = 0;
     };
 
     struct Cover

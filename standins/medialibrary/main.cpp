@@ -1,9 +1,10 @@
 // medialibrary [--no-window] FOLDER: the media application stand-in. Serves
-// the tracks of FOLDER on the session bus as "com.apple.iTunes".
+// the tracks of FOLDER on the session bus as "org.sorrelby.MediaLibrary".
 
 #include "Library.h"
 #include "LibraryWindow.h"
 #include "ScriptingService.h"
+#include "scriptingadaptor.h"
 
 #include "platform/TerminationSignals.h"
 
@@ -72,14 +73,15 @@ int main(int argc, char *argv[])
     // not touched the folder.
     Library library(parser.positionalArguments().first());
     ScriptingService service(&library);
-    bus.registerObject(ScriptingService::ObjectPath, &service, QDBusConnection::ExportAllSlots);
+    new ScriptingAdaptor(&service);
+    bus.registerObject(ScriptingProtocol::ObjectPath, &service, QDBusConnection::ExportAdaptors);
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> registered = bus.interface()->registerService(
-        ScriptingService::ServiceName, QDBusConnectionInterface::DontQueueService,
+        ScriptingProtocol::ServiceName, QDBusConnectionInterface::DontQueueService,
         QDBusConnectionInterface::DontAllowReplacement);
     if (!registered.isValid() || registered.value() != QDBusConnectionInterface::ServiceRegistered) {
         //: Start-up error when another instance runs; %1 is the bus name
         fail(QCoreApplication::translate("main", "another media library is already running: the bus name %1 has an owner.")
-                 .arg(ScriptingService::ServiceName));
+                 .arg(ScriptingProtocol::ServiceName));
         return 1;
     }
     library.rescan();

@@ -135,7 +135,7 @@ private Q_SLOTS:
         controller->refreshLibraryState();
         QTRY_VERIFY_WITH_TIMEOUT(window->action(Action::AddITunesSelection)->isEnabled(), StepTimeoutMs);
         window->action(Action::AddITunesSelection)->trigger();
-        QCOMPARE(controller->unsortedTracks().size(), files.size());
+        QTRY_COMPARE_WITH_TIMEOUT(controller->unsortedTracks().size(), files.size(), StepTimeoutMs);
 
         // Search, and choose the album among the results.
         QTest::keyClicks(window->searchField(), term);

@@ -2,12 +2,15 @@
 
 #include <QMutexLocker>
 
-#include "library/iTunesTrack.h"
+#include "ScriptingProtocol.h"
 
 void FakeScriptingConnection::setRunning(bool running)
 {
-    const QMutexLocker locker(&m_mutex);
-    m_running = running;
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_running = running;
+    }
+    Q_EMIT runningChanged(running);
 }
 
 void FakeScriptingConnection::addTrack(quint64 id, const QVariantMap &properties, int artworkCount)
@@ -101,26 +104,54 @@ std::optional<QVariantMap> FakeScriptingConnection::getProperties(const QString 
     return answer;
 }
 
-QList<ScriptingConnection::WriteResult> FakeScriptingConnection::write(const QString &specifier,
-                                                                     const QList<PropertyWrite> &writes)
+std::optional<QHash<QString, QVariantMap>> FakeScriptingConnection::getPropertiesOfTracks(const QStringList &specifiers,
+                                                                                         const QStringList &codes)
 {
     const QMutexLocker locker(&m_mutex);
-    QList<WriteResult> results;
-    for (const PropertyWrite &write : writes) {
-        FakeTrack *track = trackLocked(specifier);
-        const WriteResult result = refusalLocked(track, write.code);
-        results.append(result);
+    ++m_roundTrips;
+    if (!m_running)
+        return std::nullopt;
+    QHash<QString, QVariantMap> answer;
+    for (const QString &specifier : specifiers) {
+        const auto parsed = ScriptingProtocol::parseSpecifier(specifier);
+        const auto it = parsed ? m_tracks.constFind(parsed->trackId) : m_tracks.cend();
+        if (it == m_tracks.cend())
+            continue;
+        QVariantMap values;
+        for (const QString &code : codes) {
+            if (it->properties.contains(code))
+                values.insert(code, it->properties.value(code));
+        }
+        answer.insert(specifier, values);
+    }
+    return answer;
+}
+
+ScriptingConnection::PendingWrite FakeScriptingConnection::setProperties(const QString &specifier, const QVariantMap &values,
+                                                                       const QStringList &unset)
+{
+    const QMutexLocker locker(&m_mutex);
+    FakeTrack *track = trackLocked(specifier);
+    PropertiesWritten answer{m_running, {}};
+    // Logged in the protocol's order, one line a property, as separate writes would read.
+    for (const QString &code : ScriptingProtocol::allCodes()) {
+        const bool isSet = values.contains(code);
+        if (!isSet && !unset.contains(code))
+            continue;
+        const WriteResult result = refusalLocked(track, code);
+        if (result == WriteResult::Refused)
+            answer.refused.insert(code, QStringLiteral("refused"));
         if (result != WriteResult::Written)
             continue;
-        if (write.value.isValid()) {
-            m_log.append(QStringLiteral("Set %1 %2=%3").arg(specifier, write.code, write.value.toString()));
-            track->properties.insert(write.code, write.value);
+        if (isSet) {
+            m_log.append(QStringLiteral("Set %1 %2=%3").arg(specifier, code, values.value(code).toString()));
+            track->properties.insert(code, values.value(code));
         } else {
-            m_log.append(QStringLiteral("Unset %1 %2").arg(specifier, write.code));
-            track->properties.remove(write.code);
+            m_log.append(QStringLiteral("Unset %1 %2").arg(specifier, code));
+            track->properties.remove(code);
         }
     }
-    return results;
+    return [answer] { return answer; };
 }
 
 std::optional<int> FakeScriptingConnection::count(const QString &specifier)
@@ -149,10 +180,11 @@ FakeScriptingConnection::FakeTrack *FakeScriptingConnection::trackLocked(const Q
     ++m_roundTrips;
     if (!m_running || !specifier.endsWith(suffix))
         return nullptr;
-    const auto id = iTunesTrack::persistentId(specifier.chopped(suffix.size()));
-    if (!id)
+    const auto parsed = ScriptingProtocol::parseSpecifier(specifier);
+    const auto kind = suffix.isEmpty() ? ScriptingProtocol::Specifier::Kind::Track : ScriptingProtocol::Specifier::Kind::Artworks;
+    if (!parsed || parsed->kind != kind)
         return nullptr;
-    const auto it = m_tracks.find(*id);
+    const auto it = m_tracks.find(parsed->trackId);
     return it == m_tracks.end() ? nullptr : &*it;
 }
 

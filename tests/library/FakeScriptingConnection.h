@@ -19,6 +19,7 @@ public:
     FakeScriptingConnection() = default;
     Q_DISABLE_COPY_MOVE(FakeScriptingConnection)
 
+    //! Tells the library state, as the bus would.
     void setRunning(bool running);
     //! Adds a track (or replaces its properties); \a properties are keyed by code.
     void addTrack(quint64 id, const QVariantMap &properties = {}, int artworkCount = 0);
@@ -38,7 +39,10 @@ public:
     bool isRunning() override;
     std::optional<QVariant> get(const QString &specifier, const QString &code) override;
     std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override;
-    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override;
+    std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
+                                                                    const QStringList &codes) override;
+    //! Answered at once: the fake writes before it returns.
+    PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
 

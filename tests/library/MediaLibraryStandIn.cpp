@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QTest>
 
+#include "ScriptingProtocol.h"
 #include "library/iTunesApplication.h"
 
 MediaLibraryStandIn::~MediaLibraryStandIn()
@@ -43,7 +44,7 @@ bool MediaLibraryStandIn::start(const QString &folder)
         return false;
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     const QDeadlineTimer deadline(30000);
-    while (!bus->isServiceRegistered(iTunesApplication::BundleIdentifier)) {
+    while (!bus->isServiceRegistered(ScriptingProtocol::ServiceName)) {
         if (deadline.hasExpired() || m_process.state() != QProcess::Running)
             return false;
         QTest::qWait(20);
@@ -53,7 +54,7 @@ bool MediaLibraryStandIn::start(const QString &folder)
 
 bool MediaLibraryStandIn::setSelection(const QStringList &paths)
 {
-    auto message = QDBusMessage::createMethodCall(iTunesApplication::BundleIdentifier,
+    auto message = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName,
                                                   QStringLiteral("/application"),
                                                   QStringLiteral("org.sorrelby.Scripting1"),
                                                   QStringLiteral("SetSelection"));

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "FakeScriptingConnection.h"
+#include "ScriptingProtocol.h"
 #include "MediaLibraryStandIn.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/iTunesApplication.h"
@@ -54,8 +55,8 @@ void tst_iTunesApplication::notRunningWithoutOwner()
     QVERIFY(!application->isRunning());
     QVERIFY(application->selection().isEmpty());
     const iTunesTrack track(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
-                                                                      iTunesApplication::BundleIdentifier),
-                            1);
+                                                                      ScriptingProtocol::ServiceName),
+                            nullptr, 1);
     QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
 }
 
@@ -64,12 +65,11 @@ void tst_iTunesApplication::notRunningWithoutBus()
     const QDBusConnection nowhere = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/sorrelby-bus"), QStringLiteral("nowhere"));
     QVERIFY(!nowhere.isConnected());
-    const auto connection = std::make_shared<DBusScriptingConnection>(nowhere, iTunesApplication::BundleIdentifier);
+    const auto connection = std::make_shared<DBusScriptingConnection>(nowhere, ScriptingProtocol::ServiceName);
     const iTunesApplication application(connection);
     QVERIFY(!application.isRunning());
     QVERIFY(application.selection().isEmpty());
-    const iTunesTrack track(connection, 1);
-    QVERIFY(!track.value("name"));
+    const iTunesTrack track(connection, nullptr, 1);
     QVERIFY(track.values({"name", "year"}).isEmpty());
     QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
     QVERIFY(!track.artworkCount());
@@ -119,12 +119,11 @@ void tst_iTunesApplication::tracksOfTheRunningApplication()
     QCOMPARE(track.setValue("name", QString("Ça va")), iTunesTrack::WriteResult::Written);
     QCOMPARE(track.setValue("trackNumber", 7), iTunesTrack::WriteResult::Written);
     QCOMPARE(track.setValue("sortName", QVariant()), iTunesTrack::WriteResult::Written);
-    QCOMPARE(track.value("name"), QVariant("Ça va"));
     QCOMPARE(track.values({"name", "trackNumber"}), (QVariantMap{{"name", "Ça va"}, {"trackNumber", 7}}));
     QCOMPARE(track.setValue("name", 7.5), iTunesTrack::WriteResult::Refused);
     QCOMPARE(iTunesTrack(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
-                                                                   iTunesApplication::BundleIdentifier),
-                         0)
+                                                                   ScriptingProtocol::ServiceName),
+                         nullptr, 0)
                  .setValue("name", QString("x")),
              iTunesTrack::WriteResult::Refused);
     QCOMPARE(track.artworkCount(), 1);
@@ -144,7 +143,7 @@ void tst_iTunesApplication::frozenApplicationTimesOut()
     MediaLibraryStandIn standIn;
     QVERIFY(standIn.start(m_folder.path()));
     const auto connection = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
-                                                                      iTunesApplication::BundleIdentifier, 300);
+                                                                      ScriptingProtocol::ServiceName, 300);
     const iTunesApplication application(connection);
     QVERIFY(standIn.setSelection(paths.mid(0, 1)));
     const auto selection = application.selection();
@@ -152,9 +151,7 @@ void tst_iTunesApplication::frozenApplicationTimesOut()
     standIn.setFrozen(true);
     QVERIFY(application.isRunning());
     QVERIFY(application.selection().isEmpty());
-    using R = iTunesTrack::WriteResult;
-    QCOMPARE(selection.first()->setValues({{"name", QString("x")}, {"year", QVariant()}}),
-             (QList<R>{R::NoAnswer, R::NoAnswer}));
+    QVERIFY(!selection.first()->beginSetValues({{"name", QString("x")}, {"year", QVariant()}})().answered);
     standIn.setFrozen(false);
     QVERIFY(standIn.setSelection({}));
 }

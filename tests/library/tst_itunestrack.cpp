@@ -16,8 +16,6 @@ private Q_SLOTS:
     void propertyCode_data();
     void propertyCode();
     void everyTagHasACode();
-    void persistentIdFromSpecifier_data();
-    void persistentIdFromSpecifier();
 
     void readsOneAndSeveralProperties();
     void writesTextsNumbersAndNone();
@@ -68,102 +66,78 @@ void tst_iTunesTrack::everyTagHasACode()
     QCOMPARE(codes.size(), TrackTags::Count);
 }
 
-void tst_iTunesTrack::persistentIdFromSpecifier_data()
-{
-    QTest::addColumn<QString>("specifier");
-    QTest::addColumn<qint64>("id"); // -1: not a track
-    QTest::newRow("track") << "track/42" << qint64(42);
-    QTest::newRow("largest identity") << "track/18446744073709551615" << qint64(-2);
-    QTest::newRow("playlist") << "playlist/42" << qint64(-1);
-    QTest::newRow("covers of a track") << "track/42/cArt" << qint64(-1);
-    QTest::newRow("sign") << "track/+42" << qint64(-1);
-    QTest::newRow("no digits") << "track/" << qint64(-1);
-    QTest::newRow("too large") << "track/18446744073709551616" << qint64(-1);
-}
-
-void tst_iTunesTrack::persistentIdFromSpecifier()
-{
-    QFETCH(QString, specifier);
-    QFETCH(qint64, id);
-    const auto parsed = iTunesTrack::persistentId(specifier);
-    if (id == -1) {
-        QVERIFY(!parsed);
-        return;
-    }
-    QVERIFY(parsed);
-    QCOMPARE(*parsed, id == -2 ? std::numeric_limits<quint64>::max() : quint64(id));
-    QCOMPARE(iTunesTrack::specifier(*parsed), specifier);
-}
-
 void tst_iTunesTrack::readsOneAndSeveralProperties()
 {
-    const iTunesTrack track(m_library, 7);
-    QCOMPARE(track.value("name"), QVariant("Help!"));
-    QCOMPARE(track.value("year"), QVariant(1965));
-    QVERIFY(!track.value("genre"));
-    QVERIFY(!track.value("bogus"));
-
-    m_library->clearLog();
+    const iTunesTrack track(m_library, nullptr, 7);
     const QVariantMap values = track.values({"name", "year", "genre", "bogus", "name"});
     QCOMPARE(m_library->roundTrips(), 1);
     QCOMPARE(values, (QVariantMap{{"name", "Help!"}, {"year", 1965}}));
 
-    const iTunesTrack gone(m_library, 8);
-    QVERIFY(!gone.value("name"));
+    const iTunesTrack gone(m_library, nullptr, 8);
     QVERIFY(gone.values({"name"}).isEmpty());
+    // Without a library state nothing is known, and nothing is asked.
+    QVERIFY(!track.knownValues());
 }
 
 void tst_iTunesTrack::writesTextsNumbersAndNone()
 {
     using R = iTunesTrack::WriteResult;
-    const iTunesTrack track(m_library, 7);
+    const iTunesTrack track(m_library, nullptr, 7);
     QCOMPARE(track.setValue("name", QString("Yesterday")), R::Written);
     QCOMPARE(track.setValue("comment", QString()), R::Written);
     QCOMPARE(track.setValue("trackNumber", qint64(13)), R::Written);
     QCOMPARE(track.setValue("year", QVariant()), R::Written);
     QCOMPARE(m_library->log(), (QStringList{"Set track/7 pnam=Yesterday", "Set track/7 pCmt=",
                                             "Set track/7 pTrN=13", "Unset track/7 pYr "}));
-    QCOMPARE(track.value("name"), QVariant("Yesterday"));
+    QCOMPARE(track.values({"name"}).value("name"), QVariant("Yesterday"));
     QVERIFY(!m_library->hasProperty(7, "pYr "));
 
     m_library->clearLog();
     m_library->refuseWrites("pGen");
-    QCOMPARE(track.setValues({{"genre", QString("Rock")}, {"Genre", QString("Rock")}, {"album", QString("Help!")}}),
-             (QList<R>{R::Refused, R::Refused, R::Written}));
+    // One request for the track; what is refused comes back by name, the rest is written.
+    const LibraryWriteResult result =
+        track.beginSetValues({{"genre", QString("Rock")}, {"Genre", QString("Rock")}, {"album", QString("Help!")}})();
+    QVERIFY(result.answered);
+    QCOMPARE(result.refused.keys(), (QStringList{"Genre", "genre"}));
     QCOMPARE(m_library->log(), QStringList{"Set track/7 pAlb=Help!"});
-    QVERIFY(track.setValues({}).isEmpty());
-    QCOMPARE(m_library->roundTrips(), 2);
+    QCOMPARE(m_library->roundTrips(), 1);
+    QVERIFY(track.beginSetValues({})().isWritten());
+    QCOMPARE(m_library->roundTrips(), 1);
 }
 
 void tst_iTunesTrack::refusedAndUnansweredWrites()
 {
     using R = iTunesTrack::WriteResult;
     m_library->refuseWrites("pGen");
-    const iTunesTrack track(m_library, 7);
+    const iTunesTrack track(m_library, nullptr, 7);
     QCOMPARE(track.setValue("genre", QString("Rock")), R::Refused);
     QCOMPARE(track.setValue("Genre", QString("Rock")), R::Refused);
-    QCOMPARE(iTunesTrack(m_library, 8).setValue("name", QString("x")), R::Refused);
+    QCOMPARE(iTunesTrack(m_library, nullptr, 8).setValue("name", QString("x")), R::Refused);
     m_library->setRunning(false);
     QCOMPARE(track.setValue("name", QString("x")), R::NoAnswer);
     QCOMPARE(track.removeAllArtworks(), R::NoAnswer);
+    QVERIFY(m_library->log().isEmpty());
+    // A library that does not answer leaves the covers alone after the tags.
+    const LibraryWriteResult unanswered = track.beginSetValues({{"name", QString("x")}}, true)();
+    QVERIFY(!unanswered.answered);
     QVERIFY(m_library->log().isEmpty());
 }
 
 void tst_iTunesTrack::artworks()
 {
-    const iTunesTrack track(m_library, 7);
+    const iTunesTrack track(m_library, nullptr, 7);
     QCOMPARE(track.artworkCount(), 2);
     QCOMPARE(track.removeAllArtworks(), iTunesTrack::WriteResult::Written);
     QCOMPARE(track.artworkCount(), 0);
     QCOMPARE(m_library->log(), QStringList{"Delete track/7/cArt"});
-    QVERIFY(!iTunesTrack(m_library, 8).artworkCount());
+    QVERIFY(!iTunesTrack(m_library, nullptr, 8).artworkCount());
 }
 
 void tst_iTunesTrack::equalAndHashedByIdentity()
 {
-    const iTunesTrack a(m_library, 7);
-    const iTunesTrack b(std::make_shared<FakeScriptingConnection>(), 7);
-    const iTunesTrack c(m_library, 8);
+    const iTunesTrack a(m_library, nullptr, 7);
+    const iTunesTrack b(std::make_shared<FakeScriptingConnection>(), nullptr, 7);
+    const iTunesTrack c(m_library, nullptr, 8);
     QVERIFY(a == b);
     QVERIFY(!(a == c));
     QCOMPARE(qHash(a), qHash(b));

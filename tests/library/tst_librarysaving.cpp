@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "AudioFileTags.h"
+#include "KnownLibraryTrack.h"
 #include "MediaLibraryStandIn.h"
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
@@ -38,6 +39,11 @@ private:
     //! The album's demo files, selected in the stand-in, each paired with
     //! its store track by disc and track number. Their paths by library track.
     QHash<quint64, QString> selectAndPair(const Album &album);
+    //! Reads the paired library tracks into the library state, as the window's would.
+    static void sync(const QHash<quint64, QString> &paths)
+    {
+        rereadLibraryState(*iTunesApplication::sharedApplication(), paths.keys());
+    }
 
     QTemporaryDir m_folder;
     QStringList m_paths;
@@ -130,6 +136,8 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
     QCOMPARE(paths.size(), album->tracks().size());
     for (const auto &track : album->tracks())
         QCOMPARE(track->associatedTracks().size(), 1);
+    iTunesApplication::sharedApplication()->state().watch(paths.keys());
+    sync(paths);
     QVERIFY(!album->saved());
 
     // On a worker, as the window saves.
@@ -137,6 +145,7 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
     worker->start();
     QVERIFY(worker->wait(60000));
     delete worker;
+    sync(paths);
     for (const auto &track : album->tracks()) {
         const QString path = paths.value(track->associatedTracks().first()->persistentId());
         const QVariantMap tags = AudioFileTags::read(path);
@@ -161,6 +170,7 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
     album->save();
     for (const QString &path : paths)
         QVERIFY2(AudioFileTags::pictureCount(path) == 0, qPrintable(path));
+    sync(paths);
     QVERIFY(album->saved());
 
     // Letter case of the artist counts even when names are compared without it.
@@ -170,6 +180,7 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
              iTunesTrack::WriteResult::Written);
     QCOMPARE(AudioFileTags::read(paths.value(changed->associatedTracks().first()->persistentId())).value("artist"),
              QVariant("MIRA SOL"));
+    sync(paths);
     QVERIFY(!changed->saved());
     QVERIFY(!album->saved());
     QVERIFY(album->tracks().at(2)->saved());

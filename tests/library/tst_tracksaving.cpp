@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "FakeScriptingConnection.h"
+#include "KnownLibraryTrack.h"
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "library/iTunesTrack.h"
@@ -51,6 +52,9 @@ private:
     std::unique_ptr<DefaultsStore> m_store;
     std::unique_ptr<Preferences> m_preferences;
     std::shared_ptr<FakeScriptingConnection> m_library;
+    std::shared_ptr<iTunesApplication> m_application;
+    //! Reads tracks 7 and 8 into the library state, as the window's state would.
+    void sync() { rereadLibraryState(*m_application, {7, 8}); }
     std::shared_ptr<iTunesTrack> m_libraryTrack;
     std::shared_ptr<Album> m_album;
     std::shared_ptr<Track> m_track;
@@ -76,7 +80,9 @@ void tst_TrackSaving::init()
                         {{"pnam", "mañana"}, {"pArt", "Beatles"}, {"pCmp", "Lennon/McCartney"},
                          {"pYr ", 1966}, {"pTrN", 13}, {"pSNm", "Mañana"}, {"pCmt", "ripped"}},
                         2);
-    m_libraryTrack = std::make_shared<iTunesTrack>(m_library, 7);
+    m_application = std::make_shared<iTunesApplication>(m_library);
+    m_application->state().watch({7, 8});
+    m_libraryTrack = m_application->track(7);
 
     m_album = std::make_shared<Album>(1001, "Help!", "H*lp!", QUrl("https://store.example/album/1001"), nullptr, 14,
                                       QDateTime(QDate(1965, 8, 6), QTime(0, 0), Qt::UTC), "Rock", "The Beatles");
@@ -217,15 +223,18 @@ void tst_TrackSaving::unansweredWritesSkipTheCovers()
 {
     m_library->setRunning(false);
     m_preferences->setClearArtworks(true);
-    m_track->save();
-    QCOMPARE(m_library->roundTrips(), TrackTags::Count);
+    const QList<LibraryWriteResult> results = m_track->save();
+    // One request for the seventeen tags, none for the covers.
+    QCOMPARE(m_library->roundTrips(), 1);
     QCOMPARE(m_library->artworks(7), 2);
+    QCOMPARE(results.size(), 1);
+    QVERIFY(!results.first().answered);
 }
 
 void tst_TrackSaving::savesEveryPairedTrackInTurn()
 {
     m_library->addTrack(8);
-    m_track->setAssociatedTracks({m_libraryTrack, std::make_shared<iTunesTrack>(m_library, 8)});
+    m_track->setAssociatedTracks({m_libraryTrack, m_application->track(8)});
     m_track->save();
     QCOMPARE(m_library->log(), firstLaunchLog(7) + firstLaunchLog(8));
 
@@ -240,7 +249,7 @@ void tst_TrackSaving::albumSavesItsTracksInOrder()
 {
     const auto first = addTrack(102, 1, m_track->releaseDate());
     m_library->addTrack(8);
-    first->setAssociatedTracks({std::make_shared<iTunesTrack>(m_library, 8)});
+    first->setAssociatedTracks({m_application->track(8)});
     m_album->save();
     const QStringList log = m_library->log();
     QCOMPARE(log.size(), 34);
@@ -261,6 +270,7 @@ void tst_TrackSaving::albumGoneWritesNothingAndIsNotSaved()
     orphan->save();
     QCOMPARE(m_library->roundTrips(), 0);
     m_library->addTrack(7, savedProperties());
+    sync();
     QVERIFY(!orphan->saved());
 }
 
@@ -320,9 +330,11 @@ void tst_TrackSaving::saved()
     m_preferences->setCaseSensitive(caseSensitive);
     m_preferences->setUseCensoredNames(censored);
 
+    sync();
     m_library->clearLog();
     QCOMPARE(m_track->saved(), saved);
-    QCOMPARE(m_library->roundTrips(), 1);
+    // The check reads the library state, never the library.
+    QCOMPARE(m_library->roundTrips(), 0);
     QCOMPARE(m_album->saved(), saved);
 }
 
@@ -330,15 +342,21 @@ void tst_TrackSaving::savedNeedsEveryPairedTrack()
 {
     m_library->addTrack(7, savedProperties());
     m_library->addTrack(8, savedProperties());
-    const auto second = std::make_shared<iTunesTrack>(m_library, 8);
+    const auto second = m_application->track(8);
     m_track->setAssociatedTracks({m_libraryTrack, second});
+    QVERIFY(!m_track->savedState().saved.has_value());
+    QVERIFY(!m_track->saved());
+    sync();
     QVERIFY(m_track->saved());
 
+    // A library that stops answering leaves what is known as it was.
     m_library->setRunning(false);
-    QVERIFY(!m_track->saved());
+    sync();
+    QVERIFY(m_track->saved());
     m_library->setRunning(true);
 
     m_library->addTrack(8, {});
+    sync();
     QVERIFY(!m_track->saved());
     QVERIFY(!m_album->saved());
 
@@ -351,8 +369,12 @@ void tst_TrackSaving::savedNeedsEveryPairedTrack()
     // Saving with the first-launch behaviours makes a track saved.
     m_library->addTrack(8, {{"pCmp", "Someone"}, {"pnam", "x"}});
     m_track->setAssociatedTracks({second});
+    sync();
     QVERIFY(!m_track->saved());
-    m_track->save();
+    const QList<LibraryWriteResult> results = m_track->save();
+    QCOMPARE(results.size(), 1);
+    QVERIFY(results.first().isWritten());
+    sync();
     QVERIFY(m_track->saved());
 }
 
@@ -363,9 +385,10 @@ void tst_TrackSaving::yearInTheLocalTimeZone()
     tzset();
     const auto newYear = addTrack(102, 1, QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC));
     m_library->addTrack(8);
-    newYear->setAssociatedTracks({std::make_shared<iTunesTrack>(m_library, 8)});
+    newYear->setAssociatedTracks({m_application->track(8)});
     newYear->save();
     const QVariant year = m_library->property(8, "pYr ");
+    sync();
     const bool saved = newYear->saved();
     qputenv("TZ", zone);
     tzset();

@@ -1,4 +1,5 @@
 #include "FakeScriptingConnection.h"
+#include "KnownLibraryTrack.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
@@ -35,6 +36,7 @@ public:
     explicit SlowConnection(std::shared_ptr<ScriptingConnection> library)
         : m_library(std::move(library))
     {
+        connect(m_library.get(), &ScriptingConnection::runningChanged, this, &ScriptingConnection::runningChanged);
     }
     Q_DISABLE_COPY_MOVE(SlowConnection)
 
@@ -59,9 +61,14 @@ public:
     {
         return m_library->getProperties(specifier, codes);
     }
-    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override
+    std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
+                                                                    const QStringList &codes) override
     {
-        return m_library->write(specifier, writes);
+        return m_library->getPropertiesOfTracks(specifiers, codes);
+    }
+    PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override
+    {
+        return m_library->setProperties(specifier, values, unset);
     }
     std::optional<int> count(const QString &specifier) override { return m_library->count(specifier); }
     WriteResult deleteElements(const QString &specifier) override { return m_library->deleteElements(specifier); }
@@ -269,7 +276,7 @@ private:
     std::shared_ptr<iTunesTrack> libraryTrack(quint64 id)
     {
         m_library->addTrack(id, {{QStringLiteral("pnam"), QStringLiteral("Track %1").arg(id)}});
-        return std::make_shared<iTunesTrack>(m_library, id);
+        return knownLibraryTrack(*iTunesApplication::sharedApplication(), id);
     }
 
     static std::shared_ptr<Album> makeAlbum(quint64 id, int tracks)

@@ -1,4 +1,5 @@
 #include "FakeScriptingConnection.h"
+#include "KnownLibraryTrack.h"
 #include "PreferencesFixture.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
@@ -283,7 +284,7 @@ private:
     std::shared_ptr<iTunesTrack> libraryTrack(quint64 id)
     {
         m_library->addTrack(id, {{QStringLiteral("pnam"), QStringLiteral("Track %1").arg(id)}});
-        return std::make_shared<iTunesTrack>(m_library, id);
+        return knownLibraryTrack(*iTunesApplication::sharedApplication(), id);
     }
 
     std::unique_ptr<PreferencesFixture> m_fixture;

@@ -6,6 +6,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
+#include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
@@ -38,15 +39,18 @@
 
 namespace {
 
-//! The media library's connection with a gate in front of its writes: while
-//! the gate is closed a write waits there, so a test knows which track a
-//! save is on.
+//! The media library's connection with a gate in front of its writes'
+//! answers: while the gate is closed the save waits there for a track's
+//! answer, so a test knows which track a save is on. The requests themselves
+//! go out at once, as a save sends the next track's before it waits.
 class GatedConnection final : public ScriptingConnection
 {
 public:
     explicit GatedConnection(std::shared_ptr<ScriptingConnection> library)
         : m_library(std::move(library))
     {
+        connect(m_library.get(), &ScriptingConnection::tracksChanged, this, &ScriptingConnection::tracksChanged);
+        connect(m_library.get(), &ScriptingConnection::runningChanged, this, &ScriptingConnection::runningChanged);
     }
     Q_DISABLE_COPY_MOVE(GatedConnection)
 
@@ -56,20 +60,20 @@ public:
         m_open = open;
         m_changed.wakeAll();
     }
-    //! Lets one more write through the closed gate.
+    //! Lets one more answer through the closed gate.
     void allowOne()
     {
         const QMutexLocker locker(&m_mutex);
         ++m_allowed;
         m_changed.wakeAll();
     }
-    //! Writes waiting at the closed gate.
+    //! Answers waited for at the closed gate.
     int waiting() const
     {
         const QMutexLocker locker(&m_mutex);
         return m_waiting;
     }
-    //! Writes let through to the library.
+    //! Answers let through.
     int passed() const
     {
         const QMutexLocker locker(&m_mutex);
@@ -82,19 +86,28 @@ public:
     {
         return m_library->getProperties(specifier, codes);
     }
-    QList<WriteResult> write(const QString &specifier, const QList<PropertyWrite> &writes) override
+    std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
+                                                                    const QStringList &codes) override
     {
-        {
-            QMutexLocker locker(&m_mutex);
-            ++m_waiting;
-            while (!m_open && m_allowed == 0)
-                m_changed.wait(&m_mutex);
-            if (!m_open)
-                --m_allowed;
-            --m_waiting;
-            ++m_passed;
-        }
-        return m_library->write(specifier, writes);
+        return m_library->getPropertiesOfTracks(specifiers, codes);
+    }
+    PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override
+    {
+        // The request goes out; its answer waits at the gate.
+        PendingWrite pending = m_library->setProperties(specifier, values, unset);
+        return [this, pending] {
+            {
+                QMutexLocker locker(&m_mutex);
+                ++m_waiting;
+                while (!m_open && m_allowed == 0)
+                    m_changed.wait(&m_mutex);
+                if (!m_open)
+                    --m_allowed;
+                --m_waiting;
+                ++m_passed;
+            }
+            return pending();
+        };
     }
     std::optional<int> count(const QString &specifier) override { return m_library->count(specifier); }
     WriteResult deleteElements(const QString &specifier) override { return m_library->deleteElements(specifier); }
@@ -271,7 +284,7 @@ private Q_SLOTS:
             before.insert(path, AudioFileTags::read(path));
         select({album});
 
-        // The first track's writes wait at the gate: that track is the current one.
+        // The first track's answer waits at the gate: that track is the current one.
         m_gate->setOpen(false);
         QSignalSpy finished(controller(), &MainViewController::saveFinished);
         controller()->performSave();
@@ -297,11 +310,13 @@ private Q_SLOTS:
         m_gate->setOpen(true);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(sheet->response, Aborted);
-        QCOMPARE(m_gate->passed(), 1);
+        // The current track and the next one, whose request was on its way,
+        // are written completely; nothing after them.
+        QCOMPARE(m_gate->passed(), 2);
 
-        const std::shared_ptr<Track> first = album->tracks().first();
+        const QList<std::shared_ptr<Track>> written = album->tracks().mid(0, 2);
         for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
-            const QVariantMap expected = it.key() == first ? storeTags(*first) : before.value(it.value());
+            const QVariantMap expected = written.contains(it.key()) ? storeTags(*it.key()) : before.value(it.value());
             QCOMPARE(AudioFileTags::read(it.value()), expected);
         }
         QVERIFY(AudioFileTags::read(paths.value(album->tracks().last())) != storeTags(*album->tracks().last()));
@@ -411,7 +426,7 @@ private Q_SLOTS:
             QCOMPARE(outline()->rowForItem(thirdLibraryTrack), -1);
         }
         // The library tracks leave the window only.
-        QVERIFY(thirdLibraryTrack->value(QStringLiteral("name")).has_value());
+        QVERIFY(thirdLibraryTrack->values({QStringLiteral("name")}).contains(QStringLiteral("name")));
     }
 
     void savesArtworksOfSearchResults()
@@ -580,7 +595,7 @@ private:
         if (!m_library->start(music))
             return false;
         m_gate = std::make_shared<GatedConnection>(
-            std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), iTunesApplication::BundleIdentifier));
+            std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
         iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_gate));
         return true;
     }

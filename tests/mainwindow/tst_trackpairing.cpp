@@ -1,4 +1,5 @@
 #include "FakeScriptingConnection.h"
+#include "KnownLibraryTrack.h"
 #include "MediaLibraryStandIn.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
@@ -79,6 +80,12 @@ private Q_SLOTS:
     void dropAfterTheRowsChangedIsRefused();
 
 private:
+    //! Add Selection, and its answer from the library's worker.
+    void addSelection()
+    {
+        controller()->addITunesSelection();
+        iTunesApplication::sharedApplication()->state().waitForIdle();
+    }
     MainViewController *controller() const { return m_window->controller(); }
     OutlineView *outline() const { return controller()->outlineView(); }
 
@@ -156,7 +163,7 @@ void tst_TrackPairing::addingWithoutTheLibraryRunningShowsTheAlert()
     // The bus of this test, where nobody owns the media application's name.
     iTunesApplication::setSharedApplication(nullptr);
     QVERIFY(!iTunesApplication::sharedApplication()->isRunning());
-    controller()->addITunesSelection();
+    addSelection();
 
     QMessageBox *alert = m_window->findChild<QMessageBox *>();
     QVERIFY(alert);
@@ -182,20 +189,20 @@ void tst_TrackPairing::addingTheSelectionTwiceAddsItOnce()
     QVERIFY(startLibrary());
 
     // Nothing selected: nothing added, and no message either.
-    controller()->addITunesSelection();
+    addSelection();
     QVERIFY(controller()->unsortedTracks().isEmpty());
     QVERIFY(!m_window->findChild<QMessageBox *>());
 
     QVERIFY(m_standIn->setSelection(m_demoFiles.mid(0, 3)));
-    controller()->addITunesSelection();
+    addSelection();
     const QList<std::shared_ptr<iTunesTrack>> first = controller()->unsortedTracks();
     QCOMPARE(first.size(), 3);
-    controller()->addITunesSelection();
+    addSelection();
     QCOMPARE(controller()->unsortedTracks(), first);
 
     // A wider selection adds only the new tracks, after the others.
     QVERIFY(m_standIn->setSelection(m_demoFiles.mid(0, 5)));
-    controller()->addITunesSelection();
+    addSelection();
     const QList<std::shared_ptr<iTunesTrack>> wider = controller()->unsortedTracks();
     QCOMPARE(wider.size(), 5);
     QCOMPARE(wider.mid(0, 3), first);
@@ -212,7 +219,7 @@ void tst_TrackPairing::addingSkipsTracksAlreadyPaired()
     QVERIFY(startLibrary());
 
     QVERIFY(m_standIn->setSelection(m_demoFiles.mid(0, 4)));
-    controller()->addITunesSelection();
+    addSelection();
     const QList<std::shared_ptr<iTunesTrack>> added = controller()->unsortedTracks();
     QCOMPARE(added.size(), 4);
     // Two of them paired with a store track, the other two left unsorted.
@@ -224,7 +231,7 @@ void tst_TrackPairing::addingSkipsTracksAlreadyPaired()
     controller()->reloadData();
 
     QVERIFY(m_standIn->setSelection(m_demoFiles.mid(0, 6)));
-    controller()->addITunesSelection();
+    addSelection();
     QCOMPARE(storeTrack->associatedTracks(), added.mid(0, 2));
     const QList<std::shared_ptr<iTunesTrack>> unsorted = controller()->unsortedTracks();
     QCOMPARE(unsorted.size(), 4);
@@ -252,7 +259,7 @@ void tst_TrackPairing::libraryTracksPairWithTheirAlbum()
     const QStringList files = m_demoFiles.filter(QStringLiteral("/%1/%2/").arg(artist, name));
     QVERIFY(!files.isEmpty());
     QVERIFY(m_standIn->setSelection(files));
-    controller()->addITunesSelection();
+    addSelection();
     const std::shared_ptr<Album> storeAlbum = catalogueAlbum(name);
     QVERIFY(storeAlbum);
     QCOMPARE(storeAlbum->tracks().size(), files.size());
@@ -268,9 +275,9 @@ void tst_TrackPairing::libraryTracksPairWithTheirAlbum()
     for (const auto &track : storeAlbum->tracks()) {
         QCOMPARE(track->associatedTracks().size(), 1);
         // The demo's names differ from the store's in letter case only.
-        const std::optional<QVariant> pairedName = track->associatedTracks().first()->value(QStringLiteral("name"));
-        QVERIFY(pairedName);
-        QCOMPARE(pairedName->toString().toLower(), track->name().toLower());
+        const std::optional<QVariantMap> paired = track->associatedTracks().first()->knownValues();
+        QVERIFY(paired);
+        QCOMPARE(paired->value(QStringLiteral("name")).toString().toLower(), track->name().toLower());
     }
 }
 
@@ -602,7 +609,7 @@ std::shared_ptr<iTunesTrack> tst_TrackPairing::libraryTrack(const QString &name,
 {
     const quint64 id = quint64(m_items.size() + 1000);
     m_library->addTrack(id, {{QStringLiteral("pnam"), name}, {QStringLiteral("pDsN"), disc}, {QStringLiteral("pTrN"), track}});
-    auto libraryTrack = std::make_shared<iTunesTrack>(m_library, id);
+    auto libraryTrack = knownLibraryTrack(*iTunesApplication::sharedApplication(), id);
     m_items.insert(name, libraryTrack);
     return libraryTrack;
 }

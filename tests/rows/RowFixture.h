@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeScriptingConnection.h"
+#include "KnownLibraryTrack.h"
 #include "PreferencesFixture.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
@@ -15,6 +16,7 @@ class RowFixture
 public:
     RowFixture()
         : m_library(std::make_shared<FakeScriptingConnection>())
+        , m_application(std::make_shared<iTunesApplication>(m_library))
     {
     }
 
@@ -57,10 +59,11 @@ public:
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
             properties.insert(it.key(), it.value());
         m_library->addTrack(id, properties);
-        return std::make_shared<iTunesTrack>(m_library, id);
+        return knownLibraryTrack(*m_application, id);
     }
 
 private:
     PreferencesFixture m_preferences;
     std::shared_ptr<FakeScriptingConnection> m_library;
+    std::shared_ptr<iTunesApplication> m_application;
 };

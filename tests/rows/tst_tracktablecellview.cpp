@@ -77,14 +77,15 @@ private Q_SLOTS:
         QCOMPARE(m_view->leftAccessoryView(), m_view->trackNumberTextField());
     }
 
-    void oneRequestPerPairedTrack()
+    void noRequestForARow()
     {
         const auto album = RowFixture::makeAlbum(1);
         const auto track = RowFixture::addTrack(album, 1);
         track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10, {{"pnam", "low tide"}})});
         const int before = m_fixture->library().roundTrips();
         m_view->setupForTrack(track);
-        QCOMPARE(m_fixture->library().roundTrips() - before, 1);
+        // The row reads the library state, never the library.
+        QCOMPARE(m_fixture->library().roundTrips() - before, 0);
         QCOMPARE(m_view->primaryTextField()->textColor(), QColor(Qt::red));
     }
 

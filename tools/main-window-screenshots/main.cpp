@@ -32,6 +32,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
+#include "ScriptingProtocol.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "loomwright/AsyncImageView.h"
@@ -140,7 +141,7 @@ int main(int argc, char *argv[])
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     if (!bus)
         fail(QStringLiteral("no session bus; run it under dbus-run-session"));
-    if (bus->isServiceRegistered(iTunesApplication::BundleIdentifier))
+    if (bus->isServiceRegistered(ScriptingProtocol::ServiceName))
         fail(QStringLiteral("a media application already runs on this bus; run it under dbus-run-session"));
 
     // A first launch in the United States; the user's own settings are never read.
@@ -163,7 +164,7 @@ int main(int argc, char *argv[])
     if (!ready.hasMatch())
         fail(QStringLiteral("the store stand-in did not start"));
     StandIn library(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), work.filePath(QStringLiteral("library"))});
-    waitFor([bus] { return bus->isServiceRegistered(iTunesApplication::BundleIdentifier).value(); }, "the media library stand-in");
+    waitFor([bus] { return bus->isServiceRegistered(ScriptingProtocol::ServiceName).value(); }, "the media library stand-in");
 
     DefaultsStore defaults(work.filePath(QStringLiteral("preferences.ini")));
     Preferences preferences(defaults);
@@ -193,7 +194,7 @@ int main(int argc, char *argv[])
     shoot("main-empty.png");
 
     // The whole demo library selected in the media application, then added.
-    auto select = QDBusMessage::createMethodCall(iTunesApplication::BundleIdentifier, QStringLiteral("/application"),
+    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, QStringLiteral("/application"),
                                                  QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
     select << files;
     if (QDBusConnection::sessionBus().call(select).type() != QDBusMessage::ReplyMessage)
@@ -202,6 +203,7 @@ int main(int argc, char *argv[])
     controller->refreshLibraryState();
     waitFor([add] { return add->isEnabled(); }, "the library's selection");
     add->trigger();
+    waitFor([controller, &files] { return controller->unsortedTracks().size() == files.size(); }, "the added tracks");
     shoot("main-added.png");
 
     window->searchField()->setText(QStringLiteral("the lanterns"));
@@ -229,7 +231,7 @@ int main(int argc, char *argv[])
     // The album's own files dragged onto it; the other album's stay unsorted.
     QList<int> rows;
     for (const auto &track : controller->unsortedTracks()) {
-        if (track->value(QStringLiteral("album")).value_or(QVariant()).toString().compare(album->name(), Qt::CaseInsensitive) == 0)
+        if (track->knownValues().value_or(QVariantMap()).value(QStringLiteral("album")).toString().compare(album->name(), Qt::CaseInsensitive) == 0)
             rows.append(outline->rowForItem(track));
     }
     outline->selectRowIndexes(rows, false);

@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString Service = QStringLiteral("com.apple.iTunes");
+const QString Service = QStringLiteral("org.sorrelby.MediaLibrary");
 const QString ErrorPrefix = QStringLiteral("org.sorrelby.Scripting1.Error.");
 const QString NotAudio = QStringLiteral("Odds and Ends/notes.mp3");
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include <QList>
+
+#include "library/LibraryWriteResult.h"
+
+class Track;
+class iTunesTrack;
+
+//! Saving many library tracks in order, as a save does.
+namespace TrackSaving {
+
+using Pair = std::pair<std::shared_ptr<Track>, std::shared_ptr<iTunesTrack>>;
+
+//! Track::saveToTrack for each pair, in order, with each request sent before
+//! the previous one's answer is awaited, so that the library writes one file
+//! while the next request travels. \a cancelled is asked before each request:
+//! once it says yes nothing more is sent, and what is on its way is written
+//! completely and counted. \a trackDone is called after each answer.
+QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const std::function<bool()> &cancelled = {},
+                                      const std::function<void()> &trackDone = {});
+
+}

@@ -1,0 +1,283 @@
+#include "LibraryState.h"
+
+#include <utility>
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include "ScriptingProtocol.h"
+#include "library/ScriptingConnection.h"
+
+namespace {
+
+QList<quint64> trackIds(const QStringList &specifiers)
+{
+    QList<quint64> ids;
+    for (const QString &specifier : specifiers) {
+        const auto parsed = ScriptingProtocol::parseSpecifier(specifier);
+        if (parsed && parsed->kind == ScriptingProtocol::Specifier::Kind::Track)
+            ids.append(parsed->trackId);
+    }
+    return ids;
+}
+
+QStringList trackSpecifiers(const QList<quint64> &ids)
+{
+    QStringList specifiers;
+    for (quint64 id : ids)
+        specifiers.append(ScriptingProtocol::trackSpecifier(id));
+    return specifiers;
+}
+
+//! Every property of the tracks, read in one request.
+std::optional<QHash<quint64, QVariantMap>> readTracks(ScriptingConnection &connection, const QList<quint64> &ids)
+{
+    const auto answer = connection.getPropertiesOfTracks(trackSpecifiers(ids), ScriptingProtocol::allCodes());
+    if (!answer)
+        return std::nullopt;
+    QHash<quint64, QVariantMap> values;
+    for (auto it = answer->cbegin(); it != answer->cend(); ++it) {
+        const auto parsed = ScriptingProtocol::parseSpecifier(it.key());
+        if (parsed && parsed->kind == ScriptingProtocol::Specifier::Kind::Track)
+            values.insert(parsed->trackId, it.value());
+    }
+    return values;
+}
+
+//! The selection as track identities; nothing when it cannot be read, empty
+//! when it is empty or not a list of tracks (a playlist, say).
+std::optional<QList<quint64>> readSelection(ScriptingConnection &connection)
+{
+    const auto answer = connection.get(ScriptingProtocol::ApplicationSpecifier, ScriptingProtocol::SelectionCode);
+    if (!answer)
+        return std::nullopt;
+    if (answer->typeId() != QMetaType::QStringList)
+        return QList<quint64>();
+    const QStringList specifiers = answer->toStringList();
+    const QList<quint64> ids = trackIds(specifiers);
+    return ids.size() == specifiers.size() ? ids : QList<quint64>();
+}
+
+}
+
+LibraryState::LibraryState(std::shared_ptr<ScriptingConnection> connection)
+    : m_connection(std::move(connection))
+{
+    if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
+        moveToThread(QCoreApplication::instance()->thread());
+    m_worker.setMaxThreadCount(1);
+    connect(m_connection.get(), &ScriptingConnection::tracksChanged, this, [this](const QStringList &specifiers) {
+        QList<quint64> watched;
+        {
+            const QMutexLocker locker(&m_mutex);
+            for (quint64 id : trackIds(specifiers)) {
+                if (m_watched.contains(id))
+                    watched.append(id);
+            }
+        }
+        refresh(watched);
+    });
+    connect(m_connection.get(), &ScriptingConnection::runningChanged, this, [this](bool running) {
+        setRunning(running);
+        if (running) {
+            // Another instance may hold other values.
+            refresh(QList<quint64>(m_watched.cbegin(), m_watched.cend()));
+            refreshSelection();
+        } else {
+            setHasSelection(false);
+        }
+    });
+    m_worker.start([this] {
+        const bool running = m_connection->isRunning();
+        QMetaObject::invokeMethod(this, [this, running] {
+            setRunning(running);
+            if (running)
+                refreshSelection();
+        });
+    });
+}
+
+LibraryState::~LibraryState()
+{
+    m_worker.waitForDone();
+}
+
+std::optional<QVariantMap> LibraryState::values(quint64 persistentId) const
+{
+    const QMutexLocker locker(&m_mutex);
+    const auto found = m_values.constFind(persistentId);
+    if (found == m_values.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void LibraryState::setWatchedTracks(const QList<quint64> &persistentIds)
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        const QSet<quint64> watched(persistentIds.cbegin(), persistentIds.cend());
+        // A track that comes back is read again: its changes were not followed meanwhile.
+        for (quint64 id : watched) {
+            if (!m_watched.contains(id) || !m_values.contains(id))
+                m_pendingReads.insert(id);
+        }
+        m_watched = watched;
+    }
+    scheduleReads();
+}
+
+void LibraryState::watch(const QList<quint64> &persistentIds)
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_watched.unite(QSet<quint64>(persistentIds.cbegin(), persistentIds.cend()));
+    }
+    refresh(persistentIds);
+}
+
+void LibraryState::refresh(const QList<quint64> &persistentIds)
+{
+    m_pendingReads.unite(QSet<quint64>(persistentIds.cbegin(), persistentIds.cend()));
+    scheduleReads();
+}
+
+void LibraryState::scheduleReads()
+{
+    if (m_pendingReads.isEmpty() || m_readScheduled)
+        return;
+    // What is asked for in one turn of the event loop goes in one request.
+    m_readScheduled = true;
+    QMetaObject::invokeMethod(this, &LibraryState::readPending, Qt::QueuedConnection);
+}
+
+void LibraryState::readPending()
+{
+    m_readScheduled = false;
+    const QList<quint64> ids(m_pendingReads.cbegin(), m_pendingReads.cend());
+    m_pendingReads.clear();
+    if (ids.isEmpty())
+        return;
+    m_worker.start([this, ids] {
+        const std::optional<QHash<quint64, QVariantMap>> values = readTracks(*m_connection, ids);
+        // A failed read keeps what is known: a library that does not answer
+        // leaves the rows as they were.
+        if (!values)
+            return;
+        QList<quint64> gone;
+        for (quint64 id : ids) {
+            if (!values->contains(id))
+                gone.append(id);
+        }
+        QMetaObject::invokeMethod(this, [this, values = *values, gone] { applyValues(values, gone); });
+    });
+}
+
+void LibraryState::applyValues(const QHash<quint64, QVariantMap> &values, const QList<quint64> &gone)
+{
+    QList<quint64> changed;
+    {
+        const QMutexLocker locker(&m_mutex);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (!m_watched.contains(it.key()))
+                continue;
+            const auto old = m_values.constFind(it.key());
+            if (old == m_values.cend() || *old != it.value()) {
+                m_values.insert(it.key(), it.value());
+                changed.append(it.key());
+            }
+        }
+        for (quint64 id : gone) {
+            if (m_values.remove(id))
+                changed.append(id);
+        }
+    }
+    if (!changed.isEmpty())
+        Q_EMIT valuesChanged(changed);
+}
+
+bool LibraryState::isRunning() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_running;
+}
+
+bool LibraryState::hasSelection() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_hasSelection;
+}
+
+void LibraryState::setRunning(bool running)
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (m_running == running)
+            return;
+        m_running = running;
+    }
+    Q_EMIT runningChanged(running);
+}
+
+void LibraryState::setHasSelection(bool hasSelection)
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (m_hasSelection == hasSelection)
+            return;
+        m_hasSelection = hasSelection;
+    }
+    Q_EMIT hasSelectionChanged(hasSelection);
+}
+
+void LibraryState::refreshSelection()
+{
+    m_worker.start([this] {
+        const std::optional<QList<quint64>> selection = readSelection(*m_connection);
+        if (!selection)
+            return;
+        QMetaObject::invokeMethod(this, [this, has = !selection->isEmpty()] { setHasSelection(has); });
+    });
+}
+
+void LibraryState::fetchSelection(std::function<void(const Selection &)> done)
+{
+    m_worker.start([this, done = std::move(done)] {
+        Selection selection;
+        selection.running = m_connection->isRunning();
+        std::optional<QHash<quint64, QVariantMap>> values;
+        if (selection.running) {
+            const std::optional<QList<quint64>> ids = readSelection(*m_connection);
+            selection.answered = ids.has_value();
+            if (ids && !ids->isEmpty()) {
+                values = readTracks(*m_connection, *ids);
+                selection.answered = values.has_value();
+                if (values)
+                    selection.persistentIds = *ids;
+            }
+        }
+        QMetaObject::invokeMethod(this, [this, selection, values, done] {
+            if (values) {
+                {
+                    const QMutexLocker locker(&m_mutex);
+                    for (auto it = values->cbegin(); it != values->cend(); ++it) {
+                        m_watched.insert(it.key());
+                        m_values.insert(it.key(), it.value());
+                    }
+                }
+                Q_EMIT valuesChanged(values->keys());
+            }
+            if (selection.answered)
+                setHasSelection(!selection.persistentIds.isEmpty());
+            done(selection);
+        });
+    });
+}
+
+void LibraryState::waitForIdle()
+{
+    do {
+        QCoreApplication::sendPostedEvents(this);
+        m_worker.waitForDone();
+        QCoreApplication::sendPostedEvents(this);
+    } while (m_readScheduled || m_worker.activeThreadCount() > 0);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "library/LibraryState.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+
+//! A track of \a application whose properties its library state has read,
+//! as the window's state would have by the time its row shows.
+inline std::shared_ptr<iTunesTrack> knownLibraryTrack(const iTunesApplication &application, quint64 id)
+{
+    application.state().watch({id});
+    application.state().waitForIdle();
+    return application.track(id);
+}
+
+//! Reads every watched track of \a application again and waits for the answers.
+inline void rereadLibraryState(const iTunesApplication &application, const QList<quint64> &ids)
+{
+    application.state().refresh(ids);
+    application.state().waitForIdle();
+}

@@ -1,0 +1,222 @@
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+#include "AudioFileTags.h"
+#include "KnownLibraryTrack.h"
+#include "MediaLibraryStandIn.h"
+#include "ScriptingProtocol.h"
+#include "library/DBusScriptingConnection.h"
+#include "library/LibraryState.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+
+// The library state and the batch calls against the real stand-in on the
+// test's own bus: changes made by others reach the state, a stopped library
+// costs one time-out, and every write's outcome comes back.
+class tst_LibraryState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+
+    void readsEveryTrackInOneRequest();
+    void followsChangesMadeByOthers();
+    void followsTheApplicationStartingAndEnding();
+    void aStoppedLibraryCostsOneTimeOut();
+    void writeOutcomes();
+
+private:
+    //! Another client of the library, writing as the user's other tools would.
+    static bool setPropertiesFromElsewhere(quint64 id, const QVariantMap &values);
+
+    QTemporaryDir m_folder;
+    QStringList m_paths;
+    std::unique_ptr<MediaLibraryStandIn> m_standIn;
+    std::shared_ptr<DBusScriptingConnection> m_connection;
+    std::shared_ptr<iTunesApplication> m_application;
+    QList<std::shared_ptr<iTunesTrack>> m_tracks;
+};
+
+void tst_LibraryState::init()
+{
+    m_paths = MediaLibraryStandIn::makeDemoLibrary(m_folder.filePath(QStringLiteral("music")));
+    QVERIFY(m_paths.size() >= 3);
+    m_standIn = std::make_unique<MediaLibraryStandIn>();
+    QVERIFY(m_standIn->start(m_folder.filePath(QStringLiteral("music"))));
+    QVERIFY(m_standIn->setSelection(m_paths));
+    m_connection = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName, 500);
+    m_application = std::make_shared<iTunesApplication>(m_connection);
+    m_tracks = m_application->selection();
+    QCOMPARE(m_tracks.size(), m_paths.size());
+    // What the state asks on its own at start is answered.
+    m_application->state().waitForIdle();
+}
+
+void tst_LibraryState::cleanup()
+{
+    m_tracks.clear();
+    m_application.reset();
+    m_connection.reset();
+    m_standIn.reset();
+}
+
+bool tst_LibraryState::setPropertiesFromElsewhere(quint64 id, const QVariantMap &values)
+{
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("elsewhere"));
+    auto message = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, ScriptingProtocol::ObjectPath,
+                                                  ScriptingProtocol::Interface, QStringLiteral("SetProperties"));
+    message << ScriptingProtocol::trackSpecifier(id) << values << QStringList();
+    const QDBusMessage reply = other.call(message);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void tst_LibraryState::readsEveryTrackInOneRequest()
+{
+    QList<quint64> ids;
+    for (const auto &track : std::as_const(m_tracks))
+        ids.append(track->persistentId());
+    const DBusScriptingConnection::Statistics before = m_connection->statistics();
+    m_application->state().setWatchedTracks(ids);
+    m_application->state().waitForIdle();
+    QCOMPARE(m_connection->statistics().requests - before.requests, 1);
+    // Asked by the state's worker: the test's own thread never waited on the bus.
+    QCOMPARE(m_connection->statistics().blockingOnMainThread, before.blockingOnMainThread);
+
+    const std::optional<QVariantMap> values = m_tracks.first()->knownValues();
+    QVERIFY(values);
+    QCOMPARE(values->value(QStringLiteral("name")), AudioFileTags::read(m_paths.first()).value(QStringLiteral("name")));
+    // The two read-only properties come from the file itself.
+    const QDir music(m_folder.filePath(QStringLiteral("music")));
+    QCOMPARE(values->value(QStringLiteral("location")).toString(), music.relativeFilePath(m_paths.first()));
+    QVERIFY(values->value(QStringLiteral("duration")).toDouble() > 0);
+}
+
+void tst_LibraryState::followsChangesMadeByOthers()
+{
+    const std::shared_ptr<iTunesTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
+    QSignalSpy changed(&m_application->state(), &LibraryState::valuesChanged);
+    QVERIFY(setPropertiesFromElsewhere(track->persistentId(), {{QStringLiteral("pnam"), QStringLiteral("Changed Elsewhere")}}));
+    // The stand-in tells its listeners within a tenth of a second; the state reads at once.
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 1000);
+    QCOMPARE(track->knownValues()->value(QStringLiteral("name")), QVariant(QStringLiteral("Changed Elsewhere")));
+    QCOMPARE(changed.first().first().value<QList<quint64>>(), QList<quint64>{track->persistentId()});
+
+    // A file changed on disk and rescanned reaches the state the same way.
+    changed.clear();
+    // Another file of the same format copied over it: its tags are the other file's.
+    const auto sameFormat = std::find_if(m_paths.cbegin() + 1, m_paths.cend(), [this](const QString &path) {
+        return QFileInfo(path).suffix() == QFileInfo(m_paths.first()).suffix();
+    });
+    QVERIFY(sameFormat != m_paths.cend());
+    const QVariant otherName = AudioFileTags::read(*sameFormat).value(QStringLiteral("name"));
+    QVERIFY(QFile::remove(m_paths.first()));
+    QVERIFY(QFile::copy(*sameFormat, m_paths.first()));
+    auto rescan = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, ScriptingProtocol::ObjectPath,
+                                                 ScriptingProtocol::Interface, QStringLiteral("Rescan"));
+    QCOMPARE(QDBusConnection::sessionBus().call(rescan).type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 1000);
+    QCOMPARE(track->knownValues()->value(QStringLiteral("name")), otherName);
+}
+
+void tst_LibraryState::followsTheApplicationStartingAndEnding()
+{
+    LibraryState &state = m_application->state();
+    QTRY_VERIFY(state.isRunning());
+    QTRY_VERIFY(state.hasSelection());
+    const std::shared_ptr<iTunesTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
+    const int before = m_connection->statistics().requests;
+    m_standIn->kill();
+    QTRY_VERIFY(!state.isRunning());
+    QVERIFY(!state.hasSelection());
+    // Told by the bus, not found out by asking.
+    QCOMPARE(m_connection->statistics().requests, before);
+    // What was last read stays: a row keeps its last known state.
+    QVERIFY(track->knownValues());
+
+    m_standIn = std::make_unique<MediaLibraryStandIn>();
+    QVERIFY(m_standIn->start(m_folder.filePath(QStringLiteral("music"))));
+    QTRY_VERIFY(state.isRunning());
+}
+
+void tst_LibraryState::aStoppedLibraryCostsOneTimeOut()
+{
+    const std::shared_ptr<iTunesTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
+    const QVariantMap known = *track->knownValues();
+    m_standIn->setFrozen(true);
+
+    // The first request waits for its time-out; from then on requests fail at once.
+    QVERIFY(!m_connection->getProperties(ScriptingProtocol::trackSpecifier(track->persistentId()), {QStringLiteral("pnam")}));
+    QVERIFY(m_connection->isNotAnswering());
+    const int failedFast = m_connection->statistics().failedFast;
+    QVERIFY(!track->beginSetValues({{QStringLiteral("name"), QStringLiteral("x")}})().answered);
+    rereadLibraryState(*m_application, {track->persistentId()});
+    QCOMPARE(m_connection->statistics().failedFast, failedFast + 2);
+    QCOMPARE(*track->knownValues(), known);
+
+    // Answering again is noticed by the ping sent meanwhile.
+    m_standIn->setFrozen(false);
+    QTRY_VERIFY(m_connection->getProperties(ScriptingProtocol::trackSpecifier(track->persistentId()), {QStringLiteral("pnam")}));
+    QVERIFY(!m_connection->isNotAnswering());
+    QVERIFY(track->beginSetValues({{QStringLiteral("name"), QStringLiteral("Thawed")}})().isWritten());
+    QCOMPARE(AudioFileTags::read(m_paths.first()).value(QStringLiteral("name")), QVariant(QStringLiteral("Thawed")));
+}
+
+void tst_LibraryState::writeOutcomes()
+{
+    const std::shared_ptr<iTunesTrack> writable = m_tracks.at(0);
+    const std::shared_ptr<iTunesTrack> readOnly = m_tracks.at(1);
+    QVERIFY(QFile::setPermissions(m_paths.at(1), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray readOnlyBytes = [&] {
+        QFile file(m_paths.at(1));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    // Every property in one request: all written, or each refused with the library's reason.
+    const QList<std::pair<QString, QVariant>> values{{QStringLiteral("name"), QStringLiteral("One")},
+                                                     {QStringLiteral("year"), 1999},
+                                                     {QStringLiteral("comment"), QVariant()}};
+    const int before = m_connection->statistics().requests;
+    const LibraryWriteResult written = writable->beginSetValues(values)();
+    QCOMPARE(m_connection->statistics().requests - before, 1);
+    QVERIFY(written.isWritten());
+    QCOMPARE(AudioFileTags::read(m_paths.at(0)).value(QStringLiteral("year")), QVariant(1999));
+
+    const LibraryWriteResult refused = readOnly->beginSetValues(values)();
+    QVERIFY(refused.answered);
+    QCOMPARE(refused.refused.keys(), (QStringList{"comment", "name", "year"}));
+    QVERIFY(!refused.refused.value(QStringLiteral("name")).isEmpty());
+    QFile file(m_paths.at(1));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), readOnlyBytes);
+
+    // A code the library does not know is refused by the library, the rest still written.
+    const ScriptingConnection::PropertiesWritten unknown = m_connection->setProperties(
+        ScriptingProtocol::trackSpecifier(writable->persistentId()),
+        {{QStringLiteral("pXyz"), QStringLiteral("a")}, {QStringLiteral("pnam"), QStringLiteral("Two")}}, {})();
+    QVERIFY(unknown.answered);
+    QCOMPARE(unknown.refused.keys(), QStringList{"pXyz"});
+    QCOMPARE(AudioFileTags::read(m_paths.at(0)).value(QStringLiteral("name")), QVariant(QStringLiteral("Two")));
+
+    // A stopped library: no answer, and nothing claimed as written.
+    m_standIn->setFrozen(true);
+    const LibraryWriteResult unanswered = writable->beginSetValues(values, true)();
+    QVERIFY(!unanswered.answered);
+    QVERIFY(!unanswered.isWritten());
+}
+
+QTEST_GUILESS_MAIN(tst_LibraryState)
+#include "tst_librarystate.moc"

@@ -3,6 +3,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 
 int main(int argc, char *argv[])
@@ -12,6 +13,16 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Sorrelby"));
     QApplication::setOrganizationName(QStringLiteral("Sorrelby"));
     QApplication::setApplicationVersion(QStringLiteral(SORRELBY_VERSION));
+    // Only --help and --version are ours; any other argument is left to Qt
+    // and its platform plugin (the offscreen one keeps -geometry, for one).
+    QCommandLineParser arguments;
+    const QCommandLineOption help = arguments.addHelpOption();
+    const QCommandLineOption version = arguments.addVersionOption();
+    arguments.parse(QApplication::arguments());
+    if (arguments.isSet(version))
+        arguments.showVersion();
+    if (arguments.isSet(help))
+        arguments.showHelp();
     // Desktops match the window to its desktop entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorrelby.Sorrelby"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sorrelby.Sorrelby"), QIcon(QStringLiteral(":/images/org.sorrelby.Sorrelby-64.png"))));

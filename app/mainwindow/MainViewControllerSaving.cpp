@@ -239,7 +239,7 @@ void MainViewController::saveArtworks()
         //: Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.
         alert->addButton(tr("Use Downloads Folder"), QMessageBox::AcceptRole),
         //: Button title prompting the user to choose a folder.
-        alert->addButton(tr("Chose Folder…"), QMessageBox::ActionRole),
+        alert->addButton(tr("Choose Folder…"), QMessageBox::ActionRole),
         //: Button title
         alert->addButton(tr("Cancel"), QMessageBox::RejectRole),
     };

@@ -503,8 +503,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("savedInto");
 
         QTest::newRow("Use Downloads Folder") << QStringLiteral("Use Downloads Folder") << false << QStringLiteral("downloads");
-        QTest::newRow("Chose Folder, confirmed") << QStringLiteral("Chose Folder…") << true << QStringLiteral("chosen");
-        QTest::newRow("Chose Folder, cancelled") << QStringLiteral("Chose Folder…") << false << QString();
+        QTest::newRow("Choose Folder, confirmed") << QStringLiteral("Choose Folder…") << true << QStringLiteral("chosen");
+        QTest::newRow("Choose Folder, cancelled") << QStringLiteral("Choose Folder…") << false << QString();
         QTest::newRow("Cancel") << QStringLiteral("Cancel") << false << QString();
     }
 
@@ -547,7 +547,7 @@ private Q_SLOTS:
                 button->click();
         }
         QTRY_VERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
-        QTRY_COMPARE(chooserCalls, answer == QStringLiteral("Chose Folder…") ? 1 : 0);
+        QTRY_COMPARE(chooserCalls, answer == QStringLiteral("Choose Folder…") ? 1 : 0);
 
         const QString folder = savedInto == QStringLiteral("downloads") ? downloads : chosen;
         if (savedInto.isEmpty()) {

@@ -277,9 +277,9 @@
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="242"/>
-        <source>Chose Folder…</source>
+        <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
-        <translation>Chose Folder…</translation>
+        <translation>Choose Folder…</translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="244"/>

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,6 +77,8 @@ void MainViewController::viewDidLoad()
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
+    // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
+    connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
     connect(&m_libraryStateWatcher, &QFutureWatcher<bool>::finished, this, [this] {
         m_libraryHasSelection = m_libraryStateWatcher.result();
         Q_EMIT validationChanged();

@@ -205,6 +205,8 @@ private:
     std::shared_ptr<UrlSession::DataTask> m_searchTask;
     std::optional<QString> m_searchTerm;
     bool m_showsSearch = false;
+    //! Since the running search began; its answer then leaves the outline where the user put it.
+    bool m_scrolledSinceSearch = false;
     ErrorPtr m_searchError;
     QList<std::shared_ptr<SearchResult>> m_searchResults;
     AlbumCollection *m_albumCollection = nullptr;

@@ -79,8 +79,8 @@ void MainViewController::viewDidLoad()
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
-    connect(&m_libraryStateWatcher, &QFutureWatcher<bool>::finished, this, [this] {
-        m_libraryHasSelection = m_libraryStateWatcher.result();
+    connect(&m_libraryStateWatcher, &QFutureWatcher<LibraryState>::finished, this, [this] {
+        m_libraryState = m_libraryStateWatcher.result();
         Q_EMIT validationChanged();
         if (m_libraryStateStale) {
             m_libraryStateStale = false;

@@ -120,6 +120,15 @@ public:
     //! AddITunesSelection is the last one fetched by refreshLibraryState().
     bool validateUserInterfaceItem(Action action) const;
 
+    //! What the window last learnt of the media library.
+    struct LibraryState {
+        bool running = false;
+        bool hasSelection = false;
+    };
+    const LibraryState &libraryState() const { return m_libraryState; }
+    //! Why "Add Selection" cannot run in that state; empty when it can.
+    static QString addSelectionDisabledReason(bool running, bool hasSelection);
+
     //! Called instead of a delegate when a sheet's recovery ends.
     using RecoveryHandler = std::function<void(bool recovered)>;
     //! Every error presented through the controller is wrapped first.
@@ -219,8 +228,8 @@ private:
     };
     Drag m_lastDrag;
     FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
-    bool m_libraryHasSelection = false;
-    QFutureWatcher<bool> m_libraryStateWatcher;
+    LibraryState m_libraryState;
+    QFutureWatcher<LibraryState> m_libraryStateWatcher;
     bool m_libraryStateStale = false;
     bool m_saving = false;
 };

@@ -109,7 +109,7 @@ bool MainViewController::validateUserInterfaceItem(Action action) const
             return section && section != Section::UnsortedTracks;
         });
     case Action::AddITunesSelection:
-        return m_libraryHasSelection;
+        return m_libraryState.running && m_libraryState.hasSelection;
     case Action::RemoveSelectedItems:
         return anySelectedRow([this](int row) {
             const std::optional<Section> section = sectionOfRow(row);
@@ -129,6 +129,22 @@ void MainViewController::refreshLibraryState()
     }
     m_libraryStateWatcher.setFuture(QtConcurrent::run([] {
         const std::shared_ptr<iTunesApplication> application = iTunesApplication::sharedApplication();
-        return application->isRunning() && !application->selection().isEmpty();
+        LibraryState state;
+        state.running = application->isRunning();
+        state.hasSelection = state.running && !application->selection().isEmpty();
+        return state;
     }));
+}
+
+QString MainViewController::addSelectionDisabledReason(bool running, bool hasSelection)
+{
+    if (!running) {
+        //: Tooltip and status tip of the disabled "Add Selection" action while the media library is not running
+        return tr("The media library is not running.");
+    }
+    if (!hasSelection) {
+        //: Tooltip and status tip of the disabled "Add Selection" action while no tracks are selected in the media library
+        return tr("Nothing is selected in the media library.");
+    }
+    return QString();
 }

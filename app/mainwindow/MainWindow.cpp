@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -39,6 +40,8 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
     });
 
     buildMenus();
+    // Where the actions' status tips show.
+    setStatusBar(new QStatusBar(this));
     connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
     // The media application's selection changes without telling us.
     m_libraryPoll->setInterval(MainViewController::LibraryStateLifetimeMs);
@@ -138,6 +141,12 @@ void MainWindow::validateActions()
 {
     for (auto it = m_actions.cbegin(), end = m_actions.cend(); it != end; ++it)
         it.value()->setEnabled(m_controller->validateUserInterfaceItem(it.key()));
+    // A greyed-out "Add Selection" says why; an empty tip brings back the default.
+    const MainViewController::LibraryState &library = m_controller->libraryState();
+    const QString reason = MainViewController::addSelectionDisabledReason(library.running, library.hasSelection);
+    QAction *add = action(MainViewController::Action::AddITunesSelection);
+    add->setToolTip(reason);
+    add->setStatusTip(reason);
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -7,6 +7,7 @@
 #include "platform/UrlSession.h"
 
 #include <QFutureWatcher>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -147,6 +148,14 @@ public:
     //! worker has handed over all it had to do on the main thread.
     bool isSaving() const { return m_saving; }
 
+    //! Whether some library track is paired with a store track and has not
+    //! been saved since it was paired.
+    bool hasUnsavedPairings() const;
+    //! Asks whether to save the unsaved pairings before the window closes.
+    //! \a close runs when the window may close: on "Discard" at once, on
+    //! "Save" once the save has succeeded; "Cancel" keeps the window.
+    void askToSaveBeforeClosing(const std::function<void()> &close);
+
 public Q_SLOTS:
     void reloadData();
 
@@ -178,8 +187,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     //! The state or the selection changed: actions should be validated again.
     void validationChanged();
-    //! A save ended: its sheet closed and its worker done (tests wait for it).
-    void saveFinished();
+    //! A save ended: its sheet closed and its worker done (tests wait for
+    //! it). \a succeeded: it ran to its end and every cover was written.
+    void saveFinished(bool succeeded);
 
 private:
     //! An item of a save with its outline parent, read on the main thread so
@@ -188,7 +198,8 @@ private:
         OutlineItem item;
         std::shared_ptr<Track> parent;
     };
-    using SaveWork = std::function<void(const std::shared_ptr<Progress> &, const std::shared_ptr<Loomwright::ProgressAlert> &)>;
+    //! Runs on the worker; true when it ran to its end without a failure.
+    using SaveWork = std::function<bool(const std::shared_ptr<Progress> &, const std::shared_ptr<Loomwright::ProgressAlert> &)>;
 
     void viewDidLoad();
     //! A warning alert as a sheet on the window, deleted when it closes;
@@ -201,10 +212,14 @@ private:
     void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
 
     QList<SaveItem> saveItems(bool withSearchResults) const;
+    //! Every library track paired and not saved since, with its store track.
+    QList<SaveItem> unsavedPairings() const;
     void beginSave(const SaveWork &work);
+    void beginTagSave(const QList<SaveItem> &items);
     void beginArtworkSave();
     void writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
-    void writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
+    //! False when cancelled or when a cover could not be written.
+    bool writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
     void finishSave(const QList<SaveItem> &items);
     void showArtworkFailureAlert(int failures);
     void runOnMainThreadAndWait(const std::function<void()> &work);
@@ -232,4 +247,8 @@ private:
     QFutureWatcher<LibraryState> m_libraryStateWatcher;
     bool m_libraryStateStale = false;
     bool m_saving = false;
+    //! By library track identity: the store track whose tags it last
+    //! received. Pairing it again forgets the entry.
+    QHash<quint64, std::weak_ptr<Track>> m_savedPairings;
+    QPointer<QMessageBox> m_closeQuestion;
 };

@@ -67,26 +67,34 @@ void MainViewController::beginSave(const SaveWork &work)
     // its follow-up to hand over (finishSave, the failure alert): the save
     // ends when both are done. Counted on the main thread only.
     auto unfinishedParts = std::make_shared<int>(2);
-    auto endPart = [self, unfinishedParts] {
+    auto succeeded = std::make_shared<bool>(false);
+    auto endPart = [self, unfinishedParts, succeeded] {
         if (--*unfinishedParts > 0 || !self)
             return;
         self->m_saving = false;
-        Q_EMIT self->saveFinished();
+        Q_EMIT self->saveFinished(*succeeded);
     };
     alert->beginSheetModalForWindow(window(), [self, endPart](int) {
         if (self)
             self->reloadData();
         endPart();
     });
-    QThreadPool::globalInstance()->start([this, progress, alert, work, endPart] {
-        work(progress, alert);
-        QMetaObject::invokeMethod(this, endPart, Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start([this, progress, alert, work, endPart, succeeded] {
+        const bool done = work(progress, alert);
+        QMetaObject::invokeMethod(this, [endPart, succeeded, done] {
+            *succeeded = done;
+            endPart();
+        }, Qt::QueuedConnection);
     });
 }
 
 void MainViewController::performSave()
 {
-    const QList<SaveItem> items = saveItems(false);
+    beginTagSave(saveItems(false));
+}
+
+void MainViewController::beginTagSave(const QList<SaveItem> &items)
+{
     beginSave([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         const bool saveArtwork = Preferences::sharedPreferences()->saveArtwork();
         progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
@@ -94,15 +102,18 @@ void MainViewController::performSave()
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
-            return;
+            return false;
         }
-        if (saveArtwork) {
-            progress->becomeCurrentWithPendingUnitCount(10);
-            writeArtworks(items, progress);
-            progress->resignCurrent();
-            if (progress->isCancelled())
-                alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+        if (!saveArtwork)
+            return true;
+        progress->becomeCurrentWithPendingUnitCount(10);
+        const bool written = writeArtworks(items, progress);
+        progress->resignCurrent();
+        if (progress->isCancelled()) {
+            alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+            return false;
         }
+        return written;
     });
 }
 
@@ -124,35 +135,49 @@ void MainViewController::writeTags(const QList<SaveItem> &items, const std::shar
     parent->setLocalizedDescription(tr("Saving tracks…"));
     mirrorAdditionalDescription(parent, child);
 
+    // What was written counts as saved even when a cancel stops the step.
+    QList<std::pair<std::shared_ptr<Track>, std::shared_ptr<iTunesTrack>>> written;
+    auto write = [&](const std::shared_ptr<Track> &track, const std::shared_ptr<iTunesTrack> &libraryTrack) {
+        track->saveToTrack(*libraryTrack);
+        written.append({track, libraryTrack});
+        completeUnit(parent, child);
+    };
     // Lists are copied as they are reached: lookups ending meanwhile change albums.
     auto saveTrack = [&](const std::shared_ptr<Track> &track) {
         for (const auto &libraryTrack : QList(track->associatedTracks())) {
             if (child->isCancelled())
                 return false;
-            track->saveToTrack(*libraryTrack);
-            completeUnit(parent, child);
+            write(track, libraryTrack);
         }
         return !child->isCancelled();
     };
-    for (const SaveItem &saveItem : items) {
-        if (const auto album = saveItem.item.as<Album>()) {
-            for (const auto &track : QList(album->tracks())) {
+    auto saveAll = [&] {
+        for (const SaveItem &saveItem : items) {
+            if (const auto album = saveItem.item.as<Album>()) {
+                for (const auto &track : QList(album->tracks())) {
+                    if (!saveTrack(track))
+                        return false;
+                }
+            } else if (const auto track = saveItem.item.as<Track>()) {
                 if (!saveTrack(track))
-                    return;
+                    return false;
+            } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
+                if (child->isCancelled())
+                    return false;
+                write(saveItem.parent, libraryTrack);
+                if (child->isCancelled())
+                    return false;
             }
-        } else if (const auto track = saveItem.item.as<Track>()) {
-            if (!saveTrack(track))
-                return;
-        } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
-            if (child->isCancelled())
-                return;
-            saveItem.parent->saveToTrack(*libraryTrack);
-            completeUnit(parent, child);
-            if (child->isCancelled())
-                return;
         }
-    }
-    runOnMainThreadAndWait([this, items] { finishSave(items); });
+        return true;
+    };
+    const bool complete = saveAll();
+    runOnMainThreadAndWait([this, items, written, complete] {
+        for (const auto &[track, libraryTrack] : written)
+            m_savedPairings.insert(libraryTrack->persistentId(), track);
+        if (complete)
+            finishSave(items);
+    });
 }
 
 void MainViewController::finishSave(const QList<SaveItem> &items)
@@ -176,7 +201,7 @@ void MainViewController::finishSave(const QList<SaveItem> &items)
     reloadData();
 }
 
-void MainViewController::writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
+bool MainViewController::writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
 {
     QList<std::shared_ptr<Album>> albums;
     auto add = [&albums](const std::shared_ptr<Album> &album) {
@@ -204,13 +229,14 @@ void MainViewController::writeArtworks(const QList<SaveItem> &items, const std::
     int failures = 0;
     for (const auto &album : albums) {
         if (child->isCancelled())
-            return;
+            return false;
         if (album->saveArtworkFile())
             ++failures;
         completeUnit(parent, child);
     }
     if (failures > 0)
         runOnMainThreadAndWait([this, failures] { showArtworkFailureAlert(failures); });
+    return failures == 0;
 }
 
 void MainViewController::showArtworkFailureAlert(int failures)
@@ -269,9 +295,62 @@ void MainViewController::beginArtworkSave()
     const QList<SaveItem> items = saveItems(true);
     beginSave([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         progress->becomeCurrentWithPendingUnitCount(100);
-        writeArtworks(items, progress);
+        const bool written = writeArtworks(items, progress);
         progress->resignCurrent();
-        if (progress->isCancelled())
+        if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+            return false;
+        }
+        return written;
     });
+}
+
+QList<MainViewController::SaveItem> MainViewController::unsavedPairings() const
+{
+    QList<SaveItem> items;
+    for (const auto &album : *m_albumCollection) {
+        for (const auto &track : album->tracks()) {
+            for (const auto &libraryTrack : track->associatedTracks()) {
+                if (m_savedPairings.value(libraryTrack->persistentId()).lock() != track)
+                    items.append({libraryTrack, track});
+            }
+        }
+    }
+    return items;
+}
+
+bool MainViewController::hasUnsavedPairings() const
+{
+    return !unsavedPairings().isEmpty();
+}
+
+void MainViewController::askToSaveBeforeClosing(const std::function<void()> &close)
+{
+    if (m_closeQuestion)
+        return;
+    QMessageBox *alert = makeSheetAlert(
+        //: Question when the main window is closed while library tracks are paired with store tracks but not saved
+        tr("Do you want to save the paired tracks before closing?"),
+        //: Informative text for the question whether to save the paired tracks before closing
+        tr("Some tracks are paired with the store's tracks but have not been saved. If you don't save them, their pairings are lost."));
+    alert->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    alert->setDefaultButton(QMessageBox::Save);
+    m_closeQuestion = alert;
+    connect(alert, &QMessageBox::buttonClicked, this, [this, alert, close](QAbstractButton *button) {
+        const QMessageBox::StandardButton answer = alert->standardButton(button);
+        // After the alert has gone, so the progress sheet is not stacked on it.
+        QMetaObject::invokeMethod(this, [this, answer, close] {
+            if (answer == QMessageBox::Discard) {
+                close();
+            } else if (answer == QMessageBox::Save) {
+                // A cancelled save, or covers that could not be written, keep the window.
+                connect(this, &MainViewController::saveFinished, this, [close](bool succeeded) {
+                    if (succeeded)
+                        close();
+                }, Qt::SingleShotConnection);
+                beginTagSave(unsavedPairings());
+            }
+        }, Qt::QueuedConnection);
+    });
+    alert->open();
 }

@@ -170,5 +170,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Pairings are the user's work and are not kept between runs.
+    if (!m_closeConfirmed && m_controller->hasUnsavedPairings()) {
+        event->ignore();
+        m_controller->askToSaveBeforeClosing([this] {
+            m_closeConfirmed = true;
+            close();
+        });
+        return;
+    }
     QMainWindow::closeEvent(event);
 }

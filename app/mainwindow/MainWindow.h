@@ -44,4 +44,6 @@ private:
     QLineEdit *m_searchField = nullptr;
     QHash<MainViewController::Action, QAction *> m_actions;
     QTimer *m_libraryPoll = nullptr;
+    //! The user chose to close with unsaved pairings, or saved them.
+    bool m_closeConfirmed = false;
 };

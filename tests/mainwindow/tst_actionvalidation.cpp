@@ -12,9 +12,11 @@
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
 #include <QStandardPaths>
@@ -187,7 +189,11 @@ private Q_SLOTS:
         outline()->selectRowIndexes({outline()->rowForItem(items.value("paired album"))}, false);
         // The outline drops its selection as it goes; nothing may answer to that.
         QPointer<MainWindow> window = m_window.release();
-        QVERIFY(window->close());
+        // The paired track is not saved: the window asks first.
+        QVERIFY(!window->close());
+        auto *question = window->findChild<QMessageBox *>();
+        QVERIFY(question && question->isVisible());
+        question->button(QMessageBox::Discard)->click();
         QTRY_VERIFY(!window);
     }
 

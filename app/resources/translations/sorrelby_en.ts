@@ -243,19 +243,19 @@
         <translation>Nothing is selected in the media library.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="124"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="135"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="198"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="223"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="220"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="246"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -264,37 +264,49 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="222"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="248"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="235"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="261"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="237"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="263"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="240"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="266"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="242"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="268"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="244"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="333"/>
+        <source>Do you want to save the paired tracks before closing?</source>
+        <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
+        <translation>Do you want to save the paired tracks before closing?</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="335"/>
+        <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
+        <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
+        <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="270"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>

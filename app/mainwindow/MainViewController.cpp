@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,6 +79,8 @@ void MainViewController::viewDidLoad()
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
+    // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
+    connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
     library();
 }
 

@@ -7,6 +7,7 @@
 #include "library/LibraryWriteResult.h"
 #include "platform/UrlSession.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -118,6 +119,11 @@ public:
     //! state: the application runs and had a selection when last asked.
     bool validateUserInterfaceItem(Action action) const;
 
+    //! Why "Add Selection" cannot run in that state; empty when it can.
+    static QString addSelectionDisabledReason(bool running, bool hasSelection);
+    //! The same for what the library state knows now.
+    QString addSelectionDisabledReason() const;
+
     //! Called instead of a delegate when a sheet's recovery ends.
     using RecoveryHandler = std::function<void(bool recovered)>;
     //! Every error presented through the controller is wrapped first.
@@ -137,6 +143,14 @@ public:
     bool isSaving() const { return m_saving; }
     //! What the last save did to each library track, in the order written.
     const QList<LibraryWriteResult> &lastSaveResults() const { return m_lastSaveResults; }
+
+    //! Whether some library track is paired with a store track and has not
+    //! been saved since it was paired.
+    bool hasUnsavedPairings() const;
+    //! Asks whether to save the unsaved pairings before the window closes.
+    //! \a close runs when the window may close: on "Discard" at once, on
+    //! "Save" once the save has succeeded; "Cancel" keeps the window.
+    void askToSaveBeforeClosing(const std::function<void()> &close);
 
 public Q_SLOTS:
     void reloadData();
@@ -169,8 +183,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     //! The state or the selection changed: actions should be validated again.
     void validationChanged();
-    //! A save ended: its sheet closed and its worker done (tests wait for it).
-    void saveFinished();
+    //! A save ended: its sheet closed and its worker done (tests wait for
+    //! it). \a succeeded: it ran to its end and every cover was written.
+    void saveFinished(bool succeeded);
 
 private:
     //! An item of a save with its outline parent, read on the main thread so
@@ -179,7 +194,8 @@ private:
         OutlineItem item;
         std::shared_ptr<Track> parent;
     };
-    using SaveWork = std::function<void(const std::shared_ptr<Progress> &, const std::shared_ptr<Loomwright::ProgressAlert> &)>;
+    //! Runs on the worker; true when it ran to its end without a failure.
+    using SaveWork = std::function<bool(const std::shared_ptr<Progress> &, const std::shared_ptr<Loomwright::ProgressAlert> &)>;
 
     void viewDidLoad();
     //! A warning alert as a sheet on the window, deleted when it closes;
@@ -192,10 +208,15 @@ private:
     void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
 
     QList<SaveItem> saveItems(bool withSearchResults) const;
+    //! Every library track paired and not saved since, with its store track.
+    QList<SaveItem> unsavedPairings() const;
     void beginSave(const SaveWork &work);
+    void beginTagSave(const QList<SaveItem> &items);
     void beginArtworkSave();
-    void writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
-    void writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
+    //! True when every library track was written and nothing cancelled the step.
+    bool writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
+    //! False when cancelled or when a cover could not be written.
+    bool writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
     void finishSave(const QList<SaveItem> &items);
     void showArtworkFailureAlert(int failures);
     void runOnMainThreadAndWait(const std::function<void()> &work);
@@ -205,6 +226,8 @@ private:
     std::shared_ptr<UrlSession::DataTask> m_searchTask;
     std::optional<QString> m_searchTerm;
     bool m_showsSearch = false;
+    //! Since the running search began; its answer then leaves the outline where the user put it.
+    bool m_scrolledSinceSearch = false;
     ErrorPtr m_searchError;
     QList<std::shared_ptr<SearchResult>> m_searchResults;
     AlbumCollection *m_albumCollection = nullptr;
@@ -223,4 +246,8 @@ private:
     mutable std::shared_ptr<iTunesApplication> m_library;
     bool m_saving = false;
     QList<LibraryWriteResult> m_lastSaveResults;
+    //! By library track identity: the store track whose tags it last
+    //! received. Pairing it again forgets the entry.
+    QHash<quint64, std::weak_ptr<Track>> m_savedPairings;
+    QPointer<QMessageBox> m_closeQuestion;
 };

@@ -126,3 +126,21 @@ void MainViewController::refreshLibraryState()
 {
     library().state().refreshSelection();
 }
+
+QString MainViewController::addSelectionDisabledReason(bool running, bool hasSelection)
+{
+    if (!running) {
+        //: Tooltip and status tip of the disabled "Add Selection" action while the media library is not running
+        return tr("The media library is not running.");
+    }
+    if (!hasSelection) {
+        //: Tooltip and status tip of the disabled "Add Selection" action while no tracks are selected in the media library
+        return tr("Nothing is selected in the media library.");
+    }
+    return QString();
+}
+
+QString MainViewController::addSelectionDisabledReason() const
+{
+    return addSelectionDisabledReason(library().state().isRunning(), library().state().hasSelection());
+}

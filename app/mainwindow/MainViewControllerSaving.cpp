@@ -17,6 +17,9 @@
 #include "platform/Progress.h"
 
 #include <QDir>
+#include <QtGlobal>
+
+#include <algorithm>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -70,46 +73,57 @@ void MainViewController::beginSave(const SaveWork &work)
     // its follow-up to hand over (finishSave, the failure alert): the save
     // ends when both are done. Counted on the main thread only.
     auto unfinishedParts = std::make_shared<int>(2);
-    auto endPart = [self, unfinishedParts] {
+    auto succeeded = std::make_shared<bool>(false);
+    auto endPart = [self, unfinishedParts, succeeded] {
         if (--*unfinishedParts > 0 || !self)
             return;
         self->m_saving = false;
-        Q_EMIT self->saveFinished();
+        Q_EMIT self->saveFinished(*succeeded);
     };
     alert->beginSheetModalForWindow(window(), [self, endPart](int) {
         if (self)
             self->reloadData();
         endPart();
     });
-    QThreadPool::globalInstance()->start([this, progress, alert, work, endPart] {
-        work(progress, alert);
-        QMetaObject::invokeMethod(this, endPart, Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start([this, progress, alert, work, endPart, succeeded] {
+        const bool done = work(progress, alert);
+        QMetaObject::invokeMethod(this, [endPart, succeeded, done] {
+            *succeeded = done;
+            endPart();
+        }, Qt::QueuedConnection);
     });
 }
 
 void MainViewController::performSave()
 {
-    const QList<SaveItem> items = saveItems(false);
+    beginTagSave(saveItems(false));
+}
+
+void MainViewController::beginTagSave(const QList<SaveItem> &items)
+{
     beginSave([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         const bool saveArtwork = Preferences::sharedPreferences()->saveArtwork();
         progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
-        writeTags(items, progress);
+        const bool tagsWritten = writeTags(items, progress);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
-            return;
+            return false;
         }
-        if (saveArtwork) {
-            progress->becomeCurrentWithPendingUnitCount(10);
-            writeArtworks(items, progress);
-            progress->resignCurrent();
-            if (progress->isCancelled())
-                alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+        if (!saveArtwork)
+            return tagsWritten;
+        progress->becomeCurrentWithPendingUnitCount(10);
+        const bool written = writeArtworks(items, progress) && tagsWritten;
+        progress->resignCurrent();
+        if (progress->isCancelled()) {
+            alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+            return false;
         }
+        return written;
     });
 }
 
-void MainViewController::writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
+bool MainViewController::writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
 {
     // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
     QList<TrackSaving::Pair> pairs;
@@ -134,16 +148,21 @@ void MainViewController::writeTags(const QList<SaveItem> &items, const std::shar
 
     const QList<LibraryWriteResult> results = TrackSaving::saveInOrder(
         pairs, [&child] { return child->isCancelled(); }, [&] { completeUnit(parent, child); });
-    runOnMainThreadAndWait([this, results] {
+    const bool complete = !child->isCancelled();
+    runOnMainThreadAndWait([this, pairs, results, items, complete] {
         m_lastSaveResults = results;
         QList<quint64> written;
-        for (const LibraryWriteResult &result : results)
-            written.append(result.persistentId);
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            written.append(results.at(i).persistentId);
+            // Only what reached the file counts as saved, even when a cancel stopped the step.
+            if (results.at(i).isWritten())
+                m_savedPairings.insert(results.at(i).persistentId, pairs.at(i).first);
+        }
         library().state().refresh(written);
+        if (complete)
+            finishSave(items);
     });
-    if (child->isCancelled())
-        return;
-    runOnMainThreadAndWait([this, items] { finishSave(items); });
+    return complete && std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
 }
 
 void MainViewController::finishSave(const QList<SaveItem> &items)
@@ -167,7 +186,7 @@ void MainViewController::finishSave(const QList<SaveItem> &items)
     reloadData();
 }
 
-void MainViewController::writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
+bool MainViewController::writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
 {
     QList<std::shared_ptr<Album>> albums;
     auto add = [&albums](const std::shared_ptr<Album> &album) {
@@ -195,13 +214,14 @@ void MainViewController::writeArtworks(const QList<SaveItem> &items, const std::
     int failures = 0;
     for (const auto &album : albums) {
         if (child->isCancelled())
-            return;
+            return false;
         if (album->saveArtworkFile())
             ++failures;
         completeUnit(parent, child);
     }
     if (failures > 0)
         runOnMainThreadAndWait([this, failures] { showArtworkFailureAlert(failures); });
+    return failures == 0;
 }
 
 void MainViewController::showArtworkFailureAlert(int failures)
@@ -230,7 +250,7 @@ void MainViewController::saveArtworks()
         //: Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.
         alert->addButton(tr("Use Downloads Folder"), QMessageBox::AcceptRole),
         //: Button title prompting the user to choose a folder.
-        alert->addButton(tr("Chose Folder…"), QMessageBox::ActionRole),
+        alert->addButton(tr("Choose Folder…"), QMessageBox::ActionRole),
         //: Button title
         alert->addButton(tr("Cancel"), QMessageBox::RejectRole),
     };
@@ -260,9 +280,62 @@ void MainViewController::beginArtworkSave()
     const QList<SaveItem> items = saveItems(true);
     beginSave([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         progress->becomeCurrentWithPendingUnitCount(100);
-        writeArtworks(items, progress);
+        const bool written = writeArtworks(items, progress);
         progress->resignCurrent();
-        if (progress->isCancelled())
+        if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+            return false;
+        }
+        return written;
     });
+}
+
+QList<MainViewController::SaveItem> MainViewController::unsavedPairings() const
+{
+    QList<SaveItem> items;
+    for (const auto &album : *m_albumCollection) {
+        for (const auto &track : album->tracks()) {
+            for (const auto &libraryTrack : track->associatedTracks()) {
+                if (m_savedPairings.value(libraryTrack->persistentId()).lock() != track)
+                    items.append({libraryTrack, track});
+            }
+        }
+    }
+    return items;
+}
+
+bool MainViewController::hasUnsavedPairings() const
+{
+    return !unsavedPairings().isEmpty();
+}
+
+void MainViewController::askToSaveBeforeClosing(const std::function<void()> &close)
+{
+    if (m_closeQuestion)
+        return;
+    QMessageBox *alert = makeSheetAlert(
+        //: Question when the main window is closed while library tracks are paired with store tracks but not saved
+        tr("Do you want to save the paired tracks before closing?"),
+        //: Informative text for the question whether to save the paired tracks before closing
+        tr("Some tracks are paired with the store's tracks but have not been saved. If you don't save them, their pairings are lost."));
+    alert->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    alert->setDefaultButton(QMessageBox::Save);
+    m_closeQuestion = alert;
+    connect(alert, &QMessageBox::buttonClicked, this, [this, alert, close](QAbstractButton *button) {
+        const QMessageBox::StandardButton answer = alert->standardButton(button);
+        // After the alert has gone, so the progress sheet is not stacked on it.
+        QMetaObject::invokeMethod(this, [this, answer, close] {
+            if (answer == QMessageBox::Discard) {
+                close();
+            } else if (answer == QMessageBox::Save) {
+                // A cancelled save, or covers that could not be written, keep the window.
+                connect(this, &MainViewController::saveFinished, this, [close](bool succeeded) {
+                    if (succeeded)
+                        close();
+                }, Qt::SingleShotConnection);
+                beginTagSave(unsavedPairings());
+            }
+        }, Qt::QueuedConnection);
+    });
+    alert->open();
 }

@@ -27,6 +27,7 @@ void MainViewController::beginSearchForTerm(const QString &term)
     // A new search starts afresh: an earlier failure must not hide "No Results".
     m_searchError.reset();
     m_showsSearch = false;
+    m_scrolledSinceSearch = false;
     reloadData();
 
     if (const std::optional<QUrl> url = iTunesAPI::searchURLForTerm(term)) {
@@ -53,6 +54,9 @@ void MainViewController::beginSearchForTerm(const QString &term)
             }
             m_showsSearch = true;
             reloadData();
+            // The search section leads the outline: its answer may have come in above the rows on screen.
+            if (!m_scrolledSinceSearch)
+                m_outlineView->scrollToTop();
         });
         *taskReference = m_searchTask.get();
         m_searchTask->resume();

@@ -182,6 +182,9 @@ bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *i
         }
     }
 
+    // Paired anew, a track is unsaved even where it was saved before.
+    for (const auto &libraryTrack : moved)
+        m_savedPairings.remove(libraryTrack->persistentId());
     if (const auto track = item.as<Track>()) {
         QList<std::shared_ptr<iTunesTrack>> associated = track->associatedTracks();
         for (const auto &libraryTrack : moved)

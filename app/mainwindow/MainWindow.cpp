@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
@@ -37,6 +38,8 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
     });
 
     buildMenus();
+    // Where the actions' status tips show.
+    setStatusBar(new QStatusBar(this));
     connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
     validateActions();
     resize(760, 560);
@@ -131,6 +134,11 @@ void MainWindow::validateActions()
 {
     for (auto it = m_actions.cbegin(), end = m_actions.cend(); it != end; ++it)
         it.value()->setEnabled(m_controller->validateUserInterfaceItem(it.key()));
+    // A greyed-out "Add Selection" says why; an empty tip brings back the default.
+    const QString reason = m_controller->addSelectionDisabledReason();
+    QAction *add = action(MainViewController::Action::AddITunesSelection);
+    add->setToolTip(reason);
+    add->setStatusTip(reason);
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -149,6 +157,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A save's worker uses the window until its sheet closes.
     if (m_controller->isSaving()) {
         event->ignore();
+        return;
+    }
+    // Pairings are the user's work and are not kept between runs.
+    if (!m_closeConfirmed && m_controller->hasUnsavedPairings()) {
+        event->ignore();
+        m_controller->askToSaveBeforeClosing([this] {
+            m_closeConfirmed = true;
+            close();
+        });
         return;
     }
     QMainWindow::closeEvent(event);

@@ -42,4 +42,6 @@ private:
     MainViewController *m_controller = nullptr;
     QLineEdit *m_searchField = nullptr;
     QHash<MainViewController::Action, QAction *> m_actions;
+    //! The user chose to close with unsaved pairings, or saved them.
+    bool m_closeConfirmed = false;
 };

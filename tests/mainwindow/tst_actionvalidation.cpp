@@ -13,15 +13,19 @@
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWaitCondition>
 
 using Action = MainViewController::Action;
@@ -192,7 +196,11 @@ private Q_SLOTS:
         outline()->selectRowIndexes({outline()->rowForItem(items.value("paired album"))}, false);
         // The outline drops its selection as it goes; nothing may answer to that.
         QPointer<MainWindow> window = m_window.release();
-        QVERIFY(window->close());
+        // The paired track is not saved: the window asks first.
+        QVERIFY(!window->close());
+        auto *question = window->findChild<QMessageBox *>();
+        QVERIFY(question && question->isVisible());
+        question->button(QMessageBox::Discard)->click();
         QTRY_VERIFY(!window);
     }
 
@@ -201,12 +209,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("running");
         QTest::addColumn<QVariant>("selection");
         QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("reason");
 
         const QStringList tracks{QStringLiteral("track/1"), QStringLiteral("track/2")};
-        QTest::newRow("running with a selection") << true << QVariant(tracks) << true;
-        QTest::newRow("running, nothing selected") << true << QVariant(QStringList()) << false;
-        QTest::newRow("running, a playlist selected") << true << QVariant(QStringLiteral("playlist/7")) << false;
-        QTest::newRow("not running") << false << QVariant(tracks) << false;
+        const QString nothingSelected = QStringLiteral("Nothing is selected in the media library.");
+        QTest::newRow("running with a selection") << true << QVariant(tracks) << true << QString();
+        QTest::newRow("running, nothing selected") << true << QVariant(QStringList()) << false << nothingSelected;
+        QTest::newRow("running, a playlist selected") << true << QVariant(QStringLiteral("playlist/7")) << false << nothingSelected;
+        QTest::newRow("not running") << false << QVariant(tracks) << false << QStringLiteral("The media library is not running.");
     }
 
     void libraryRules()
@@ -214,6 +224,7 @@ private Q_SLOTS:
         QFETCH(bool, running);
         QFETCH(QVariant, selection);
         QFETCH(bool, enabled);
+        QFETCH(QString, reason);
 
         m_library->addTrack(1);
         m_library->addTrack(2);
@@ -226,7 +237,21 @@ private Q_SLOTS:
         m_library->setSelection(selection);
         controller()->refreshLibraryState();
         QTRY_COMPARE(controller()->validateUserInterfaceItem(Action::AddITunesSelection), enabled);
-        QCOMPARE(m_window->action(Action::AddITunesSelection)->isEnabled(), enabled);
+        QAction *add = m_window->action(Action::AddITunesSelection);
+        QCOMPARE(add->isEnabled(), enabled);
+
+        // Disabled, it says why; enabled, its tooltip is its name again.
+        QCOMPARE(add->toolTip(), enabled ? QStringLiteral("Add Selection") : reason);
+        QCOMPARE(add->statusTip(), reason);
+        auto *button = m_window->findChild<QToolBar *>(QStringLiteral("mainToolbar"))->widgetForAction(add);
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), add->toolTip());
+        // Pointing at the toolbar button shows the reason in the window's own status bar.
+        QVERIFY(m_window->findChild<QStatusBar *>());
+        m_window->statusBar()->showMessage(QStringLiteral("before"));
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(m_window->statusBar()->currentMessage(), enabled ? QStringLiteral("before") : reason);
     }
 
     void openingAMenuAsksTheLibraryAgain()

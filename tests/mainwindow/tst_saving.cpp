@@ -25,6 +25,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMutex>
 #include <QPointer>
 #include <QProgressBar>
@@ -518,8 +519,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("savedInto");
 
         QTest::newRow("Use Downloads Folder") << QStringLiteral("Use Downloads Folder") << false << QStringLiteral("downloads");
-        QTest::newRow("Chose Folder, confirmed") << QStringLiteral("Chose Folder…") << true << QStringLiteral("chosen");
-        QTest::newRow("Chose Folder, cancelled") << QStringLiteral("Chose Folder…") << false << QString();
+        QTest::newRow("Choose Folder, confirmed") << QStringLiteral("Choose Folder…") << true << QStringLiteral("chosen");
+        QTest::newRow("Choose Folder, cancelled") << QStringLiteral("Choose Folder…") << false << QString();
         QTest::newRow("Cancel") << QStringLiteral("Cancel") << false << QString();
     }
 
@@ -562,7 +563,7 @@ private Q_SLOTS:
                 button->click();
         }
         QTRY_VERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
-        QTRY_COMPARE(chooserCalls, answer == QStringLiteral("Chose Folder…") ? 1 : 0);
+        QTRY_COMPARE(chooserCalls, answer == QStringLiteral("Choose Folder…") ? 1 : 0);
 
         const QString folder = savedInto == QStringLiteral("downloads") ? downloads : chosen;
         if (savedInto.isEmpty()) {
@@ -576,6 +577,152 @@ private Q_SLOTS:
         QVERIFY(controller()->isSaving());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(QImageReader(QDir(folder).filePath(Artwork::fileNameForName(results.first()->name()))).size(), QSize(1500, 1500));
+    }
+
+    void closingWithUnsavedPairings_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("coverBlocked");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saves");
+
+        QTest::newRow("Save") << int(QMessageBox::Save) << false << true << true;
+        QTest::newRow("Save, cover cannot be written") << int(QMessageBox::Save) << true << false << true;
+        QTest::newRow("Discard") << int(QMessageBox::Discard) << false << true << false;
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false << false;
+    }
+
+    void closingWithUnsavedPairings()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, coverBlocked);
+        QFETCH(bool, closes);
+        QFETCH(bool, saves);
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (coverBlocked) {
+            QFile blocker(QDir(m_testFolder).filePath(QStringLiteral("blocker")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            m_preferences->setSaveArtwork(true);
+            m_preferences->setArtworkTarget(QUrl::fromLocalFile(blocker.fileName() + QStringLiteral("/covers/")));
+        }
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        QHash<QString, QVariantMap> before;
+        for (const QString &path : paths)
+            before.insert(path, AudioFileTags::read(path));
+        // Nothing selected: closing saves every unsaved pairing, not the selection.
+        QVERIFY(outline()->selectedRowIndexes().isEmpty());
+
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isVisible());
+        QPointer<QMessageBox> question = m_window->findChild<QMessageBox *>();
+        QVERIFY(question && question->isVisible());
+        QCOMPARE(question->text(), QStringLiteral("Do you want to save the paired tracks before closing?"));
+        QCOMPARE(question->informativeText(),
+                 QStringLiteral("Some tracks are paired with the store's tracks but have not been saved. "
+                                "If you don't save them, their pairings are lost."));
+        QCOMPARE(question->standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(question->defaultButton(), question->button(QMessageBox::Save));
+        // Closing again while it asks asks no second time.
+        QVERIFY(!m_window->close());
+        QCOMPARE(m_window->findChildren<QMessageBox *>().size(), 1);
+
+        question->button(QMessageBox::StandardButton(answer))->click();
+        QTRY_VERIFY(!question);
+        if (saves) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+            QCOMPARE(finished.first().first().toBool(), !coverBlocked);
+        }
+        QTRY_COMPARE(m_window->isVisible(), !closes);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_window->isVisible(), !closes);
+        QCOMPARE(finished.size(), saves ? 1 : 0);
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(it.value()), saves ? storeTags(*it.key()) : before.value(it.value()));
+        if (coverBlocked) {
+            // The failure is shown, not closed away.
+            auto *alert = m_window->findChild<QMessageBox *>();
+            QVERIFY(alert && alert->isVisible());
+            QCOMPARE(alert->text(), QStringLiteral("1 artwork could not be saved."));
+        }
+        if (!closes) {
+            // Nothing of the window's state was dropped.
+            for (const auto &track : album->tracks())
+                QCOMPARE(track->associatedTracks().size(), 1);
+        }
+    }
+
+    void closingAfterSaving_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("pairedThere");
+        QTest::newRow("paired again with its own store track") << 0 << 1;
+        QTest::newRow("paired with another store track") << 1 << 2;
+    }
+
+    void closingAfterSaving()
+    {
+        QFETCH(int, target);
+        QFETCH(int, pairedThere);
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        QCOMPARE(pair(*album).size(), 12);
+        select({album});
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+
+        // Every pairing saved: the window closes at once.
+        QVERIFY(m_window->close());
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+        // A saved track dropped onto a store track is paired anew: unsaved.
+        outline()->expandItem(album, true);
+        const std::shared_ptr<iTunesTrack> moved = album->tracks().at(0)->associatedTracks().first();
+        QMimeData data;
+        QVERIFY(controller()->writeItemsToPasteboard(outline(), {moved}, &data));
+        QVERIFY(outline()->acceptDrop(&data, album->tracks().at(target), -1));
+        QCOMPARE(album->tracks().at(target)->associatedTracks().size(), pairedThere);
+        QVERIFY(!m_window->close());
+        auto *question = m_window->findChild<QMessageBox *>();
+        QVERIFY(question && question->isVisible());
+        question->button(QMessageBox::Discard)->click();
+        QTRY_VERIFY(!m_window->isVisible());
+    }
+
+    void cancellingTheSaveOfClosingKeepsTheWindow()
+    {
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        QCOMPARE(pair(*album).size(), 12);
+
+        m_gate->setOpen(false);
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        QVERIFY(!m_window->close());
+        m_window->findChild<QMessageBox *>()->button(QMessageBox::Save)->click();
+        QTRY_VERIFY(controller()->isSaving());
+        QTRY_COMPARE(m_gate->waiting(), 1);
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        m_gate->setOpen(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->isVisible());
+
+        // The eleven tracks the cancel left unsaved are still asked about.
+        QVERIFY(!m_window->close());
+        auto *question = m_window->findChild<QMessageBox *>();
+        QVERIFY(question && question->isVisible());
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/OutlineViewConstants.h"
@@ -18,9 +19,11 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 using Section = MainViewController::Section;
 
@@ -41,7 +44,8 @@ private Q_SLOTS:
         m_preferences->setStoreHost(m_standIn.host());
         m_preferences->setStoreTrustedCertificates(m_standIn.certificatePath());
         // The window asks the media library now and then; no bus is needed for searching.
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(std::make_shared<FakeScriptingConnection>()));
+        m_library = std::make_shared<FakeScriptingConnection>();
+        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_library));
     }
 
     void cleanupTestCase()
@@ -246,6 +250,55 @@ private Q_SLOTS:
         QCOMPARE(resultIds(), QList<quint64>{1101});
     }
 
+    void answerComesIntoView_data()
+    {
+        QTest::addColumn<bool>("userScrolls");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("scrolled while it runs") << true;
+    }
+
+    void answerComesIntoView()
+    {
+        QFETCH(bool, userScrolls);
+        m_window->resize(800, 400);
+        QList<std::shared_ptr<iTunesTrack>> tracks;
+        for (quint64 id = 1; id <= 60; ++id)
+            tracks.append(iTunesApplication::sharedApplication()->track(id));
+        controller()->setUnsortedTracks(tracks);
+        controller()->reloadData();
+        QScrollBar *bar = outline()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // Looking at the last tracks when pressing Return.
+        bar->setValue(bar->maximum());
+
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:500")));
+        search(QStringLiteral("harbour lights"));
+        QVERIFY(controller()->searching());
+        int userPosition = -1;
+        if (userScrolls) {
+            const QPointF inside(outline()->viewport()->rect().center());
+            QWheelEvent wheel(inside, outline()->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            const int before = bar->value();
+            QCoreApplication::sendEvent(outline()->viewport(), &wheel);
+            userPosition = bar->value();
+            QVERIFY(userPosition < before);
+        }
+        QTRY_VERIFY(!controller()->searching());
+        QCOMPARE(resultIds(), QList<quint64>{1101});
+
+        if (userScrolls) {
+            // The answer leaves the rows where the user put them.
+            QCOMPARE(bar->value(), userPosition);
+            QVERIFY(!outline()->viewAtRow(1));
+        } else {
+            // Row views exist only for rows on screen.
+            QTRY_VERIFY(outline()->viewAtRow(0));
+            QVERIFY(outline()->viewAtRow(1));
+            QCOMPARE(outline()->itemAtRow(1).as<SearchResult>(), controller()->searchResults().first());
+        }
+    }
+
 private:
     MainViewController *controller() const { return m_window->controller(); }
     OutlineView *outline() const { return controller()->outlineView(); }
@@ -294,6 +347,7 @@ private:
     }
 
     StoreStandIn m_standIn;
+    std::shared_ptr<FakeScriptingConnection> m_library;
     QTemporaryDir m_settings;
     std::unique_ptr<DefaultsStore> m_store;
     std::unique_ptr<Preferences> m_preferences;

@@ -182,37 +182,37 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="143"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="146"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="146"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="149"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="151"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="154"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="367"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="370"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="376"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="379"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="404"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="407"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
@@ -231,19 +231,31 @@
         <translation>Try Again</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="124"/>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="143"/>
+        <source>The media library is not running.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
+        <translation>The media library is not running.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="147"/>
+        <source>Nothing is selected in the media library.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
+        <translation>Nothing is selected in the media library.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="135"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="198"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="223"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="220"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="246"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -252,37 +264,49 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="222"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="248"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="235"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="261"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="237"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="263"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="240"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="266"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="242"/>
-        <source>Chose Folder…</source>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="268"/>
+        <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
-        <translation>Chose Folder…</translation>
+        <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="244"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="333"/>
+        <source>Do you want to save the paired tracks before closing?</source>
+        <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
+        <translation>Do you want to save the paired tracks before closing?</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="335"/>
+        <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
+        <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
+        <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="270"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -303,67 +327,67 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="31"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="32"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="69"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="72"/>
         <source>Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="76"/>
         <source>Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="76"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="79"/>
         <source>Save Artworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save Artworks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="80"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="83"/>
         <source>Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="85"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="88"/>
         <source>Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>Find</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="92"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="95"/>
         <source>Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="97"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="100"/>
         <source>Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="106"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="111"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="114"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="122"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="125"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>

@@ -57,8 +57,8 @@ int main(int argc, char *argv[])
                                              isPng ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")};
         }
         const QString file = base.absoluteFilePath(object.value(QLatin1String("file")).toString());
-        if (const std::optional<QString> failure = TrackFile(file).write(edit)) {
-            std::fprintf(stderr, "medialibrary-tag: %s\n", qPrintable(*failure));
+        if (const std::optional<ScriptingFailure> failure = TrackFile(file).write(edit)) {
+            std::fprintf(stderr, "medialibrary-tag: %s\n", qPrintable(failure->message));
             ++failures;
         }
     }

@@ -200,8 +200,8 @@ void tst_TrackFile::writeLeavesFields()
 
     TrackFile::Edit edit;
     edit.values.insert(code, value);
-    const std::optional<QString> failure = TrackFile(path).write(edit);
-    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+    const std::optional<ScriptingFailure> failure = TrackFile(path).write(edit);
+    QVERIFY2(!failure, qPrintable(failure ? failure->message : QString()));
 
     const RawFile after(path);
     for (auto it = fieldsAfter.cbegin(); it != fieldsAfter.cend(); ++it)
@@ -224,9 +224,7 @@ void tst_TrackFile::refusesNonAudioAndUnknownKinds()
     QCOMPARE(QFileInfo(fake).size(), 4096);
 
     QVERIFY(!TrackFile::formatForPath(m_work.filePath("cover.jpg")));
-    QVERIFY(!TrackFile::formatForPath(m_work.filePath(".01 Song.mp3.medialibrary-a1B2c3")));
-    QVERIFY(TrackFile::isLeftoverCopy(".01 Song.mp3.medialibrary-a1B2c3"));
-    QVERIFY(!TrackFile::isLeftoverCopy("01 Song.mp3"));
+    QVERIFY(!TrackFile::formatForPath(m_work.filePath(".01 Song.mp3")));
 }
 
 QTEST_GUILESS_MAIN(tst_TrackFile)

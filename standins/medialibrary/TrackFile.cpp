@@ -608,11 +608,14 @@ std::optional<ScriptingFailure> TrackFile::write(const Edit &edit, Contents *wri
     for (auto it = expected.values.cbegin(); it != expected.values.cend(); ++it) {
         if (readBack.values.value(it.key()) == *it)
             continue;
-        const QString message = tr("\"%1\" was left unchanged: %2 would read back as \"%3\", not \"%4\".")
-                                    .arg(m_path, it.key(), readBack.values.value(it.key()).toString(), it->toString());
-        return ScriptingFailure{edit.values.contains(it.key()) ? ScriptingFailure::Kind::BadValue
-                                                               : ScriptingFailure::Kind::WriteFailed,
-                                message};
+        // Not the value itself: a text that held a null cannot travel on the bus.
+        const bool asked = edit.values.contains(it.key());
+        const QString readAs = readBack.values.value(it.key()).toString();
+        return asked ? ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                                        tr("\"%1\" was left unchanged: %2 would read back as \"%3\", not as written.")
+                                            .arg(m_path, it.key(), readAs)}
+                     : failed(tr("\"%1\" was left unchanged: %2 would read back as \"%3\", not as it was.")
+                                  .arg(m_path, it.key(), readAs));
     }
     if (readBack.coverCount != expected.coverCount)
         return failed(tr("\"%1\" was left unchanged: it would read back with %2 covers, not %3.")

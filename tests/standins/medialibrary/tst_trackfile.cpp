@@ -99,6 +99,8 @@ private Q_SLOTS:
     void writeLeavesFields_data();
     void writeLeavesFields();
     void refusesNonAudioAndUnknownKinds();
+    void refusesWhatWouldReadBackOtherwise_data();
+    void refusesWhatWouldReadBackOtherwise();
 
 private:
     QString freshCopy(const QString &suffix);
@@ -225,6 +227,44 @@ void tst_TrackFile::refusesNonAudioAndUnknownKinds()
 
     QVERIFY(!TrackFile::formatForPath(m_work.filePath("cover.jpg")));
     QVERIFY(!TrackFile::formatForPath(m_work.filePath(".01 Song.mp3")));
+}
+
+void tst_TrackFile::refusesWhatWouldReadBackOtherwise_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("readBack");
+
+    // ID3v2 takes a genre number for the genre of that number.
+    QTest::newRow("ID3v2 genre number") << "mp3" << "pGen" << "17" << "Rock";
+    // ID3v2 splits a text frame's values at a null, Xiph comments end them there.
+    QTest::newRow("ID3v2 text with a null") << "mp3" << "pnam" << QStringLiteral("Side A%1Side B").arg(QChar(0)) << "Side A; Side B";
+    QTest::newRow("Xiph text with a null") << "flac" << "pArt" << QStringLiteral("Mira%1Sol").arg(QChar(0)) << "Mira";
+}
+
+void tst_TrackFile::refusesWhatWouldReadBackOtherwise()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, code);
+    QFETCH(QString, value);
+    QFETCH(QString, readBack);
+    const QString path = freshCopy(suffix);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    TrackFile::Edit edit;
+    edit.values.insert(code, value);
+    edit.values.insert(PropertyCodes::Album, QStringLiteral("Never Written"));
+    const std::optional<ScriptingFailure> failure = TrackFile(path).write(edit);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, ScriptingFailure::Kind::BadValue);
+    QVERIFY2(failure->message.contains(code) && failure->message.contains(readBack), qPrintable(failure->message));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!QFileInfo::exists(m_work.filePath(TrackFile::CopiesFolder)));
 }
 
 QTEST_GUILESS_MAIN(tst_TrackFile)

@@ -31,6 +31,7 @@ Library::Library(QString folder, QObject *parent)
 Library::~Library()
 {
     flushAll();
+    TrackFile::removeLeftoverCopies(m_folder);
 }
 
 qint64 Library::idForRelativePath(const QString &relativePath)

@@ -647,10 +647,7 @@ std::optional<QString> TrackFile::replaceContents(const Target &target, const QB
     const int copies = ::openat(target.folder, copiesName.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (copies < 0)
         return tr("No copy of \"%1\" can be made in the library folder: %2").arg(m_path, systemError(errno));
-    const auto closeCopies = qScopeGuard([&] {
-        ::close(copies);
-        ::unlinkat(target.folder, copiesName.constData(), AT_REMOVEDIR);
-    });
+    const auto closeCopies = qScopeGuard([&] { ::close(copies); });
     struct stat copiesStatus = {};
     if (::fstat(copies, &copiesStatus) != 0 || copiesStatus.st_dev != directoryStatus.st_dev)
         return tr("\"%1\" is on another file system than the library folder, so no copy can replace it whole.").arg(m_path);

@@ -52,10 +52,12 @@ public:
     static std::optional<Format> formatForPath(const QString &path);
     static Contents emptyContents();
 
-    //! Where writes keep their copies, in the library folder; it exists
-    //! only while a write runs, and everything in it is the stand-in's own.
+    //! Where writes keep their copies, in the library folder; everything in
+    //! it is the stand-in's own. Made by the first write and kept, as making
+    //! it for every write doubled a rewrite's cost.
     static inline const QString CopiesFolder = QStringLiteral(".medialibrary-copies");
-    //! Removes what a write that was killed left in `folder`'s copies folder.
+    //! Removes `folder`'s copies folder with what a write that was killed
+    //! left in it.
     static void removeLeftoverCopies(const QString &folder);
 
     //! `folder`: the library folder, which the file must lie in to be

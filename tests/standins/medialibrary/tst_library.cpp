@@ -374,6 +374,9 @@ void tst_Library::writesStayInsideTheFolder()
     // A link stays a link, and no copy is left anywhere.
     if (layout.startsWith("link"))
         QVERIFY(QFileInfo(folder.filePath(track)).isSymLink());
+    QCOMPARE(QDir(folder.filePath(TrackFile::CopiesFolder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    m_library.reset();
     QVERIFY(!QFileInfo::exists(folder.filePath(TrackFile::CopiesFolder)));
 }
 

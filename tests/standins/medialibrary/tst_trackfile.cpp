@@ -264,7 +264,8 @@ void tst_TrackFile::refusesWhatWouldReadBackOtherwise()
     QVERIFY2(failure->message.contains(code) && failure->message.contains(readBack), qPrintable(failure->message));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
-    QVERIFY(!QFileInfo::exists(m_work.filePath(TrackFile::CopiesFolder)));
+    QCOMPARE(QDir(m_work.filePath(TrackFile::CopiesFolder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_TrackFile)

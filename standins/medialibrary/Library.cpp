@@ -5,7 +5,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -32,6 +31,7 @@ Library::Library(QString folder, QObject *parent)
 Library::~Library()
 {
     flushAll();
+    TrackFile::removeLeftoverCopies(m_folder);
 }
 
 qint64 Library::idForRelativePath(const QString &relativePath)
@@ -47,16 +47,16 @@ void Library::rescan()
 {
     flushAll();
     Q_EMIT aboutToRescan();
+    // Copies left by a write that was killed before its rename.
+    TrackFile::removeLeftoverCopies(m_folder);
     const QDir root(m_folder);
     QStringList relativePaths;
     QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        // Copies left by a write that was killed before its rename.
-        if (TrackFile::isLeftoverCopy(it.fileName()))
-            QFile::remove(path);
-        else if (TrackFile::formatForPath(path))
-            relativePaths.append(root.relativeFilePath(path));
+        const QString relativePath = root.relativeFilePath(path);
+        if (TrackFile::formatForPath(path) && !relativePath.startsWith(TrackFile::CopiesFolder + QLatin1Char('/')))
+            relativePaths.append(relativePath);
     }
     // Sorted, so that the rare hash collision is resolved the same way each run.
     std::sort(relativePaths.begin(), relativePaths.end());
@@ -70,7 +70,7 @@ void Library::rescan()
         track.id = idForRelativePath(relativePath);
         while (m_indexes.contains(track.id))
             track.id = (track.id + 2) & 0xFFFF'FFFF'FFFF;
-        const std::optional<TrackFile::Contents> contents = TrackFile(track.path).read(&track.readError);
+        const std::optional<TrackFile::Contents> contents = TrackFile(track.path, m_folder).read(&track.readError);
         track.contents = contents.value_or(TrackFile::emptyContents());
         m_indexes.insert(track.id, int(m_tracks.size()));
         m_tracks.append(track);
@@ -103,9 +103,12 @@ std::optional<ScriptingFailure> Library::setSelectionByPaths(const QStringList &
     const QDir root(m_folder);
     QList<qint64> ids;
     for (const QString &path : paths) {
-        const QString canonical = QFileInfo(root.absoluteFilePath(path)).canonicalFilePath();
-        const auto found = std::find_if(m_tracks.cbegin(), m_tracks.cend(),
-                                        [&](const Track &track) { return track.path == canonical; });
+        // A link is a track of its own, so its path is looked for as given first.
+        const QString absolute = QDir::cleanPath(root.absoluteFilePath(path));
+        const QString canonical = QFileInfo(absolute).canonicalFilePath();
+        auto found = std::find_if(m_tracks.cbegin(), m_tracks.cend(), [&](const Track &track) { return track.path == absolute; });
+        if (found == m_tracks.cend())
+            found = std::find_if(m_tracks.cbegin(), m_tracks.cend(), [&](const Track &track) { return track.path == canonical; });
         if (canonical.isEmpty() || found == m_tracks.cend())
             return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject,
                                     tr("No track of the library has the file \"%1\".").arg(path)};
@@ -134,6 +137,12 @@ std::optional<ScriptingFailure> Library::checkValue(const QString &code, const Q
         return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a text (D-Bus type s).").arg(code)};
     if (isNumber && value.metaType().id() != QMetaType::Int)
         return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a number (D-Bus type i) or the empty text.").arg(code)};
+    // A UTF-8 byte count only for texts that may pass the limit.
+    const QString text = value.toString();
+    if (!isNumber && text.size() > PropertyCodes::MaximumTextBytes / 3 && text.toUtf8().size() > PropertyCodes::MaximumTextBytes)
+        return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a text of at most %2 bytes in UTF-8 (32 MiB).")
+                                                    .arg(code)
+                                                    .arg(PropertyCodes::MaximumTextBytes)};
     const int maximum = PropertyCodes::maximum(code);
     if (isNumber && (value.toInt() < 0 || value.toInt() > maximum))
         return ScriptingFailure{Kind::BadValue,
@@ -141,9 +150,9 @@ std::optional<ScriptingFailure> Library::checkValue(const QString &code, const Q
     return std::nullopt;
 }
 
-std::optional<ScriptingFailure> Library::checkWritable(const Track &track)
+std::optional<ScriptingFailure> Library::checkWritable(const Track &track) const
 {
-    const TrackFile file(track.path);
+    const TrackFile file(track.path, m_folder);
     std::optional<QString> refused = file.checkWritable();
     // A file that could not be read when last seen is tried again, as it may
     // have been mended since; a good file is not read here, which keeps a
@@ -258,8 +267,8 @@ std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit 
         return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
     Track &track = m_tracks[index];
     TrackFile::Contents contents;
-    if (const std::optional<QString> failure = TrackFile(track.path).write(edit, &contents))
-        return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, *failure};
+    if (std::optional<ScriptingFailure> failure = TrackFile(track.path, m_folder).write(edit, &contents))
+        return failure;
     track.contents = contents;
     track.readError.clear();
     Q_EMIT trackChanged(index);

@@ -103,7 +103,7 @@ private:
     };
 
     static std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value);
-    static std::optional<ScriptingFailure> checkWritable(const Track &track);
+    std::optional<ScriptingFailure> checkWritable(const Track &track) const;
     std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit);
 
     QString m_folder;

@@ -44,4 +44,9 @@ bool isNumber(const QString &code);
 //! The largest value a number property can hold in every supported format.
 int maximum(const QString &code);
 
+//! The longest text a property takes, in UTF-8 bytes: far beyond any tag,
+//! and small enough that a call carrying it stays well inside what the bus
+//! delivers (main.cpp sets the connection's budget for messages above it).
+constexpr qsizetype MaximumTextBytes = 32 * 1024 * 1024;
+
 } // namespace PropertyCodes

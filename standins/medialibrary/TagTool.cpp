@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <cstdio>
 
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     }
     const QDir base = QFileInfo(manifestFile).absoluteDir();
     QHash<QString, QByteArray> covers;
+    QSet<QString> folders; // whose copies folders go at the end
     int failures = 0;
     for (const QJsonValue &entry : manifest.array()) {
         const QJsonObject object = entry.toObject();
@@ -57,10 +59,13 @@ int main(int argc, char *argv[])
                                              isPng ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")};
         }
         const QString file = base.absoluteFilePath(object.value(QLatin1String("file")).toString());
-        if (const std::optional<QString> failure = TrackFile(file).write(edit)) {
-            std::fprintf(stderr, "medialibrary-tag: %s\n", qPrintable(*failure));
+        folders.insert(QFileInfo(file).absolutePath());
+        if (const std::optional<ScriptingFailure> failure = TrackFile(file).write(edit)) {
+            std::fprintf(stderr, "medialibrary-tag: %s\n", qPrintable(failure->message));
             ++failures;
         }
     }
+    for (const QString &folder : std::as_const(folders))
+        TrackFile::removeLeftoverCopies(folder);
     return failures == 0 ? 0 : 1;
 }

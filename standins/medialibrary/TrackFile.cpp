@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
@@ -20,8 +24,10 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -33,8 +39,6 @@ namespace {
 using TagLib::PropertyMap;
 using TagLib::String;
 using TagLib::StringList;
-
-const QString LeftoverMarker = QStringLiteral(".medialibrary-");
 
 String toTagLib(const QString &text)
 {
@@ -304,6 +308,14 @@ bool applyValues(TagLib::File *file, TrackFile::Format format, const QVariantMap
     return true;
 }
 
+// The ID3v2 version that a write keeps: readers tell 2.3 from 2.4 (some
+// read only 2.3). TagLib writes 2.3 and 2.4; a 2.2 tag becomes 2.3, which
+// every reader of 2.2 reads too, and a file without one gets 2.4.
+TagLib::ID3v2::Version id3v2Version(const TagLib::ID3v2::Tag *tag)
+{
+    return tag && tag->header()->majorVersion() < 4 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4;
+}
+
 bool save(TagLib::File *file, TrackFile::Format format)
 {
     if (format != TrackFile::Format::Mp3)
@@ -316,7 +328,45 @@ bool save(TagLib::File *file, TrackFile::Format format)
         tags |= TagLib::MPEG::File::ID3v1;
     if (mpeg->hasAPETag())
         tags |= TagLib::MPEG::File::APE;
-    return mpeg->save(tags, TagLib::File::StripNone, TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate);
+    return mpeg->save(tags, TagLib::File::StripNone, id3v2Version(mpeg->ID3v2Tag()), TagLib::File::DoNotDuplicate);
+}
+
+// The ID3v2 tag that some FLAC files start with is no tag of ours, but TagLib
+// renders it again as 2.4 on every save: its bytes as they were go back in.
+void keepFlacId3v2Tag(TagLib::ByteVectorStream &saved, const QByteArray &originalTag)
+{
+    if (originalTag.isEmpty())
+        return;
+    // TagLib leaves out a tag that has no frames left.
+    saved.seek(0);
+    const TagLib::ByteVector start = saved.readBlock(TagLib::ID3v2::Header::size());
+    const unsigned int rendered = start.startsWith(TagLib::ID3v2::Header::fileIdentifier())
+                                      ? TagLib::ID3v2::Header(start).completeTagSize()
+                                      : 0;
+    saved.insert(TagLib::ByteVector(originalTag.constData(), static_cast<unsigned int>(originalTag.size())), 0, rendered);
+}
+
+// FLAC keeps a block's length in 24 bits; TagLib would cut a longer one short
+// and leave a file that no longer decodes. ID3v2 keeps the tag's size in 28.
+std::optional<QString> exceededLimit(TagLib::File *file, TrackFile::Format format)
+{
+    if (format == TrackFile::Format::Flac) {
+        constexpr unsigned int BlockLimit = 0xFFFFFF;
+        auto *flac = static_cast<TagLib::FLAC::File *>(file);
+        if (flac->xiphComment(true)->render(false).size() > BlockLimit)
+            return TrackFile::tr("A FLAC file's comment block holds at most %1 bytes (16 MiB), all its fields together.")
+                .arg(BlockLimit);
+        for (const TagLib::FLAC::Picture *picture : flac->pictureList()) {
+            if (picture->render().size() > BlockLimit)
+                return TrackFile::tr("A FLAC file's cover holds at most %1 bytes (16 MiB).").arg(BlockLimit);
+        }
+    } else if (format == TrackFile::Format::Mp3) {
+        constexpr unsigned int TagLimit = 0x0FFFFFFF;
+        const TagLib::ID3v2::Tag *tag = static_cast<TagLib::MPEG::File *>(file)->ID3v2Tag(true);
+        if (tag->render(id3v2Version(tag)).size() > TagLimit + TagLib::ID3v2::Header::size())
+            return TrackFile::tr("An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.").arg(TagLimit);
+    }
+    return std::nullopt;
 }
 
 TrackFile::Contents contentsOf(TagLib::File *file, TrackFile::Format format)
@@ -368,12 +418,6 @@ std::optional<TrackFile::Format> TrackFile::formatForPath(const QString &path)
     return *it;
 }
 
-bool TrackFile::isLeftoverCopy(const QString &fileName)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.medialibrary-[A-Za-z0-9]{6}$"));
-    return pattern.match(fileName).hasMatch();
-}
-
 TrackFile::Contents TrackFile::emptyContents()
 {
     Contents contents;
@@ -384,8 +428,9 @@ TrackFile::Contents TrackFile::emptyContents()
     return contents;
 }
 
-TrackFile::TrackFile(QString path)
+TrackFile::TrackFile(QString path, QString folder)
     : m_path(std::move(path))
+    , m_folder(folder.isEmpty() ? QFileInfo(m_path).absolutePath() : std::move(folder))
 {
 }
 
@@ -408,87 +453,221 @@ std::optional<TrackFile::Contents> TrackFile::read(QString *errorMessage) const
     return contentsOf(file.get(), *format);
 }
 
-std::optional<QString> TrackFile::openLocked(QFile &original) const
+//! The file a write goes to, reached from the library folder one name at a
+//! time without following a link, so that no folder swapped for a link since
+//! the path was resolved can lead the write elsewhere.
+class TrackFile::Target final
+{
+public:
+    Target() = default;
+    ~Target()
+    {
+        for (int fd : {file, directory, folder}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    Q_DISABLE_COPY_MOVE(Target)
+
+    int folder = -1;    //!< the library folder
+    int directory = -1; //!< the folder the file is in
+    int file = -1;      //!< read-only, with our lock held
+    QByteArray name;    //!< the file's name in `directory`
+};
+
+std::optional<QString> TrackFile::openLocked(Target &target) const
 {
     if (!formatForPath(m_path))
         return tr("\"%1\" is not an MP3, MP4, FLAC, Ogg Vorbis or Opus file.").arg(m_path);
-    const QFileInfo info(m_path);
-    if (!info.exists())
+    // A link is written through to its target, which must be inside the folder.
+    const QString resolved = QFileInfo(m_path).canonicalFilePath();
+    if (resolved.isEmpty())
         return tr("\"%1\" no longer exists.").arg(m_path);
-    // Root may write anywhere; a file without any write permission is still
-    // treated as read-only, as the user marked it so.
-    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (!info.isFile() || !info.isWritable() || !(info.permissions() & anyWrite))
-        return tr("\"%1\" is read-only.").arg(m_path);
+    const QString folder = QDir(m_folder).canonicalPath();
+    if (folder.isEmpty() || !resolved.startsWith(folder + QLatin1Char('/')))
+        return tr("\"%1\" is outside the library folder \"%2\", and nothing outside it is written.").arg(m_path, m_folder);
 
-    original.setFileName(m_path);
-    if (!original.open(QIODevice::ReadOnly))
-        return tr("\"%1\" cannot be opened: %2").arg(m_path, original.errorString());
-    const int fd = original.handle();
+    const auto unreachable = [&](int error) {
+        return error == ENOENT ? tr("\"%1\" no longer exists.").arg(m_path)
+                               : tr("\"%1\" cannot be reached inside the library folder: %2").arg(m_path, systemError(error));
+    };
+    target.folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (target.folder < 0)
+        return unreachable(errno);
+    QList<QByteArray> names = QFile::encodeName(resolved.mid(folder.size() + 1)).split('/');
+    target.name = names.takeLast();
+    target.directory = ::dup(target.folder);
+    for (const QByteArray &name : std::as_const(names)) {
+        const int next = ::openat(target.directory, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(target.directory);
+        target.directory = next;
+        if (next < 0)
+            return unreachable(error);
+    }
+    target.file = ::openat(target.directory, target.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (target.file < 0)
+        return unreachable(errno);
+
+    // Root may write anywhere; a file without any write permission is still
+    // treated as read-only, as the user marked it so. Write access is also
+    // refused for the immutable attribute.
+    struct stat status = {};
+    if (::fstat(target.file, &status) != 0)
+        return unreachable(errno);
+    if (!S_ISREG(status.st_mode) || !(status.st_mode & 0222)
+        || ::faccessat(target.directory, target.name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return tr("\"%1\" is read-only.").arg(m_path);
     struct flock probe = {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK))
+    if (::flock(target.file, LOCK_EX | LOCK_NB) != 0
+        || (::fcntl(target.file, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK))
         return tr("\"%1\" is locked by another program.").arg(m_path);
     return std::nullopt;
 }
 
 std::optional<QString> TrackFile::checkWritable() const
 {
-    QFile original;
-    return openLocked(original);
+    Target target;
+    return openLocked(target);
 }
 
-std::optional<QString> TrackFile::write(const Edit &edit, Contents *written) const
+void TrackFile::removeLeftoverCopies(const QString &folder)
 {
-    QFile original;
-    if (const std::optional<QString> refused = openLocked(original))
-        return refused;
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    const QByteArray copiesName = QFile::encodeName(CopiesFolder);
+    const int copies = ::openat(folderFd, copiesName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (copies >= 0) {
+        // Unlinking never follows a link out of the folder.
+        if (DIR *entries = ::fdopendir(::dup(copies))) {
+            // unlinkat() without AT_REMOVEDIR leaves folders (and "." and "..").
+            while (const dirent *entry = ::readdir(entries))
+                ::unlinkat(copies, entry->d_name, 0);
+            ::closedir(entries);
+        }
+        ::close(copies);
+        ::unlinkat(folderFd, copiesName.constData(), AT_REMOVEDIR);
+    }
+    ::close(folderFd);
+}
+
+std::optional<ScriptingFailure> TrackFile::write(const Edit &edit, Contents *written) const
+{
+    const auto failed = [](const QString &message) {
+        return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, message};
+    };
+    Target target;
+    if (const std::optional<QString> refused = openLocked(target))
+        return failed(*refused);
     const Format format = *formatForPath(m_path);
+    QFile original;
+    if (!original.open(target.file, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return failed(tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString()));
     const QByteArray bytes = original.readAll();
     if (original.error() != QFileDevice::NoError)
-        return tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString());
+        return failed(tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString()));
 
     TagLib::ByteVectorStream stream(TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size())));
     const std::unique_ptr<TagLib::File> file = openFile(format, &stream);
     if (!isAudio(file.get()))
-        return tr("\"%1\" is not an audio file that can be read.").arg(m_path);
+        return failed(tr("\"%1\" is not an audio file that can be read.").arg(m_path));
+    Contents expected = contentsOf(file.get(), format);
+    const TagLib::AudioProperties *audio = file->audioProperties();
+    const std::array audioBefore{audio->lengthInMilliseconds(), audio->sampleRate(), audio->channels()};
+    QByteArray flacId3v2Tag;
+    if (format == Format::Flac && static_cast<TagLib::FLAC::File *>(file.get())->hasID3v2Tag() && bytes.startsWith("ID3"))
+        flacId3v2Tag = bytes.left(static_cast<TagLib::FLAC::File *>(file.get())->ID3v2Tag()->header()->completeTagSize());
+
     if (!applyValues(file.get(), format, edit.values))
-        return tr("The tags of \"%1\" cannot hold these values.").arg(m_path);
+        return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("The tags of \"%1\" cannot hold these values.").arg(m_path)};
     if (edit.removeCovers)
         removeCovers(file.get(), format);
     if (edit.addCover)
         addCover(file.get(), format, *edit.addCover);
+    if (const std::optional<QString> limit = exceededLimit(file.get(), format))
+        return ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                                tr("\"%1\" was left unchanged: %2").arg(m_path, *limit)};
     if (!save(file.get(), format))
-        return tr("The tags of \"%1\" cannot be saved.").arg(m_path);
+        return failed(tr("The tags of \"%1\" cannot be saved.").arg(m_path));
+    keepFlacId3v2Tag(stream, flacId3v2Tag);
 
-    const TagLib::ByteVector *saved = stream.data();
+    // What TagLib rendered is read back before it may replace the file: the
+    // audio as it was, the values asked for, the other values as they were.
+    TagLib::ByteVectorStream savedStream(*stream.data());
+    const std::unique_ptr<TagLib::File> saved = openFile(format, &savedStream);
+    if (!isAudio(saved.get()))
+        return failed(tr("\"%1\" was left unchanged: its rewritten contents are no audio that can be read.").arg(m_path));
+    audio = saved->audioProperties();
+    if (audioBefore != std::array{audio->lengthInMilliseconds(), audio->sampleRate(), audio->channels()})
+        return failed(tr("\"%1\" was left unchanged: its rewritten audio differs from the original.").arg(m_path));
+    for (auto it = edit.values.cbegin(); it != edit.values.cend(); ++it)
+        expected.values.insert(it.key(), PropertyCodes::isText(it.key()) ? QVariant(it->toString()) : QVariant(it->toInt()));
+    expected.coverCount = (edit.removeCovers ? 0 : expected.coverCount) + (edit.addCover ? 1 : 0);
+    const Contents readBack = contentsOf(saved.get(), format);
+    for (auto it = expected.values.cbegin(); it != expected.values.cend(); ++it) {
+        if (readBack.values.value(it.key()) == *it)
+            continue;
+        // Not the value itself: a text that held a null cannot travel on the bus.
+        const bool asked = edit.values.contains(it.key());
+        const QString readAs = readBack.values.value(it.key()).toString();
+        return asked ? ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                                        tr("\"%1\" was left unchanged: %2 would read back as \"%3\", not as written.")
+                                            .arg(m_path, it.key(), readAs)}
+                     : failed(tr("\"%1\" was left unchanged: %2 would read back as \"%3\", not as it was.")
+                                  .arg(m_path, it.key(), readAs));
+    }
+    if (readBack.coverCount != expected.coverCount)
+        return failed(tr("\"%1\" was left unchanged: it would read back with %2 covers, not %3.")
+                          .arg(m_path)
+                          .arg(readBack.coverCount)
+                          .arg(expected.coverCount));
+
+    const TagLib::ByteVector *data = stream.data();
     if (std::optional<QString> failure =
-            replaceContents(original.handle(), QByteArray::fromRawData(saved->data(), static_cast<qsizetype>(saved->size()))))
-        return failure;
-    // The tags that were just rendered into the file: reading the file again
-    // would parse the same bytes once more.
+            replaceContents(target, QByteArray::fromRawData(data->data(), static_cast<qsizetype>(data->size()))))
+        return failed(*failure);
     if (written)
-        *written = contentsOf(file.get(), format);
+        *written = readBack;
     return std::nullopt;
 }
 
-std::optional<QString> TrackFile::replaceContents(int originalFd, const QByteArray &contents) const
+std::optional<QString> TrackFile::replaceContents(const Target &target, const QByteArray &contents) const
 {
     struct stat status = {};
-    if (::fstat(originalFd, &status) != 0)
+    struct stat directoryStatus = {};
+    if (::fstat(target.file, &status) != 0 || ::fstat(target.directory, &directoryStatus) != 0)
         return tr("\"%1\" cannot be examined: %2").arg(m_path, systemError(errno));
 
-    const QFileInfo info(m_path);
-    QByteArray copyPath = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + LeftoverMarker
-                                            + QLatin1String("XXXXXX"));
-    const int copy = ::mkstemp(copyPath.data());
+    // The copies live in a folder of their own, where a name of ours can be
+    // neither too long nor taken for a user's file.
+    const QByteArray copiesName = QFile::encodeName(CopiesFolder);
+    if (::mkdirat(target.folder, copiesName.constData(), 0700) != 0 && errno != EEXIST)
+        return tr("No copy of \"%1\" can be made in the library folder: %2").arg(m_path, systemError(errno));
+    const int copies = ::openat(target.folder, copiesName.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (copies < 0)
+        return tr("No copy of \"%1\" can be made in the library folder: %2").arg(m_path, systemError(errno));
+    const auto closeCopies = qScopeGuard([&] { ::close(copies); });
+    struct stat copiesStatus = {};
+    if (::fstat(copies, &copiesStatus) != 0 || copiesStatus.st_dev != directoryStatus.st_dev)
+        return tr("\"%1\" is on another file system than the library folder, so no copy can replace it whole.").arg(m_path);
+
+    QByteArray copyName;
+    int copy = -1;
+    for (int attempt = 0; copy < 0 && attempt < 100; ++attempt) {
+        copyName = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        copy = ::openat(copies, copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (copy < 0 && errno != EEXIST)
+            break;
+    }
     if (copy < 0)
-        return tr("No copy of \"%1\" can be made beside it: %2").arg(m_path, systemError(errno));
+        return tr("No copy of \"%1\" can be made in the library folder: %2").arg(m_path, systemError(errno));
     const auto fail = [&](const QString &message) -> std::optional<QString> {
         const int error = errno;
         ::close(copy);
-        ::unlink(copyPath.constData());
+        ::unlinkat(copies, copyName.constData(), 0);
         return message.arg(m_path, systemError(error));
     };
 
@@ -512,12 +691,12 @@ std::optional<QString> TrackFile::replaceContents(int originalFd, const QByteArr
         return fail(tr("The copy of \"%1\" cannot be flushed to disk: %2"));
     if (::close(copy) != 0) {
         const int error = errno;
-        ::unlink(copyPath.constData());
+        ::unlinkat(copies, copyName.constData(), 0);
         return tr("The copy of \"%1\" cannot be written: %2").arg(m_path, systemError(error));
     }
-    if (::rename(copyPath.constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (::renameat(copies, copyName.constData(), target.directory, target.name.constData()) != 0) {
         const int error = errno;
-        ::unlink(copyPath.constData());
+        ::unlinkat(copies, copyName.constData(), 0);
         return tr("\"%1\" cannot be replaced: %2").arg(m_path, systemError(error));
     }
     // No fsync of the folder: a rename lost to a power cut leaves the old

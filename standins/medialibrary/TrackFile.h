@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScriptingFailure.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
@@ -7,14 +9,16 @@
 
 #include <optional>
 
-class QFile;
-
 //! One audio file's tags, read and written with TagLib.
 //!
 //! Writing never changes the file in place: the new contents are built in
-//! memory, written to a copy beside the file, flushed to disk and renamed over
-//! the original, so a write either happens completely or not at all, and a
-//! refused write leaves the file byte for byte as it was.
+//! memory, read back and checked, written to a copy in the library folder's
+//! copies folder, flushed to disk and renamed over the original, so a write
+//! either happens completely or not at all, and a refused write leaves the
+//! file byte for byte as it was. The file's path is resolved against the
+//! library folder at each write: a symbolic link is written through to its
+//! target inside the folder, and nothing outside the folder is opened for
+//! writing.
 class TrackFile final
 {
     Q_DECLARE_TR_FUNCTIONS(TrackFile)
@@ -47,24 +51,37 @@ public:
 
     //! By the file name's suffix; nothing for files the library ignores.
     static std::optional<Format> formatForPath(const QString &path);
-    //! The temporary copies a write leaves behind when it is killed.
-    static bool isLeftoverCopy(const QString &fileName);
     static Contents emptyContents();
 
-    explicit TrackFile(QString path);
+    //! Where writes keep their copies, in the library folder; everything in
+    //! it is the stand-in's own. Made by the first write and kept, as making
+    //! it for every write doubled a rewrite's cost.
+    static inline const QString CopiesFolder = QStringLiteral(".medialibrary-copies");
+    //! Removes `folder`'s copies folder with what a write that was killed
+    //! left in it.
+    static void removeLeftoverCopies(const QString &folder);
+
+    //! `folder`: the library folder, which the file must lie in to be
+    //! written; by default the folder the file is in.
+    explicit TrackFile(QString path, QString folder = {});
 
     std::optional<Contents> read(QString *errorMessage = nullptr) const;
     //! The refusals of write() that need no reading of the file: missing,
     //! read-only, locked. Nothing when a write may go ahead.
     std::optional<QString> checkWritable() const;
-    //! Nothing on success, else why the file was left unchanged. On success
+    //! Nothing on success, else why the file was left unchanged: BadValue
+    //! for values the format cannot hold, else WriteFailed. On success
     //! `written`, if given, gets the file's contents as read() would give them.
-    std::optional<QString> write(const Edit &edit, Contents *written = nullptr) const;
+    std::optional<ScriptingFailure> write(const Edit &edit, Contents *written = nullptr) const;
 
 private:
-    //! Opens `original` with our lock held, unless checkWritable() would refuse.
-    std::optional<QString> openLocked(QFile &original) const;
-    std::optional<QString> replaceContents(int originalFd, const QByteArray &contents) const;
+    class Target;
+
+    //! Resolves the file inside the folder and opens it with our lock held,
+    //! unless checkWritable() would refuse.
+    std::optional<QString> openLocked(Target &target) const;
+    std::optional<QString> replaceContents(const Target &target, const QByteArray &contents) const;
 
     QString m_path;
+    QString m_folder;
 };

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <memory>
 
+#include <dbus/dbus.h>
+
 namespace {
 
 void fail(const QString &message)
@@ -67,6 +69,13 @@ int main(int argc, char *argv[])
         fail(QCoreApplication::translate("main", "cannot reach the session bus: %1").arg(bus.lastError().message()));
         return 1;
     }
+    // libdbus stops reading a connection while the calls it has handed over
+    // hold more than 63 MiB, and QtDBus cannot start it again from the thread
+    // that frees them: one large call left the service deaf for good. With a
+    // budget above the largest message the bus delivers (128 MiB), a call of
+    // any size is read and answered; Library refuses texts that are too long.
+    constexpr long ReceiveBudget = 1024L * 1024 * 1024;
+    dbus_connection_set_max_received_size(static_cast<DBusConnection *>(bus.internalPointer()), ReceiveBudget);
 
     // The object is in place before the name is taken, and calls wait in the
     // event loop until the folder is scanned; a refused second instance has

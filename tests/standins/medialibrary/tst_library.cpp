@@ -85,9 +85,14 @@ private Q_SLOTS:
     void fileLockedBeforeTheRewriteFailsEveryWaitingWrite();
     void waitingWritesLandFirst_data();
     void waitingWritesLandFirst();
+    void writesStayInsideTheFolder_data();
+    void writesStayInsideTheFolder();
+    void rescanRemovesOnlyItsOwnCopies();
 
 private:
     const Library::Track &trackOf(const QString &suffix) const;
+    qint64 idOf(const QString &relativePath) const;
+    std::optional<ScriptingFailure> writeName(qint64 id, const QString &name);
     Library::WriteDone recordInto(Answer &answer);
 
     QTemporaryDir m_template;
@@ -133,6 +138,23 @@ const Library::Track &tst_Library::trackOf(const QString &suffix) const
     return *std::find_if(tracks.cbegin(), tracks.cend(), [&](const Library::Track &track) {
         return track.path.endsWith(QLatin1Char('.') + suffix);
     });
+}
+
+qint64 tst_Library::idOf(const QString &relativePath) const
+{
+    const auto &tracks = m_library->tracks();
+    const auto found = std::find_if(tracks.cbegin(), tracks.cend(),
+                                    [&](const Library::Track &track) { return track.relativePath == relativePath; });
+    return found == tracks.cend() ? 0 : found->id;
+}
+
+std::optional<ScriptingFailure> tst_Library::writeName(qint64 id, const QString &name)
+{
+    Answer answer;
+    if (std::optional<ScriptingFailure> refused = m_library->setValue(id, PropertyCodes::Name, name, recordInto(answer)))
+        return refused;
+    m_library->flush(id);
+    return answer.failure;
 }
 
 Library::WriteDone tst_Library::recordInto(Answer &answer)
@@ -291,6 +313,95 @@ void tst_Library::waitingWritesLandFirst()
         QCOMPARE(m_library->value(track.id, PropertyCodes::Name), QVariant(QStringLiteral("Landed")));
     // The answers live on this stack.
     m_library.reset();
+}
+
+void tst_Library::writesStayInsideTheFolder_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("written"); // else refused, and nothing outside the folder changed
+    QTest::newRow("name of 250 bytes") << "long name" << true;
+    QTest::newRow("link to a file inside") << "link inside" << true;
+    QTest::newRow("link to a file outside") << "link outside" << false;
+    QTest::newRow("subfolder swapped for a link after the scan") << "swapped subfolder" << false;
+}
+
+void tst_Library::writesStayInsideTheFolder()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, written);
+    const QString source = trackOf("mp3").path;
+    QTemporaryDir outside;
+    QDir folder(m_folder->path());
+    QString track;    // as the library lists it
+    QString target;   // the file a write may change
+    if (layout == "long name") {
+        track = QString(246, QLatin1Char('n')) + ".mp3";
+        target = folder.filePath(track);
+        QVERIFY(QFile::copy(source, target));
+    } else if (layout == "swapped subfolder") {
+        QVERIFY(folder.mkdir("Sub"));
+        track = "Sub/song.mp3";
+        QVERIFY(QFile::copy(source, folder.filePath(track)));
+    } else {
+        track = "link.mp3";
+        target = layout == "link inside" ? folder.filePath("real.mp3") : outside.filePath("real.mp3");
+        QVERIFY(QFile::copy(source, target));
+        QVERIFY(QFile::link(target, folder.filePath(track)));
+    }
+    m_library->rescan();
+    const qint64 id = idOf(track);
+    QVERIFY(id != 0);
+    if (layout == "swapped subfolder") {
+        // The same file outside, where the subfolder now leads.
+        QVERIFY(folder.rename("Sub", outside.filePath("Sub")));
+        QVERIFY(QFile::link(outside.filePath("Sub"), folder.filePath("Sub")));
+        target = outside.filePath("Sub/song.mp3");
+    }
+    const QByteArray before = bytesOf(target);
+
+    const std::optional<ScriptingFailure> failure = writeName(id, QStringLiteral("Through"));
+    if (written) {
+        QVERIFY2(!failure, qPrintable(failure ? failure->message : QString()));
+        QCOMPARE(TrackFile(target).read()->values.value(PropertyCodes::Name), QVariant(QStringLiteral("Through")));
+    } else {
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, ScriptingFailure::Kind::WriteFailed);
+        QVERIFY2(failure->message.contains("outside the library folder"), qPrintable(failure->message));
+        QCOMPARE(bytesOf(target), before);
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{layout == "swapped subfolder" ? "Sub" : "real.mp3"});
+    }
+    // A link stays a link, and no copy is left anywhere.
+    if (layout.startsWith("link"))
+        QVERIFY(QFileInfo(folder.filePath(track)).isSymLink());
+    QCOMPARE(QDir(folder.filePath(TrackFile::CopiesFolder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    m_library.reset();
+    QVERIFY(!QFileInfo::exists(folder.filePath(TrackFile::CopiesFolder)));
+}
+
+void tst_Library::rescanRemovesOnlyItsOwnCopies()
+{
+    const Library::Track track = trackOf("flac");
+    const QDir folder(QFileInfo(track.path).absolutePath());
+    // Named as copies were once named beside their files, and as ours are now.
+    const QStringList lookAlikes{"." + QFileInfo(track.path).fileName() + ".medialibrary-a1B2c3", "k3j2h1g0f9e8"};
+    for (const QString &name : lookAlikes) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    // What a write killed before its rename leaves.
+    const QDir root(m_folder->path());
+    QVERIFY(root.mkdir(TrackFile::CopiesFolder));
+    QVERIFY(QFile::copy(track.path, root.filePath(TrackFile::CopiesFolder + "/3w5e11264sgsg")));
+
+    m_library->rescan();
+    for (const QString &name : lookAlikes)
+        QCOMPARE(bytesOf(folder.filePath(name)), QByteArray("the user's own"));
+    QVERIFY(!QFileInfo::exists(root.filePath(TrackFile::CopiesFolder)));
+    for (const Library::Track &listed : m_library->tracks())
+        QVERIFY2(!listed.relativePath.contains(TrackFile::CopiesFolder), qPrintable(listed.relativePath));
 }
 
 QTEST_GUILESS_MAIN(tst_Library)

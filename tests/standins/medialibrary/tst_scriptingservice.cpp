@@ -15,11 +15,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <taglib/attachedpictureframe.h>
+#include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
+#include <taglib/popularimeterframe.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/uniquefileidentifierframe.h>
+#include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
@@ -93,8 +102,13 @@ std::optional<FileTags> readWithTagLib(const QString &path)
             return std::nullopt;
         TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
         const auto frame = [&](const char *id) {
-            const TagLib::ID3v2::FrameList frames = tag->frameList(id);
-            return frames.isEmpty() ? QString() : q(frames.front()->toString());
+            // The comment is the one without a description.
+            for (TagLib::ID3v2::Frame *found : tag->frameList(id)) {
+                const auto *comment = dynamic_cast<TagLib::ID3v2::CommentsFrame *>(found);
+                if (!comment || comment->description().isEmpty())
+                    return q(found->toString());
+            }
+            return QString();
         };
         const char *const ids[] = {"TIT2", "TPE1", "TALB", "TPE2", "TCOM", "TCON", "COMM", "TSOT", "TSOP", "TSOA", "TSO2", "TSOC"};
         for (int i = 0; i < TextCodes.size(); ++i)
@@ -172,6 +186,222 @@ bool setImmutable(const QString &path, bool immutable)
     return done;
 }
 
+TagLib::ByteVector tagBytes(const QByteArray &bytes)
+{
+    return TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+QByteArray qBytes(const TagLib::ByteVector &bytes)
+{
+    return QByteArray(bytes.data(), bytes.size());
+}
+
+quint32 bigEndian(const QByteArray &bytes, qsizetype at, int length)
+{
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The ID3v2 tag at the start of `bytes`, if there is one.
+QByteArray leadingId3v2Tag(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("ID3"))
+        return {};
+    return bytes.left(TagLib::ID3v2::Header(tagBytes(bytes.left(10))).completeTagSize());
+}
+
+// The Xiph comment fields that no property code writes, as KEY=value lines.
+QByteArrayList unmanagedFields(TagLib::Ogg::XiphComment *comment)
+{
+    static const QStringList managed{"TITLE", "ARTIST", "ALBUM", "ALBUMARTIST", "COMPOSER", "GENRE", "COMMENT",
+                                     "TITLESORT", "ARTISTSORT", "ALBUMSORT", "ALBUMARTISTSORT", "COMPOSERSORT", "DATE",
+                                     "TRACKNUMBER", "TRACKTOTAL", "TOTALTRACKS", "DISCNUMBER", "DISCTOTAL", "TOTALDISCS"};
+    QByteArrayList fields;
+    const TagLib::Ogg::FieldListMap map = comment->fieldListMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (!managed.contains(q(it->first)))
+            fields.append(qBytes(it->first.data(TagLib::String::UTF8)) + '=' + qBytes(it->second.toString("\n").data(TagLib::String::UTF8)));
+    }
+    for (const TagLib::FLAC::Picture *picture : comment->pictureList())
+        fields.append(qBytes(picture->render()));
+    return fields;
+}
+
+//! What a property write must leave as it was: the audio, and each tag item
+//! that no property code writes, as its bytes.
+struct Untouched
+{
+    QByteArray audio;
+    QByteArrayList items;
+    int id3v2Version = 0; // of an ID3v2 tag the file has, else 0
+    bool operator==(const Untouched &) const = default;
+};
+
+Untouched untouchedOf(const QString &path)
+{
+    static const QByteArrayList managedFrames{"TIT2", "TPE1", "TALB", "TPE2", "TCOM", "TCON", "TSOT", "TSOP",
+                                              "TSOA", "TSO2", "TSOC", "TDRC", "TYER", "TDAT", "TRCK", "TPOS"};
+    const QByteArray bytes = bytesOf(path);
+    const QByteArray name = QFile::encodeName(path);
+    const QString suffix = QFileInfo(path).suffix();
+    Untouched untouched;
+    const QByteArray id3v2 = leadingId3v2Tag(bytes);
+    if (!id3v2.isEmpty())
+        untouched.id3v2Version = id3v2.at(3);
+    if (suffix == "mp3") {
+        // The raw frames of the ID3v2.3 tag: ID, 32-bit size, flags, data.
+        for (qsizetype at = 10; at + 10 <= id3v2.size() && id3v2.at(at) != 0;) {
+            const qsizetype size = 10 + bigEndian(id3v2, at + 4, 4);
+            const QByteArray frame = id3v2.mid(at, size);
+            // The comment with no description is the property's.
+            const bool ownComment = frame.startsWith("COMM") && TagLib::ID3v2::CommentsFrame(tagBytes(frame)).description().isEmpty();
+            if (!managedFrames.contains(frame.left(4)) && !ownComment)
+                untouched.items.append(frame);
+            at += size;
+        }
+        TagLib::MPEG::File file(name.constData());
+        const bool hasId3v1 = file.hasID3v1Tag();
+        untouched.audio = bytes.mid(file.firstFrameOffset(), bytes.size() - file.firstFrameOffset() - (hasId3v1 ? 128 : 0));
+        untouched.items.append(hasId3v1 ? "ID3v1" : "");
+    } else if (suffix == "flac") {
+        untouched.items.append(id3v2);
+        // Metadata blocks: last-block bit and type, 24-bit length; pictures are type 6.
+        qsizetype at = id3v2.size() + 4;
+        for (bool last = false; !last && at + 4 <= bytes.size();) {
+            last = bytes.at(at) & 0x80;
+            const qsizetype size = 4 + bigEndian(bytes, at + 1, 3);
+            if ((bytes.at(at) & 0x7f) == 6)
+                untouched.items.append(bytes.mid(at + 4, size - 4));
+            at += size;
+        }
+        untouched.audio = bytes.mid(at);
+        TagLib::FLAC::File file(name.constData());
+        untouched.items += unmanagedFields(file.xiphComment(true));
+    } else if (suffix == "m4a") {
+        // The payload of the top-level mdat atom.
+        for (qsizetype at = 0; at + 8 <= bytes.size();) {
+            const qsizetype size = bigEndian(bytes, at, 4);
+            if (bytes.mid(at + 4, 4) == "mdat")
+                untouched.audio = bytes.mid(at + 8, size - 8);
+            at += qMax<qsizetype>(size, 8);
+        }
+        TagLib::MP4::File file(name.constData());
+        const TagLib::MP4::ItemMap items = file.tag()->itemMap();
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (it->first.startsWith("----"))
+                untouched.items.append(qBytes(it->first.data(TagLib::String::UTF8)) + '=' + qBytes(it->second.toStringList().toString("\n").data(TagLib::String::UTF8)));
+        }
+        for (const TagLib::MP4::CoverArt &cover : file.tag()->item("covr").toCoverArtList())
+            untouched.items.append(qBytes(cover.data()));
+    } else {
+        std::unique_ptr<TagLib::Ogg::File> file;
+        if (suffix == "opus")
+            file = std::make_unique<TagLib::Ogg::Opus::File>(name.constData());
+        else
+            file = std::make_unique<TagLib::Ogg::Vorbis::File>(name.constData());
+        untouched.items += unmanagedFields(static_cast<TagLib::Ogg::XiphComment *>(file->tag()));
+        // Every packet after the comment (Vorbis's setup header and the audio),
+        // whichever pages carry them: a page is "OggS", a 27-byte header
+        // ending in the segment count, the segment sizes, the segments; a
+        // segment shorter than 255 bytes ends a packet.
+        QByteArrayList packets{QByteArray()};
+        for (qsizetype at = 0; at + 27 <= bytes.size() && bytes.mid(at, 4) == "OggS";) {
+            const int segments = quint8(bytes.at(at + 26));
+            qsizetype data = at + 27 + segments;
+            for (int i = 0; i < segments; ++i) {
+                const int size = quint8(bytes.at(at + 27 + i));
+                packets.last() += bytes.mid(data, size);
+                data += size;
+                if (size < 255)
+                    packets.append(QByteArray());
+            }
+            at = data;
+        }
+        untouched.audio = packets.mid(2).join();
+    }
+    std::sort(untouched.items.begin(), untouched.items.end());
+    return untouched;
+}
+
+// Adds to `path` tag items of the kinds other programs write and the stand-in
+// writes none of; an MP3's tag becomes ID3v2.3 with an ID3v1 tag besides, a
+// FLAC file gets an ID3v2.3 tag in front.
+bool addForeignItems(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QString suffix = QFileInfo(path).suffix();
+    const auto secondPicture = [] {
+        auto *picture = new TagLib::FLAC::Picture;
+        picture->setType(TagLib::FLAC::Picture::BackCover);
+        picture->setMimeType("image/png");
+        picture->setDescription("back");
+        picture->setData(TagLib::ByteVector(300, 'p'));
+        return picture;
+    };
+    const auto addReplayGain = [](TagLib::Ogg::XiphComment *comment) {
+        comment->addField("REPLAYGAIN_TRACK_GAIN", "-6.50 dB");
+        comment->addField("MUSICBRAINZ_TRACKID", "0b4c6f6e-3f4a-4b55-9d0e-2d1f1c8a9e11");
+    };
+    if (suffix == "mp3") {
+        TagLib::MPEG::File file(name.constData());
+        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
+        tag->addFrame(new TagLib::ID3v2::UserTextIdentificationFrame("REPLAYGAIN_TRACK_GAIN", {"-6.50 dB"}));
+        auto *lyrics = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF16);
+        lyrics->setLanguage("deu");
+        lyrics->setText("Hafenlichter");
+        tag->addFrame(lyrics);
+        auto *comment = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF16);
+        comment->setLanguage("fra");
+        comment->setDescription("note");
+        comment->setText("une note");
+        tag->addFrame(comment);
+        auto *rating = new TagLib::ID3v2::PopularimeterFrame;
+        rating->setEmail("user@example.org");
+        rating->setRating(196);
+        rating->setCounter(7);
+        tag->addFrame(rating);
+        tag->addFrame(new TagLib::ID3v2::UniqueFileIdentifierFrame("http://musicbrainz.org", "0b4c6f6e-3f4a"));
+        auto *back = new TagLib::ID3v2::AttachedPictureFrame;
+        back->setType(TagLib::ID3v2::AttachedPictureFrame::BackCover);
+        back->setMimeType("image/png");
+        back->setPicture(TagLib::ByteVector(300, 'p'));
+        tag->addFrame(back);
+        file.ID3v1Tag(true)->setTitle("v1 title");
+        return file.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v3);
+    }
+    if (suffix == "flac") {
+        {
+            TagLib::FLAC::File file(name.constData());
+            addReplayGain(file.xiphComment(true));
+            file.addPicture(secondPicture());
+            if (!file.save())
+                return false;
+        }
+        TagLib::ID3v2::Tag tag;
+        tag.addFrame(new TagLib::ID3v2::UserTextIdentificationFrame("SOURCE", {"ripper"}));
+        QFile file(path);
+        const QByteArray flac = bytesOf(path);
+        return file.open(QIODevice::WriteOnly) && file.write(qBytes(tag.render(TagLib::ID3v2::v3)) + flac) > 0;
+    }
+    if (suffix == "m4a") {
+        TagLib::MP4::File file(name.constData());
+        file.tag()->setItem("----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN", TagLib::StringList("-6.50 dB"));
+        file.tag()->setItem("----:com.apple.iTunes:MusicBrainz Track Id", TagLib::StringList("0b4c6f6e-3f4a"));
+        return file.save();
+    }
+    std::unique_ptr<TagLib::Ogg::File> file;
+    if (suffix == "opus")
+        file = std::make_unique<TagLib::Ogg::Opus::File>(name.constData());
+    else
+        file = std::make_unique<TagLib::Ogg::Vorbis::File>(name.constData());
+    auto *comment = static_cast<TagLib::Ogg::XiphComment *>(file->tag());
+    addReplayGain(comment);
+    comment->addPicture(secondPicture());
+    return file->save();
+}
+
 QVariant unwrap(const QDBusMessage &reply)
 {
     return qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant();
@@ -204,6 +434,10 @@ private Q_SLOTS:
     void writeReplacesTheFileWhole();
     void pipelinedWrites();
     void killDuringBurstLeavesWholeFiles();
+    void writeKeepsTheTagFormat_data();
+    void writeKeepsTheTagFormat();
+    void valueSizes_data();
+    void valueSizes();
 
 private:
     void start();
@@ -526,8 +760,7 @@ void tst_ScriptingService::refusedWrites()
     else
         QCOMPARE(bytesOf(filePath), before);
     QCOMPARE(unwrap(call("Get", {track, "pnam"})).toString(), nameBefore);
-    QDirIterator copies(QFileInfo(filePath).absolutePath(), {"*.medialibrary-*"}, QDir::Files | QDir::Hidden);
-    QVERIFY(!copies.hasNext());
+    QVERIFY(!QFileInfo::exists(path(".medialibrary-copies")));
 }
 
 void tst_ScriptingService::selection()
@@ -708,8 +941,80 @@ void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
     m_process.reset();
     QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
     start();
-    QDirIterator copies(m_library->path(), {"*.medialibrary-*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    QVERIFY(!copies.hasNext());
+    QVERIFY(!QFileInfo::exists(path(".medialibrary-copies")));
+}
+
+void tst_ScriptingService::writeKeepsTheTagFormat_data()
+{
+    roundTrip_data();
+}
+
+void tst_ScriptingService::writeKeepsTheTagFormat()
+{
+    QFETCH(QString, suffix);
+    const QString file = fileOf(suffix);
+    QVERIFY(addForeignItems(path(file)));
+    QCOMPARE(call("Rescan", {}).type(), QDBusMessage::ReplyMessage);
+    const Untouched before = untouchedOf(path(file));
+    QCOMPARE(before.id3v2Version, suffix == "mp3" || suffix == "flac" ? 3 : 0);
+    QVERIFY(before.items.size() >= 3);
+    QVERIFY(!before.audio.isEmpty());
+
+    const QString track = specifierFor(file);
+    QVariantMap expected = propertiesOf(track);
+    const QVariantMap written{{"pnam", "Kept Format"}, {"pSNm", "Format, Kept"}, {"pCmt", QString()},
+                              {"pYr ", 2004}, {"pTrN", 4}, {"pTrC", 11}};
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const QDBusMessage reply = call("Set", {track, it.key(), QVariant::fromValue(QDBusVariant(*it))});
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(it.key() + ": " + reply.errorMessage()));
+        expected.insert(it.key(), *it);
+    }
+
+    const Untouched after = untouchedOf(path(file));
+    QCOMPARE(after.id3v2Version, before.id3v2Version);
+    QCOMPARE(after.items, before.items);
+    QVERIFY(after.audio == before.audio);
+    QCOMPARE(readWithTagLib(path(file))->values, expected);
+}
+
+void tst_ScriptingService::valueSizes_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("megabytes");
+    QTest::addColumn<QString>("limit"); // in the error's message; empty: written
+
+    QTest::newRow("FLAC comment over the 16 MiB block") << "flac" << 17 << "16777215";
+    QTest::newRow("MP3 comment of the same size") << "mp3" << 17 << "";
+    // A call past libdbus's 63 MiB budget for what a connection holds.
+    QTest::newRow("text over 32 MiB") << "ogg" << 80 << "33554432";
+}
+
+void tst_ScriptingService::valueSizes()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, megabytes);
+    QFETCH(QString, limit);
+    const QString file = fileOf(suffix);
+    const QString track = specifierFor(file);
+    const QByteArray before = bytesOf(path(file));
+    const QString name = unwrap(call("Get", {track, "pnam"})).toString();
+    const QString comment(megabytes * 1000 * 1000, QLatin1Char('c'));
+
+    const QDBusMessage reply = call("Set", {track, "pCmt", QVariant::fromValue(QDBusVariant(comment))});
+    if (limit.isEmpty()) {
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QCOMPARE(readWithTagLib(path(file))->values.value("pCmt").toString().size(), comment.size());
+    } else {
+        verifyError(reply, "BadValue");
+        QVERIFY2(reply.errorMessage().contains(limit), qPrintable(reply.errorMessage()));
+        QCOMPARE(bytesOf(path(file)), before);
+    }
+    // The service answers the next call at once.
+    QDBusInterface application(Service, "/application", "org.sorrelby.Scripting1");
+    application.setTimeout(5000);
+    const QDBusMessage next = application.call("Get", track, "pnam");
+    QCOMPARE(next.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(unwrap(next).toString(), name);
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptingService)

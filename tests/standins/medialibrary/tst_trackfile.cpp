@@ -99,6 +99,8 @@ private Q_SLOTS:
     void writeLeavesFields_data();
     void writeLeavesFields();
     void refusesNonAudioAndUnknownKinds();
+    void refusesWhatWouldReadBackOtherwise_data();
+    void refusesWhatWouldReadBackOtherwise();
 
 private:
     QString freshCopy(const QString &suffix);
@@ -200,8 +202,8 @@ void tst_TrackFile::writeLeavesFields()
 
     TrackFile::Edit edit;
     edit.values.insert(code, value);
-    const std::optional<QString> failure = TrackFile(path).write(edit);
-    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+    const std::optional<ScriptingFailure> failure = TrackFile(path).write(edit);
+    QVERIFY2(!failure, qPrintable(failure ? failure->message : QString()));
 
     const RawFile after(path);
     for (auto it = fieldsAfter.cbegin(); it != fieldsAfter.cend(); ++it)
@@ -224,9 +226,46 @@ void tst_TrackFile::refusesNonAudioAndUnknownKinds()
     QCOMPARE(QFileInfo(fake).size(), 4096);
 
     QVERIFY(!TrackFile::formatForPath(m_work.filePath("cover.jpg")));
-    QVERIFY(!TrackFile::formatForPath(m_work.filePath(".01 Song.mp3.medialibrary-a1B2c3")));
-    QVERIFY(TrackFile::isLeftoverCopy(".01 Song.mp3.medialibrary-a1B2c3"));
-    QVERIFY(!TrackFile::isLeftoverCopy("01 Song.mp3"));
+    QVERIFY(!TrackFile::formatForPath(m_work.filePath(".01 Song.mp3")));
+}
+
+void tst_TrackFile::refusesWhatWouldReadBackOtherwise_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("readBack");
+
+    // ID3v2 takes a genre number for the genre of that number.
+    QTest::newRow("ID3v2 genre number") << "mp3" << "pGen" << "17" << "Rock";
+    // ID3v2 splits a text frame's values at a null, Xiph comments end them there.
+    QTest::newRow("ID3v2 text with a null") << "mp3" << "pnam" << QStringLiteral("Side A%1Side B").arg(QChar(0)) << "Side A; Side B";
+    QTest::newRow("Xiph text with a null") << "flac" << "pArt" << QStringLiteral("Mira%1Sol").arg(QChar(0)) << "Mira";
+}
+
+void tst_TrackFile::refusesWhatWouldReadBackOtherwise()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, code);
+    QFETCH(QString, value);
+    QFETCH(QString, readBack);
+    const QString path = freshCopy(suffix);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    TrackFile::Edit edit;
+    edit.values.insert(code, value);
+    edit.values.insert(PropertyCodes::Album, QStringLiteral("Never Written"));
+    const std::optional<ScriptingFailure> failure = TrackFile(path).write(edit);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, ScriptingFailure::Kind::BadValue);
+    QVERIFY2(failure->message.contains(code) && failure->message.contains(readBack), qPrintable(failure->message));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(m_work.filePath(TrackFile::CopiesFolder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_TrackFile)

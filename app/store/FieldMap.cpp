@@ -80,7 +80,8 @@ std::optional<QUrl> FieldMap::address(Field field) const
     if (!string)
         return std::nullopt;
     QUrl url(*string, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative())
+    // Another scheme (file:, data:, ...) would let an answer point the program at local files.
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty())
         return std::nullopt;
     return url;
 }

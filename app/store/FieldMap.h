@@ -37,7 +37,7 @@ public:
     std::optional<qint64> integer(Field field) const;
     //! A JSON number without a fractional part, not negative.
     std::optional<quint64> unsignedInteger(Field field) const;
-    //! A text that reads as an absolute address.
+    //! A text that reads as an http or https address with a host.
     std::optional<QUrl> address(Field field) const;
     //! A text that the store's date reader reads.
     std::optional<QDateTime> date(Field field) const;

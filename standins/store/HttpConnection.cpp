@@ -149,9 +149,21 @@ void HttpConnection::answer(const HttpRequest &request, const Fault &fault, bool
     const QString delayed = fault.delayMs > 0 ? QStringLiteral(" after %1 ms").arg(fault.delayMs) : QString();
     switch (fault.action) {
     case Fault::Action::Answer: {
-        const HttpResponse response = m_context.service.respond(request);
+        HttpResponse response = m_context.service.respond(request);
         log(request, QStringLiteral("%1, %2 bytes%3").arg(response.status).arg(response.body.size()).arg(delayed));
-        send(response, keepAlive);
+        send(withRetryAfter(std::move(response), fault), keepAlive);
+        return;
+    }
+    case Fault::Action::Impostor: {
+        // The service answers several ids at once: the impostor's entries come first.
+        HttpRequest impostor = request;
+        for (auto &[key, value] : impostor.query) {
+            if (key == QLatin1String("id"))
+                value = QStringLiteral("%1,%2").arg(fault.impostorId).arg(value);
+        }
+        HttpResponse response = m_context.service.respond(impostor);
+        log(request, QStringLiteral("%1, %2 bytes with album %3 first%4").arg(response.status).arg(response.body.size()).arg(fault.impostorId).arg(delayed));
+        send(withRetryAfter(std::move(response), fault), keepAlive);
         return;
     }
     case Fault::Action::Close:
@@ -185,15 +197,22 @@ void HttpConnection::answer(const HttpRequest &request, const Fault &fault, bool
     }
     case Fault::Action::ServerError:
         log(request, QStringLiteral("%1, error body%2").arg(fault.status).arg(delayed));
-        send(HttpResponse::json(fault.status, {{QLatin1String("errorMessage"), QString::fromLatin1(HttpResponse::reasonPhrase(fault.status))}}),
+        send(withRetryAfter(HttpResponse::json(fault.status, {{QLatin1String("errorMessage"), QString::fromLatin1(HttpResponse::reasonPhrase(fault.status))}}), fault),
              keepAlive);
         return;
     }
 }
 
+HttpResponse HttpConnection::withRetryAfter(HttpResponse response, const Fault &fault)
+{
+    if (fault.retryAfterSeconds >= 0)
+        response.headers += "Retry-After: " + QByteArray::number(fault.retryAfterSeconds) + "\r\n";
+    return response;
+}
+
 void HttpConnection::send(const HttpResponse &response, bool keepAlive)
 {
-    m_socket->write(HttpResponse::head(response.status, response.contentType, response.body.size(), keepAlive));
+    m_socket->write(HttpResponse::head(response.status, response.contentType, response.body.size(), keepAlive, response.headers));
     m_socket->write(response.body);
     finishRequest(keepAlive);
 }

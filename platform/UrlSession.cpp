@@ -439,7 +439,9 @@ ErrorPtr UrlSession::DataTask::replyError() const
 ErrorPtr UrlSession::DataTask::httpError() const
 {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 400 ? makeHttpError(status, *m_reply, m_url) : nullptr;
+    if (status < 400 || !m_session || !m_session->m_configuration.errorStatusFails)
+        return nullptr;
+    return makeHttpError(status, *m_reply, m_url);
 }
 
 void UrlSession::DataTask::complete()

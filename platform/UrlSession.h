@@ -22,10 +22,11 @@ class UrlSessionContentDecoder;
 //! Make the session on the main thread and every completion comes on the
 //! main thread, exactly once per started task, with the body or nothing and
 //! an error or nothing. Only http and https addresses are fetched. An HTTP
-//! error status (400 and above) is an error of the HTTP domain whose code is
-//! the status, with Retry-After in its user info when the server gave one,
-//! and comes with its body (the store's error answers are read from their
-//! content). Qt's failures come as errors of the URL domain with the
+//! error status (400 and above) is an answer like any other, unless the
+//! configuration says that it fails: then it is an error of the HTTP domain
+//! whose code is the status, with Retry-After in its user info when the
+//! server gave one, and it still comes with its body (the store's error
+//! answers are read from their content). Qt's failures come as errors of the URL domain with the
 //! platform's codes (-1001 timed out, -1004 refused, -1016 undecodable
 //! content, -1202 untrusted certificate, ...), without a body. Destroying
 //! the session drops the completions of the tasks still running without
@@ -43,6 +44,8 @@ public:
         qint64 maximumBodySize = 32 * 1024 * 1024;
         //! Longest time for the whole request, however steadily bytes come.
         std::chrono::milliseconds deadline = std::chrono::seconds(120);
+        //! An HTTP error status is an error (that keeps the body).
+        bool errorStatusFails = false;
     };
 
     //! What a request gives: the body when it succeeded, else the error

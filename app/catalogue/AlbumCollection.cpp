@@ -11,7 +11,7 @@ AlbumCollection::AlbumCollection(QObject *parent)
 
 AlbumCollection::AlbumCollection(const UrlSession::Configuration &configuration, QObject *parent)
     : QObject(parent)
-    , m_urlSession(new UrlSession(configuration, this))
+    , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
 {
 }
 

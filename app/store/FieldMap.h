@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Address.h"
 #include "store/Field.h"
 
 #include <QDateTime>
@@ -38,7 +39,7 @@ public:
     //! A JSON number without a fractional part, not negative.
     std::optional<quint64> unsignedInteger(Field field) const;
     //! A text that reads as an http or https address with a host.
-    std::optional<QUrl> address(Field field) const;
+    std::optional<Address> address(Field field) const;
     //! A text that the store's date reader reads.
     std::optional<QDateTime> date(Field field) const;
 

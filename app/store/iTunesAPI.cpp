@@ -117,6 +117,12 @@ std::optional<Error> storeError(const ErrorPtr &error)
     return static_cast<Error>(error->code());
 }
 
+UrlSession::Configuration sessionConfiguration(UrlSession::Configuration configuration)
+{
+    configuration.errorStatusFails = true;
+    return configuration;
+}
+
 ErrorPtr trustStoreCertificates()
 {
     const QString path = Preferences::sharedPreferences()->storeTrustedCertificates();

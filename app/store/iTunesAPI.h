@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/UrlSession.h"
 #include "store/Field.h"
 
 #include <QByteArray>
@@ -46,6 +47,10 @@ std::optional<QUrl> searchURLForTerm(const QString &term);
 //! The song lookup of album \a id: https, "Store Host", then id, entity,
 //! country, limit 200 and, with "Use English Tags", lang.
 QUrl lookupURLForId(quint64 id);
+
+//! \a configuration as the store's requests need it: an HTTP error status
+//! fails, so that searchAnswer and lookupAnswer can tell it.
+UrlSession::Configuration sessionConfiguration(UrlSession::Configuration configuration = {});
 
 //! Adds the certificates named by "Store Trusted Certificates" to the
 //! process-wide trusted roots. Called at launch; the address builders call

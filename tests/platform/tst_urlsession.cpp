@@ -152,7 +152,9 @@ private Q_SLOTS:
     void errorStatusIsAnErrorWithItsBody()
     {
         QFETCH(int, status);
-        UrlSession session;
+        UrlSession::Configuration configuration;
+        configuration.errorStatusFails = true;
+        UrlSession session(configuration);
         Received received;
         session.dataTask(m_server.url("/status/" + QString::number(status)), received.completion())->resume();
         QTRY_COMPARE(received.calls, 1);
@@ -165,11 +167,23 @@ private Q_SLOTS:
         QCOMPARE(received.body, QByteArray("{\"a\":\"b\"}"));
     }
 
-    void successStatusIsNoError()
+    void errorStatusIsAnAnswerByDefault_data()
     {
-        UrlSession session;
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("errorStatusFails");
+        QTest::newRow("404 by default") << "404" << false;
+        QTest::newRow("500 by default") << "500" << false;
+        QTest::newRow("203 when error statuses fail") << "203" << true;
+    }
+    void errorStatusIsAnAnswerByDefault()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, errorStatusFails);
+        UrlSession::Configuration configuration;
+        configuration.errorStatusFails = errorStatusFails;
+        UrlSession session(configuration);
         Received received;
-        session.dataTask(m_server.url("/status/203"), received.completion())->resume();
+        session.dataTask(m_server.url("/status/" + status), received.completion())->resume();
         QTRY_COMPARE(received.calls, 1);
         QVERIFY(!received.error);
         QCOMPARE(received.body, QByteArray("{\"a\":\"b\"}"));
@@ -187,7 +201,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, header);
         QFETCH(QDateTime, expected);
-        UrlSession session;
+        UrlSession::Configuration configuration;
+        configuration.errorStatusFails = true;
+        UrlSession session(configuration);
         Received received;
         session.dataTask(m_server.url("/retry/" + QUrl::toPercentEncoding(header)), received.completion())->resume();
         QTRY_COMPARE(received.calls, 1);

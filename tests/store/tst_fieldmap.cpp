@@ -98,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(asVariant(map.text(Field::TrackName)), text);
         QCOMPARE(asVariant(map.integer(Field::TrackName)), integer);
         QCOMPARE(asVariant(map.unsignedInteger(Field::TrackName)), unsignedInteger);
-        QCOMPARE(asVariant(map.address(Field::TrackName)), address);
+        const std::optional<iTunesAPI::Address> readAddress = map.address(Field::TrackName);
+        QCOMPARE(readAddress ? QVariant(readAddress->url()) : QVariant(), address);
         QCOMPARE(map.text(Field::TrackId), std::nullopt);
     }
 

@@ -38,7 +38,7 @@ struct Outcome {
 
 Outcome send(const QUrl &url, const UrlSession::Configuration &configuration = {})
 {
-    UrlSession session(configuration);
+    UrlSession session(iTunesAPI::sessionConfiguration(configuration));
     Outcome outcome;
     bool done = false;
     const auto task = session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
@@ -165,7 +165,7 @@ private Q_SLOTS:
     {
         // An answer larger than asked for: the stand-in is told 200, the program asked for 2.
         const QUrl url(QStringLiteral("https://%1/search?term=the&media=music&entity=album&limit=200&country=US").arg(m_standIn.host()));
-        UrlSession session;
+        UrlSession session(iTunesAPI::sessionConfiguration());
         std::optional<iTunesAPI::ParseResult> result;
         session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) { result = iTunesAPI::searchAnswer(body, error, 2); })->resume();
         QTRY_VERIFY(result);

@@ -93,7 +93,7 @@ int printAlbums(const iTunesAPI::ParseResult &result)
 //! Fetches \a url and prints what \a read (the program's own checks) makes of it.
 int fetchAndPrint(const QUrl &url, const std::function<iTunesAPI::ParseResult(const std::optional<QByteArray> &, const ErrorPtr &)> &read)
 {
-    UrlSession session;
+    UrlSession session(iTunesAPI::sessionConfiguration());
     QEventLoop loop;
     int status = 1;
     const auto task = session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {

@@ -38,13 +38,16 @@ bool isPlainWebAddress(QStringView text)
     else
         return false;
 
-    // Host: labels of letters, digits and inner hyphens, joined by single dots.
+    // Host: labels of letters, digits and inner hyphens, joined by single
+    // dots, within the lengths that the DNS (and so QUrl) allows.
+    constexpr qsizetype maximumLabel = 63;
+    constexpr qsizetype maximumHost = 253;
     const qsizetype hostStart = i;
     qsizetype labelStart = i;
     for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'.') {
-            if (i == labelStart || text[i - 1] == u'-')
+            if (i == labelStart || text[i - 1] == u'-' || i - labelStart > maximumLabel)
                 return false;
             labelStart = i + 1;
         } else if (c == u'-') {
@@ -54,7 +57,7 @@ bool isPlainWebAddress(QStringView text)
             break;
         }
     }
-    if (i == hostStart || i == labelStart || text[i - 1] == u'-')
+    if (i == hostStart || i == labelStart || text[i - 1] == u'-' || i - labelStart > maximumLabel || i - hostStart > maximumHost)
         return false;
 
     if (i < text.size() && text[i] == u':') {

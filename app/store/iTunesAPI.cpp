@@ -60,9 +60,12 @@ Error errorForMessage(const QString &message)
     return Error::UnknownError;
 }
 
-bool isTextEqual(const QJsonValue &value, QLatin1StringView text)
+//! Whether \a entry holds a song, compared where the values are stored.
+bool isSong(const FieldMap &entry)
 {
-    return value.isString() && value.toString() == text;
+    static const QJsonValue track(QStringLiteral("track"));
+    static const QJsonValue song(QStringLiteral("song"));
+    return entry.value(Field::WrapperType) == track && entry.value(Field::Kind) == song;
 }
 
 }
@@ -195,7 +198,7 @@ ParseResult parse(const QByteArray &data, const Selection &selection)
                 continue;
             found = albums.insert(*id, std::move(album));
         }
-        if (isTextEqual(map.value(Field::WrapperType), QLatin1StringView("track")) && isTextEqual(map.value(Field::Kind), QLatin1StringView("song"))) {
+        if (isSong(map)) {
             if (const std::shared_ptr<Track> track = Track::fromFieldMap(map))
                 (*found)->addTrack(track);
         }

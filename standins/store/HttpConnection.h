@@ -45,8 +45,6 @@ private:
     void finishRequest(bool keepAlive);
     void log(const HttpRequest &request, const QString &outcome) const;
 
-    static constexpr qsizetype maximumHeadSize = 16 * 1024;
-
     const ConnectionContext &m_context;
     qintptr m_descriptor = -1; // owned until the socket takes it
     QSocketNotifier *m_notifier = nullptr;

@@ -100,12 +100,13 @@ ErrorPtr makeError(Error error, const QString &message)
         userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store does not know the language asked for."));
         break;
     case Error::UnknownError:
-        userInfo.insert(ErrorKey::LocalizedDescription,
-                        message.isEmpty()
-                            //: Error message: the store answered with an error that it did not explain.
-                            ? QCoreApplication::translate("iTunesAPI", "The store answered with an error.")
-                            //: Error message: the store answered with an error. %1 is the store's own text (English).
-                            : QCoreApplication::translate("iTunesAPI", "The store answered with an error: “%1”.").arg(message));
+        if (message.isEmpty()) {
+            //: Error message: the store answered with an error that it did not explain.
+            userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store answered with an error."));
+        } else {
+            //: Error message: the store answered with an error. %1 is the store's own text (English).
+            userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store answered with an error: “%1”.").arg(message));
+        }
         break;
     }
     if (!message.isEmpty())
@@ -249,11 +250,13 @@ ParseResult readAnswer(const std::optional<QByteArray> &body, const ErrorPtr &er
         return {{}, isStoreLimiting(error) ? limitingError(error) : error};
     if (!body) {
         //: Error message: a store request ended without an answer.
-        return {{}, ::Error::make(::ErrorDomain::URL, URLErrorCode::ZeroByteResource, QCoreApplication::translate("iTunesAPI", "The store sent an empty answer."))};
+        const QString description = QCoreApplication::translate("iTunesAPI", "The store sent an empty answer.");
+        return {{}, ::Error::make(::ErrorDomain::URL, URLErrorCode::ZeroByteResource, description)};
     }
     if (!parsed.error && selection.id && parsed.albums.isEmpty()) {
         //: Error message: a lookup's answer did not hold the album that was asked for.
-        return {{}, ::Error::make(::ErrorDomain::URL, URLErrorCode::BadServerResponse, QCoreApplication::translate("iTunesAPI", "The store's answer holds no album."))};
+        const QString description = QCoreApplication::translate("iTunesAPI", "The store's answer holds no album.");
+        return {{}, ::Error::make(::ErrorDomain::URL, URLErrorCode::BadServerResponse, description)};
     }
     return parsed;
 }

@@ -2,19 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
-    <name>AlbumCollection</name>
-    <message>
-        <location filename="../../catalogue/AlbumCollection.cpp" line="122"/>
-        <source>The store sent an empty answer.</source>
-        <translation>The store sent an empty answer.</translation>
-    </message>
-    <message>
-        <location filename="../../catalogue/AlbumCollection.cpp" line="128"/>
-        <source>The store’s answer holds no album.</source>
-        <translation>The store’s answer holds no album.</translation>
-    </message>
-</context>
-<context>
     <name>AlbumTableCellView</name>
     <message>
         <location filename="../../rows/AlbumTableCellView.cpp" line="119"/>
@@ -182,37 +169,37 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="143"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="145"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="146"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="148"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="151"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="153"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="367"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="369"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="376"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="378"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="404"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="406"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
@@ -541,10 +528,70 @@
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="46"/>
+        <location filename="../../store/iTunesAPI.cpp" line="49"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>The data couldn’t be read because it isn’t in the correct format.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="94"/>
+        <source>The store does not know the country chosen in the preferences.</source>
+        <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
+        <translation>The store does not know the country chosen in the preferences.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="96"/>
+        <source>Please choose another country in the Store preferences.</source>
+        <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
+        <translation>Please choose another country in the Store preferences.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="100"/>
+        <source>The store does not know the language asked for.</source>
+        <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
+        <translation>The store does not know the language asked for.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="105"/>
+        <source>The store answered with an error.</source>
+        <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
+        <translation>The store answered with an error.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="108"/>
+        <source>The store answered with an error: “%1”.</source>
+        <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
+        <translation>The store answered with an error: “%1”.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="220"/>
+        <source>The store is limiting requests and did not answer this one.</source>
+        <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
+        <translation>The store is limiting requests and did not answer this one.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="225"/>
+        <source>Please wait a minute and try again.</source>
+        <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
+        <translation>Please wait a minute and try again.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="233"/>
+        <source>Please try again at %1.</source>
+        <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
+        <translation>Please try again at %1.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="253"/>
+        <source>The store sent an empty answer.</source>
+        <extracomment>Error message: a store request ended without an answer.</extracomment>
+        <translation>The store sent an empty answer.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="258"/>
+        <source>The store&apos;s answer holds no album.</source>
+        <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
+        <translation>The store&apos;s answer holds no album.</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,8 @@ using ErrorPtr = std::shared_ptr<const Error>;
 namespace ErrorDomain {
 inline const QString URL = QStringLiteral("NSURLErrorDomain");
 inline const QString Cocoa = QStringLiteral("NSCocoaErrorDomain");
+//! An HTTP answer with an error status; the code is the status.
+inline const QString HTTP = QStringLiteral("Sorrelby.HTTPStatus");
 }
 
 //! Codes of the URL error domain, with the platform's values.
@@ -70,6 +72,8 @@ inline const QString RecoveryAttempter = QStringLiteral("NSRecoveryAttempter");
 inline const QString UnderlyingError = QStringLiteral("NSUnderlyingError");
 inline const QString FilePath = QStringLiteral("NSFilePath");
 inline const QString FailingURL = QStringLiteral("NSErrorFailingURLKey");
+//! When the server said to ask again (a UTC QDateTime), from Retry-After.
+inline const QString RetryAfter = QStringLiteral("SorrelbyRetryAfter");
 }
 
 //! An error value: domain, code and user info.

@@ -1,7 +1,11 @@
 #include "UrlSession.h"
 
+#include "UrlSessionContentDecoder.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QLocale>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
@@ -51,6 +55,9 @@ QString descriptionForCode(qint64 code, const QUrl &url)
     case URLErrorCode::BadServerResponse:
         //: Error message: the server's answer could not be understood.
         return UrlSession::tr("The server gave an answer that could not be read.");
+    case URLErrorCode::CannotDecodeContentData:
+        //: Error message: a compressed answer of a server could not be unpacked.
+        return UrlSession::tr("The answer of the server could not be decoded.");
     case URLErrorCode::DataLengthExceedsMaximum:
         //: Error message: an answer was larger than the program accepts.
         return UrlSession::tr("The answer of the server is too large.");
@@ -71,6 +78,39 @@ QString descriptionForCode(qint64 code, const QUrl &url)
         //: Error message: a network request failed for a reason without a text of its own.
         return UrlSession::tr("The network request failed.");
     }
+}
+
+//! When Retry-After (seconds or an HTTP date) says to ask again; invalid without one.
+QDateTime retryTime(const QByteArray &retryAfter)
+{
+    const QByteArray text = retryAfter.trimmed();
+    bool isNumber = false;
+    const qint64 seconds = text.toLongLong(&isNumber);
+    if (isNumber)
+        return seconds >= 0 ? QDateTime::currentDateTimeUtc().addSecs(seconds) : QDateTime();
+    // The HTTP date form, always in GMT: Sun, 06 Nov 1994 08:49:37 GMT
+    QDateTime date = QLocale::c().toDateTime(QString::fromLatin1(text), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    date.setTimeSpec(Qt::UTC);
+    return date;
+}
+
+ErrorPtr makeHttpError(int status, const QNetworkReply &reply, const QUrl &url)
+{
+    const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+    QVariantMap userInfo{
+        //: Error message: a server answered with an HTTP error. %1 is the server's name, %2 the status and its reason, e.g. "503 Service Unavailable".
+        {ErrorKey::LocalizedDescription, UrlSession::tr("The server “%1” answered with the error %2.")
+                                             .arg(url.host(), reason.isEmpty() ? QString::number(status) : QStringLiteral("%1 %2").arg(status).arg(reason))},
+        {ErrorKey::FailingURL, url.toString()},
+    };
+    if (status >= 500) {
+        //: Error recovery suggestion: a server failed or is overloaded.
+        userInfo.insert(ErrorKey::LocalizedRecoverySuggestion, UrlSession::tr("The service may be busy or down. Please try again later."));
+    }
+    const QDateTime retry = retryTime(reply.rawHeader("Retry-After"));
+    if (retry.isValid())
+        userInfo.insert(ErrorKey::RetryAfter, retry);
+    return Error::make(ErrorDomain::HTTP, status, userInfo);
 }
 
 ErrorPtr makeUrlError(qint64 code, const QUrl &url, const QString &reason = {})
@@ -238,7 +278,9 @@ void UrlSession::DataTask::cancel()
 
 void UrlSession::DataTask::start()
 {
-    if (!m_url.isValid() || m_url.isRelative()) {
+    // Other schemes would let an address from outside read local files.
+    const QString scheme = m_url.scheme();
+    if (!m_url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         m_failure = m_url.isValid() ? URLErrorCode::UnsupportedURL : URLErrorCode::BadURL;
         QMetaObject::invokeMethod(
             m_session, [weak = weak_from_this()] {
@@ -251,11 +293,17 @@ void UrlSession::DataTask::start()
 
     QNetworkRequest request(m_url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Naming the codings ourselves turns Qt's decoding off: ours reports a
+    // corrupt stream instead of delivering what came before it.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     m_reply = m_session->m_manager->get(request);
 
     m_timer = new QTimer(m_reply);
     m_timer->setSingleShot(true);
     m_timer->setInterval(m_session->m_configuration.timeout);
+    m_deadline = new QTimer(m_reply);
+    m_deadline->setSingleShot(true);
+    m_deadline->setInterval(m_session->m_configuration.deadline);
     const std::weak_ptr<DataTask> weak = weak_from_this();
     auto withTask = [weak](auto member) {
         return [weak, member](auto &&...) {
@@ -263,18 +311,13 @@ void UrlSession::DataTask::start()
                 ((*task).*member)();
         };
     };
-    QObject::connect(m_timer, &QTimer::timeout, m_reply, [weak] {
+    const auto timedOut = [weak] {
         if (const auto task = weak.lock())
             task->fail(URLErrorCode::TimedOut);
-    });
-    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [weak] {
-        const auto task = weak.lock();
-        if (!task || !task->m_reply || !task->m_session)
-            return;
-        const QVariant length = task->m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > task->m_session->m_configuration.maximumBodySize)
-            task->fail(URLErrorCode::DataLengthExceedsMaximum);
-    });
+    };
+    QObject::connect(m_timer, &QTimer::timeout, m_reply, timedOut);
+    QObject::connect(m_deadline, &QTimer::timeout, m_reply, timedOut);
+    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, withTask(&DataTask::readHeaders));
     QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, withTask(&DataTask::readBody));
     QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_reply, withTask(&DataTask::restartTimeout));
     QObject::connect(m_reply, &QNetworkReply::uploadProgress, m_reply, withTask(&DataTask::restartTimeout));
@@ -286,6 +329,7 @@ void UrlSession::DataTask::start()
     // Queued, so that a completion never runs inside cancel() or abort().
     QObject::connect(m_reply, &QNetworkReply::finished, m_reply, withTask(&DataTask::complete), Qt::QueuedConnection);
     m_timer->start();
+    m_deadline->start();
 }
 
 void UrlSession::DataTask::restartTimeout()
@@ -294,17 +338,47 @@ void UrlSession::DataTask::restartTimeout()
         m_timer->start();
 }
 
+void UrlSession::DataTask::readHeaders()
+{
+    if (!m_reply || !m_session || m_failure)
+        return;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_session->m_configuration.maximumBodySize) {
+        fail(URLErrorCode::DataLengthExceedsMaximum);
+        return;
+    }
+    const QByteArray coding = m_reply->rawHeader("Content-Encoding");
+    if (!UrlSessionContentDecoder::isSupported(coding)) {
+        fail(URLErrorCode::CannotDecodeContentData);
+        return;
+    }
+    m_decoder = UrlSessionContentDecoder::forCoding(coding);
+}
+
 void UrlSession::DataTask::readBody()
 {
     if (!m_reply || !m_session || m_failure)
         return;
     restartTimeout();
     const qint64 limit = m_session->m_configuration.maximumBodySize;
-    if (m_body.size() + m_reply->bytesAvailable() > limit) {
-        fail(URLErrorCode::DataLengthExceedsMaximum);
+    if (!m_decoder) {
+        if (m_body.size() + m_reply->bytesAvailable() > limit) {
+            fail(URLErrorCode::DataLengthExceedsMaximum);
+            return;
+        }
+        m_body.append(m_reply->readAll());
         return;
     }
-    m_body.append(m_reply->readAll());
+    switch (m_decoder->decode(m_reply->readAll(), m_body, limit)) {
+    case UrlSessionContentDecoder::Result::Decoded:
+        break;
+    case UrlSessionContentDecoder::Result::Corrupt:
+        fail(URLErrorCode::CannotDecodeContentData);
+        break;
+    case UrlSessionContentDecoder::Result::TooLarge:
+        fail(URLErrorCode::DataLengthExceedsMaximum);
+        break;
+    }
 }
 
 void UrlSession::DataTask::fail(qint64 code)
@@ -322,7 +396,7 @@ ErrorPtr UrlSession::DataTask::replyError() const
     const QString reason = m_reply->errorString();
     switch (error) {
     case QNetworkReply::NoError:
-        return nullptr;
+        return httpError();
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
@@ -355,12 +429,19 @@ ErrorPtr UrlSession::DataTask::replyError() const
     case QNetworkReply::InsecureRedirectError:
         return makeUrlError(URLErrorCode::BadServerResponse, m_url, reason);
     default:
-        // An HTTP error status is an answer, not a failure: its body is the
-        // caller's to read.
+        // Qt's errors for HTTP statuses: the status says it better.
         if (m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            return nullptr;
+            return httpError();
         return makeUrlError(URLErrorCode::BadServerResponse, m_url, reason);
     }
+}
+
+ErrorPtr UrlSession::DataTask::httpError() const
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 400 || !m_session || !m_session->m_configuration.errorStatusFails)
+        return nullptr;
+    return makeHttpError(status, *m_reply, m_url);
 }
 
 void UrlSession::DataTask::complete()
@@ -373,17 +454,22 @@ void UrlSession::DataTask::complete()
     m_state = State::Completed;
     const std::shared_ptr<DataTask> self = shared_from_this();
 
+    // A stream that broke off is as unreadable as a corrupt one.
+    if (!m_failure && m_reply && m_reply->error() == QNetworkReply::NoError && m_decoder && !m_decoder->isFinished())
+        m_failure = URLErrorCode::CannotDecodeContentData;
     std::optional<QByteArray> body;
     ErrorPtr error = m_failure ? makeUrlError(*m_failure, m_url) : m_reply ? replyError() : nullptr;
-    if (!error)
+    if (!error || error->domain() == ErrorDomain::HTTP)
         body = std::move(m_body);
     m_body = {};
+    m_decoder.reset();
     if (m_reply) {
         m_reply->disconnect();
         m_reply->deleteLater();
         m_reply = nullptr;
     }
     m_timer = nullptr;
+    m_deadline = nullptr;
 
     Completion completion = std::move(m_completion);
     m_completion = nullptr;

@@ -15,17 +15,22 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
+class UrlSessionContentDecoder;
 
 //! Asynchronous HTTP GETs whose completions run on the session's thread.
 //!
 //! Make the session on the main thread and every completion comes on the
 //! main thread, exactly once per started task, with the body or nothing and
-//! an error or nothing. An HTTP error status is not an error: its body is
-//! delivered like any other (the store's error answers are read from their
-//! content). Qt's failures come as errors of the URL domain with the
-//! platform's codes (-1001 timed out, -1004 refused, -1202 untrusted
-//! certificate, ...). Destroying the session drops the completions of the
-//! tasks still running without calling them.
+//! an error or nothing. Only http and https addresses are fetched. An HTTP
+//! error status (400 and above) is an answer like any other, unless the
+//! configuration says that it fails: then it is an error of the HTTP domain
+//! whose code is the status, with Retry-After in its user info when the
+//! server gave one, and it still comes with its body (the store's error
+//! answers are read from their content). Qt's failures come as errors of the URL domain with the
+//! platform's codes (-1001 timed out, -1004 refused, -1016 undecodable
+//! content, -1202 untrusted certificate, ...), without a body. Destroying
+//! the session drops the completions of the tasks still running without
+//! calling them.
 class UrlSession final : public QObject
 {
     Q_OBJECT
@@ -37,9 +42,14 @@ public:
         //! Larger answers fail with DataLengthExceedsMaximum and are never
         //! held in memory whole.
         qint64 maximumBodySize = 32 * 1024 * 1024;
+        //! Longest time for the whole request, however steadily bytes come.
+        std::chrono::milliseconds deadline = std::chrono::seconds(120);
+        //! An HTTP error status is an error (that keeps the body).
+        bool errorStatusFails = false;
     };
 
-    //! What a request gives: the body when it succeeded, else the error.
+    //! What a request gives: the body when it succeeded, else the error
+    //! (and the body of an HTTP error status).
     struct Response {
         std::optional<QByteArray> body;
         ErrorPtr error;
@@ -109,10 +119,12 @@ public:
 private:
     void start();
     void readBody();
+    void readHeaders();
     void fail(qint64 code);
     void complete();
     void restartTimeout();
     ErrorPtr replyError() const;
+    ErrorPtr httpError() const;
 
     QPointer<UrlSession> m_session;
     const QUrl m_url;
@@ -120,7 +132,10 @@ private:
     State m_state = State::Suspended;
     QPointer<QNetworkReply> m_reply;
     QTimer *m_timer = nullptr;
+    QTimer *m_deadline = nullptr;
     QByteArray m_body;
+    //! Undoes the answer's Content-Encoding, when it has one.
+    std::unique_ptr<UrlSessionContentDecoder> m_decoder;
     //! Our own reason to abort, which Qt would report as a plain cancel.
     std::optional<qint64> m_failure;
     //! The first TLS verification problem, for a precise code.

@@ -11,7 +11,7 @@ using iTunesAPI::Field;
 
 static_assert(iTunesType<Album>);
 
-Album::Album(quint64 id, QString name, QString censoredName, QUrl viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
+Album::Album(quint64 id, QString name, QString censoredName, iTunesAPI::Address viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
              QDateTime releaseDate, QString genre, QString artistName)
     : m_id(id)
     , m_name(std::move(name))
@@ -26,7 +26,7 @@ Album::Album(quint64 id, QString name, QString censoredName, QUrl viewURL, std::
 }
 
 Album::Album(const SearchResult &searchResult)
-    : Album(searchResult.id(), searchResult.name(), searchResult.censoredName(), searchResult.viewURL(), searchResult.artwork(),
+    : Album(searchResult.id(), searchResult.name(), searchResult.censoredName(), searchResult.viewAddress(), searchResult.artwork(),
             searchResult.trackCount(), searchResult.releaseDate(), searchResult.genre(), searchResult.artistName())
 {
 }

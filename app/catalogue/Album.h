@@ -24,7 +24,7 @@ class SearchResult;
 class Album final : public std::enable_shared_from_this<Album>
 {
 public:
-    Album(quint64 id, QString name, QString censoredName, QUrl viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
+    Album(quint64 id, QString name, QString censoredName, iTunesAPI::Address viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
           QDateTime releaseDate, QString genre, QString artistName);
     //! Takes the result's nine values and shares its artwork; no tracks.
     explicit Album(const SearchResult &searchResult);
@@ -39,7 +39,9 @@ public:
     quint64 id() const { return m_id; }
     const QString &name() const { return m_name; }
     const QString &censoredName() const { return m_censoredName; }
-    const QUrl &viewURL() const { return m_viewURL; }
+    const QUrl &viewURL() const { return m_viewURL.url(); }
+    //! viewURL as the answer gave it, for copies that need not read it.
+    const iTunesAPI::Address &viewAddress() const { return m_viewURL; }
     const std::shared_ptr<Artwork> &artwork() const { return m_artwork; }
     qint64 trackCount() const { return m_trackCount; }
     const QDateTime &releaseDate() const { return m_releaseDate; }
@@ -73,7 +75,7 @@ private:
     const quint64 m_id;
     const QString m_name;
     const QString m_censoredName;
-    const QUrl m_viewURL;
+    const iTunesAPI::Address m_viewURL;
     const std::shared_ptr<Artwork> m_artwork;
     const qint64 m_trackCount;
     const QDateTime m_releaseDate;

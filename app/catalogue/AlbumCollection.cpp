@@ -3,7 +3,6 @@
 #include "catalogue/Album.h"
 #include "store/iTunesAPI.h"
 
-#include <QCoreApplication>
 
 AlbumCollection::AlbumCollection(QObject *parent)
     : AlbumCollection(UrlSession::Configuration(), parent)
@@ -12,7 +11,7 @@ AlbumCollection::AlbumCollection(QObject *parent)
 
 AlbumCollection::AlbumCollection(const UrlSession::Configuration &configuration, QObject *parent)
     : QObject(parent)
-    , m_urlSession(new UrlSession(configuration, this))
+    , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
 {
 }
 
@@ -98,11 +97,6 @@ void AlbumCollection::setState(const std::optional<State> &state, const std::sha
         m_albumStates.remove(album);
 }
 
-static ErrorPtr emptyAnswerError(qint64 code, const char *description)
-{
-    return Error::make(ErrorDomain::URL, code, QCoreApplication::translate("AlbumCollection", description));
-}
-
 void AlbumCollection::finishLoading(const std::shared_ptr<Album> &album, const UrlSession::DataTask *task,
                                     const std::optional<QByteArray> &body, const ErrorPtr &error)
 {
@@ -115,21 +109,13 @@ void AlbumCollection::finishLoading(const std::shared_ptr<Album> &album, const U
     if (position < 0)
         return;
 
-    if (error) {
-        if (error->code() != CocoaErrorCode::UserCancelled)
-            m_albumStates.insert(album, error);
-    } else if (!body) {
-        m_albumStates.insert(album, emptyAnswerError(URLErrorCode::ZeroByteResource, QT_TRANSLATE_NOOP("AlbumCollection", "The store sent an empty answer.")));
+    if (error && error->code() == CocoaErrorCode::UserCancelled) {
+        // The state that cancelLoadingTracksForAlbum stored stays.
+    } else if (const iTunesAPI::ParseResult result = iTunesAPI::lookupAnswer(body, error, album->id()); result.error) {
+        m_albumStates.insert(album, result.error);
     } else {
-        const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(*body);
-        if (result.error) {
-            m_albumStates.insert(album, result.error);
-        } else if (result.albums.isEmpty()) {
-            m_albumStates.insert(album, emptyAnswerError(URLErrorCode::BadServerResponse, QT_TRANSLATE_NOOP("AlbumCollection", "The store’s answer holds no album.")));
-        } else {
-            m_albums.replace(position, result.albums.first());
-            m_albumStates.remove(album);
-        }
+        m_albums.replace(position, result.albums.first());
+        m_albumStates.remove(album);
     }
     Q_EMIT albumFinishedLoading(m_albums.at(position), position);
 }

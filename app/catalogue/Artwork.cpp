@@ -47,7 +47,7 @@ qint64 codeForFileError(QFileDevice::FileError error)
 
 }
 
-Artwork::Artwork(QUrl url60, QUrl url100)
+Artwork::Artwork(iTunesAPI::Address url60, iTunesAPI::Address url100)
     : m_url60(std::move(url60))
     , m_url100(std::move(url100))
 {
@@ -63,16 +63,16 @@ const QList<Field> &Artwork::requiredFields()
 
 std::shared_ptr<Artwork> Artwork::fromFieldMap(const iTunesAPI::FieldMap &map)
 {
-    const std::optional<QUrl> url60 = map.address(Field::ArtworkUrl60);
-    const std::optional<QUrl> url100 = map.address(Field::ArtworkUrl100);
+    std::optional<iTunesAPI::Address> url60 = map.address(Field::ArtworkUrl60);
+    std::optional<iTunesAPI::Address> url100 = map.address(Field::ArtworkUrl100);
     if (!url60 || !url100)
         return nullptr;
-    return std::make_shared<Artwork>(*url60, *url100);
+    return std::make_shared<Artwork>(std::move(*url60), std::move(*url100));
 }
 
 const std::optional<QUrl> &Artwork::hiResURL() const
 {
-    std::call_once(m_hiResURLDerived, [this] { m_hiResURL = hiResURLFor(m_url100.toString(QUrl::FullyEncoded)); });
+    std::call_once(m_hiResURLDerived, [this] { m_hiResURL = hiResURLFor(url100().toString(QUrl::FullyEncoded)); });
     return m_hiResURL;
 }
 
@@ -86,12 +86,12 @@ std::shared_ptr<ArtworkImage> Artwork::cachedImage(std::shared_ptr<ArtworkImage>
 
 std::shared_ptr<ArtworkImage> Artwork::image60() const
 {
-    return cachedImage(m_cachedImage60, m_url60);
+    return cachedImage(m_cachedImage60, url60());
 }
 
 std::shared_ptr<ArtworkImage> Artwork::image100() const
 {
-    return cachedImage(m_cachedImage100, m_url100);
+    return cachedImage(m_cachedImage100, url100());
 }
 
 std::shared_ptr<ArtworkImage> Artwork::hiResImage() const
@@ -105,7 +105,7 @@ QUrl Artwork::optimalURL() const
 {
     if (hiResURL() && !Preferences::sharedPreferences()->useLowResolutionArtwork())
         return *hiResURL();
-    return m_url100;
+    return url100();
 }
 
 std::shared_ptr<ArtworkImage> Artwork::optimalImage() const

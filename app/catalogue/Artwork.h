@@ -22,7 +22,7 @@ class ArtworkImage;
 class Artwork final
 {
 public:
-    Artwork(QUrl url60, QUrl url100);
+    Artwork(iTunesAPI::Address url60, iTunesAPI::Address url100);
     Q_DISABLE_COPY_MOVE(Artwork)
     ~Artwork();
 
@@ -30,8 +30,8 @@ public:
     //! Nothing when either address is missing or not an absolute address.
     static std::shared_ptr<Artwork> fromFieldMap(const iTunesAPI::FieldMap &map);
 
-    const QUrl &url60() const { return m_url60; }
-    const QUrl &url100() const { return m_url100; }
+    const QUrl &url60() const { return m_url60.url(); }
+    const QUrl &url100() const { return m_url100.url(); }
     //! url100 with its last "100x100" made "1500x1500"; nothing when it
     //! holds none. Derived on first use: most artworks are never shown.
     const std::optional<QUrl> &hiResURL() const;
@@ -61,8 +61,8 @@ public:
 private:
     std::shared_ptr<ArtworkImage> cachedImage(std::shared_ptr<ArtworkImage> &cache, const QUrl &url) const;
 
-    const QUrl m_url60;
-    const QUrl m_url100;
+    const iTunesAPI::Address m_url60;
+    const iTunesAPI::Address m_url100;
     mutable std::once_flag m_hiResURLDerived;
     mutable std::optional<QUrl> m_hiResURL;
     mutable QMutex m_mutex;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Address.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
@@ -20,7 +22,8 @@ public:
     quint64 id() const { return m_id; }
     const QString &name() const { return m_name; }
     const QString &censoredName() const { return m_censoredName; }
-    const QUrl &viewURL() const { return m_viewURL; }
+    const QUrl &viewURL() const { return m_viewURL.url(); }
+    const iTunesAPI::Address &viewAddress() const { return m_viewURL; }
     const std::shared_ptr<Artwork> &artwork() const { return m_artwork; }
     qint64 trackCount() const { return m_trackCount; }
     const QDateTime &releaseDate() const { return m_releaseDate; }
@@ -33,7 +36,7 @@ private:
     const quint64 m_id;
     const QString m_name;
     const QString m_censoredName;
-    const QUrl m_viewURL;
+    const iTunesAPI::Address m_viewURL;
     const std::shared_ptr<Artwork> m_artwork;
     const qint64 m_trackCount;
     const QDateTime m_releaseDate;

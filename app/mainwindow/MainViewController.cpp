@@ -1,5 +1,7 @@
 #include "MainViewController.h"
 
+#include "store/iTunesAPI.h"
+
 #include "OutlineDragData.h"
 #include "OutlineViewConstants.h"
 #include "catalogue/Album.h"
@@ -36,7 +38,7 @@ MainViewController::MainViewController(QWidget *parent)
 
 MainViewController::MainViewController(const UrlSession::Configuration &configuration, QWidget *parent)
     : QWidget(parent)
-    , m_urlSession(new UrlSession(configuration, this))
+    , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
     , m_albumCollection(new AlbumCollection(configuration, this))
 {
     auto *outline = new OutlineView(this);

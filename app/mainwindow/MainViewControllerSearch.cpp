@@ -34,23 +34,21 @@ void MainViewController::beginSearchForTerm(const QString &term)
         m_showsSearch = true;
         m_searchTerm = term;
         auto taskReference = std::make_shared<const UrlSession::DataTask *>(nullptr);
-        m_searchTask = m_urlSession->dataTask(*url, [this, taskReference](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+        // The answer is held to the number of results that the address asked for.
+        const qint64 limit = Preferences::sharedPreferences()->numberOfSearchResults();
+        m_searchTask = m_urlSession->dataTask(*url, [this, taskReference, limit](const std::optional<QByteArray> &body, const ErrorPtr &error) {
             // A cancelled or superseded search answers late; only the running one counts.
             if (!m_searchTask || m_searchTask.get() != *taskReference)
                 return;
             m_searchTask.reset();
-            if (body && !error) {
-                const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(*body);
-                if (result.error) {
-                    m_searchError = result.error;
-                } else {
-                    m_searchTerm.reset();
-                    m_searchResults.clear();
-                    for (const auto &album : result.albums)
-                        m_searchResults.append(std::make_shared<SearchResult>(*album));
-                }
-            } else if (error) {
-                m_searchError = error;
+            const iTunesAPI::ParseResult result = iTunesAPI::searchAnswer(body, error, limit);
+            if (result.error) {
+                m_searchError = result.error;
+            } else {
+                m_searchTerm.reset();
+                m_searchResults.clear();
+                for (const auto &album : result.albums)
+                    m_searchResults.append(std::make_shared<SearchResult>(*album));
             }
             m_showsSearch = true;
             reloadData();

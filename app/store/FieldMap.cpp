@@ -74,15 +74,12 @@ std::optional<quint64> FieldMap::unsignedInteger(Field field) const
     return quint64(*number);
 }
 
-std::optional<QUrl> FieldMap::address(Field field) const
+std::optional<Address> FieldMap::address(Field field) const
 {
     const std::optional<QString> string = text(field);
     if (!string)
         return std::nullopt;
-    QUrl url(*string, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative())
-        return std::nullopt;
-    return url;
+    return Address::fromText(*string);
 }
 
 std::optional<QDateTime> FieldMap::date(Field field) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Address.h"
 #include "store/Field.h"
 
 #include <QDateTime>
@@ -37,8 +38,8 @@ public:
     std::optional<qint64> integer(Field field) const;
     //! A JSON number without a fractional part, not negative.
     std::optional<quint64> unsignedInteger(Field field) const;
-    //! A text that reads as an absolute address.
-    std::optional<QUrl> address(Field field) const;
+    //! A text that reads as an http or https address with a host.
+    std::optional<Address> address(Field field) const;
     //! A text that the store's date reader reads.
     std::optional<QDateTime> date(Field field) const;
 

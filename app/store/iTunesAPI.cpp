@@ -8,12 +8,15 @@
 #include "store/StoreDateFormatter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
 
 namespace iTunesAPI {
 
@@ -57,9 +60,12 @@ Error errorForMessage(const QString &message)
     return Error::UnknownError;
 }
 
-bool isTextEqual(const QJsonValue &value, QLatin1StringView text)
+//! Whether \a entry holds a song, compared where the values are stored.
+bool isSong(const FieldMap &entry)
 {
-    return value.isString() && value.toString() == text;
+    static const QJsonValue track(QStringLiteral("track"));
+    static const QJsonValue song(QStringLiteral("song"));
+    return entry.value(Field::WrapperType) == track && entry.value(Field::Kind) == song;
 }
 
 }
@@ -79,9 +85,33 @@ std::optional<QByteArray> encodedSearchTerm(const QString &term)
     return encoded;
 }
 
-ErrorPtr makeError(Error error)
+ErrorPtr makeError(Error error, const QString &message)
 {
-    return ::Error::make(ErrorDomain, static_cast<int>(error));
+    QVariantMap userInfo;
+    switch (error) {
+    case Error::InvalidCountryCode:
+        //: Error message: the store refused the store country of the preferences.
+        userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store does not know the country chosen in the preferences."));
+        //: Error recovery suggestion for an unknown store country.
+        userInfo.insert(ErrorKey::LocalizedRecoverySuggestion, QCoreApplication::translate("iTunesAPI", "Please choose another country in the Store preferences."));
+        break;
+    case Error::InvalidLanguageCode:
+        //: Error message: the store refused the language that the program asked for.
+        userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store does not know the language asked for."));
+        break;
+    case Error::UnknownError:
+        if (message.isEmpty()) {
+            //: Error message: the store answered with an error that it did not explain.
+            userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store answered with an error."));
+        } else {
+            //: Error message: the store answered with an error. %1 is the store's own text (English).
+            userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store answered with an error: “%1”.").arg(message));
+        }
+        break;
+    }
+    if (!message.isEmpty())
+        userInfo.insert(ErrorKey::LocalizedFailureReason, message);
+    return ::Error::make(ErrorDomain, static_cast<int>(error), userInfo);
 }
 
 std::optional<Error> storeError(const ErrorPtr &error)
@@ -89,6 +119,12 @@ std::optional<Error> storeError(const ErrorPtr &error)
     if (!error || error->domain() != ErrorDomain || error->code() < 0 || error->code() > static_cast<int>(Error::UnknownError))
         return std::nullopt;
     return static_cast<Error>(error->code());
+}
+
+UrlSession::Configuration sessionConfiguration(UrlSession::Configuration configuration)
+{
+    configuration.errorStatusFails = true;
+    return configuration;
 }
 
 ErrorPtr trustStoreCertificates()
@@ -115,12 +151,20 @@ QUrl lookupURLForId(quint64 id)
     trustStoreCertificates();
     const Preferences &preferences = *Preferences::sharedPreferences();
     // An invalid address fails as soon as it is sent (BadURL).
-    return address(storeAddress(preferences, "http", "/lookup?id=") + QByteArray::number(id) + "&entity=song"
+    return address(storeAddress(preferences, "https", "/lookup?id=") + QByteArray::number(id) + "&entity=song"
                    + countryAndLanguage(preferences, "&limit=200"))
         .value_or(QUrl());
 }
 
-ParseResult parseAPIData(const QByteArray &data)
+namespace {
+
+//! Which albums of an answer are wanted.
+struct Selection {
+    std::optional<quint64> id; //!< only this one
+    qsizetype limit = std::numeric_limits<qsizetype>::max(); //!< at most this many
+};
+
+ParseResult parse(const QByteArray &data, const Selection &selection)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
@@ -132,7 +176,7 @@ ParseResult parseAPIData(const QByteArray &data)
 
     const QJsonValue message = answer.value(QLatin1StringView("errorMessage"));
     if (message.isString())
-        return {{}, makeError(errorForMessage(message.toString()))};
+        return {{}, makeError(errorForMessage(message.toString()), message.toString())};
 
     const QJsonValue results = answer.value(QLatin1StringView("results"));
     const QJsonArray entries = results.toArray();
@@ -144,22 +188,110 @@ ParseResult parseAPIData(const QByteArray &data)
     for (const QJsonValueConstRef &entry : entries) {
         const FieldMap map = FieldMap::fromJsonObject(entry.toObject());
         const std::optional<quint64> id = map.unsignedInteger(Field::CollectionId);
-        if (!id)
+        if (!id || (selection.id && *id != *selection.id))
             continue;
-        std::shared_ptr<Album> &album = albums[*id];
-        if (!album) {
-            album = Album::fromFieldMap(map);
-            if (!album) {
-                albums.remove(*id);
+        auto found = albums.find(*id);
+        if (found == albums.end()) {
+            if (albums.size() >= selection.limit)
                 continue;
-            }
+            std::shared_ptr<Album> album = Album::fromFieldMap(map);
+            if (!album)
+                continue;
+            found = albums.insert(*id, std::move(album));
         }
-        if (isTextEqual(map.value(Field::WrapperType), QLatin1StringView("track")) && isTextEqual(map.value(Field::Kind), QLatin1StringView("song"))) {
+        if (isSong(map)) {
             if (const std::shared_ptr<Track> track = Track::fromFieldMap(map))
-                album->addTrack(track);
+                (*found)->addTrack(track);
         }
     }
     return {albums.values(), nullptr};
+}
+
+bool isStoreLimiting(const ErrorPtr &error)
+{
+    return error->domain() == ::ErrorDomain::HTTP && (error->code() == 403 || error->code() == 429);
+}
+
+//! The session's error for a 403 or 429: the store is limiting requests.
+ErrorPtr limitingError(const ErrorPtr &error)
+{
+    QVariantMap userInfo = error->userInfo();
+    //: Error message: the store answers only so many requests a minute and refused this one.
+    userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store is limiting requests and did not answer this one."));
+    const QDateTime retry = userInfo.value(ErrorKey::RetryAfter).toDateTime().toLocalTime();
+    QString suggestion;
+    if (!retry.isValid()) {
+        //: Error recovery suggestion when the store limits requests and did not say for how long.
+        suggestion = QCoreApplication::translate("iTunesAPI", "Please wait a minute and try again.");
+    } else {
+        // Rounded up: trying at the minute shown must not be too early.
+        const QDateTime shown = retry.addSecs(retry.time().second() ? 60 - retry.time().second() : 0);
+        const QLocale locale;
+        const QString when = shown.date() == QDate::currentDate() ? locale.toString(shown.time(), QLocale::ShortFormat)
+                                                                   : locale.toString(shown, QLocale::ShortFormat);
+        //: Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.
+        suggestion = QCoreApplication::translate("iTunesAPI", "Please try again at %1.").arg(when);
+    }
+    userInfo.insert(ErrorKey::LocalizedRecoverySuggestion, suggestion);
+    return ::Error::make(error->domain(), error->code(), userInfo);
+}
+
+ParseResult readAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, const Selection &selection)
+{
+    ParseResult parsed;
+    if (body) {
+        parsed = parse(*body, selection);
+        // The store's own words on what was wrong, whatever the HTTP status said.
+        const std::optional<Error> storeFailure = storeError(parsed.error);
+        if (storeFailure && storeFailure != Error::UnknownError)
+            return parsed;
+    }
+    if (error)
+        return {{}, isStoreLimiting(error) ? limitingError(error) : error};
+    if (!body) {
+        //: Error message: a store request ended without an answer.
+        const QString description = QCoreApplication::translate("iTunesAPI", "The store sent an empty answer.");
+        return {{}, ::Error::make(::ErrorDomain::URL, URLErrorCode::ZeroByteResource, description)};
+    }
+    if (!parsed.error && selection.id && parsed.albums.isEmpty()) {
+        //: Error message: a lookup's answer did not hold the album that was asked for.
+        const QString description = QCoreApplication::translate("iTunesAPI", "The store's answer holds no album.");
+        return {{}, ::Error::make(::ErrorDomain::URL, URLErrorCode::BadServerResponse, description)};
+    }
+    return parsed;
+}
+
+//! As the store reads a search's limit.
+qsizetype searchLimit(qint64 limit)
+{
+    return qsizetype(std::clamp<qint64>(limit, 1, 200));
+}
+
+}
+
+ParseResult parseAPIData(const QByteArray &data)
+{
+    return parse(data, {});
+}
+
+ParseResult parseSearchAnswer(const QByteArray &data, qint64 limit)
+{
+    return parse(data, {std::nullopt, searchLimit(limit)});
+}
+
+ParseResult parseLookupAnswer(const QByteArray &data, quint64 id)
+{
+    return readAnswer(data, nullptr, {id});
+}
+
+ParseResult searchAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, qint64 limit)
+{
+    return readAnswer(body, error, {std::nullopt, searchLimit(limit)});
+}
+
+ParseResult lookupAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, quint64 id)
+{
+    return readAnswer(body, error, {id});
 }
 
 const StoreDateFormatter &storeDateFormatter()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/UrlSession.h"
 #include "store/Field.h"
 
 #include <QByteArray>
@@ -28,7 +29,9 @@ enum class Error : int {
 
 inline const QString ErrorDomain = QStringLiteral("Sorrelby.iTunesAPI.Error");
 
-ErrorPtr makeError(Error error);
+//! The platform error for \a error, described in words; \a message is
+//! the store's own text, when it gave one.
+ErrorPtr makeError(Error error, const QString &message = {});
 //! The store error that \a error stands for, if it is one.
 std::optional<Error> storeError(const ErrorPtr &error);
 
@@ -41,9 +44,13 @@ std::optional<QByteArray> encodedSearchTerm(const QString &term);
 //! an empty term or one that is not valid Unicode. QUrl keeps letters,
 //! digits and "-._~" unescaped, an equivalent form of the same address.
 std::optional<QUrl> searchURLForTerm(const QString &term);
-//! The song lookup of album \a id: http, "Store Host", then id, entity,
+//! The song lookup of album \a id: https, "Store Host", then id, entity,
 //! country, limit 200 and, with "Use English Tags", lang.
 QUrl lookupURLForId(quint64 id);
+
+//! \a configuration as the store's requests need it: an HTTP error status
+//! fails, so that searchAnswer and lookupAnswer can tell it.
+UrlSession::Configuration sessionConfiguration(UrlSession::Configuration configuration = {});
 
 //! Adds the certificates named by "Store Trusted Certificates" to the
 //! process-wide trusted roots. Called at launch; the address builders call
@@ -65,6 +72,22 @@ struct ParseResult {
 //! album cannot be built is skipped, song and all. The albums come in
 //! ascending id order, which callers must not rely on.
 ParseResult parseAPIData(const QByteArray &data);
+//! parseAPIData for a search that asked for \a limit albums: at most that
+//! many (as the store reads it, 1 to 200), those the answer names first;
+//! entries of further albums are not read.
+ParseResult parseSearchAnswer(const QByteArray &data, qint64 limit);
+//! parseAPIData for the lookup of album \a id: exactly that album with its
+//! songs. Entries of other albums are not read; an answer without the album
+//! fails with "The store's answer holds no album."
+ParseResult parseLookupAnswer(const QByteArray &data, quint64 id);
+
+//! What a search request delivered (the session's body and error), read:
+//! the store's own error answer whatever the HTTP status, else the
+//! session's error (403 and 429 saying that the store is limiting requests
+//! and when to try again), else parseSearchAnswer of the body.
+ParseResult searchAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, qint64 limit);
+//! The same for a lookup, with parseLookupAnswer.
+ParseResult lookupAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, quint64 id);
 
 //! The one date reader of the process.
 const StoreDateFormatter &storeDateFormatter();

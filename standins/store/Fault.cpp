@@ -43,9 +43,12 @@ std::optional<Fault> Fault::fromString(const QString &text, QString *errorMessag
         if (name == QLatin1String("delay")) {
             fault.delayMs = argument.toInt(&ok);
             ok = ok && fault.delayMs >= 0;
+        } else if (name == QLatin1String("retry-after")) {
+            fault.retryAfterSeconds = argument.toInt(&ok);
+            ok = ok && fault.retryAfterSeconds >= 0;
         } else {
             if (hasAction) {
-                fail(errorMessage, QStringLiteral("\"%1\": only delay can be combined with another fault").arg(text));
+                fail(errorMessage, QStringLiteral("\"%1\": only delay and retry-after can be combined with another fault").arg(text));
                 return std::nullopt;
             }
             hasAction = true;
@@ -68,8 +71,12 @@ std::optional<Fault> Fault::fromString(const QString &text, QString *errorMessag
                     fault.status = argument.toInt(&ok);
                     ok = ok && fault.status >= 400 && fault.status <= 599;
                 }
+            } else if (name == QLatin1String("impostor") && hasArgument) {
+                fault.action = Action::Impostor;
+                fault.impostorId = argument.toLongLong(&ok);
+                ok = ok && fault.impostorId >= 0;
             } else {
-                fail(errorMessage, QStringLiteral("\"%1\": unknown fault \"%2\" (delay:MS, close, truncate, non-json, huge[:SIZE], huge-unsized[:SIZE], error[:STATUS])").arg(text, item));
+                fail(errorMessage, QStringLiteral("\"%1\": unknown fault \"%2\" (delay:MS, retry-after:S, close, truncate, non-json, huge[:SIZE], huge-unsized[:SIZE], error[:STATUS], impostor:ID)").arg(text, item));
                 return std::nullopt;
             }
         }
@@ -94,6 +101,9 @@ QString Fault::toString() const
     case Action::Huge: items.append(QStringLiteral("huge:%1").arg(hugeBytes)); break;
     case Action::HugeUnsized: items.append(QStringLiteral("huge-unsized:%1").arg(hugeBytes)); break;
     case Action::ServerError: items.append(QStringLiteral("error:%1").arg(status)); break;
+    case Action::Impostor: items.append(QStringLiteral("impostor:%1").arg(impostorId)); break;
     }
+    if (retryAfterSeconds >= 0)
+        items.append(QStringLiteral("retry-after:%1").arg(retryAfterSeconds));
     return items.isEmpty() ? QStringLiteral("delay:0") : items.join(QLatin1Char(','));
 }

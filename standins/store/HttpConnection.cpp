@@ -1,11 +1,11 @@
 #include "HttpConnection.h"
 
 #include "FaultPlan.h"
+#include "HttpRequestReader.h"
 #include "HttpResponse.h"
 #include "StoreService.h"
 
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTimer>
@@ -22,22 +22,6 @@ constexpr qint64 hugeWriteAhead = 1024 * 1024;
 
 const QByteArray s_hugeBodyStart = QByteArrayLiteral("{\"resultCount\":1,\"results\":[{\"wrapperType\":\"collection\",\"collectionName\":\"");
 
-QByteArray headerValue(const QList<QByteArray> &lines, const QByteArray &name)
-{
-    for (const QByteArray &line : lines) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(colon + 1).trimmed();
-    }
-    return {};
-}
-
-// Only a plain host name or address goes back into the answers' addresses.
-bool isSaneHost(const QByteArray &host)
-{
-    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:.]+\\])(:\\d{1,5})?$"));
-    return form.match(QString::fromLatin1(host)).hasMatch();
-}
 } // namespace
 
 HttpConnection::HttpConnection(qintptr descriptor, const ConnectionContext &context, QObject *parent)
@@ -102,37 +86,24 @@ void HttpConnection::readRequests()
 // complete request is there yet (or the connection is being closed).
 bool HttpConnection::parseRequest()
 {
-    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (m_buffer.size() > maximumHeadSize) {
-            m_busy = true;
-            send(HttpResponse::text(431, "Request head too large.\n"), false);
-        }
+    HttpRequestReader::Result read = HttpRequestReader::read(m_buffer, m_socket->isEncrypted(), m_socket->localPort());
+    switch (read.outcome) {
+    case HttpRequestReader::Outcome::Incomplete:
         return false;
-    }
-    const QList<QByteArray> lines = m_buffer.left(end).split('\n');
-    m_buffer.remove(0, end + 4);
-    QList<QByteArray> headers;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        headers.append(lines.at(i).trimmed());
-
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    m_busy = true;
-    if (requestLine.size() != 3 || !requestLine.at(1).startsWith('/') || !requestLine.at(2).startsWith("HTTP/1.")
-        || headerValue(headers, "Content-Length").toLongLong() > 0) {
+    case HttpRequestReader::Outcome::TooLarge:
+        m_busy = true;
+        send(HttpResponse::text(431, "Request head too large.\n"), false);
+        return false;
+    case HttpRequestReader::Outcome::Malformed:
+        m_busy = true;
         send(HttpResponse::text(400, "Only simple GET requests are understood.\n"), false);
         return false;
+    case HttpRequestReader::Outcome::Request:
+        break;
     }
-
-    HttpRequest request;
-    request.method = requestLine.at(0);
-    request.setTarget(requestLine.at(1));
-    const QByteArray host = headerValue(headers, "Host");
-    request.baseUrl = QStringLiteral("%1://%2").arg(m_socket->isEncrypted() ? QStringLiteral("https") : QStringLiteral("http"),
-                                                     isSaneHost(host) ? QString::fromLatin1(host)
-                                                                      : QStringLiteral("127.0.0.1:%1").arg(m_socket->localPort()));
-    const QByteArray connection = headerValue(headers, "Connection").toLower();
-    const bool keepAlive = requestLine.at(2) == "HTTP/1.1" ? connection != "close" : connection == "keep-alive";
+    m_busy = true;
+    const HttpRequest request = std::move(read.request);
+    const bool keepAlive = read.keepAlive;
 
     // Faults never touch the control path, or a test could lock itself out.
     const Fault fault = request.path == QLatin1String("/_control") ? Fault() : m_context.faults.faultFor(request.path);
@@ -149,9 +120,21 @@ void HttpConnection::answer(const HttpRequest &request, const Fault &fault, bool
     const QString delayed = fault.delayMs > 0 ? QStringLiteral(" after %1 ms").arg(fault.delayMs) : QString();
     switch (fault.action) {
     case Fault::Action::Answer: {
-        const HttpResponse response = m_context.service.respond(request);
+        HttpResponse response = m_context.service.respond(request);
         log(request, QStringLiteral("%1, %2 bytes%3").arg(response.status).arg(response.body.size()).arg(delayed));
-        send(response, keepAlive);
+        send(withRetryAfter(std::move(response), fault), keepAlive);
+        return;
+    }
+    case Fault::Action::Impostor: {
+        // The service answers several ids at once: the impostor's entries come first.
+        HttpRequest impostor = request;
+        for (auto &[key, value] : impostor.query) {
+            if (key == QLatin1String("id"))
+                value = QStringLiteral("%1,%2").arg(fault.impostorId).arg(value);
+        }
+        HttpResponse response = m_context.service.respond(impostor);
+        log(request, QStringLiteral("%1, %2 bytes with album %3 first%4").arg(response.status).arg(response.body.size()).arg(fault.impostorId).arg(delayed));
+        send(withRetryAfter(std::move(response), fault), keepAlive);
         return;
     }
     case Fault::Action::Close:
@@ -185,15 +168,22 @@ void HttpConnection::answer(const HttpRequest &request, const Fault &fault, bool
     }
     case Fault::Action::ServerError:
         log(request, QStringLiteral("%1, error body%2").arg(fault.status).arg(delayed));
-        send(HttpResponse::json(fault.status, {{QLatin1String("errorMessage"), QString::fromLatin1(HttpResponse::reasonPhrase(fault.status))}}),
+        send(withRetryAfter(HttpResponse::json(fault.status, {{QLatin1String("errorMessage"), QString::fromLatin1(HttpResponse::reasonPhrase(fault.status))}}), fault),
              keepAlive);
         return;
     }
 }
 
+HttpResponse HttpConnection::withRetryAfter(HttpResponse response, const Fault &fault)
+{
+    if (fault.retryAfterSeconds >= 0)
+        response.headers += "Retry-After: " + QByteArray::number(fault.retryAfterSeconds) + "\r\n";
+    return response;
+}
+
 void HttpConnection::send(const HttpResponse &response, bool keepAlive)
 {
-    m_socket->write(HttpResponse::head(response.status, response.contentType, response.body.size(), keepAlive));
+    m_socket->write(HttpResponse::head(response.status, response.contentType, response.body.size(), keepAlive, response.headers));
     m_socket->write(response.body);
     finishRequest(keepAlive);
 }

@@ -2,6 +2,7 @@
 
 #include "Fault.h"
 #include "HttpRequest.h"
+#include "HttpResponse.h"
 
 #include <QObject>
 #include <QSslConfiguration>
@@ -10,7 +11,6 @@ class FaultPlan;
 class QSocketNotifier;
 class QSslSocket;
 class StoreService;
-struct HttpResponse;
 
 //! What every connection shares: the answers, the faults and the TLS identity.
 struct ConnectionContext
@@ -39,12 +39,11 @@ private:
     void readRequests();
     bool parseRequest();
     void answer(const HttpRequest &request, const Fault &fault, bool keepAlive);
+    static HttpResponse withRetryAfter(HttpResponse response, const Fault &fault);
     void send(const HttpResponse &response, bool keepAlive);
     void writeHugeBody();
     void finishRequest(bool keepAlive);
     void log(const HttpRequest &request, const QString &outcome) const;
-
-    static constexpr qsizetype maximumHeadSize = 16 * 1024;
 
     const ConnectionContext &m_context;
     qintptr m_descriptor = -1; // owned until the socket takes it

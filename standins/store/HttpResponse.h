@@ -10,6 +10,8 @@ struct HttpResponse
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    //! Further header lines, each ending in CRLF.
+    QByteArray headers = {};
 
     static HttpResponse json(int status, const QJsonObject &object);
     static HttpResponse text(int status, const QByteArray &text);
@@ -17,5 +19,6 @@ struct HttpResponse
     static QByteArray reasonPhrase(int status);
     //! The status line and headers, ending with the empty line; a negative
     //! length leaves Content-Length out (the body then ends with the connection).
-    static QByteArray head(int status, const QByteArray &contentType, qint64 contentLength, bool keepAlive);
+    static QByteArray head(int status, const QByteArray &contentType, qint64 contentLength, bool keepAlive,
+                           const QByteArray &headers = {});
 };

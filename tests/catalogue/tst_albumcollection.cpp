@@ -32,6 +32,7 @@ private Q_SLOTS:
         QVERIFY(m_standIn.start());
         m_preferences.emplace();
         m_preferences->preferences().setStoreHost(m_standIn.host());
+        m_preferences->preferences().setStoreTrustedCertificates(m_standIn.certificatePath());
         m_preferences->preferences().setITunesStore(QStringLiteral("US"));
     }
     void init() { QVERIFY(m_standIn.control(QStringLiteral("clear=all"))); }
@@ -187,6 +188,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("domain");
         QTest::addColumn<qint64>("code");
         QTest::newRow("no album in the answer") << QString() << quint64(999999) << ErrorDomain::URL << qint64(URLErrorCode::BadServerResponse);
+        QTest::newRow("only another album") << QStringLiteral("fault=/lookup=impostor:1101") << quint64(999999) << ErrorDomain::URL << qint64(URLErrorCode::BadServerResponse);
+        QTest::newRow("server error") << QStringLiteral("fault=/lookup=error:503") << quint64(1101) << ErrorDomain::HTTP << qint64(503);
         QTest::newRow("not JSON") << QStringLiteral("fault=/lookup=non-json") << quint64(1101) << ErrorDomain::Cocoa << qint64(CocoaErrorCode::PropertyListReadCorrupt);
         QTest::newRow("dropped") << QStringLiteral("fault=/lookup=close") << quint64(1101) << ErrorDomain::URL << qint64(URLErrorCode::NetworkConnectionLost);
     }
@@ -209,6 +212,24 @@ private Q_SLOTS:
         QCOMPARE(error->domain(), domain);
         QCOMPARE(error->code(), code);
         QVERIFY(!error->localizedDescription().isEmpty());
+        QVERIFY2(!error->localizedDescription().contains(domain), qPrintable(error->localizedDescription()));
+    }
+
+    void impostorIsNotTaken()
+    {
+        // The answer names album 1101 first; its songs must not land in album 1102.
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=impostor:1101")));
+        AlbumCollection collection;
+        QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
+        collection.addAlbum(makeAlbum(1102, QStringLiteral("Quiet Hours")));
+        QTRY_COMPARE(finished.size(), 1);
+        const auto loaded = collection.at(0);
+        QCOMPARE(collection.errorForAlbum(loaded), nullptr);
+        QCOMPARE(loaded->id(), quint64(1102));
+        QCOMPARE(loaded->name(), QStringLiteral("Quiet Hours"));
+        QCOMPARE(loaded->tracks().size(), 9);
+        for (const auto &track : loaded->tracks())
+            QCOMPARE(track->id() / 100, quint64(1102));
     }
 
 private:

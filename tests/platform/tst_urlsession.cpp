@@ -8,13 +8,20 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace {
 
+//! "hello" compressed with gzip, as a server sends it.
+const QByteArray gzipHello = QByteArrayLiteral("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\x07\x00\x86\xa6\x10\x36\x05\x00\x00\x00");
+
 //! Answers each GET by its path: "/ok", "/status/N", "/silent" (never
 //! answers), "/close", "/truncated", "/declared/N" (announces N bytes, sends
-//! none), "/stream/N" (N bytes, no length, then closes).
+//! none), "/stream/N" (N bytes, no length, then closes), "/retry/T" (429
+//! with Retry-After: T), "/coded/NAME" (hello in the Content-Encoding NAME:
+//! gzip, deflate, cut-gzip (its end missing), bad-gzip, plain (a gzip
+//! header over plain text), br), "/drip" (a byte every 50 ms, forever).
 class TinyServer final : public QObject
 {
 public:
@@ -56,6 +63,27 @@ private:
             socket->disconnectFromHost();
         } else if (path.startsWith("/declared/")) {
             respond("200 OK", "Content-Length: " + path.mid(10) + "\r\n", {});
+        } else if (path.startsWith("/retry/")) {
+            respond("429 Too Many Requests", "Retry-After: " + QByteArray::fromPercentEncoding(path.mid(7)) + "\r\nContent-Length: 2\r\n", "{}");
+            socket->disconnectFromHost();
+        } else if (path.startsWith("/coded/")) {
+            const QByteArray name = path.mid(7);
+            const QHash<QByteArray, std::pair<QByteArray, QByteArray>> codings{
+                {"gzip", {"gzip", gzipHello}},
+                {"deflate", {"deflate", qCompress("hello").mid(4)}},
+                {"cut-gzip", {"gzip", gzipHello.first(12)}},
+                {"bad-gzip", {"gzip", gzipHello.first(10) + "garbage!garbage!"}},
+                {"plain", {"gzip", "hello"}},
+                {"br", {"br", "hello"}},
+            };
+            const auto [coding, body] = codings.value(name);
+            respond("200 OK", "Content-Encoding: " + coding + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n", body);
+            socket->disconnectFromHost();
+        } else if (path == "/drip") {
+            respond("200 OK", "Content-Length: 100000\r\n", {});
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            timer->start(50);
         } else if (path.startsWith("/stream/")) {
             respond("200 OK", {}, QByteArray(path.mid(8).toInt(), 'x'));
             socket->disconnectFromHost();
@@ -113,22 +141,105 @@ private Q_SLOTS:
         QCOMPARE(server.requests(), 1);
     }
 
-    void errorStatusStillGivesTheBody_data()
+    void errorStatusIsAnErrorWithItsBody_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("400") << 400;
+        QTest::newRow("404") << 404;
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+    }
+    void errorStatusIsAnErrorWithItsBody()
+    {
+        QFETCH(int, status);
+        UrlSession::Configuration configuration;
+        configuration.errorStatusFails = true;
+        UrlSession session(configuration);
+        Received received;
+        session.dataTask(m_server.url("/status/" + QString::number(status)), received.completion())->resume();
+        QTRY_COMPARE(received.calls, 1);
+        QVERIFY(received.error);
+        QCOMPARE(received.error->domain(), ErrorDomain::HTTP);
+        QCOMPARE(received.code(), qint64(status));
+        QVERIFY2(received.error->localizedDescription().contains(QStringLiteral("%1 Whatever").arg(status)), qPrintable(received.error->localizedDescription()));
+        QVERIFY(!received.error->userInfo().contains(ErrorKey::RetryAfter));
+        // The store's error answers are read from it.
+        QCOMPARE(received.body, QByteArray("{\"a\":\"b\"}"));
+    }
+
+    void errorStatusIsAnAnswerByDefault_data()
     {
         QTest::addColumn<QString>("status");
-        QTest::newRow("400") << "400";
-        QTest::newRow("404") << "404";
-        QTest::newRow("500") << "500";
+        QTest::addColumn<bool>("errorStatusFails");
+        QTest::newRow("404 by default") << "404" << false;
+        QTest::newRow("500 by default") << "500" << false;
+        QTest::newRow("203 when error statuses fail") << "203" << true;
     }
-    void errorStatusStillGivesTheBody()
+    void errorStatusIsAnAnswerByDefault()
     {
         QFETCH(QString, status);
-        UrlSession session;
+        QFETCH(bool, errorStatusFails);
+        UrlSession::Configuration configuration;
+        configuration.errorStatusFails = errorStatusFails;
+        UrlSession session(configuration);
         Received received;
         session.dataTask(m_server.url("/status/" + status), received.completion())->resume();
         QTRY_COMPARE(received.calls, 1);
         QVERIFY(!received.error);
         QCOMPARE(received.body, QByteArray("{\"a\":\"b\"}"));
+    }
+
+    void retryAfter_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("seconds") << "120" << QDateTime::currentDateTimeUtc().addSecs(120);
+        QTest::newRow("HTTP date") << "Wed, 21 Oct 2037 07:28:00 GMT" << QDateTime(QDate(2037, 10, 21), QTime(7, 28), Qt::UTC);
+        QTest::newRow("unreadable") << "soon" << QDateTime();
+    }
+    void retryAfter()
+    {
+        QFETCH(QString, header);
+        QFETCH(QDateTime, expected);
+        UrlSession::Configuration configuration;
+        configuration.errorStatusFails = true;
+        UrlSession session(configuration);
+        Received received;
+        session.dataTask(m_server.url("/retry/" + QUrl::toPercentEncoding(header)), received.completion())->resume();
+        QTRY_COMPARE(received.calls, 1);
+        QCOMPARE(received.code(), qint64(429));
+        const QDateTime retry = received.error->userInfo().value(ErrorKey::RetryAfter).toDateTime();
+        QCOMPARE(retry.isValid(), expected.isValid());
+        if (expected.isValid())
+            QVERIFY2(std::abs(retry.secsTo(expected)) <= 5, qPrintable(retry.toString(Qt::ISODate)));
+    }
+
+    void decodedBodies_data()
+    {
+        QTest::addColumn<QString>("coding");
+        QTest::newRow("gzip") << "gzip";
+        QTest::newRow("deflate") << "deflate";
+    }
+    void decodedBodies()
+    {
+        QFETCH(QString, coding);
+        UrlSession session;
+        Received received;
+        session.dataTask(m_server.url("/coded/" + coding), received.completion())->resume();
+        QTRY_COMPARE(received.calls, 1);
+        QVERIFY(!received.error);
+        QCOMPARE(received.body, QByteArray("hello"));
+    }
+
+    void deadlineEndsASteadyTrickle()
+    {
+        // Bytes come far more often than the idle time-out, so only the deadline can end it.
+        UrlSession session({std::chrono::milliseconds(500), 1000000, std::chrono::milliseconds(1500)});
+        Received received;
+        session.dataTask(m_server.url("/drip"), received.completion())->resume();
+        QTRY_COMPARE_WITH_TIMEOUT(received.calls, 1, 20000);
+        QCOMPARE(received.code(), qint64(URLErrorCode::TimedOut));
+        QCOMPARE(received.body, std::nullopt);
     }
 
     void failures_data()
@@ -141,6 +252,13 @@ private Q_SLOTS:
         QTest::newRow("announced too large") << m_server.url("/declared/2000000") << qint64(URLErrorCode::DataLengthExceedsMaximum);
         QTest::newRow("streamed too large") << m_server.url("/stream/2000000") << qint64(URLErrorCode::DataLengthExceedsMaximum);
         QTest::newRow("unsupported scheme") << QUrl("gopher://127.0.0.1/") << qint64(URLErrorCode::UnsupportedURL);
+        QTest::newRow("local file") << QUrl::fromLocalFile(QStringLiteral(SORRELBY_TEST_DATA_DIR "/tst_urlsession-certificate.pem")) << qint64(URLErrorCode::UnsupportedURL);
+        QTest::newRow("resource") << QUrl("qrc:/qt-project.org/qmime/freedesktop.org.xml") << qint64(URLErrorCode::UnsupportedURL);
+        QTest::newRow("data") << QUrl("data:text/plain,hello") << qint64(URLErrorCode::UnsupportedURL);
+        QTest::newRow("gzip cut short") << m_server.url("/coded/cut-gzip") << qint64(URLErrorCode::CannotDecodeContentData);
+        QTest::newRow("corrupt gzip") << m_server.url("/coded/bad-gzip") << qint64(URLErrorCode::CannotDecodeContentData);
+        QTest::newRow("plain text called gzip") << m_server.url("/coded/plain") << qint64(URLErrorCode::CannotDecodeContentData);
+        QTest::newRow("coding never asked for") << m_server.url("/coded/br") << qint64(URLErrorCode::CannotDecodeContentData);
         QTest::newRow("relative address") << QUrl("/ok") << qint64(URLErrorCode::UnsupportedURL);
         QTest::newRow("no address") << QUrl() << qint64(URLErrorCode::BadURL);
         QTest::newRow("refused") << refusingURL() << qint64(URLErrorCode::CannotConnectToHost);

@@ -85,6 +85,12 @@ private Q_SLOTS:
                                  << QVariant(QUrl("https://a.example.com/x?y=1"));
         QTest::newRow("address with a space") << QByteArray("\"https://a.example.com/x y\"") << QVariant("https://a.example.com/x y") << none << none << none;
         QTest::newRow("relative address") << QByteArray("\"x/y\"") << QVariant("x/y") << none << none << none;
+        // Found by fuzz/answer-parser: a plain-looking host that QUrl refuses must not pass unread.
+        const QByteArray longLabel = "https://images." + QByteArray(64, 'n') + ".com/100x100bb.jpg";
+        QTest::newRow("host label of 64 letters") << "\"" + longLabel + "\"" << QVariant(QString::fromLatin1(longLabel)) << none << none << none;
+        const QByteArray longestLabel = "https://images." + QByteArray(63, 'n') + ".com/100x100bb.jpg";
+        QTest::newRow("host label of 63 letters") << "\"" + longestLabel + "\"" << QVariant(QString::fromLatin1(longestLabel)) << none << none
+                                                  << QVariant(QUrl(QString::fromLatin1(longestLabel)));
     }
     void typedReaders()
     {
@@ -98,7 +104,8 @@ private Q_SLOTS:
         QCOMPARE(asVariant(map.text(Field::TrackName)), text);
         QCOMPARE(asVariant(map.integer(Field::TrackName)), integer);
         QCOMPARE(asVariant(map.unsignedInteger(Field::TrackName)), unsignedInteger);
-        QCOMPARE(asVariant(map.address(Field::TrackName)), address);
+        const std::optional<iTunesAPI::Address> readAddress = map.address(Field::TrackName);
+        QCOMPARE(readAddress ? QVariant(readAddress->url()) : QVariant(), address);
         QCOMPARE(map.text(Field::TrackId), std::nullopt);
     }
 

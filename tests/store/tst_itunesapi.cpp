@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrlQuery>
@@ -158,15 +159,15 @@ private Q_SLOTS:
         QTest::newRow("DE, 25 results")
             << "itunes.apple.com" << qint64(25) << "DE" << false
             << QByteArray("https://itunes.apple.com/search?term=%61%62&media=music&entity=album&limit=25&country=DE")
-            << QByteArray("http://itunes.apple.com/lookup?id=123&entity=song&country=DE&limit=200");
+            << QByteArray("https://itunes.apple.com/lookup?id=123&entity=song&country=DE&limit=200");
         QTest::newRow("English texts")
             << "itunes.apple.com" << qint64(10) << "US" << true
             << QByteArray("https://itunes.apple.com/search?term=%61%62&media=music&entity=album&limit=10&country=US&lang=en")
-            << QByteArray("http://itunes.apple.com/lookup?id=123&entity=song&country=US&limit=200&lang=en");
+            << QByteArray("https://itunes.apple.com/lookup?id=123&entity=song&country=US&limit=200&lang=en");
         QTest::newRow("host with port, negative limit kept")
             << "127.0.0.1:8443" << qint64(-5) << "jp" << false
             << QByteArray("https://127.0.0.1:8443/search?term=%61%62&media=music&entity=album&limit=-5&country=jp")
-            << QByteArray("http://127.0.0.1:8443/lookup?id=123&entity=song&country=jp&limit=200");
+            << QByteArray("https://127.0.0.1:8443/lookup?id=123&entity=song&country=jp&limit=200");
     }
     void addresses()
     {
@@ -206,8 +207,8 @@ private Q_SLOTS:
         QCOMPARE(first.toEncoded(), QByteArray("https://itunes.apple.com/search?term=x&media=music&entity=album&limit=10&country=US"));
         QCOMPARE(iTunesAPI::searchURLForTerm(QStringLiteral("x"))->toEncoded(),
                  QByteArray("https://store.example.com/search?term=x&media=music&entity=album&limit=50&country=FR&lang=en"));
-        QCOMPARE(firstLookup.toEncoded(), QByteArray("http://itunes.apple.com/lookup?id=1&entity=song&country=US&limit=200"));
-        QCOMPARE(iTunesAPI::lookupURLForId(1).toEncoded(), QByteArray("http://store.example.com/lookup?id=1&entity=song&country=FR&limit=200&lang=en"));
+        QCOMPARE(firstLookup.toEncoded(), QByteArray("https://itunes.apple.com/lookup?id=1&entity=song&country=US&limit=200"));
+        QCOMPARE(iTunesAPI::lookupURLForId(1).toEncoded(), QByteArray("https://store.example.com/lookup?id=1&entity=song&country=FR&limit=200&lang=en"));
     }
 
     void storeErrorsArePlatformErrors()
@@ -217,7 +218,10 @@ private Q_SLOTS:
             QCOMPARE(platformError->domain(), QStringLiteral("Sorrelby.iTunesAPI.Error"));
             QCOMPARE(platformError->code(), qint64(error));
             QCOMPARE(iTunesAPI::storeError(platformError), error);
+            // Words, not the generic "(domain error code.)".
+            QVERIFY2(!platformError->localizedDescription().contains(QStringLiteral("Sorrelby.iTunesAPI.Error")), qPrintable(platformError->localizedDescription()));
         }
+        QVERIFY(iTunesAPI::makeError(iTunesAPI::Error::UnknownError, QStringLiteral("Service down"))->localizedDescription().contains(QStringLiteral("“Service down”")));
         QCOMPARE(iTunesAPI::storeError(Error::make(ErrorDomain::URL, 0)), std::nullopt);
     }
 
@@ -269,6 +273,14 @@ private Q_SLOTS:
         QTest::newRow("view address invalid") << answer({with(albumEntry(1), "collectionViewUrl", "http://exa mple.com/")}) << "";
         QTest::newRow("view address relative") << answer({with(albumEntry(1), "collectionViewUrl", "album/1")}) << "";
         QTest::newRow("artwork address empty") << answer({with(albumEntry(1), "artworkUrl100", "")}) << "";
+        // Only web addresses: a file: cover would be read from the disk and copied into the cover folder.
+        QTest::newRow("artwork from a local file") << answer({with(albumEntry(1), "artworkUrl100", "file:///home/user/secret/100x100bb.jpg")}) << "";
+        QTest::newRow("artwork from a local path") << answer({with(albumEntry(1), "artworkUrl60", "file:/etc/passwd")}) << "";
+        QTest::newRow("artwork as data") << answer({with(albumEntry(1), "artworkUrl60", "data:image/png;base64,AAAA")}) << "";
+        QTest::newRow("artwork from ftp") << answer({with(albumEntry(1), "artworkUrl100", "ftp://images.example.com/100x100bb.jpg")}) << "";
+        QTest::newRow("view address as script") << answer({with(albumEntry(1), "collectionViewUrl", "javascript:alert(1)")}) << "";
+        QTest::newRow("view address without host") << answer({with(albumEntry(1), "collectionViewUrl", "https:///album/1")}) << "";
+        QTest::newRow("plain http kept") << answer({with(albumEntry(1), "artworkUrl100", "http://images.example.com/100x100bb.jpg")}) << "1 Album []";
         QTest::newRow("good entries around a bad one")
             << answer({albumEntry(1), with(albumEntry(2), "releaseDate", 2005), albumEntry(3)}) << "1 Album []; 3 Album []";
 
@@ -346,6 +358,136 @@ private Q_SLOTS:
         QCOMPARE(result.albums[0]->censoredName(), QStringLiteral("F**k Yeah"));
         QCOMPARE(result.albums[1]->releaseDate(), QDateTime(QDate(2000, 1, 1), QTime(4, 0), Qt::UTC));
         QCOMPARE(result.albums[2]->artistName(), QStringLiteral("Various Artists"));
+    }
+
+    void lookupGivesTheAlbumAskedFor_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("alone") << answer({albumEntry(5), songEntry(5, 1, 2), songEntry(5, 1, 1)}) << "5 Album [1.1 1.2]";
+        // A lower id came first in the album list and was taken for the looked-up album.
+        QTest::newRow("impostor with a lower id") << answer({albumEntry(1, "Impostor"), songEntry(1, 1, 1, "Impostor"), albumEntry(5), songEntry(5, 1, 1)})
+                                                  << "5 Album [1.1]";
+        QTest::newRow("impostor's songs ignored") << answer({albumEntry(5), songEntry(3, 1, 1, "Impostor"), songEntry(5, 1, 2)}) << "5 Album [1.2]";
+        QTest::newRow("only another album") << answer({albumEntry(1, "Impostor"), songEntry(1, 1, 1, "Impostor")}) << "no album";
+        QTest::newRow("empty") << answer({}) << "no album";
+        QTest::newRow("album unreadable") << answer({with(albumEntry(5), "artworkUrl60", "file:/etc/passwd")}) << "no album";
+    }
+    void lookupGivesTheAlbumAskedFor()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, expected);
+        const iTunesAPI::ParseResult parsed = iTunesAPI::parseLookupAnswer(data, 5);
+        const iTunesAPI::ParseResult read = iTunesAPI::lookupAnswer(data, nullptr, 5);
+        if (expected == QLatin1String("no album")) {
+            QVERIFY(parsed.error);
+            QCOMPARE(parsed.error->localizedDescription(), QStringLiteral("The store's answer holds no album."));
+            QCOMPARE(parsed.error->code(), qint64(URLErrorCode::BadServerResponse));
+            QVERIFY(read.error);
+            QCOMPARE(*read.error, *parsed.error);
+        } else {
+            QCOMPARE(summary(parsed), expected);
+            QCOMPARE(summary(read), expected);
+        }
+    }
+
+    void searchKeepsAtMostItsLimit_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fewer than the limit") << qint64(10) << "3 Album []; 5 Album []; 9 Album []; 12 Album []";
+        QTest::newRow("the first two of the answer") << qint64(2) << "5 Album []; 9 Album []";
+        QTest::newRow("unreadable ones do not count") << qint64(3) << "5 Album []; 9 Album []; 12 Album []";
+        QTest::newRow("below 1 as the store reads it") << qint64(-5) << "9 Album []";
+    }
+    void searchKeepsAtMostItsLimit()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(QString, expected);
+        // In answer order 9, 5, (broken 7), 12, 3; the result list comes in id order.
+        const QByteArray data = answer({albumEntry(9), albumEntry(5), with(albumEntry(7), "releaseDate", "soon"), albumEntry(12), albumEntry(3)});
+        QCOMPARE(summary(iTunesAPI::parseSearchAnswer(data, limit)), expected);
+        QCOMPARE(summary(iTunesAPI::searchAnswer(data, nullptr, limit)), expected);
+    }
+
+    void searchOfManyAlbumsKeepsTheLimit()
+    {
+        QJsonArray entries;
+        for (int id = 1; id <= 10000; ++id)
+            entries.append(albumEntry(id));
+        const iTunesAPI::ParseResult result = iTunesAPI::parseSearchAnswer(answer(entries), 200);
+        QVERIFY(!result.error);
+        QCOMPARE(result.albums.size(), 200);
+        QCOMPARE(result.albums.last()->id(), 200u);
+    }
+
+    void whatARequestDelivered_data()
+    {
+        const auto http = [](int status, const QVariantMap &extra = {}) {
+            QVariantMap userInfo{{ErrorKey::LocalizedDescription, QStringLiteral("The server answered with the error %1.").arg(status)}};
+            userInfo.insert(extra);
+            return Error::make(ErrorDomain::HTTP, status, userInfo);
+        };
+        QTest::addColumn<std::optional<QByteArray>>("body");
+        QTest::addColumn<ErrorPtr>("error");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("country error under 400")
+            << std::optional(errorAnswer("Invalid value(s) for key(s): [country]")) << http(400) << iTunesAPI::ErrorDomain << qint64(0)
+            << "The store does not know the country chosen in the preferences.";
+        QTest::newRow("500 with the store's text") << std::optional(errorAnswer("Internal Server Error")) << http(500) << ErrorDomain::HTTP << qint64(500)
+                                                   << "The server answered with the error 500.";
+        QTest::newRow("404 with a page") << std::optional(QByteArray("<html>Not Found</html>")) << http(404) << ErrorDomain::HTTP << qint64(404)
+                                         << "The server answered with the error 404.";
+        QTest::newRow("429") << std::optional(QByteArray()) << http(429) << ErrorDomain::HTTP << qint64(429)
+                             << "The store is limiting requests and did not answer this one.";
+        QTest::newRow("403") << std::optional(QByteArray("<html>Forbidden</html>")) << http(403) << ErrorDomain::HTTP << qint64(403)
+                             << "The store is limiting requests and did not answer this one.";
+        QTest::newRow("transport failure") << std::optional<QByteArray>() << Error::make(ErrorDomain::URL, URLErrorCode::TimedOut, QStringLiteral("late"))
+                                           << ErrorDomain::URL << qint64(URLErrorCode::TimedOut) << "late";
+        QTest::newRow("nothing at all") << std::optional<QByteArray>() << ErrorPtr() << ErrorDomain::URL << qint64(URLErrorCode::ZeroByteResource)
+                                        << "The store sent an empty answer.";
+        QTest::newRow("200 with the store's text") << std::optional(errorAnswer("Service down")) << ErrorPtr() << iTunesAPI::ErrorDomain << qint64(2)
+                                                   << "The store answered with an error: “Service down”.";
+    }
+    void whatARequestDelivered()
+    {
+        QFETCH(std::optional<QByteArray>, body);
+        QFETCH(ErrorPtr, error);
+        QFETCH(QString, domain);
+        QFETCH(qint64, code);
+        QFETCH(QString, description);
+        for (const iTunesAPI::ParseResult &result : {iTunesAPI::searchAnswer(body, error, 10), iTunesAPI::lookupAnswer(body, error, 5)}) {
+            QVERIFY(result.error);
+            QVERIFY(result.albums.isEmpty());
+            QCOMPARE(result.error->domain(), domain);
+            QCOMPARE(result.error->code(), code);
+            QCOMPARE(result.error->localizedDescription(), description);
+        }
+    }
+
+    void limitingSaysWhenToTryAgain_data()
+    {
+        QTest::addColumn<QDateTime>("retry");
+        QTest::addColumn<QString>("suggestion");
+        QTest::newRow("not said") << QDateTime() << "Please wait a minute and try again.";
+        const QDateTime soon = QDateTime::currentDateTimeUtc().addSecs(90);
+        const QDateTime shown = soon.toLocalTime().addSecs(soon.time().second() ? 60 - soon.time().second() : 0);
+        QTest::newRow("in 90 seconds") << soon << QStringLiteral("Please try again at %1.").arg(QLocale().toString(shown.time(), QLocale::ShortFormat));
+        const QDateTime later(QDate(2037, 10, 21), QTime(7, 28), Qt::UTC);
+        QTest::newRow("another day") << later << QStringLiteral("Please try again at %1.").arg(QLocale().toString(later.toLocalTime(), QLocale::ShortFormat));
+    }
+    void limitingSaysWhenToTryAgain()
+    {
+        QFETCH(QDateTime, retry);
+        QFETCH(QString, suggestion);
+        QVariantMap userInfo;
+        if (retry.isValid())
+            userInfo.insert(ErrorKey::RetryAfter, retry);
+        const ErrorPtr error = iTunesAPI::lookupAnswer(QByteArray(), Error::make(ErrorDomain::HTTP, 429, userInfo), 5).error;
+        QVERIFY(error);
+        QCOMPARE(error->localizedRecoverySuggestion(), suggestion);
     }
 
     void errorAnswerWithResults()

@@ -15,20 +15,20 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <sys/resource.h>
 
 namespace {
 
-//! The client's view of one request: what the session delivered and, when
-//! a body came, what the parser made of it.
+//! The client's view of one request: what the session delivered and what
+//! the program's checks make of it (a lookup's or a search's).
 struct Outcome {
     std::optional<QByteArray> body;
     ErrorPtr error;
     iTunesAPI::ParseResult parsed;
 
-    //! The transport's error, else the parser's.
-    ErrorPtr failure() const { return error ? error : parsed.error; }
+    ErrorPtr failure() const { return parsed.error; }
     QString failureText() const
     {
         const ErrorPtr failed = failure();
@@ -38,14 +38,16 @@ struct Outcome {
 
 Outcome send(const QUrl &url, const UrlSession::Configuration &configuration = {})
 {
-    UrlSession session(configuration);
+    UrlSession session(iTunesAPI::sessionConfiguration(configuration));
     Outcome outcome;
     bool done = false;
     const auto task = session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
         outcome.body = body;
         outcome.error = error;
-        if (body)
-            outcome.parsed = iTunesAPI::parseAPIData(*body);
+        const QUrlQuery query(url);
+        outcome.parsed = url.path() == QLatin1String("/lookup")
+            ? iTunesAPI::lookupAnswer(body, error, query.queryItemValue(QStringLiteral("id")).toULongLong())
+            : iTunesAPI::searchAnswer(body, error, query.queryItemValue(QStringLiteral("limit")).toLongLong());
         done = true;
     });
     task->resume();
@@ -106,10 +108,10 @@ private Q_SLOTS:
         QCOMPARE(album.artwork()->url100().scheme(), QStringLiteral("https"));
     }
 
-    void lookupOverHTTP()
+    void lookupOverTrustedTLS()
     {
         const QUrl url = iTunesAPI::lookupURLForId(1102);
-        QCOMPARE(url.scheme(), QStringLiteral("http"));
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
         const Outcome outcome = send(url);
         QCOMPARE(outcome.failureText(), QStringLiteral("none"));
         QCOMPARE(outcome.parsed.albums.size(), 1);
@@ -129,11 +131,46 @@ private Q_SLOTS:
         QCOMPARE(outcome.parsed.albums.value(0)->name(), QStringLiteral("City at Dawn"));
     }
 
-    void unknownAlbumGivesNoAlbum()
+    void lookupGivesTheAlbumAskedForOrFails_data()
     {
-        const Outcome outcome = send(iTunesAPI::lookupURLForId(999999999));
-        QCOMPARE(outcome.failureText(), QStringLiteral("none"));
-        QVERIFY(outcome.parsed.albums.isEmpty());
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<quint64>("id");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unknown album") << QString() << quint64(999999999) << QString();
+        // 1101 sorts before 1102, and was taken for it.
+        QTest::newRow("impostor first") << "/lookup=impostor:1101" << quint64(1102) << "Quiet Hours";
+        QTest::newRow("only an impostor") << "/lookup=impostor:1101" << quint64(999999999) << QString();
+    }
+    void lookupGivesTheAlbumAskedForOrFails()
+    {
+        QFETCH(QString, fault);
+        QFETCH(quint64, id);
+        QFETCH(QString, expected);
+        if (!fault.isEmpty())
+            QVERIFY(m_standIn.control(QStringLiteral("fault=") + fault));
+        const Outcome outcome = send(iTunesAPI::lookupURLForId(id));
+        if (expected.isEmpty()) {
+            QVERIFY(outcome.failure());
+            QCOMPARE(outcome.failure()->localizedDescription(), QStringLiteral("The store's answer holds no album."));
+        } else {
+            QCOMPARE(outcome.failureText(), QStringLiteral("none"));
+            QCOMPARE(outcome.parsed.albums.size(), 1);
+            QCOMPARE(outcome.parsed.albums[0]->id(), id);
+            QCOMPARE(outcome.parsed.albums[0]->name(), expected);
+            QCOMPARE(outcome.parsed.albums[0]->tracks().size(), 9);
+        }
+    }
+
+    void searchKeepsTheNumberAskedFor()
+    {
+        // An answer larger than asked for: the stand-in is told 200, the program asked for 2.
+        const QUrl url(QStringLiteral("https://%1/search?term=the&media=music&entity=album&limit=200&country=US").arg(m_standIn.host()));
+        UrlSession session(iTunesAPI::sessionConfiguration());
+        std::optional<iTunesAPI::ParseResult> result;
+        session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) { result = iTunesAPI::searchAnswer(body, error, 2); })->resume();
+        QTRY_VERIFY(result);
+        QVERIFY(!result->error);
+        QCOMPARE(result->albums.size(), 2);
     }
 
     void untrustedCertificateFails()
@@ -146,8 +183,8 @@ private Q_SLOTS:
         const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour")));
         QCOMPARE(outcome.failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::ServerCertificateUntrusted));
         QCOMPARE(outcome.body, std::nullopt);
-        // Plain HTTP to the same server is unaffected.
-        QCOMPARE(send(iTunesAPI::lookupURLForId(1101)).failureText(), QStringLiteral("none"));
+        // Lookups are refused alike: nobody on the way can answer them.
+        QCOMPARE(send(iTunesAPI::lookupURLForId(1101)).failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::ServerCertificateUntrusted));
     }
 
     void failures_data()
@@ -158,8 +195,10 @@ private Q_SLOTS:
         QTest::newRow("closed") << "/lookup=close" << QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::NetworkConnectionLost);
         QTest::newRow("truncated") << "/lookup=truncate" << QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::NetworkConnectionLost);
         QTest::newRow("not JSON") << "/lookup=non-json" << QStringLiteral("NSCocoaErrorDomain %1").arg(CocoaErrorCode::PropertyListReadCorrupt);
-        QTest::newRow("server error") << "/lookup=error:500" << storeErrorText(iTunesAPI::Error::UnknownError);
         QTest::newRow("huge") << "/lookup=huge:64M" << QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::DataLengthExceedsMaximum);
+        QTest::newRow("server error") << "/lookup=error:500" << "Sorrelby.HTTPStatus 500";
+        QTest::newRow("not found") << "/lookup=error:404" << "Sorrelby.HTTPStatus 404";
+        QTest::newRow("unavailable") << "/lookup=error:503" << "Sorrelby.HTTPStatus 503";
     }
     void failures()
     {
@@ -168,6 +207,34 @@ private Q_SLOTS:
         QVERIFY(m_standIn.control(QStringLiteral("fault=") + fault));
         const Outcome outcome = send(iTunesAPI::lookupURLForId(1101), {std::chrono::milliseconds(500), 1024 * 1024});
         QCOMPARE(outcome.failureText(), expected);
+        // In words: never the generic "(domain error code.)".
+        QVERIFY2(!outcome.failure()->localizedDescription().contains(QStringLiteral(" error ") + QString::number(outcome.failure()->code()) + '.'),
+                 qPrintable(outcome.failure()->localizedDescription()));
+    }
+
+    void limitedRequests_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("retryGiven");
+        QTest::newRow("429 with Retry-After") << "error:429,retry-after:120" << true;
+        QTest::newRow("403 without") << "error:403" << false;
+    }
+    void limitedRequests()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, retryGiven);
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=") + QUrl::toPercentEncoding(fault)));
+        const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour")));
+        QVERIFY(outcome.failure());
+        QCOMPARE(outcome.failure()->localizedDescription(), QStringLiteral("The store is limiting requests and did not answer this one."));
+        const QDateTime retry = outcome.failure()->userInfo().value(ErrorKey::RetryAfter).toDateTime();
+        QCOMPARE(retry.isValid(), retryGiven);
+        if (retryGiven) {
+            QVERIFY(qAbs(QDateTime::currentDateTimeUtc().secsTo(retry) - 120) < 10);
+            QVERIFY(outcome.failure()->localizedRecoverySuggestion().startsWith(QStringLiteral("Please try again at ")));
+        } else {
+            QCOMPARE(outcome.failure()->localizedRecoverySuggestion(), QStringLiteral("Please wait a minute and try again."));
+        }
     }
 
     void hugeBodyIsNotKept()
@@ -206,9 +273,10 @@ private Q_SLOTS:
             url = iTunesAPI::lookupURLForId(1101);
         }
         const Outcome outcome = send(url);
-        // The error status is not a transport failure: the body says what went wrong.
-        QVERIFY(!outcome.error);
+        // The body says what went wrong better than the status does.
+        QCOMPARE(outcome.error->code(), 400);
         QCOMPARE(outcome.failureText(), expected);
+        QVERIFY(!outcome.failure()->localizedDescription().contains(QStringLiteral("Sorrelby.iTunesAPI.Error")));
     }
 
     void coverOfALookedUpAlbum()
@@ -241,13 +309,21 @@ private Q_SLOTS:
             QVERIFY(album.value("artwork").toObject().value("url100").toString().startsWith(QStringLiteral("https://")));
         }
 
-        query.start(QStringLiteral(SORRELBY_PROGRAM_STORE_QUERY), {"--host", m_standIn.host(), "lookup", "1101"});
+        query.start(QStringLiteral(SORRELBY_PROGRAM_STORE_QUERY), {"--host", m_standIn.host(), "--trust", m_standIn.certificatePath(), "lookup", "1101"});
         QVERIFY(query.waitForFinished(30000));
         QCOMPARE(query.exitCode(), 0);
         const QJsonObject album = QJsonDocument::fromJson(query.readAllStandardOutput()).object();
         QCOMPARE(album.value("id").toInteger(), 1101);
         QCOMPARE(album.value("tracks").toArray().size(), 12);
         QCOMPARE(album.value("tracks").toArray().first().toObject().value("trackNumber").toInt(), 1);
+
+        // The same checks as the program's: an answer without the album asked for fails.
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=impostor:1101")));
+        query.start(QStringLiteral(SORRELBY_PROGRAM_STORE_QUERY), {"--host", m_standIn.host(), "--trust", m_standIn.certificatePath(), "lookup", "999999"});
+        QVERIFY(query.waitForFinished(30000));
+        QCOMPARE(query.exitCode(), 1);
+        QCOMPARE(query.readAllStandardOutput(), QByteArray());
+        QVERIFY(query.readAllStandardError().contains("The store's answer holds no album."));
 
         // Without the certificate the search fails, and says why.
         query.start(QStringLiteral(SORRELBY_PROGRAM_STORE_QUERY), {"--host", m_standIn.host(), "search", "harbour"});

@@ -2,7 +2,8 @@
 //             search TERM | lookup ID | parse FILE | url search TERM | url lookup ID
 //
 // Prints the parsed albums as JSON, one album a line, or the request address
-// (url). A failure prints the error's domain, code and text on standard error
+// (url). Answers go through the program's own checks: a search keeps at most
+// its limit, a lookup gives the album asked for or fails. A failure prints the error's domain, code and text on standard error
 // and exits with 1; a bad command line exits with 2.
 
 #include "catalogue/Album.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -79,9 +81,8 @@ int fail(const ErrorPtr &error)
     return 1;
 }
 
-int printAlbums(const QByteArray &data)
+int printAlbums(const iTunesAPI::ParseResult &result)
 {
-    const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(data);
     if (result.error)
         return fail(result.error);
     for (const std::shared_ptr<Album> &album : result.albums)
@@ -89,13 +90,14 @@ int printAlbums(const QByteArray &data)
     return 0;
 }
 
-int fetchAndPrint(const QUrl &url)
+//! Fetches \a url and prints what \a read (the program's own checks) makes of it.
+int fetchAndPrint(const QUrl &url, const std::function<iTunesAPI::ParseResult(const std::optional<QByteArray> &, const ErrorPtr &)> &read)
 {
-    UrlSession session;
+    UrlSession session(iTunesAPI::sessionConfiguration());
     QEventLoop loop;
     int status = 1;
     const auto task = session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
-        status = error ? fail(error) : printAlbums(*body);
+        status = printAlbums(read(body, error));
         loop.quit();
     });
     task->resume();
@@ -163,24 +165,29 @@ int main(int argc, char *argv[])
     const QString command = arguments.takeFirst();
 
     QUrl url;
+    std::function<iTunesAPI::ParseResult(const std::optional<QByteArray> &, const ErrorPtr &)> read;
     if (command == QStringLiteral("search")) {
         const std::optional<QUrl> search = iTunesAPI::searchURLForTerm(arguments.join(QLatin1Char(' ')));
         if (!search)
             return usage(parser, QStringLiteral("the term gives no search address"));
         url = *search;
+        read = [limit = preferences.numberOfSearchResults()](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+            return iTunesAPI::searchAnswer(body, error, limit);
+        };
     } else if (command == QStringLiteral("lookup") && arguments.size() == 1) {
         bool ok = false;
         const quint64 id = arguments.first().toULongLong(&ok);
         if (!ok)
             return usage(parser, QStringLiteral("the album id must be a whole number"));
         url = iTunesAPI::lookupURLForId(id);
+        read = [id](const std::optional<QByteArray> &body, const ErrorPtr &error) { return iTunesAPI::lookupAnswer(body, error, id); };
     } else if (command == QStringLiteral("parse") && arguments.size() == 1 && !urlOnly) {
         QFile file(arguments.first());
         if (!file.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "store-query: %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
             return 1;
         }
-        return printAlbums(file.readAll());
+        return printAlbums(iTunesAPI::parseAPIData(file.readAll()));
     } else {
         return usage(parser, QStringLiteral("unknown command"));
     }
@@ -189,5 +196,5 @@ int main(int argc, char *argv[])
         std::printf("%s\n", url.toEncoded().constData());
         return 0;
     }
-    return fetchAndPrint(url);
+    return fetchAndPrint(url, read);
 }

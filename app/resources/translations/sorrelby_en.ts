@@ -2,19 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
-    <name>AlbumCollection</name>
-    <message>
-        <location filename="../../catalogue/AlbumCollection.cpp" line="122"/>
-        <source>The store sent an empty answer.</source>
-        <translation>The store sent an empty answer.</translation>
-    </message>
-    <message>
-        <location filename="../../catalogue/AlbumCollection.cpp" line="128"/>
-        <source>The store’s answer holds no album.</source>
-        <translation>The store’s answer holds no album.</translation>
-    </message>
-</context>
-<context>
     <name>AlbumTableCellView</name>
     <message>
         <location filename="../../rows/AlbumTableCellView.cpp" line="119"/>
@@ -182,37 +169,37 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="146"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="145"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="149"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="148"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="154"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="153"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="370"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="369"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="379"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="378"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="407"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="406"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
@@ -231,31 +218,19 @@
         <translation>Try Again</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="143"/>
-        <source>The media library is not running.</source>
-        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
-        <translation>The media library is not running.</translation>
-    </message>
-    <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="147"/>
-        <source>Nothing is selected in the media library.</source>
-        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
-        <translation>Nothing is selected in the media library.</translation>
-    </message>
-    <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="135"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="124"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="223"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="198"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="246"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="220"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -264,49 +239,37 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="248"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="222"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="261"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="235"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="263"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="237"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="266"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="240"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="268"/>
-        <source>Choose Folder…</source>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="242"/>
+        <source>Chose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
-        <translation>Choose Folder…</translation>
+        <translation>Chose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="333"/>
-        <source>Do you want to save the paired tracks before closing?</source>
-        <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
-        <translation>Do you want to save the paired tracks before closing?</translation>
-    </message>
-    <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="335"/>
-        <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
-        <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
-        <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
-    </message>
-    <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="270"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="244"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -327,67 +290,67 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="32"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="31"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="72"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="69"/>
         <source>Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="76"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
         <source>Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="79"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="76"/>
         <source>Save Artworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save Artworks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="83"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="80"/>
         <source>Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="88"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="85"/>
         <source>Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>Find</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="95"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="92"/>
         <source>Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="100"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="97"/>
         <source>Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="106"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="114"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="111"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="125"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="122"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
@@ -565,10 +528,70 @@
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="46"/>
+        <location filename="../../store/iTunesAPI.cpp" line="49"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>The data couldn’t be read because it isn’t in the correct format.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="94"/>
+        <source>The store does not know the country chosen in the preferences.</source>
+        <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
+        <translation>The store does not know the country chosen in the preferences.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="96"/>
+        <source>Please choose another country in the Store preferences.</source>
+        <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
+        <translation>Please choose another country in the Store preferences.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="100"/>
+        <source>The store does not know the language asked for.</source>
+        <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
+        <translation>The store does not know the language asked for.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="105"/>
+        <source>The store answered with an error.</source>
+        <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
+        <translation>The store answered with an error.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="108"/>
+        <source>The store answered with an error: “%1”.</source>
+        <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
+        <translation>The store answered with an error: “%1”.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="220"/>
+        <source>The store is limiting requests and did not answer this one.</source>
+        <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
+        <translation>The store is limiting requests and did not answer this one.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="225"/>
+        <source>Please wait a minute and try again.</source>
+        <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
+        <translation>Please wait a minute and try again.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="233"/>
+        <source>Please try again at %1.</source>
+        <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
+        <translation>Please try again at %1.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="253"/>
+        <source>The store sent an empty answer.</source>
+        <extracomment>Error message: a store request ended without an answer.</extracomment>
+        <translation>The store sent an empty answer.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="258"/>
+        <source>The store&apos;s answer holds no album.</source>
+        <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
+        <translation>The store&apos;s answer holds no album.</translation>
     </message>
 </context>
 </TS>

@@ -106,6 +106,8 @@ public:
     // Outline data source and delegate.
     int numberOfChildrenOfItem(OutlineView *outlineView, const OutlineItem &item) override;
     OutlineItem child(OutlineView *outlineView, int index, const OutlineItem &item) override;
+    //! The root items built once, not once per index.
+    QList<OutlineItem> childrenOfItem(OutlineView *outlineView, const OutlineItem &item) override;
     bool isItemExpandable(OutlineView *outlineView, const OutlineItem &item) override;
     bool isGroupItem(OutlineView *outlineView, const OutlineItem &item) override;
     bool shouldSelectItem(OutlineView *outlineView, const OutlineItem &item) override;

@@ -12,6 +12,7 @@
 
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 
 namespace {
 // Library tracks are equal by their identity in the library, not by object.
@@ -60,10 +61,15 @@ void MainViewController::addITunesSelection()
         alert->open();
         return;
     }
-    const QList<std::shared_ptr<iTunesTrack>> present = tracksInWindow();
+    // By identity in a set: a selection of thousands must not compare every pair.
+    QSet<quint64> present;
+    for (const auto &track : tracksInWindow())
+        present.insert(track->persistentId());
     for (const auto &track : application->selection()) {
-        if (!containsTrack(present, track))
-            appendUnique(m_unsortedTracks, track);
+        if (!present.contains(track->persistentId())) {
+            present.insert(track->persistentId());
+            m_unsortedTracks.append(track);
+        }
     }
     reloadData();
 }

@@ -199,7 +199,8 @@ private:
     void writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
     void writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
     void finishSave(const QList<SaveItem> &items);
-    void showArtworkFailureAlert(int failures);
+    //! Counts the failures and gives their reasons.
+    void showArtworkFailureAlert(const QList<ErrorPtr> &failures);
     void runOnMainThreadAndWait(const std::function<void()> &work);
 
     QPointer<OutlineView> m_outlineView;

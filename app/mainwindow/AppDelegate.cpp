@@ -60,11 +60,14 @@ void AppDelegate::showUnreadableSettings(QWidget *mainWindow, const DefaultsStor
         why = tr("The settings file “%1” holds lines that are not settings.").arg(file.filePath);
         break;
     }
-    const QString outcome = file.keptPath.isEmpty()
+    QString outcome;
+    if (file.keptPath.isEmpty()) {
         //: After the reason why the settings file was not read, when it could not be moved aside.
-        ? tr("It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.")
+        outcome = tr("It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.");
+    } else {
         //: After the reason why the settings file was not read. %1 is the path it was moved to.
-        : tr("It was kept unchanged as “%1”. Sorrelby starts with its default settings.").arg(file.keptPath);
+        outcome = tr("It was kept unchanged as “%1”. Sorrelby starts with its default settings.").arg(file.keptPath);
+    }
     //: Alert shown at start when the settings file could not be used.
     auto *alert = new QMessageBox(QMessageBox::Warning, QString(), tr("Your settings could not be read."), QMessageBox::NoButton, mainWindow);
     alert->setInformativeText(why + QLatin1Char(' ') + outcome);

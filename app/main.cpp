@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     window->show();
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, window, &QWidget::close);
-    delegate.applicationDidFinishLaunching();
+    delegate.applicationDidFinishLaunching(window);
 
     application.exec();
     return 0;

@@ -3,6 +3,9 @@
 // with 100 rows expanded, then with 2,000. Prints key=value lines: the time
 // and the library round trips per reload for each, what one saved() check
 // costs, the resident memory, and last the ratio of the two reload times.
+// Before that last line, a block on long lists: Add Selection of 10,000
+// library tracks, reloads with 1,000 and 10,000 unsorted tracks, a 2,000-album
+// search answer and a 100,000-song lookup in both orders.
 //
 // It runs itself inside dbus-run-session, so it never meets a user's media
 // application; the stand-ins are started from the build folder.
@@ -23,6 +26,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -34,6 +40,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
+#include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
@@ -47,6 +54,7 @@
 #include "preferences/Preferences.h"
 #include "rows/AlbumTableCellView.h"
 #include "rows/TrackTableCellView.h"
+#include "store/iTunesAPI.h"
 
 namespace {
 
@@ -54,6 +62,10 @@ constexpr int AlbumCount = 50;
 constexpr int TracksPerAlbum = 20;
 constexpr int TrackCount = AlbumCount * TracksPerAlbum;
 constexpr int Reloads = 30;
+// The library holds this many files; the paired part above selects the first TrackCount.
+constexpr int LongListTracks = 10000;
+constexpr int SearchAnswerAlbums = 2000;
+constexpr int LookupSongs = 100000;
 constexpr char PrivateBusVariable[] = "SORRELBY_BENCH_RELOAD_BUS";
 
 [[noreturn]] void fail(const QString &message)
@@ -78,8 +90,8 @@ void settle(int milliseconds)
     }
 }
 
-//! TrackCount small files in \a folder: the demo library's files, copied in turn.
-QStringList makeLibrary(const QString &work)
+//! \a count small files in \a folder: the demo library's files, copied in turn.
+QStringList makeLibrary(const QString &work, int count)
 {
     QProcess demo;
     demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -97,9 +109,9 @@ QStringList makeLibrary(const QString &work)
     const QString folder = work + QStringLiteral("/library");
     QDir().mkpath(folder);
     QStringList paths;
-    for (int i = 0; i < TrackCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString source = templates.at(i % templates.size());
-        const QString path = QStringLiteral("%1/%2.%3").arg(folder).arg(i, 4, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
+        const QString path = QStringLiteral("%1/%2.%3").arg(folder).arg(i, 5, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
         if (!QFile::copy(source, path))
             fail(QStringLiteral("cannot copy %1").arg(source));
         paths.append(path);
@@ -214,6 +226,147 @@ long residentKilobytes()
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
+//! Selects \a paths in the media library stand-in.
+void selectInLibrary(const QStringList &paths)
+{
+    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, QStringLiteral("/application"),
+                                                 QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
+    select << paths;
+    if (QDBusConnection::sessionBus().call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
+        fail(QStringLiteral("cannot select the tracks"));
+}
+
+//! Add Selection with \a paths selected, until their rows are in the
+//! outline (the selection may be fetched on a worker); milliseconds.
+double measureAddSelection(MainViewController &controller, const QStringList &paths)
+{
+    selectInLibrary(paths);
+    QElapsedTimer timer;
+    timer.start();
+    controller.addITunesSelection();
+    // The unsorted section: its header and one row per track.
+    for (const QDeadlineTimer deadline(120000); controller.outlineView()->numberOfRows() != paths.size() + 1;) {
+        if (deadline.hasExpired())
+            fail(QStringLiteral("Add Selection of %1 tracks gave %2 rows").arg(paths.size()).arg(controller.outlineView()->numberOfRows()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QJsonObject albumEntry(int index, const CoverServer &covers)
+{
+    const quint64 id = 300000 + index;
+    return QJsonObject{{QLatin1String("wrapperType"), QStringLiteral("collection")},
+                       {QLatin1String("collectionType"), QStringLiteral("Album")},
+                       {QLatin1String("collectionId"), qint64(id)},
+                       {QLatin1String("collectionName"), QStringLiteral("Long Album %1").arg(index)},
+                       {QLatin1String("collectionCensoredName"), QStringLiteral("Long Album %1").arg(index)},
+                       {QLatin1String("collectionViewUrl"), QStringLiteral("https://store.example/album/%1").arg(id)},
+                       {QLatin1String("artworkUrl60"), covers.coverUrl(200000 + index % AlbumCount, 60).toString()},
+                       {QLatin1String("artworkUrl100"), covers.coverUrl(200000 + index % AlbumCount, 100).toString()},
+                       {QLatin1String("trackCount"), 12},
+                       {QLatin1String("releaseDate"), QStringLiteral("2005-03-01T08:00:00Z")},
+                       {QLatin1String("primaryGenreName"), QStringLiteral("Rock")},
+                       {QLatin1String("artistName"), QStringLiteral("The Long Lists")}};
+}
+
+QByteArray answer(const QJsonArray &results)
+{
+    return QJsonDocument(QJsonObject{{QLatin1String("resultCount"), results.size()}, {QLatin1String("results"), results}}).toJson(QJsonDocument::Compact);
+}
+
+//! A lookup answer of one album with LookupSongs songs on ten discs, in
+//! ascending (the store's) or descending order.
+QByteArray lookupAnswer(const CoverServer &covers, bool ascending)
+{
+    QJsonObject album = albumEntry(0, covers);
+    QJsonArray results{album};
+    album.insert(QLatin1String("wrapperType"), QStringLiteral("track"));
+    album.insert(QLatin1String("kind"), QStringLiteral("song"));
+    album.insert(QLatin1String("discCount"), 10);
+    album.insert(QLatin1String("trackCount"), LookupSongs / 10);
+    for (int i = 0; i < LookupSongs; ++i) {
+        const int song = ascending ? i : LookupSongs - 1 - i;
+        QJsonObject entry = album;
+        entry.insert(QLatin1String("trackId"), qint64(1000000 + song));
+        entry.insert(QLatin1String("trackName"), QStringLiteral("Part %1").arg(song));
+        entry.insert(QLatin1String("trackCensoredName"), QStringLiteral("Part %1").arg(song));
+        entry.insert(QLatin1String("discNumber"), 1 + song / (LookupSongs / 10));
+        entry.insert(QLatin1String("trackNumber"), 1 + song % (LookupSongs / 10));
+        results.append(entry);
+    }
+    return answer(results);
+}
+
+//! Parsing the answer and reading the album's tracks, as a finished lookup does; milliseconds.
+double measureLookup(const QByteArray &body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(body);
+    if (result.albums.size() != 1 || result.albums.first()->tracks().size() != LookupSongs)
+        fail(QStringLiteral("the lookup answer gave no album of %1 songs").arg(LookupSongs));
+    return timer.nsecsElapsed() / 1e6;
+}
+
+//! Add Selection, reloads with long unsorted lists, a long search answer and
+//! a long lookup, each in a window of its own. Prints its own block.
+void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingConnection &transport,
+                          const CoverServer &covers)
+{
+    double addMilliseconds[2] = {};
+    double reloadMilliseconds[2] = {};
+    const int counts[2] = {LongListTracks / 10, LongListTracks};
+    for (int i = 0; i < 2; ++i) {
+        MainViewController controller;
+        controller.resize(800, 600);
+        controller.show();
+        settle(200);
+        addMilliseconds[i] = measureAddSelection(controller, libraryPaths.first(counts[i]));
+        reloadMilliseconds[i] = measureReloads(controller, transport).millisecondsPerReload;
+    }
+
+    // What a search's completion does with the answer: parse it, keep its
+    // results and show them.
+    QJsonArray albums;
+    for (int i = 0; i < SearchAnswerAlbums; ++i)
+        albums.append(albumEntry(i, covers));
+    const QByteArray searchAnswer = answer(albums);
+    double searchMilliseconds = 0;
+    {
+        MainViewController controller;
+        controller.resize(800, 600);
+        controller.show();
+        settle(200);
+        QElapsedTimer timer;
+        timer.start();
+        const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(searchAnswer);
+        QList<std::shared_ptr<SearchResult>> results;
+        for (const auto &album : result.albums)
+            results.append(std::make_shared<SearchResult>(*album));
+        controller.setSearchResults(results);
+        controller.setShowsSearch(true);
+        controller.reloadData();
+        QCoreApplication::processEvents();
+        searchMilliseconds = timer.nsecsElapsed() / 1e6;
+        if (controller.outlineView()->numberOfRows() != SearchAnswerAlbums + 1)
+            fail(QStringLiteral("%1 search rows instead of %2").arg(controller.outlineView()->numberOfRows()).arg(SearchAnswerAlbums + 1));
+        settle(300); // the covers of the rows on screen, before the window goes
+    }
+
+    const double lookupAscending = measureLookup(lookupAnswer(covers, true));
+    const double lookupDescending = measureLookup(lookupAnswer(covers, false));
+
+    std::printf("ms_add_1000_tracks=%.3f\n", addMilliseconds[0]);
+    std::printf("ms_add_10000_tracks=%.3f\n", addMilliseconds[1]);
+    std::printf("ms_reload_1000_unsorted=%.3f\n", reloadMilliseconds[0]);
+    std::printf("ms_reload_10000_unsorted=%.3f\n", reloadMilliseconds[1]);
+    std::printf("ms_search_2000_albums=%.3f\n", searchMilliseconds);
+    std::printf("ms_lookup_100000_songs_ascending=%.3f\n", lookupAscending);
+    std::printf("ms_lookup_100000_songs_descending=%.3f\n", lookupDescending);
+    std::printf("ratio_10000_to_1000_unsorted=%.3f\n", reloadMilliseconds[1] / reloadMilliseconds[0]);
+}
+
 int runOnPrivateBus(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
@@ -243,7 +396,8 @@ int main(int argc, char *argv[])
     if (!work.isValid())
         fail(QStringLiteral("no temporary folder"));
 
-    const QStringList paths = makeLibrary(work.path());
+    const QStringList libraryPaths = makeLibrary(work.path(), LongListTracks);
+    const QStringList paths = libraryPaths.first(TrackCount);
     const CoverServer covers(work.path());
     QProcess standIn;
     standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -256,11 +410,7 @@ int main(int argc, char *argv[])
         if (deadline.hasExpired() || standIn.state() != QProcess::Running)
             fail(QStringLiteral("the media library stand-in did not start"));
     }
-    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, QStringLiteral("/application"),
-                                                 QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
-    select << paths;
-    if (bus.call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
-        fail(QStringLiteral("cannot select the tracks"));
+    selectInLibrary(paths);
     // The window's own application object, so that the rows read its state.
     const std::shared_ptr<iTunesApplication> library = iTunesApplication::sharedApplication();
     const auto &transport = static_cast<const DBusScriptingConnection &>(*library->connection());
@@ -376,6 +526,7 @@ int main(int argc, char *argv[])
         std::printf("saved_round_trips_per_paired_track=%.2f\n", savedRoundTrips);
         std::printf("covers_shown=%d\n", int(coveredAlbums.size()));
         std::printf("resident_kb_50_albums=%ld\n", residentKilobytes());
+        printLongListFigures(libraryPaths, transport, covers);
         std::printf("ratio_2000_to_100=%.3f\n", large.millisecondsPerReload / small.millisecondsPerReload);
     }
     standIn.terminate();

@@ -1,8 +1,18 @@
 #include "DefaultsStore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringTokenizer>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 static QString standardFilePath()
 {
@@ -18,9 +28,90 @@ DefaultsStore::DefaultsStore()
 {
 }
 
-DefaultsStore::DefaultsStore(const QString &filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+namespace {
+
+using UnreadableFile = DefaultsStore::UnreadableFile;
+
+bool isPresent(const QString &path)
 {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(QFile::encodeName(path).toStdString(), error));
+}
+
+//! Whether every line of \a text is a setting, a group, a comment or
+//! blank. QSettings passes over other lines when it reads and drops them
+//! when it writes, so a file of them is not a settings file.
+bool isSettingsText(QStringView text)
+{
+    if (text.startsWith(QChar::ByteOrderMark))
+        text = text.sliced(1);
+    bool continued = false;
+    for (QStringView line : QStringTokenizer(text, u'\n')) {
+        line = line.trimmed();
+        const bool continuation = std::exchange(continued, line.endsWith(u'\\'));
+        if (continuation || line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'[')
+            || line.contains(u'='))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+//! Why the settings file at \a path cannot be used as it is; nothing for a
+//! readable one, or none at all.
+std::optional<UnreadableFile> problemReading(const QString &path)
+{
+    // A link that leads nowhere readable is the user's too.
+    if (!isPresent(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return UnreadableFile{path, {}, UnreadableFile::Reason::CannotOpen, file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return UnreadableFile{path, {}, UnreadableFile::Reason::CannotOpen, file.errorString()};
+    // QSettings reads UTF-8 and would write back whatever it made of other bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        return UnreadableFile{path, {}, UnreadableFile::Reason::NotUtf8Text, {}};
+    if (!isSettingsText(text) || QSettings(path, QSettings::IniFormat).status() != QSettings::NoError)
+        return UnreadableFile{path, {}, UnreadableFile::Reason::NotSettings, {}};
+    return std::nullopt;
+}
+
+//! Moves \a path to a dated name beside it that nothing holds yet; the new
+//! path, or nothing when it cannot be moved.
+std::optional<QString> moveAside(const QString &path)
+{
+    const QString dated = QStringLiteral("%1.unreadable-%2").arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString kept = attempt == 1 ? dated : QStringLiteral("%1-%2").arg(dated).arg(attempt);
+        if (isPresent(kept))
+            continue;
+        // rename() moves a link itself, and a file it cannot read.
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+            return kept;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}
+
+DefaultsStore::DefaultsStore(const QString &filePath)
+    : m_unreadableFile(problemReading(filePath))
+{
+    QString path = filePath;
+    if (m_unreadableFile) {
+        if (const std::optional<QString> kept = moveAside(filePath)) {
+            m_unreadableFile->keptPath = *kept;
+        } else {
+            m_fallbackFolder = std::make_unique<QTemporaryDir>();
+            path = m_fallbackFolder->filePath(QFileInfo(filePath).fileName());
+        }
+    }
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 DefaultsStore::~DefaultsStore() = default;

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -17,9 +18,30 @@
 //! text entries, so a person can read and edit the file. Every access is
 //! serialised, so any thread may read and write; a write reaches the file
 //! before the call returns.
+//!
+//! A file that cannot be read or is not a settings file (no permission,
+//! another encoding, garbage) is never written over: the store moves it
+//! aside, under its name with ".unreadable-" and the date and time added,
+//! and starts empty. When it cannot be moved, it is left alone and this
+//! run's values live in a temporary file.
 class DefaultsStore final
 {
 public:
+    //! What the store found instead of a settings file it could read.
+    struct UnreadableFile {
+        enum class Reason {
+            CannotOpen, //!< the system refused to open or read it
+            NotUtf8Text, //!< not a text in UTF-8 (UTF-16, binary data)
+            NotSettings, //!< text, but lines that are no settings
+        };
+        QString filePath;
+        //! Where the file is now; empty when it could not be moved.
+        QString keptPath;
+        Reason reason = Reason::CannotOpen;
+        //! The system's words for CannotOpen.
+        QString systemReason;
+    };
+
     //! The store in the standard per-user config location.
     DefaultsStore();
     //! A store over the given file (tests, tools).
@@ -31,6 +53,8 @@ public:
     static DefaultsStore &standard();
 
     QString filePath() const;
+    //! The file found at start that could not be read, if there was one.
+    const std::optional<UnreadableFile> &unreadableFile() const { return m_unreadableFile; }
 
     //! Replaces the registration layer. Never persisted.
     void registerDefaults(const QVariantMap &defaults);
@@ -56,6 +80,9 @@ private:
     void writeLocked(const QString &key, const QVariant &value);
 
     mutable QMutex m_mutex;
+    std::optional<UnreadableFile> m_unreadableFile;
+    //! This run's file when an unreadable one could not be moved aside.
+    std::unique_ptr<QTemporaryDir> m_fallbackFolder;
     std::unique_ptr<QSettings> m_settings;
     QVariantMap m_registered;
 };

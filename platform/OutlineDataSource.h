@@ -5,6 +5,8 @@
 #include <QList>
 #include <Qt>
 
+#include <algorithm>
+
 class OutlineView;
 class QMimeData;
 
@@ -13,7 +15,7 @@ class QMimeData;
 //!
 //! Every call is made on the main thread, while the outline builds or
 //! changes its rows; the answers for one item must not change until the next
-//! `OutlineView::reloadData()`. The three tree questions must not call back
+//! `OutlineView::reloadData()`. The tree questions must not call back
 //! into the outline: it is building its rows from them.
 class OutlineDataSource
 {
@@ -23,6 +25,21 @@ public:
     virtual int numberOfChildrenOfItem(OutlineView *outlineView, const OutlineItem &item) = 0;
     virtual OutlineItem child(OutlineView *outlineView, int index, const OutlineItem &item) = 0;
     virtual bool isItemExpandable(OutlineView *outlineView, const OutlineItem &item) = 0;
+
+    //! Every child of an expandable item, in order: what the outline asks,
+    //! once per item and reload. By default `child()` for each index up to
+    //! `numberOfChildrenOfItem()`; a data source whose children are built
+    //! together (a list made afresh for each call) gives them all at once, so
+    //! a reload costs one build rather than one per child.
+    virtual QList<OutlineItem> childrenOfItem(OutlineView *outlineView, const OutlineItem &item)
+    {
+        const int count = numberOfChildrenOfItem(outlineView, item);
+        QList<OutlineItem> children;
+        children.reserve(std::max(count, 0));
+        for (int i = 0; i < count; ++i)
+            children.append(child(outlineView, i, item));
+        return children;
+    }
 
     //! A drag of `items` (in row order) starts: fill `pasteboard` and answer
     //! true, or answer false to refuse the drag.

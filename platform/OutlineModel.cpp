@@ -51,15 +51,15 @@ const std::vector<std::unique_ptr<OutlineModel::Node>> &OutlineModel::children(N
     // Only expandable items are asked for children, as the platform's outline does.
     if (!dataSource || (node != m_root.get() && !isExpandable(node)))
         return node->children;
-    const int count = dataSource->numberOfChildrenOfItem(m_outlineView, node->item);
-    node->children.reserve(std::max(count, 0));
-    for (int i = 0; i < count; ++i) {
+    const QList<OutlineItem> items = dataSource->childrenOfItem(m_outlineView, node->item);
+    node->children.reserve(size_t(items.size()));
+    for (const OutlineItem &item : items) {
         auto child = std::make_unique<Node>();
-        child->item = dataSource->child(m_outlineView, i, node->item);
+        child->item = item;
         child->parent = node;
-        child->row = i;
-        if (!child->item.isNull())
-            m_nodes.insert(child->item.identity(), child.get());
+        child->row = int(node->children.size());
+        if (!item.isNull())
+            m_nodes.insert(item.identity(), child.get());
         node->children.push_back(std::move(child));
     }
     return node->children;

@@ -6,6 +6,8 @@
 #include "store/iTunesType.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 using iTunesAPI::Field;
 
@@ -66,16 +68,35 @@ void Album::addTrack(const std::shared_ptr<Track> &track)
 {
     Q_ASSERT_X(!weak_from_this().expired(), "Album::addTrack", "albums are made with std::make_shared");
     track->setAlbum(weak_from_this());
-    const auto position = std::find_if(m_tracks.cbegin(), m_tracks.cend(), [&track](const std::shared_ptr<Track> &other) {
-        return other->discNumber() > track->discNumber()
-            || (other->discNumber() == track->discNumber() && other->trackNumber() >= track->trackNumber());
-    });
-    m_tracks.insert(position, track);
+    QMutexLocker locker(&m_tracksMutex);
+    m_addedTracks.append(track);
+}
+
+const QList<std::shared_ptr<Track>> &Album::tracks() const
+{
+    QMutexLocker locker(&m_tracksMutex);
+    if (m_addedTracks.isEmpty())
+        return m_tracks;
+    const auto before = [](const std::shared_ptr<Track> &a, const std::shared_ptr<Track> &b) {
+        return a->discNumber() < b->discNumber() || (a->discNumber() == b->discNumber() && a->trackNumber() < b->trackNumber());
+    };
+    // Of tracks with the same disc and track numbers the one added last goes
+    // first: newest first, kept by the stable sort, and std::merge puts the
+    // added ones before the earlier ones they equal.
+    QList<std::shared_ptr<Track>> added = std::exchange(m_addedTracks, {});
+    std::reverse(added.begin(), added.end());
+    std::stable_sort(added.begin(), added.end(), before);
+    QList<std::shared_ptr<Track>> merged;
+    merged.reserve(m_tracks.size() + added.size());
+    std::merge(added.cbegin(), added.cend(), m_tracks.cbegin(), m_tracks.cend(), std::back_inserter(merged), before);
+    m_tracks = std::move(merged);
+    return m_tracks;
 }
 
 bool Album::hasSameArtistNameAsTracks() const
 {
-    return std::all_of(m_tracks.cbegin(), m_tracks.cend(),
+    const auto &all = tracks();
+    return std::all_of(all.cbegin(), all.cend(),
                        [this](const std::shared_ptr<Track> &track) { return track->artistName() == m_artistName; });
 }
 
@@ -90,18 +111,19 @@ ErrorPtr Album::saveArtworkFile() const
 QString Album::description() const
 {
     // The word stays plural for one track.
-    return QStringLiteral("\"%1\" (%2 tracks)").arg(m_name, QString::number(m_tracks.size()));
+    return QStringLiteral("\"%1\" (%2 tracks)").arg(m_name, QString::number(tracks().size()));
 }
 
 QList<LibraryWriteResult> Album::save() const
 {
     QList<LibraryWriteResult> results;
-    for (const auto &track : m_tracks)
+    for (const auto &track : tracks())
         results.append(track->save());
     return results;
 }
 
 bool Album::saved() const
 {
-    return std::all_of(m_tracks.cbegin(), m_tracks.cend(), [](const auto &track) { return track->saved(); });
+    const auto &all = tracks();
+    return std::all_of(all.cbegin(), all.cend(), [](const auto &track) { return track->saved(); });
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QUrl>
 
@@ -48,10 +49,13 @@ public:
     const QString &genre() const { return m_genre; }
     const QString &artistName() const { return m_artistName; }
 
-    const QList<std::shared_ptr<Track>> &tracks() const { return m_tracks; }
+    //! In disc and track order. Safe from any thread while no track is added.
+    const QList<std::shared_ptr<Track>> &tracks() const;
     //! Makes this album the track's album and inserts it before the first
     //! track of a later disc, or of the same disc with a track number not
-    //! below its own; at the end when there is none.
+    //! below its own; at the end when there is none. Tracks added in a row
+    //! are sorted in once, when the tracks are next read, so a lookup of n
+    //! songs costs n log n in any order.
     void addTrack(const std::shared_ptr<Track> &track);
 
     //! True when every track's artist is exactly the album's, and for an album without tracks.
@@ -81,7 +85,12 @@ private:
     const QDateTime m_releaseDate;
     const QString m_genre;
     const QString m_artistName;
-    QList<std::shared_ptr<Track>> m_tracks;
+    //! Guards the two lists: the first read after additions merges them,
+    //! and a save's worker may be that reader.
+    mutable QMutex m_tracksMutex;
+    mutable QList<std::shared_ptr<Track>> m_tracks;
+    //! Added since the last read, in the order added.
+    mutable QList<std::shared_ptr<Track>> m_addedTracks;
 };
 
 inline size_t qHash(const Album &album, size_t seed = 0) noexcept

@@ -9,6 +9,15 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <unistd.h>
 
 using iTunesAPI::Field;
 
@@ -28,6 +37,10 @@ std::optional<QUrl> hiResURLFor(const QString &url100)
     return url;
 }
 
+// QSaveFile first writes a copy beside the file, named after it with
+// ".XXXXXX" added: a name must leave room for that copy's.
+constexpr int SaveFileSuffixBytes = 7;
+
 ErrorPtr fileError(qint64 code, const QString &description, const QString &path)
 {
     return Error::make(ErrorDomain::Cocoa, code, {{ErrorKey::LocalizedDescription, description}, {ErrorKey::FilePath, path}});
@@ -43,6 +56,51 @@ qint64 codeForFileError(QFileDevice::FileError error)
     default:
         return CocoaErrorCode::FileWriteUnknown;
     }
+}
+
+qint64 codeForSystemError(const std::error_code &error)
+{
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted || error == std::errc::read_only_file_system)
+        return CocoaErrorCode::FileWriteNoPermission;
+    if (error == std::errc::no_space_on_device)
+        return CocoaErrorCode::FileWriteOutOfSpace;
+    return CocoaErrorCode::FileWriteUnknown;
+}
+
+//! The longest file name, in bytes, that the file system of \a folderPath
+//! takes; asked of the nearest folder that exists, as the folder may not yet.
+int longestFileName(const QString &folderPath)
+{
+    for (QString path = QDir::cleanPath(folderPath);; path = QFileInfo(path).path()) {
+        errno = 0;
+        const long longest = ::pathconf(QFile::encodeName(path).constData(), _PC_NAME_MAX);
+        if (longest > 0)
+            return int(std::min<long>(longest, std::numeric_limits<int>::max()));
+        if (errno != ENOENT && errno != ENOTDIR)
+            break;
+        if (QFileInfo(path).path() == path)
+            break;
+    }
+    return NAME_MAX;
+}
+
+//! As much of the start of \a name as takes at most \a bytes in a file
+//! name, cut between graphemes so that no character loses its accent or
+//! half of its code.
+QString leadingBytes(const QString &name, qsizetype bytes)
+{
+    if (QFile::encodeName(name).size() <= bytes)
+        return name;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, name);
+    qsizetype cut = 0;
+    qsizetype used = 0;
+    for (qsizetype next = boundaries.toNextBoundary(); next > 0; next = boundaries.toNextBoundary()) {
+        used += QFile::encodeName(name.sliced(cut, next - cut)).size();
+        if (used > bytes)
+            break;
+        cut = next;
+    }
+    return name.first(cut);
 }
 
 }
@@ -115,12 +173,22 @@ std::shared_ptr<ArtworkImage> Artwork::optimalImage() const
     return image100();
 }
 
-QString Artwork::fileNameForName(const QString &fileName)
+QString Artwork::fileNameForName(const QString &fileName, int longestName)
 {
+    static const QString extension = QStringLiteral(".tiff");
+    //: The file name (without extension) of the cover of an album whose name is empty.
+    const QString untitled = QCoreApplication::translate("Artwork", "Untitled Album");
     // A NUL would cut the path short just as a separator would divert it.
     QString name = fileName;
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QChar(u'\0'), QLatin1Char('-'));
-    return name + QStringLiteral(".tiff");
+    // An empty name would make the hidden file ".tiff".
+    if (name.trimmed().isEmpty())
+        name = untitled;
+    const qsizetype room = longestName - SaveFileSuffixBytes - QFile::encodeName(extension).size();
+    name = leadingBytes(name, room);
+    if (name.trimmed().isEmpty())
+        name = leadingBytes(untitled, room);
+    return name + extension;
 }
 
 ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
@@ -131,14 +199,16 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
                          folder.toString());
     }
     const QString folderPath = folder.toLocalFile();
-    const QString filePath = QDir(folderPath).filePath(fileNameForName(fileName));
+    const QString filePath = QDir(folderPath).filePath(fileNameForName(fileName, longestFileName(folderPath)));
 
     if (!Preferences::sharedPreferences()->overwriteExistingFiles() && QFileInfo::exists(filePath))
         return nullptr;
 
-    if (!QDir().mkpath(folderPath)) {
-        //: Error message: the folder for covers could not be made. %1 is its path.
-        return fileError(CocoaErrorCode::FileWriteUnknown, QCoreApplication::translate("Artwork", "The folder “%1” could not be created.").arg(folderPath), folderPath);
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folderPath).toStdString()), folderError);
+    if (folderError) {
+        //: Error message: the folder for covers could not be made. %1 is its path, %2 the system's reason (e.g. "Not a directory").
+        return fileError(codeForSystemError(folderError), QCoreApplication::translate("Artwork", "The folder “%1” could not be created: %2.").arg(folderPath, QString::fromLocal8Bit(folderError.message())), folderPath);
     }
 
     ErrorPtr fetchError;
@@ -146,21 +216,22 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
     if (image.isNull())
         return fetchError;
 
-    const auto writeFailed = [&filePath](QFileDevice::FileError error) {
-        //: Error message: a cover file could not be written. %1 is its path.
-        return fileError(codeForFileError(error), QCoreApplication::translate("Artwork", "The cover file “%1” could not be written.").arg(filePath), filePath);
+    const auto writeFailed = [&filePath](QFileDevice::FileError error, const QString &reason) {
+        //: Error message: a cover file could not be written. %1 is its path, %2 the system's reason (e.g. "No space left on device").
+        return fileError(codeForFileError(error), QCoreApplication::translate("Artwork", "The cover file “%1” could not be written: %2.").arg(filePath, reason), filePath);
     };
     // The old file stays whole until the new one is complete.
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
-        return writeFailed(file.error());
+        return writeFailed(file.error(), file.errorString());
     QImageWriter writer(&file, "tiff");
     if (!writer.write(image)) {
         const QFileDevice::FileError error = file.error();
+        const QString reason = error != QFileDevice::NoError ? file.errorString() : writer.errorString();
         file.cancelWriting();
-        return writeFailed(error);
+        return writeFailed(error, reason);
     }
     if (!file.commit())
-        return writeFailed(file.error());
+        return writeFailed(file.error(), file.errorString());
     return nullptr;
 }

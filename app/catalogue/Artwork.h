@@ -48,15 +48,20 @@ public:
     std::shared_ptr<ArtworkImage> optimalImage() const;
 
     //! Writes the cover as "<fileName>.tiff" into \a folder, creating the
-    //! folder first. A "/" in \a fileName becomes "-", so the file lands
-    //! directly in the folder. With "Overwrite Existing Files" off an
-    //! existing file is kept and the save succeeds; otherwise it is replaced
-    //! atomically. A cover that cannot be fetched or decoded writes nothing
-    //! and fails. Blocks while the cover is fetched: call it on a worker.
+    //! folder first, under the name fileNameForName() gives for the folder's
+    //! file system. With "Overwrite Existing Files" off an existing file is
+    //! kept and the save succeeds; otherwise it is replaced atomically. A
+    //! cover that cannot be fetched or decoded writes nothing and fails. A
+    //! failure's description names the file or folder and the system's
+    //! reason. Blocks while the cover is fetched: call it on a worker.
     ErrorPtr saveToURL(const QUrl &folder, const QString &fileName) const;
 
-    //! The name of the file saveToURL writes for \a fileName.
-    static QString fileNameForName(const QString &fileName);
+    //! The name of the file saveToURL writes for \a fileName into a folder
+    //! whose file system takes names of up to \a longestName bytes: a "/"
+    //! becomes "-", so the file lands directly in the folder; an empty (or
+    //! blank) name becomes "Untitled Album", so the file is not hidden; a
+    //! name too long is cut at a character boundary, keeping ".tiff".
+    static QString fileNameForName(const QString &fileName, int longestName = 255);
 
 private:
     std::shared_ptr<ArtworkImage> cachedImage(std::shared_ptr<ArtworkImage> &cache, const QUrl &url) const;

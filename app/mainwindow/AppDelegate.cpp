@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
 
 AppDelegate::AppDelegate(QApplication &application)
@@ -31,9 +32,48 @@ void AppDelegate::installTranslations()
         install(QLocale(), QStringLiteral("sorrelby"), QStringLiteral(":/i18n"));
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::applicationDidFinishLaunching(QWidget *mainWindow)
 {
-    Preferences::sharedPreferences()->initializeDefaultValues();
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->initializeDefaultValues();
     // A certificate file that cannot be read fails each store request with a TLS error.
     iTunesAPI::trustStoreCertificates();
+    if (const auto &unreadable = preferences->store().unreadableFile(); unreadable && mainWindow)
+        showUnreadableSettings(mainWindow, *unreadable);
+}
+
+void AppDelegate::showUnreadableSettings(QWidget *mainWindow, const DefaultsStore::UnreadableFile &file)
+{
+    using Reason = DefaultsStore::UnreadableFile::Reason;
+    QString why;
+    switch (file.reason) {
+    case Reason::CannotOpen:
+        //: Why the settings were not read at start. %1 is the settings file's path, %2 the system's reason (e.g. "Permission denied").
+        why = tr("The settings file “%1” cannot be read: %2.").arg(file.filePath, file.systemReason);
+        break;
+    case Reason::NotUtf8Text:
+        //: Why the settings were not read at start. %1 is the settings file's path.
+        why = tr("The settings file “%1” is not a text in UTF-8.").arg(file.filePath);
+        break;
+    case Reason::NotSettings:
+        //: Why the settings were not read at start. %1 is the settings file's path.
+        why = tr("The settings file “%1” holds lines that are not settings.").arg(file.filePath);
+        break;
+    }
+    QString outcome;
+    if (file.keptPath.isEmpty()) {
+        //: After the reason why the settings file was not read, when it could not be moved aside.
+        outcome = tr("It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.");
+    } else {
+        //: After the reason why the settings file was not read. %1 is the path it was moved to.
+        outcome = tr("It was kept unchanged as “%1”. Sorrelby starts with its default settings.").arg(file.keptPath);
+    }
+    //: Alert shown at start when the settings file could not be used.
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), tr("Your settings could not be read."), QMessageBox::NoButton, mainWindow);
+    alert->setInformativeText(why + QLatin1Char(' ') + outcome);
+    //: Button title
+    alert->addButton(tr("OK"), QMessageBox::AcceptRole);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
 }

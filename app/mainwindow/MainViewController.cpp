@@ -312,6 +312,13 @@ OutlineItem MainViewController::child(OutlineView *, int index, const OutlineIte
     return {};
 }
 
+QList<OutlineItem> MainViewController::childrenOfItem(OutlineView *outlineView, const OutlineItem &item)
+{
+    if (item.isNull())
+        return outlineItems();
+    return OutlineDataSource::childrenOfItem(outlineView, item);
+}
+
 bool MainViewController::isItemExpandable(OutlineView *outlineView, const OutlineItem &item)
 {
     return !item.isNull() && numberOfChildrenOfItem(outlineView, item) > 0;

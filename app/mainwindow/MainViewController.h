@@ -105,6 +105,8 @@ public:
     // Outline data source and delegate.
     int numberOfChildrenOfItem(OutlineView *outlineView, const OutlineItem &item) override;
     OutlineItem child(OutlineView *outlineView, int index, const OutlineItem &item) override;
+    //! The root items built once, not once per index.
+    QList<OutlineItem> childrenOfItem(OutlineView *outlineView, const OutlineItem &item) override;
     bool isItemExpandable(OutlineView *outlineView, const OutlineItem &item) override;
     bool isGroupItem(OutlineView *outlineView, const OutlineItem &item) override;
     bool shouldSelectItem(OutlineView *outlineView, const OutlineItem &item) override;
@@ -218,7 +220,8 @@ private:
     //! False when cancelled or when a cover could not be written.
     bool writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
     void finishSave(const QList<SaveItem> &items);
-    void showArtworkFailureAlert(int failures);
+    //! Counts the failures and gives their reasons.
+    void showArtworkFailureAlert(const QList<ErrorPtr> &failures);
     void runOnMainThreadAndWait(const std::function<void()> &work);
 
     QPointer<OutlineView> m_outlineView;

@@ -6,6 +6,7 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSaving.h"
+#include "errors/DescriptiveError.h"
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
@@ -211,26 +212,48 @@ bool MainViewController::writeArtworks(const QList<SaveItem> &items, const std::
     // The wait ends early on a cancel, which the loop then notices.
     for (int waited = 0; waited < ArtworkSaveDelayMs && !child->isCancelled(); waited += 50)
         QThread::msleep(50);
-    int failures = 0;
+    QList<ErrorPtr> failures;
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        if (album->saveArtworkFile())
-            ++failures;
+        if (ErrorPtr error = album->saveArtworkFile())
+            failures.append(std::move(error));
         completeUnit(parent, child);
     }
-    if (failures > 0)
+    if (!failures.isEmpty())
         runOnMainThreadAndWait([this, failures] { showArtworkFailureAlert(failures); });
-    return failures == 0;
+    return failures.isEmpty();
 }
 
-void MainViewController::showArtworkFailureAlert(int failures)
+void MainViewController::showArtworkFailureAlert(const QList<ErrorPtr> &failures)
 {
+    // The reasons themselves, each once: a name too long or a full disk is
+    // not a matter of privileges.
+    constexpr qsizetype ShownReasons = 3;
+    QStringList reasons;
+    bool permissionDenied = false;
+    for (const ErrorPtr &error : failures) {
+        // A time-out or a lost connection reads better in the words of errors shown elsewhere.
+        const QString reason = error->userInfo().contains(ErrorKey::LocalizedDescription)
+            ? error->localizedDescription()
+            : DescriptiveError::make(error)->localizedDescription();
+        if (!reasons.contains(reason))
+            reasons.append(reason);
+        permissionDenied |= error->domain() == ErrorDomain::Cocoa && error->code() == CocoaErrorCode::FileWriteNoPermission;
+    }
+    if (reasons.size() > ShownReasons) {
+        const qsizetype more = reasons.size() - ShownReasons;
+        reasons.resize(ShownReasons);
+        //: Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.
+        reasons.append(tr("… and %n more.", nullptr, int(more)));
+    }
+    if (permissionDenied) {
+        //: Informative text for 'artwork(s) could not be saved' errors
+        reasons.append(tr("Please check your privileges for the folder you set in the preferences and try again."));
+    }
     QMessageBox *alert = makeSheetAlert(
         //: Error message indicating that n artworks could not be saved.
-        tr("%n artworks could not be saved.", nullptr, failures),
-        //: Informative text for 'artwork(s) could not be saved' errors
-        tr("Please check your privileges for the folder you set in the preferences and try again."));
+        tr("%n artworks could not be saved.", nullptr, int(failures.size())), reasons.join(QLatin1Char('\n')));
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert->open();
 }

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 // Library tracks are equal by their identity in the library, not by object.
@@ -76,11 +77,15 @@ void MainViewController::addITunesSelection()
             alert->open();
             return;
         }
-        const QList<std::shared_ptr<iTunesTrack>> present = self->tracksInWindow();
+        // By identity in a set: a selection of thousands must not compare every pair.
+        QSet<quint64> present;
+        for (const auto &track : self->tracksInWindow())
+            present.insert(track->persistentId());
         for (quint64 id : selection.persistentIds) {
-            const std::shared_ptr<iTunesTrack> track = self->library().track(id);
-            if (!containsTrack(present, track))
-                appendUnique(self->m_unsortedTracks, track);
+            if (!present.contains(id)) {
+                present.insert(id);
+                self->m_unsortedTracks.append(self->library().track(id));
+            }
         }
         self->reloadData();
     });

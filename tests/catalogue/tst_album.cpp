@@ -3,8 +3,11 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 
+#include <random>
+
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -74,6 +77,56 @@ private Q_SLOTS:
             QCOMPARE(track->album(), album);
         }
         QCOMPARE(ids, expectedIds);
+    }
+
+    // A lookup of a long work: the store answers in ascending order, other
+    // sources in any; ties keep the newest first however the adds and reads
+    // interleave.
+    void addTrackOrdersALargeLookup_data()
+    {
+        QTest::addColumn<QList<DiscAndTrack>>("added");
+        QTest::addColumn<int>("readEvery");
+        constexpr int Songs = 100000;
+        QList<DiscAndTrack> ascending;
+        for (int i = 0; i < Songs; ++i)
+            ascending.append({1 + i / 10000, 1 + i % 10000});
+        QList<DiscAndTrack> descending(ascending.crbegin(), ascending.crend());
+        QList<DiscAndTrack> shuffled;
+        std::mt19937 random(17);
+        std::uniform_int_distribution<int> disc(1, 3);
+        std::uniform_int_distribution<int> track(1, 500);
+        for (int i = 0; i < Songs; ++i)
+            shuffled.append({disc(random), track(random)});
+        QTest::newRow("ascending") << ascending << 0;
+        QTest::newRow("descending") << descending << 0;
+        QTest::newRow("shuffled with ties") << shuffled << 0;
+        QTest::newRow("shuffled, read now and then") << shuffled << 7919;
+    }
+    void addTrackOrdersALargeLookup()
+    {
+        QFETCH(QList<DiscAndTrack>, added);
+        QFETCH(int, readEvery);
+        const auto album = makeAlbum();
+        for (qsizetype i = 0; i < added.size(); ++i) {
+            album->addTrack(makeTrack(quint64(i), added[i].first, added[i].second));
+            if (readEvery && i % readEvery == 0)
+                QCOMPARE(album->tracks().size(), i + 1);
+        }
+        const auto &tracks = album->tracks();
+        QCOMPARE(tracks.size(), added.size());
+        QSet<quint64> ids;
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            ids.insert(tracks[i]->id());
+            if (i == 0)
+                continue;
+            const auto &previous = *tracks[i - 1];
+            const auto &current = *tracks[i];
+            const DiscAndTrack previousKey{int(previous.discNumber()), int(previous.trackNumber())};
+            const DiscAndTrack currentKey{int(current.discNumber()), int(current.trackNumber())};
+            if (previousKey > currentKey || (previousKey == currentKey && previous.id() < current.id()))
+                QFAIL(qPrintable(QStringLiteral("out of order at %1").arg(i)));
+        }
+        QCOMPARE(ids.size(), added.size());
     }
 
     void tracksGoWithTheirAlbum()

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QtConcurrent>
 
 #include <csignal>
@@ -220,6 +221,60 @@ private Q_SLOTS:
         QImageReader reader(QDir(folder).filePath(fileName));
         QCOMPARE(reader.format(), QByteArray("tiff"));
         QCOMPARE(reader.read().size(), QSize(1500, 1500));
+    }
+
+    void fileNamesFitTheFileSystem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("longestName");
+        QTest::addColumn<QString>("fileName");
+        // 16 bytes leave 4 for the name: the copy QSaveFile writes first adds 7, ".tiff" 5.
+        QTest::newRow("fits") << "abcd" << 16 << "abcd.tiff";
+        QTest::newRow("cut") << "abcdef" << 16 << "abcd.tiff";
+        QTest::newRow("two-byte letters") << "ééé" << 16 << "éé.tiff";
+        QTest::newRow("accent stays with its letter") << "ab" "e\u0301" "x" << 16 << "ab.tiff";
+        QTest::newRow("surrogate pair kept whole") << "a\U0001F600" << 16 << "a.tiff";
+        QTest::newRow("empty") << "" << 255 << "Untitled Album.tiff";
+        QTest::newRow("blank") << "  " << 255 << "Untitled Album.tiff";
+        QTest::newRow("nothing fits") << "\U0001F600" << 15 << "Unt.tiff";
+    }
+    void fileNamesFitTheFileSystem()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, longestName);
+        QFETCH(QString, fileName);
+        QCOMPARE(Artwork::fileNameForName(name, longestName), fileName);
+    }
+
+    void longNamesAreSavedCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ASCII") << QString(300, QLatin1Char('a'));
+        QTest::newRow("Cyrillic") << QString(200, QChar(u'ж'));
+        QTest::newRow("accents") << QStringLiteral("e\u0301").repeated(130);
+        QTest::newRow("emoji") << QStringLiteral("\U0001F3B5").repeated(80);
+    }
+    void longNamesAreSavedCut()
+    {
+        QFETCH(QString, name);
+        CoverServer server;
+        const Artwork artwork(QUrl(server.url("/g/60x60bb.jpg")), QUrl(server.url("/g/100x100bb.jpg")));
+        const QString folder = m_preferences->folder(QStringLiteral("covers"));
+        QCOMPARE(artwork.saveToURL(QUrl::fromLocalFile(folder), name), nullptr);
+
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 1);
+        const QString &file = files.first();
+        QVERIFY(file.endsWith(QStringLiteral(".tiff")));
+        const QString kept = file.chopped(5);
+        QVERIFY(name.startsWith(kept));
+        QVERIFY(QFile::encodeName(file).size() <= 255 - 7);
+        // As long as it can be: one more character would not fit.
+        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, name);
+        boundaries.setPosition(kept.size());
+        QVERIFY(boundaries.isAtBoundary());
+        QVERIFY(QFile::encodeName(name.left(boundaries.toNextBoundary()) + QStringLiteral(".tiff")).size() > 255 - 7);
+        QCOMPARE(QImageReader(QDir(folder).filePath(file)).size(), QSize(1500, 1500));
     }
 
     void overwriteSetting_data()

@@ -38,6 +38,9 @@
 #include <QTranslator>
 #include <QWaitCondition>
 
+#include <cerrno>
+#include <system_error>
+
 namespace {
 
 //! The media library's connection with a gate in front of its writes'
@@ -504,8 +507,10 @@ private Q_SLOTS:
         QVERIFY(alert && alert->isVisible());
         QCOMPARE(alert->icon(), QMessageBox::Warning);
         QCOMPARE(alert->text(), message);
-        QCOMPARE(alert->informativeText(),
-                 QStringLiteral("Please check your privileges for the folder you set in the preferences and try again."));
+        // The reason itself, once however many covers failed for it: not privileges.
+        QCOMPARE(alert->informativeText(), QStringLiteral("The folder “%1” could not be created: %2.")
+                                               .arg(blocker.fileName() + QStringLiteral("/covers/"),
+                                                    QString::fromLocal8Bit(std::generic_category().message(ENOTDIR))));
         QCOMPARE(buttonTitles(alert), QStringList{QStringLiteral("OK")});
         QPointer<QMessageBox> closing = alert;
         alert->buttons().first()->click();

@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -40,6 +43,32 @@ private Q_SLOTS:
         QCOMPARE(settings.value(QStringLiteral("Case Sensitive")).toBool(), false);
         QCOMPARE(settings.value(QStringLiteral("Tag Saving Behaviors/genre")).toString(), QStringLiteral("ignore"));
         QCOMPARE(settings.value(QStringLiteral("Tag Saving Behaviors/name")).toString(), QStringLiteral("save"));
+    }
+
+    void unreadableSettingsAreKeptAndDefaultsUsed()
+    {
+        QTemporaryDir config;
+        const QString file = config.filePath(QStringLiteral("sorrelby/sorrelby.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        // A settings file saved as UTF-16 by an editor.
+        QByteArray utf16("\xff\xfe", 2);
+        for (const char c : QByteArray("[General]\r\nCase%20Sensitive=false\r\n"))
+            utf16.append(c).append('\0');
+        {
+            QFile settingsFile(file);
+            QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+            settingsFile.write(utf16);
+        }
+
+        launchAndClose(config.path());
+        const QStringList kept = QDir(QFileInfo(file).path()).entryList({QStringLiteral("sorrelby.conf.unreadable-*")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile keptFile(QFileInfo(file).dir().filePath(kept.first()));
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), utf16);
+        QSettings settings(file, QSettings::IniFormat);
+        QCOMPARE(settings.status(), QSettings::NoError);
+        QCOMPARE(settings.allKeys().size(), 17);
     }
 
 private:

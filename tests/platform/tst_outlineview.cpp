@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,8 @@ public:
     std::function<Qt::DropActions(OutlineView *, const OutlineItem &, int)> validator;
     QList<OutlineView::DropTarget> proposals;
     QList<OutlineView::DropTarget> accepted;
+    int childRequests = 0;
+    QHash<QString, int> childListRequests; //!< by item name, "" for the root
 
     const std::vector<TestItemPtr> &childrenOf(const OutlineItem &item) const
     {
@@ -128,7 +131,13 @@ public:
     }
     OutlineItem child(OutlineView *, int index, const OutlineItem &item) override
     {
+        ++childRequests;
         return childrenOf(item).at(size_t(index));
+    }
+    QList<OutlineItem> childrenOfItem(OutlineView *outlineView, const OutlineItem &item) override
+    {
+        ++childListRequests[item.isNull() ? QString() : item.as<TestItem>()->name];
+        return OutlineDataSource::childrenOfItem(outlineView, item);
     }
     bool isItemExpandable(OutlineView *, const OutlineItem &item) override
     {
@@ -189,6 +198,7 @@ private Q_SLOTS:
 
     void modelIsConsistent();
     void rowsFollowExpansion();
+    void childListsAreAskedOncePerReload();
     void rowViewsAreMadeOnlyForRowsOnScreen_data();
     void rowViewsAreMadeOnlyForRowsOnScreen();
     void scrollingRecyclesRowViews();
@@ -319,6 +329,27 @@ void tst_OutlineView::rowsFollowExpansion()
     QCOMPARE(m_outline->numberOfRows(), 3);
     QCOMPARE(m_outline->rowForItem(roots[1]->children[1]), -1);
     QCOMPARE(m_outline->parentForItem(roots[1]->children[1]), OutlineItem(roots[1]));
+}
+
+void tst_OutlineView::childListsAreAskedOncePerReload()
+{
+    // A data source that builds its root list afresh for each question must
+    // be asked for it once, not once per row: 10,000 rows would cost 10,000 lists.
+    auto roots = makeTree(2000, 3);
+    show(roots);
+    m_outline->expandItem(roots[5]);
+    m_outline->expandItem(roots[1999]);
+    m_source.childRequests = 0;
+    m_source.childListRequests.clear();
+    m_outline->reloadData();
+    QCOMPARE(m_outline->numberOfRows(), 2006);
+    const QHash<QString, int> expected{{QString(), 1}, {QStringLiteral("P5"), 1}, {QStringLiteral("P1999"), 1}};
+    QCOMPARE(m_source.childListRequests, expected);
+    QCOMPARE(m_source.childRequests, 2006);
+    // Rows and scrolling ask nothing of the tree again until the next reload.
+    m_outline->scrollToBottom();
+    QCOMPARE(m_outline->rowForItem(roots[1999]->children[2]), 2005);
+    QCOMPARE(m_source.childListRequests, expected);
 }
 
 void tst_OutlineView::rowViewsAreMadeOnlyForRowsOnScreen_data()

@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AlbumCollection</name>
+    <message>
+        <location filename="../../catalogue/AlbumCollection.cpp" line="122"/>
+        <source>The store sent an empty answer.</source>
+        <translation>The store sent an empty answer.</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/AlbumCollection.cpp" line="128"/>
+        <source>The store’s answer holds no album.</source>
+        <translation>The store’s answer holds no album.</translation>
+    </message>
+</context>
+<context>
     <name>AlbumTableCellView</name>
     <message>
         <location filename="../../rows/AlbumTableCellView.cpp" line="119"/>
@@ -23,24 +36,75 @@
     </message>
 </context>
 <context>
+    <name>AppDelegate</name>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="52"/>
+        <source>The settings file “%1” cannot be read: %2.</source>
+        <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path, %2 the system&apos;s reason (e.g. &quot;Permission denied&quot;).</extracomment>
+        <translation>The settings file “%1” cannot be read: %2.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="56"/>
+        <source>The settings file “%1” is not a text in UTF-8.</source>
+        <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
+        <translation>The settings file “%1” is not a text in UTF-8.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="60"/>
+        <source>The settings file “%1” holds lines that are not settings.</source>
+        <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
+        <translation>The settings file “%1” holds lines that are not settings.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="66"/>
+        <source>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</source>
+        <extracomment>After the reason why the settings file was not read, when it could not be moved aside.</extracomment>
+        <translation>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="69"/>
+        <source>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</source>
+        <extracomment>After the reason why the settings file was not read. %1 is the path it was moved to.</extracomment>
+        <translation>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="72"/>
+        <source>Your settings could not be read.</source>
+        <extracomment>Alert shown at start when the settings file could not be used.</extracomment>
+        <translation>Your settings could not be read.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="75"/>
+        <source>OK</source>
+        <extracomment>Button title</extracomment>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Artwork</name>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="130"/>
+        <location filename="../../catalogue/Artwork.cpp" line="180"/>
+        <source>Untitled Album</source>
+        <extracomment>The file name (without extension) of the cover of an album whose name is empty.</extracomment>
+        <translation>Untitled Album</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/Artwork.cpp" line="198"/>
         <source>The covers cannot be saved to “%1”: it is not a local folder.</source>
         <extracomment>Error message: covers can only be saved into a folder on this computer. %1 is the folder&apos;s address.</extracomment>
         <translation>The covers cannot be saved to “%1”: it is not a local folder.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="141"/>
-        <source>The folder “%1” could not be created.</source>
-        <extracomment>Error message: the folder for covers could not be made. %1 is its path.</extracomment>
-        <translation>The folder “%1” could not be created.</translation>
+        <location filename="../../catalogue/Artwork.cpp" line="211"/>
+        <source>The folder “%1” could not be created: %2.</source>
+        <extracomment>Error message: the folder for covers could not be made. %1 is its path, %2 the system&apos;s reason (e.g. &quot;Not a directory&quot;).</extracomment>
+        <translation>The folder “%1” could not be created: %2.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="151"/>
-        <source>The cover file “%1” could not be written.</source>
-        <extracomment>Error message: a cover file could not be written. %1 is its path.</extracomment>
-        <translation>The cover file “%1” could not be written.</translation>
+        <location filename="../../catalogue/Artwork.cpp" line="221"/>
+        <source>The cover file “%1” could not be written: %2.</source>
+        <extracomment>Error message: a cover file could not be written. %1 is its path, %2 the system&apos;s reason (e.g. &quot;No space left on device&quot;).</extracomment>
+        <translation>The cover file “%1” could not be written: %2.</translation>
     </message>
 </context>
 <context>
@@ -169,44 +233,44 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="145"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="143"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="148"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="146"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="153"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="151"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="369"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="374"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="378"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="383"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="406"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="411"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="40"/>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="59"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="60"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
@@ -218,19 +282,19 @@
         <translation>Try Again</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="124"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="125"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="198"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="199"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="220"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="245"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -239,49 +303,58 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="222"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="241"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="237"/>
+        <source>… and %n more.</source>
+        <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.</extracomment>
+        <translation>
+            <numerusform>… and %n more.</numerusform>
+            <numerusform>… and %n more.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="235"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="258"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="237"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="260"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="240"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="263"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="242"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="265"/>
         <source>Chose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Chose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="244"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="267"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="55"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="56"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes is not running</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="57"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="58"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Please launch iTunes and try again.</translation>
@@ -528,70 +601,10 @@
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="49"/>
+        <location filename="../../store/iTunesAPI.cpp" line="46"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>The data couldn’t be read because it isn’t in the correct format.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="94"/>
-        <source>The store does not know the country chosen in the preferences.</source>
-        <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
-        <translation>The store does not know the country chosen in the preferences.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="96"/>
-        <source>Please choose another country in the Store preferences.</source>
-        <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
-        <translation>Please choose another country in the Store preferences.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="100"/>
-        <source>The store does not know the language asked for.</source>
-        <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
-        <translation>The store does not know the language asked for.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="105"/>
-        <source>The store answered with an error.</source>
-        <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
-        <translation>The store answered with an error.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="108"/>
-        <source>The store answered with an error: “%1”.</source>
-        <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
-        <translation>The store answered with an error: “%1”.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="220"/>
-        <source>The store is limiting requests and did not answer this one.</source>
-        <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
-        <translation>The store is limiting requests and did not answer this one.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="225"/>
-        <source>Please wait a minute and try again.</source>
-        <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
-        <translation>Please wait a minute and try again.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="233"/>
-        <source>Please try again at %1.</source>
-        <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
-        <translation>Please try again at %1.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="253"/>
-        <source>The store sent an empty answer.</source>
-        <extracomment>Error message: a store request ended without an answer.</extracomment>
-        <translation>The store sent an empty answer.</translation>
-    </message>
-    <message>
-        <location filename="../../store/iTunesAPI.cpp" line="258"/>
-        <source>The store&apos;s answer holds no album.</source>
-        <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
-        <translation>The store&apos;s answer holds no album.</translation>
     </message>
 </context>
 </TS>

@@ -69,16 +69,17 @@ QString TextSimilarity::core(const QString &text)
     return result.isEmpty() ? normalized(text) : result;
 }
 
-double TextSimilarity::similarity(const QString &a, const QString &b)
+TextSimilarity::Text TextSimilarity::prepared(const QString &text)
 {
-    const QString wholeA = normalized(a);
-    const QString wholeB = normalized(b);
-    if (wholeA == wholeB)
-        return wholeA.isEmpty() ? 0.0 : 1.0;
-    const QString coreA = core(a);
-    const QString coreB = core(b);
-    if (coreA == coreB)
+    return {normalized(text), core(text)};
+}
+
+double TextSimilarity::similarity(const Text &a, const Text &b)
+{
+    if (a.normalized == b.normalized)
+        return a.normalized.isEmpty() ? 0.0 : 1.0;
+    if (a.core == b.core)
         return 0.95;
-    const qsizetype longest = std::max(coreA.size(), coreB.size());
-    return 0.9 * (1.0 - double(editDistance(coreA, coreB)) / double(longest));
+    const qsizetype longest = std::max(a.core.size(), b.core.size());
+    return 0.9 * (1.0 - double(editDistance(a.core, b.core)) / double(longest));
 }

@@ -31,19 +31,19 @@ constexpr double Forbidden = 1e9;
 
 //! A library track as the pairing reads it: unknown is empty or 0.
 struct Library {
-    QString name;
+    TextSimilarity::Text name;
     //! The name is the file's, which is weaker evidence.
     bool nameFromFile = false;
-    QString artist;
+    TextSimilarity::Text artist;
     qint64 disc = 0;
     qint64 track = 0;
     std::optional<double> duration;
 };
 
 struct Song {
-    QString name;
-    QString artist;
-    QString albumArtist;
+    TextSimilarity::Text name;
+    TextSimilarity::Text artist;
+    TextSimilarity::Text albumArtist;
     qint64 disc = 0;
     qint64 track = 0;
     //! 1-based position across all discs.
@@ -85,12 +85,13 @@ Library libraryOf(const LibraryTrackDescription &description)
 {
     Library library;
     if (const auto name = known(description.name)) {
-        library.name = *name;
+        library.name = TextSimilarity::prepared(*name);
     } else if (const auto location = known(description.location)) {
-        library.name = nameFromLocation(*location);
+        library.name = TextSimilarity::prepared(nameFromLocation(*location));
         library.nameFromFile = true;
     }
-    library.artist = known(description.artist).value_or(QString());
+    if (const auto artist = known(description.artist))
+        library.artist = TextSimilarity::prepared(*artist);
     library.disc = std::max<qint64>(description.discNumber.value_or(0), 0);
     library.track = std::max<qint64>(description.trackNumber.value_or(0), 0);
     if (description.duration && *description.duration > 0)
@@ -101,11 +102,12 @@ Library libraryOf(const LibraryTrackDescription &description)
 QList<Song> songsOf(const Album &album)
 {
     QList<Song> songs;
+    const TextSimilarity::Text albumArtist = TextSimilarity::prepared(album.artistName());
     for (const auto &track : album.tracks()) {
         Song song;
-        song.name = track->name();
-        song.artist = track->artistName();
-        song.albumArtist = album.artistName();
+        song.name = TextSimilarity::prepared(track->name());
+        song.artist = TextSimilarity::prepared(track->artistName());
+        song.albumArtist = albumArtist;
         song.disc = track->discNumber();
         song.track = track->trackNumber();
         song.position = songs.size() + 1;
@@ -118,10 +120,10 @@ QList<Song> songsOf(const Album &album)
 
 void scoreTitle(const Library &library, const Song &song, Score &score)
 {
-    if (library.name.isEmpty())
+    if (library.name.normalized.isEmpty())
         return;
     const double similarity = TextSimilarity::similarity(library.name, song.name);
-    double value = similarity >= 0.95 ? 4.0 : std::clamp(10.0 * (similarity - 0.6), -3.0, 3.5);
+    double value = similarity >= 1.0 ? 4.5 : similarity >= 0.95 ? 4.0 : std::clamp(10.0 * (similarity - 0.6), -3.0, 3.5);
     if (library.nameFromFile) {
         // A file name is often no title at all ("Track 03"): it may only help.
         value = std::clamp(value, 0.0, 3.0);
@@ -135,14 +137,23 @@ void scoreTitle(const Library &library, const Song &song, Score &score)
     score.value += value;
 }
 
-void scoreDuration(const Library &library, const Song &song, Score &score)
+//! Whether no song but \a song comes near the length \a seconds.
+bool onlyNear(double seconds, const Song &song, const QList<Song> &songs)
+{
+    return std::none_of(songs.cbegin(), songs.cend(), [&](const Song &other) {
+        return &other != &song && other.duration && std::abs(seconds - *other.duration) <= DurationContradicts;
+    });
+}
+
+void scoreDuration(const Library &library, const Song &song, const QList<Song> &songs, Score &score)
 {
     if (!library.duration || !song.duration)
         return;
     const double difference = std::abs(*library.duration - *song.duration);
     if (difference <= DurationAgrees) {
-        // Closer is a little better, so that the better of two copies wins.
-        score.value += 3.0 - 0.1 * difference;
+        // Closer is a little better, so that the better of two copies wins;
+        // a length that no other song of the album comes near tells the song.
+        score.value += (onlyNear(*library.duration, song, songs) ? 4.0 : 3.0) - 0.1 * difference;
         score.durationAgrees = true;
         score.evidence |= EvidenceKind::Duration;
     } else if (difference <= DurationContradicts) {
@@ -169,28 +180,25 @@ void scoreNumbers(const Library &library, const Song &song, bool severalDiscs, S
         } else if (library.disc == 1) {
             // Disc 1 on every disc.
             score.value += 1.5;
-        } else {
-            score.value -= 1.0;
         }
     } else if (library.disc <= 1 && song.disc > 1 && library.track == song.position) {
         score.value += 3.5;
         score.evidence |= EvidenceKind::ContinuousNumbering;
-    } else {
-        score.value -= 1.0;
     }
+    // Other numbers tell nothing: rips are numbered wrongly often enough.
 }
 
 void scoreArtist(const Library &library, const Song &song, Score &score)
 {
-    if (library.artist.isEmpty())
+    if (library.artist.normalized.isEmpty())
         return;
-    const QString artist = TextSimilarity::core(library.artist);
+    const QString &artist = library.artist.core;
     bool agrees = false;
     double best = 0.0;
-    for (const QString &other : {song.artist, song.albumArtist}) {
-        const QString core = TextSimilarity::core(other);
-        agrees = agrees || (!core.isEmpty() && (artist.contains(core) || core.contains(artist)));
-        best = std::max(best, TextSimilarity::similarity(library.artist, other));
+    for (const TextSimilarity::Text *other : {&song.artist, &song.albumArtist}) {
+        // "The Lanterns" and "Lanterns", "Mira Sol" and "Mira Sol & Friends".
+        agrees = agrees || (!other->core.isEmpty() && (artist.contains(other->core) || other->core.contains(artist)));
+        best = std::max(best, TextSimilarity::similarity(library.artist, *other));
     }
     if (agrees || best >= TitleAgrees) {
         score.value += 0.5;
@@ -220,7 +228,7 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
         for (const Song &song : songs) {
             Score score;
             scoreTitle(library[i], song, score);
-            scoreDuration(library[i], song, score);
+            scoreDuration(library[i], song, songs, score);
             scoreNumbers(library[i], song, severalDiscs, score);
             scoreArtist(library[i], song, score);
             scores[i].append(score);
@@ -321,13 +329,16 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
     }
 
     // 3. What is left pairs by its numbers alone, unless title and length
-    // both contradict the song.
+    // both contradict the song, or its title contradicts it and names
+    // another song.
     for (qsizetype i = 0; i < library.size(); ++i) {
         if (songOf[i] >= 0)
             continue;
+        const bool titleNamesASong = std::any_of(scores[i].cbegin(), scores[i].cend(), [](const Score &score) { return score.titleAgrees; });
         for (qsizetype j = 0; j < songs.size(); ++j) {
             const Score &score = scores[i][j];
-            if (libraryOfSong[j] < 0 && score.numbersFind && !score.contradicted()) {
+            const bool distrusted = score.contradicted() || (score.titleContradicts && titleNamesASong);
+            if (libraryOfSong[j] < 0 && score.numbersFind && !distrusted) {
                 place(i, j);
                 break;
             }

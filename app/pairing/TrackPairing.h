@@ -17,7 +17,8 @@ class Album;
 //! across discs, or with the disc missing or 1 on every disc) and artist;
 //! a pair needs enough evidence, and one that another song would explain
 //! about as well is not made. What is left still pairs by its numbers, as
-//! long as its title and its length do not both contradict the song.
+//! long as its title and its length do not both contradict the song and
+//! its title does not name another song.
 //! Pure: reads nothing but its arguments.
 class TrackPairing final
 {

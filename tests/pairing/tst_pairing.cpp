@@ -101,11 +101,16 @@ private Q_SLOTS:
             << QStringList{"2/4 e", "1/2 e", "2/1 e"};
         QTest::newRow("numbers missing: by title alone")
             << "two discs" << Tracks{track("Lanterns", 0, 0), track("First Light", 0, 0)} << QStringList{"2/2 e", "1/1 e"};
-        // Several songs of an album last about as long: no pair on that alone.
-        QTest::newRow("numbers missing: a length alone is not enough")
-            << "two discs" << Tracks{track({}, 0, 0, 263), track({}, 0, 0, 330)} << QStringList{"-", "-"};
+        QTest::newRow("numbers missing: a length no other song comes near")
+            << "two discs" << Tracks{track({}, 0, 0, 263), track({}, 0, 0, 329)} << QStringList{"2/2 e", "2/4 e"};
+        QTest::newRow("numbers missing: a length that another song shares is not enough")
+            << "two interludes" << Tracks{track({}, 0, 0, 61)} << QStringList{"-"};
         QTest::newRow("numbers wrong: title and length place it")
             << "two discs" << Tracks{track("Undertow", 1, 1, 276)} << QStringList{"2/3 e"};
+        QTest::newRow("numbers wrong: a title that names another song")
+            << "two discs" << Tracks{track("Undertow", 1, 1), track("Lanterns feat. Mira Sol", 1, 2, 0, {})} << QStringList{"2/3 e", "2/2 e"};
+        QTest::newRow("numbers wrong: the song it names is taken")
+            << "two discs" << Tracks{track("Undertow", 2, 3, 276), track("Undertow", 1, 1)} << QStringList{"2/3 n", "-"};
 
         QTest::newRow("continuous numbering across discs")
             << "two discs"

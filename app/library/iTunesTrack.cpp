@@ -30,6 +30,9 @@ const QHash<QString, QString> &propertyCodes()
         {QStringLiteral("trackCount"), QStringLiteral("pTrC")},
         {QStringLiteral("discNumber"), QStringLiteral("pDsN")},
         {QStringLiteral("discCount"), QStringLiteral("pDsC")},
+        // Read only: the media application refuses to write them.
+        {QStringLiteral("duration"), QStringLiteral("pDur")},
+        {QStringLiteral("location"), QStringLiteral("pLoc")},
     };
     return codes;
 }

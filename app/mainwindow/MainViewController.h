@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pairing/LibraryTrackDescription.h"
 #include "panes/GeneralPreferencesViewController.h"
 #include "platform/Error.h"
 #include "platform/OutlineDataSource.h"
@@ -171,6 +172,8 @@ Q_SIGNALS:
     void validationChanged();
     //! A save ended: its sheet closed and its worker done (tests wait for it).
     void saveFinished();
+    //! A short text for the status bar about what an action did.
+    void statusMessage(const QString &text);
 
 private:
     //! An item of a save with its outline parent, read on the main thread so
@@ -189,6 +192,10 @@ private:
     int searchSectionRowCount() const;
     int unsortedSectionRowCount() const;
     QList<std::shared_ptr<iTunesTrack>> tracksInWindow() const;
+    //! What the pairing knows of a library track: the one place it is read.
+    static LibraryTrackDescription libraryTrackDescription(const iTunesTrack &track);
+    //! Pairs \a tracks with the album's songs by evidence; the others go to the unsorted tracks.
+    void pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tracks, const Album &album);
     void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
 
     QList<SaveItem> saveItems(bool withSearchResults) const;

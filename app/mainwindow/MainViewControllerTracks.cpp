@@ -7,6 +7,7 @@
 #include "catalogue/Track.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
+#include "pairing/TrackPairing.h"
 
 #include "platform/OutlineView.h"
 
@@ -170,27 +171,40 @@ bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *i
             associated.append(libraryTrack);
         track->setAssociatedTracks(associated);
     } else if (const auto album = item.as<Album>()) {
-        for (const auto &libraryTrack : moved) {
-            const QVariantMap numbers = libraryTrack->values({QStringLiteral("discNumber"), QStringLiteral("trackNumber")});
-            const qint64 discNumber = numbers.value(QStringLiteral("discNumber")).toLongLong();
-            const qint64 trackNumber = numbers.value(QStringLiteral("trackNumber")).toLongLong();
-            const auto &tracks = album->tracks();
-            const auto match = std::find_if(tracks.cbegin(), tracks.cend(), [&](const auto &track) {
-                return track->trackNumber() == trackNumber && (track->discNumber() == discNumber || discNumber == 0);
-            });
-            if (match == tracks.cend()) {
-                m_unsortedTracks.append(libraryTrack);
-            } else {
-                QList<std::shared_ptr<iTunesTrack>> associated = (*match)->associatedTracks();
-                associated.append(libraryTrack);
-                (*match)->setAssociatedTracks(associated);
-            }
-        }
+        pairWithAlbum(moved, *album);
     } else {
         m_unsortedTracks.append(moved);
     }
     reloadData();
     return true;
+}
+
+LibraryTrackDescription MainViewController::libraryTrackDescription(const iTunesTrack &track)
+{
+    return LibraryTrackDescription::fromValues(track.values(LibraryTrackDescription::propertyNames()));
+}
+
+void MainViewController::pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tracks, const Album &album)
+{
+    QList<LibraryTrackDescription> descriptions;
+    for (const auto &track : tracks)
+        descriptions.append(libraryTrackDescription(*track));
+    const TrackPairing::Result result = TrackPairing::pair(descriptions, album);
+    for (const TrackPairing::Pair &pair : result.pairs) {
+        const std::shared_ptr<Track> &song = album.tracks().at(pair.albumTrack);
+        QList<std::shared_ptr<iTunesTrack>> associated = song->associatedTracks();
+        associated.append(tracks.at(pair.libraryTrack));
+        song->setAssociatedTracks(associated);
+    }
+    for (qsizetype index : result.unpaired)
+        m_unsortedTracks.append(tracks.at(index));
+    //: Status bar text after tracks were dropped onto an album; %n is how many were paired
+    QString message = tr("%n tracks paired.", nullptr, int(result.pairs.size()));
+    if (!result.unpaired.isEmpty()) {
+        //: Status bar text after tracks were dropped onto an album; %n is how many are left unsorted
+        message += QLatin1Char(' ') + tr("%n tracks left unsorted.", nullptr, int(result.unpaired.size()));
+    }
+    Q_EMIT statusMessage(message);
 }
 
 void MainViewController::removeSelectedItems()

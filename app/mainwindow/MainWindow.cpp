@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -40,6 +41,7 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
 
     buildMenus();
     connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
+    connect(m_controller, &MainViewController::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text); });
     // The media application's selection changes without telling us.
     m_libraryPoll->setInterval(MainViewController::LibraryStateLifetimeMs);
     connect(m_libraryPoll, &QTimer::timeout, m_controller, &MainViewController::refreshLibraryState);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -17,4 +19,10 @@ struct LibraryTrackDescription {
     std::optional<double> duration;
     //! The file's path relative to the library folder.
     std::optional<QString> location;
+
+    //! The library track property names it is read from.
+    static const QStringList &propertyNames();
+    //! From property values by name, as the library bridge gives them; a
+    //! missing or empty value is unknown.
+    static LibraryTrackDescription fromValues(const QVariantMap &values);
 };

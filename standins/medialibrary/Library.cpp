@@ -118,7 +118,14 @@ std::optional<ScriptingFailure> Library::setSelectionByPaths(const QStringList &
 QVariant Library::value(qint64 id, const QString &code) const
 {
     const int index = indexOf(id);
-    return index < 0 ? QVariant() : m_tracks.at(index).contents.values.value(code);
+    if (index < 0)
+        return {};
+    const Track &track = m_tracks.at(index);
+    if (code == PropertyCodes::Duration)
+        return track.contents.duration;
+    if (code == PropertyCodes::Location)
+        return track.relativePath;
+    return track.contents.values.value(code);
 }
 
 std::optional<ScriptingFailure> Library::checkValue(const QString &code, const QVariant &value)

@@ -25,6 +25,11 @@ inline const QString TrackCount = QStringLiteral("pTrC");
 inline const QString DiscNumber = QStringLiteral("pDsN");
 inline const QString DiscCount = QStringLiteral("pDsC");
 
+//! Read from the file, never written: the length in seconds (`d`) and the
+//! path relative to the library folder (`s`).
+inline const QString Duration = QStringLiteral("pDur");
+inline const QString Location = QStringLiteral("pLoc");
+
 //! The application's selection, an array of track specifiers.
 inline const QString Selection = QStringLiteral("sele");
 //! A track's list of embedded covers.

@@ -70,7 +70,8 @@ QVariant ScriptingService::read(const Target &target, const QString &code)
             specifiers.append(QStringLiteral("track/%1").arg(id));
         return specifiers;
     }
-    if (!target.isApplication && PropertyCodes::allCodes().contains(code))
+    const bool readOnly = code == PropertyCodes::Duration || code == PropertyCodes::Location;
+    if (!target.isApplication && (readOnly || PropertyCodes::allCodes().contains(code)))
         return m_library->value(target.trackId, code);
     reply(ScriptingFailure{Kind::BadCode, target.isApplication ? tr("\"%1\" is not a property of the application.").arg(code)
                                                                : tr("\"%1\" is not a property of a track.").arg(code)});

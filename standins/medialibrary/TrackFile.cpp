@@ -336,6 +336,8 @@ TrackFile::Contents contentsOf(TagLib::File *file, TrackFile::Format format)
     contents.values.insert(DiscNumber, disc.number);
     contents.values.insert(DiscCount, disc.count);
     contents.coverCount = coverCount(file, format);
+    if (const TagLib::AudioProperties *audio = file->audioProperties())
+        contents.duration = audio->lengthInMilliseconds() / 1000.0;
     return contents;
 }
 

@@ -28,6 +28,8 @@ public:
         //! "" and 0 stand for no value.
         QVariantMap values;
         int coverCount = 0;
+        //! In seconds, from the audio stream; 0 when not known.
+        double duration = 0;
     };
 
     struct Cover

@@ -153,7 +153,7 @@ void scoreDuration(const Library &library, const Song &song, const QList<Song> &
     if (difference <= DurationAgrees) {
         // Closer is a little better, so that the better of two copies wins;
         // a length that no other song of the album comes near tells the song.
-        score.value += (onlyNear(*library.duration, song, songs) ? 4.0 : 3.0) - 0.1 * difference;
+        score.value += (onlyNear(*library.duration, song, songs) ? 4.3 : 3.0) - 0.1 * difference;
         score.durationAgrees = true;
         score.evidence |= EvidenceKind::Duration;
     } else if (difference <= DurationContradicts) {

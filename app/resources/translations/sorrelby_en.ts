@@ -219,7 +219,7 @@
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="40"/>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="59"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="60"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
@@ -288,82 +288,100 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="55"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="56"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes is not running</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="57"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="58"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Please launch iTunes and try again.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="202"/>
+        <source>%n tracks paired.</source>
+        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
+        <translation>
+            <numerusform>%n track paired.</numerusform>
+            <numerusform>%n tracks paired.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="205"/>
+        <source>%n tracks left unsorted.</source>
+        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
+        <translation>
+            <numerusform>%n track left unsorted.</numerusform>
+            <numerusform>%n tracks left unsorted.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="31"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="32"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="69"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="71"/>
         <source>Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="75"/>
         <source>Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="76"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="78"/>
         <source>Save Artworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save Artworks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="80"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="82"/>
         <source>Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="85"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="87"/>
         <source>Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>Find</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="92"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="94"/>
         <source>Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="97"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="99"/>
         <source>Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="105"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="111"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="113"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="122"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="124"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>

@@ -59,6 +59,7 @@ public:
         SaveArtworks,
         AddITunesSelection,
         RemoveSelectedItems,
+        SearchForSelection,
         Other,
     };
 
@@ -101,6 +102,11 @@ public:
     //! The selection without redundant entries: search results, albums, store
     //! tracks, then library tracks not covered by a selected track or album.
     QList<OutlineItem> selectedItems() const;
+    //! The selected library tracks of the unsorted section.
+    QList<std::shared_ptr<iTunesTrack>> selectedUnsortedTracks() const;
+    //! The most common album and the most common artist among the selected
+    //! unsorted tracks' tags, as a search term; empty when they have none.
+    QString searchTermForSelection() const;
     //! The item's parent in the outline when that is a store track.
     std::shared_ptr<Track> parentTrack(const OutlineItem &item) const;
 

@@ -11,6 +11,7 @@
 
 #include "platform/OutlineView.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QMimeData>
 
@@ -177,6 +178,42 @@ bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *i
     }
     reloadData();
     return true;
+}
+
+QList<std::shared_ptr<iTunesTrack>> MainViewController::selectedUnsortedTracks() const
+{
+    QList<std::shared_ptr<iTunesTrack>> tracks;
+    for (int row : m_outlineView->selectedRowIndexes()) {
+        const OutlineItem item = m_outlineView->itemAtRow(row);
+        if (const auto track = item.as<iTunesTrack>(); track && !parentTrack(item))
+            tracks.append(track);
+    }
+    return tracks;
+}
+
+QString MainViewController::searchTermForSelection() const
+{
+    QHash<QString, int> albums;
+    QHash<QString, int> artists;
+    for (const auto &track : selectedUnsortedTracks()) {
+        const LibraryTrackDescription description = libraryTrackDescription(*track);
+        if (description.album)
+            ++albums[*description.album];
+        if (description.artist)
+            ++artists[*description.artist];
+    }
+    // The most common tag; of equally common ones, the first in text order, so the term does not depend on hashing.
+    auto mostCommon = [](const QHash<QString, int> &counts) {
+        QString best;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (best.isEmpty() || it.value() > counts.value(best) || (it.value() == counts.value(best) && it.key() < best))
+                best = it.key();
+        }
+        return best;
+    };
+    QStringList words{mostCommon(albums), mostCommon(artists)};
+    words.removeAll(QString());
+    return words.join(QLatin1Char(' '));
 }
 
 LibraryTrackDescription MainViewController::libraryTrackDescription(const iTunesTrack &track)

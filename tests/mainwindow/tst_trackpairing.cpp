@@ -15,6 +15,9 @@
 #include "preferences/Preferences.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QApplication>
 #include <QDataStream>
@@ -25,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -80,6 +84,7 @@ private Q_SLOTS:
     void removeSelectedItems();
     void dropAfterTheRowsChangedIsRefused();
     void unnumberedTracksPairByTitleAndLength();
+    void searchForSelection();
 
 private:
     MainViewController *controller() const { return m_window->controller(); }
@@ -565,6 +570,58 @@ void tst_TrackPairing::unnumberedTracksPairByTitleAndLength()
     QVERIFY(outline()->acceptDrop(&again, outline()->dropTarget().item, outline()->dropTarget().childIndex));
     QCOMPARE(storeAlbum->tracks().at(1)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[0]});
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("1 track paired."));
+}
+
+void tst_TrackPairing::searchForSelection()
+{
+    buildScene();
+    QAction *action = m_window->action(MainViewController::Action::SearchForSelection);
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    QMenu *edit = m_window->menuBar()->findChildren<QMenu *>().value(1);
+    QVERIFY(edit && edit->actions().contains(action));
+
+    const QList<std::pair<QString, QVariantMap>> tags{
+        {"t1", {{"pAlb", "Harbour Lights"}, {"pArt", "The Lanterns"}}},
+        {"t2", {{"pAlb", "Harbour Lights (Deluxe)"}, {"pArt", "The Lanterns"}}},
+        {"t3", {{"pAlb", "Harbour Lights"}, {"pArt", "Mira Sol"}}},
+        {"t4", {{"pArt", "Mira Sol"}}},
+    };
+    QList<std::shared_ptr<iTunesTrack>> tracks;
+    for (const auto &[name, properties] : tags) {
+        const quint64 id = 3000 + quint64(tracks.size());
+        QVariantMap withName = properties;
+        withName.insert(QStringLiteral("pnam"), name);
+        m_library->addTrack(id, withName);
+        tracks.append(std::make_shared<iTunesTrack>(m_library, id));
+        m_items.insert(name, tracks.last());
+    }
+    controller()->setUnsortedTracks(controller()->unsortedTracks() + tracks);
+    controller()->reloadData();
+
+    // Paired tracks and albums are no selection to search for.
+    outline()->selectRowIndexes({rowOf(QStringLiteral("a1")), rowOf(QStringLiteral("A"))}, false);
+    m_window->validateActions();
+    QVERIFY(!action->isEnabled());
+
+    // The most common album and artist (a tie goes to the first in text
+    // order); an album of another spelling counts apart.
+    outline()->selectRowIndexes({rowOf(QStringLiteral("t1")), rowOf(QStringLiteral("t2")), rowOf(QStringLiteral("t3")),
+                                 rowOf(QStringLiteral("t4")), rowOf(QStringLiteral("a1"))}, false);
+    m_window->validateActions();
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(m_window->searchField()->text(), QStringLiteral("Harbour Lights Mira Sol"));
+    QCOMPARE(controller()->searchTerm(), std::optional<QString>(QStringLiteral("Harbour Lights Mira Sol")));
+    QVERIFY(controller()->searching());
+
+    // Tracks without album and artist tags leave the field and the search alone.
+    controller()->cancelSearch();
+    m_window->searchField()->setText(QStringLiteral("kept"));
+    outline()->selectRowIndexes({rowOf(QStringLiteral("u1"))}, false);
+    action->trigger();
+    QCOMPARE(m_window->searchField()->text(), QStringLiteral("kept"));
+    QVERIFY(!controller()->searching());
 }
 
 void tst_TrackPairing::removeSelectedItems_data()

@@ -219,7 +219,7 @@
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="40"/>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="60"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="61"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
@@ -288,19 +288,19 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="56"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="57"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes is not running</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="58"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="59"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Please launch iTunes and try again.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="202"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="239"/>
         <source>%n tracks paired.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
         <translation>
@@ -309,7 +309,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="205"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="242"/>
         <source>%n tracks left unsorted.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
         <translation>
@@ -358,30 +358,36 @@
     </message>
     <message>
         <location filename="../../mainwindow/MainWindow.cpp" line="94"/>
+        <source>Search for Selection</source>
+        <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
+        <translation>Search for Selection</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="106"/>
         <source>Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="99"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="111"/>
         <source>Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="105"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="117"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="113"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="125"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="124"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="137"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>

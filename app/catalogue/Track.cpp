@@ -15,7 +15,7 @@ using iTunesAPI::Field;
 static_assert(iTunesType<Track>);
 
 Track::Track(quint64 id, QString name, QString censoredName, QString artistName, QDateTime releaseDate, qint64 trackNumber,
-             qint64 trackCount, qint64 discNumber, qint64 discCount, QString genre)
+             qint64 trackCount, qint64 discNumber, qint64 discCount, QString genre, std::optional<qint64> timeMillis)
     : m_id(id)
     , m_name(std::move(name))
     , m_censoredName(std::move(censoredName))
@@ -26,6 +26,7 @@ Track::Track(quint64 id, QString name, QString censoredName, QString artistName,
     , m_discNumber(discNumber)
     , m_discCount(discCount)
     , m_genre(std::move(genre))
+    , m_timeMillis(timeMillis)
 {
 }
 
@@ -53,7 +54,7 @@ std::shared_ptr<Track> Track::fromFieldMap(const iTunesAPI::FieldMap &map)
     if (!id || !name || !censoredName || !artistName || !releaseDate || !trackNumber || !trackCount || !discNumber || !discCount || !genre)
         return nullptr;
     return std::make_shared<Track>(*id, *name, *censoredName, *artistName, *releaseDate, *trackNumber, *trackCount, *discNumber,
-                                   *discCount, *genre);
+                                   *discCount, *genre, map.integer(Field::TrackTimeMillis));
 }
 
 namespace {

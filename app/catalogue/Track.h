@@ -18,7 +18,8 @@ class iTunesTrack;
 
 //! A song of the store catalogue, with the library tracks paired with it.
 //!
-//! Its ten catalogue fields are fixed at construction. Its album is set by
+//! Its ten catalogue fields, and its length where the store gives one, are
+//! fixed at construction. Its album is set by
 //! Album::addTrack and not kept alive by the track. Equal, and hashed, by id.
 class Track final
 {
@@ -26,12 +27,14 @@ public:
     using Tag = TrackTag;
 
     Track(quint64 id, QString name, QString censoredName, QString artistName, QDateTime releaseDate, qint64 trackNumber,
-          qint64 trackCount, qint64 discNumber, qint64 discCount, QString genre);
+          qint64 trackCount, qint64 discNumber, qint64 discCount, QString genre,
+          std::optional<qint64> timeMillis = std::nullopt);
     Q_DISABLE_COPY_MOVE(Track)
 
     static const QList<iTunesAPI::Field> &requiredFields();
     //! Nothing when a required value is missing, of another kind, or an
-    //! unreadable date.
+    //! unreadable date. The length is not required: it is read when it is a
+    //! whole number of milliseconds.
     static std::shared_ptr<Track> fromFieldMap(const iTunesAPI::FieldMap &map);
 
     quint64 id() const { return m_id; }
@@ -44,6 +47,8 @@ public:
     qint64 discNumber() const { return m_discNumber; }
     qint64 discCount() const { return m_discCount; }
     const QString &genre() const { return m_genre; }
+    //! The song's length (trackTimeMillis), when the store gives it.
+    std::optional<qint64> timeMillis() const { return m_timeMillis; }
 
     //! The album whose tracks hold this track, while it exists.
     std::shared_ptr<Album> album() const { return m_album.lock(); }
@@ -96,6 +101,7 @@ private:
     const qint64 m_discNumber;
     const qint64 m_discCount;
     const QString m_genre;
+    const std::optional<qint64> m_timeMillis;
     std::weak_ptr<Album> m_album;
     QList<std::shared_ptr<iTunesTrack>> m_associatedTracks;
 };

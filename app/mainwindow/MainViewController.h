@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pairing/LibraryTrackDescription.h"
 #include "panes/GeneralPreferencesViewController.h"
 #include "platform/Error.h"
 #include "platform/OutlineDataSource.h"
@@ -60,6 +61,7 @@ public:
         SaveArtworks,
         AddITunesSelection,
         RemoveSelectedItems,
+        SearchForSelection,
         Other,
     };
 
@@ -99,6 +101,11 @@ public:
     //! The selection without redundant entries: search results, albums, store
     //! tracks, then library tracks not covered by a selected track or album.
     QList<OutlineItem> selectedItems() const;
+    //! The selected library tracks of the unsorted section.
+    QList<std::shared_ptr<iTunesTrack>> selectedUnsortedTracks() const;
+    //! The most common album and the most common artist among the selected
+    //! unsorted tracks' tags, as a search term; empty when they have none.
+    QString searchTermForSelection() const;
     //! The item's parent in the outline when that is a store track.
     std::shared_ptr<Track> parentTrack(const OutlineItem &item) const;
 
@@ -188,6 +195,8 @@ Q_SIGNALS:
     //! A save ended: its sheet closed and its worker done (tests wait for
     //! it). \a succeeded: it ran to its end and every cover was written.
     void saveFinished(bool succeeded);
+    //! A short text for the status bar about what an action did.
+    void statusMessage(const QString &text);
 
 private:
     //! An item of a save with its outline parent, read on the main thread so
@@ -207,6 +216,10 @@ private:
     int searchSectionRowCount() const;
     int unsortedSectionRowCount() const;
     QList<std::shared_ptr<iTunesTrack>> tracksInWindow() const;
+    //! What the pairing knows of a library track: the one place it is read.
+    static LibraryTrackDescription libraryTrackDescription(const iTunesTrack &track);
+    //! Pairs \a tracks with the album's songs by evidence; the others go to the unsorted tracks.
+    void pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tracks, const Album &album);
     void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
 
     QList<SaveItem> saveItems(bool withSearchResults) const;

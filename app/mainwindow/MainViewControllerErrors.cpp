@@ -116,6 +116,8 @@ bool MainViewController::validateUserInterfaceItem(Action action) const
             const std::optional<Section> section = sectionOfRow(row);
             return section == Section::Albums || section == Section::UnsortedTracks;
         });
+    case Action::SearchForSelection:
+        return !selectedUnsortedTracks().isEmpty();
     case Action::Other:
         break;
     }

@@ -8,9 +8,11 @@
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
+#include "pairing/TrackPairing.h"
 
 #include "platform/OutlineView.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -196,28 +198,77 @@ bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *i
             associated.append(libraryTrack);
         track->setAssociatedTracks(associated);
     } else if (const auto album = item.as<Album>()) {
-        for (const auto &libraryTrack : moved) {
-            // Not known yet pairs by nothing: the track stays unsorted.
-            const QVariantMap numbers = libraryTrack->knownValues().value_or(QVariantMap());
-            const qint64 discNumber = numbers.value(QStringLiteral("discNumber")).toLongLong();
-            const qint64 trackNumber = numbers.value(QStringLiteral("trackNumber")).toLongLong();
-            const auto &tracks = album->tracks();
-            const auto match = std::find_if(tracks.cbegin(), tracks.cend(), [&](const auto &track) {
-                return track->trackNumber() == trackNumber && (track->discNumber() == discNumber || discNumber == 0);
-            });
-            if (match == tracks.cend()) {
-                m_unsortedTracks.append(libraryTrack);
-            } else {
-                QList<std::shared_ptr<iTunesTrack>> associated = (*match)->associatedTracks();
-                associated.append(libraryTrack);
-                (*match)->setAssociatedTracks(associated);
-            }
-        }
+        pairWithAlbum(moved, *album);
     } else {
         m_unsortedTracks.append(moved);
     }
     reloadData();
     return true;
+}
+
+QList<std::shared_ptr<iTunesTrack>> MainViewController::selectedUnsortedTracks() const
+{
+    QList<std::shared_ptr<iTunesTrack>> tracks;
+    for (int row : m_outlineView->selectedRowIndexes()) {
+        const OutlineItem item = m_outlineView->itemAtRow(row);
+        if (const auto track = item.as<iTunesTrack>(); track && !parentTrack(item))
+            tracks.append(track);
+    }
+    return tracks;
+}
+
+QString MainViewController::searchTermForSelection() const
+{
+    QHash<QString, int> albums;
+    QHash<QString, int> artists;
+    for (const auto &track : selectedUnsortedTracks()) {
+        const LibraryTrackDescription description = libraryTrackDescription(*track);
+        if (description.album)
+            ++albums[*description.album];
+        if (description.artist)
+            ++artists[*description.artist];
+    }
+    // The most common tag; of equally common ones, the first in text order, so the term does not depend on hashing.
+    auto mostCommon = [](const QHash<QString, int> &counts) {
+        QString best;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (best.isEmpty() || it.value() > counts.value(best) || (it.value() == counts.value(best) && it.key() < best))
+                best = it.key();
+        }
+        return best;
+    };
+    QStringList words{mostCommon(albums), mostCommon(artists)};
+    words.removeAll(QString());
+    return words.join(QLatin1Char(' '));
+}
+
+LibraryTrackDescription MainViewController::libraryTrackDescription(const iTunesTrack &track)
+{
+    // What the library state knows; a track not read yet is described by nothing.
+    return LibraryTrackDescription::fromValues(track.knownValues().value_or(QVariantMap()));
+}
+
+void MainViewController::pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tracks, const Album &album)
+{
+    QList<LibraryTrackDescription> descriptions;
+    for (const auto &track : tracks)
+        descriptions.append(libraryTrackDescription(*track));
+    const TrackPairing::Result result = TrackPairing::pair(descriptions, album);
+    for (const TrackPairing::Pair &pair : result.pairs) {
+        const std::shared_ptr<Track> &song = album.tracks().at(pair.albumTrack);
+        QList<std::shared_ptr<iTunesTrack>> associated = song->associatedTracks();
+        associated.append(tracks.at(pair.libraryTrack));
+        song->setAssociatedTracks(associated);
+    }
+    for (qsizetype index : result.unpaired)
+        m_unsortedTracks.append(tracks.at(index));
+    //: Status bar text after tracks were dropped onto an album; %n is how many were paired
+    QString message = tr("%n tracks paired.", nullptr, int(result.pairs.size()));
+    if (!result.unpaired.isEmpty()) {
+        //: Status bar text after tracks were dropped onto an album; %n is how many are left unsorted
+        message += QLatin1Char(' ') + tr("%n tracks left unsorted.", nullptr, int(result.unpaired.size()));
+    }
+    Q_EMIT statusMessage(message);
 }
 
 void MainViewController::removeSelectedItems()

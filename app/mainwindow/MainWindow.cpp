@@ -41,6 +41,7 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
     // Where the actions' status tips show.
     setStatusBar(new QStatusBar(this));
     connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
+    connect(m_controller, &MainViewController::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text); });
     validateActions();
     resize(760, 560);
 }
@@ -84,6 +85,18 @@ void MainWindow::buildMenus()
         m_searchField->setFocus(Qt::ShortcutFocusReason);
         m_searchField->selectAll();
     });
+    //: Action searching the store for the album and artist of the selected unsorted tracks
+    auto *searchSelection = new QAction(tr("Search for Selection"), this);
+    searchSelection->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(searchSelection, &QAction::triggered, this, [this] {
+        const QString term = m_controller->searchTermForSelection();
+        if (term.isEmpty())
+            return;
+        m_searchField->setText(term);
+        m_controller->performSearch(m_searchField);
+    });
+    m_actions.insert(Action::SearchForSelection, searchSelection);
+    addAction(searchSelection);
     //: Menu item opening the preferences window
     auto *preferences = new QAction(tr("Preferences…"), this);
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -107,6 +120,7 @@ void MainWindow::buildMenus()
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(remove);
     edit->addAction(find);
+    edit->addAction(searchSelection);
     edit->addSeparator();
     edit->addAction(preferences);
     for (QMenu *menu : {file, edit}) {

@@ -27,6 +27,7 @@ constexpr std::array<QLatin1StringView, FieldCount> rawValues{
     QLatin1StringView("collectionArtistName"),
     QLatin1StringView("artworkUrl60"),
     QLatin1StringView("artworkUrl100"),
+    QLatin1StringView("trackTimeMillis"),
 };
 
 }

@@ -28,9 +28,10 @@ enum class Field : int {
     CollectionArtistName,
     ArtworkUrl60,
     ArtworkUrl100,
+    TrackTimeMillis,
 };
 
-inline constexpr int FieldCount = 19;
+inline constexpr int FieldCount = 20;
 
 QLatin1StringView rawValue(Field field);
 //! The field whose raw value is exactly \a rawValue, letter case included.

@@ -16,6 +16,10 @@
 #include "preferences/Preferences.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QApplication>
 #include <QDataStream>
 #include <QDragEnterEvent>
@@ -25,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -33,6 +38,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -78,6 +84,8 @@ private Q_SLOTS:
     void removeSelectedItems_data();
     void removeSelectedItems();
     void dropAfterTheRowsChangedIsRefused();
+    void unnumberedTracksPairByTitleAndLength();
+    void searchForSelection();
 
 private:
     //! Add Selection, and its answer from the library's worker.
@@ -117,6 +125,7 @@ private:
     Qt::DropAction dropAt(const QPoint &point, const QMimeData *data);
 
     QTemporaryDir m_folder;
+    QTranslator m_english;
     std::unique_ptr<DefaultsStore> m_store;
     std::unique_ptr<Preferences> m_preferences;
     //! Takes lookups and never answers, so albums stay loading.
@@ -132,6 +141,9 @@ private:
 void tst_TrackPairing::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Plural forms come from the English table, as in the program.
+    QVERIFY(m_english.load(QStringLiteral(":/i18n/sorrelby_en.qm")));
+    QCoreApplication::installTranslator(&m_english);
     QVERIFY(m_silentStore.listen(QHostAddress::LocalHost));
     m_store = std::make_unique<DefaultsStore>(m_folder.filePath(QStringLiteral("sorrelby.conf")));
     m_preferences = std::make_unique<Preferences>(*m_store);
@@ -512,6 +524,111 @@ void tst_TrackPairing::dropAfterTheRowsChangedIsRefused()
     QVERIFY(startDrag({QStringLiteral("u1")}, &fresh));
     QVERIFY(outline()->acceptDrop(&fresh, m_items.value(QStringLiteral("B")), -1));
     QCOMPARE(pairing(), QStringLiteral("A1:a1,a1b A2:a2 A3:a3 B12:u1 U:u2,u3,u4"));
+}
+
+void tst_TrackPairing::unnumberedTracksPairByTitleAndLength()
+{
+    const QDateTime released(QDate(2005, 3, 1), QTime(8, 0), Qt::UTC);
+    const QString images = QStringLiteral("http://127.0.0.1:%1/image/5/").arg(m_silentStore.serverPort());
+    auto artwork = std::make_shared<Artwork>(QUrl(images + QStringLiteral("60x60bb.jpg")), QUrl(images + QStringLiteral("100x100bb.jpg")));
+    auto storeAlbum = std::make_shared<Album>(5, QStringLiteral("Harbour Lights"), QStringLiteral("Harbour Lights"), QUrl(), artwork, 3,
+                                              released, QStringLiteral("Rock"), QStringLiteral("The Lanterns"));
+    const QList<std::pair<QString, int>> songs{{QStringLiteral("First Light"), 198}, {QStringLiteral("Low Tide"), 241},
+                                               {QStringLiteral("Night Ferry"), 305}};
+    for (int i = 0; i < songs.size(); ++i) {
+        storeAlbum->addTrack(std::make_shared<Track>(501 + i, songs[i].first, songs[i].first, QStringLiteral("The Lanterns"), released,
+                                                     i + 1, 3, 1, 1, QStringLiteral("Rock"), songs[i].second * 1000));
+    }
+    controller()->albumCollection()->addAlbum(storeAlbum, false);
+    // No numbers: a title in another case and a length 2 s off, a title with
+    // a suffix, a length no other song comes near, and a bonus track.
+    const QList<QVariantMap> files{
+        {{"pnam", "LOW TIDE"}, {"pDur", 243.0}, {"pLoc", "The Lanterns/Harbour Lights/Low Tide.m4a"}},
+        {{"pnam", "First Light (Remastered)"}, {"pLoc", "The Lanterns/Harbour Lights/First Light.m4a"}},
+        {{"pDur", 304.2}, {"pLoc", "Unknown/Track.m4a"}},
+        {{"pnam", "Hidden Track"}, {"pDur", 412.0}},
+    };
+    QList<std::shared_ptr<iTunesTrack>> library;
+    for (const QVariantMap &properties : files) {
+        const quint64 id = 2000 + quint64(library.size());
+        m_library->addTrack(id, properties);
+        library.append(knownLibraryTrack(*iTunesApplication::sharedApplication(), id));
+    }
+    controller()->setUnsortedTracks(library);
+    controller()->reloadData();
+
+    QMimeData data;
+    QVERIFY(startDrag(QList<OutlineItem>(library.cbegin(), library.cend()), &data));
+    QCOMPARE(outline()->validateDrop(&data, storeAlbum, -1), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    QVERIFY(outline()->acceptDrop(&data, outline()->dropTarget().item, outline()->dropTarget().childIndex));
+
+    QCOMPARE(storeAlbum->tracks().at(0)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[1]});
+    QCOMPARE(storeAlbum->tracks().at(1)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[0]});
+    QCOMPARE(storeAlbum->tracks().at(2)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[2]});
+    QCOMPARE(controller()->unsortedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[3]});
+    verifyOutlineShowsThePairing();
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("3 tracks paired. 1 track left unsorted."));
+
+    // All of them placed: no word of unsorted ones.
+    outline()->expandItem(storeAlbum);
+    QMimeData again;
+    QVERIFY(startDrag({storeAlbum->tracks().at(1)}, &again));
+    QVERIFY(outline()->validateDrop(&again, storeAlbum, -1));
+    QVERIFY(outline()->acceptDrop(&again, outline()->dropTarget().item, outline()->dropTarget().childIndex));
+    QCOMPARE(storeAlbum->tracks().at(1)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[0]});
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("1 track paired."));
+}
+
+void tst_TrackPairing::searchForSelection()
+{
+    buildScene();
+    QAction *action = m_window->action(MainViewController::Action::SearchForSelection);
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    QMenu *edit = m_window->menuBar()->findChildren<QMenu *>().value(1);
+    QVERIFY(edit && edit->actions().contains(action));
+
+    const QList<std::pair<QString, QVariantMap>> tags{
+        {"t1", {{"pAlb", "Harbour Lights"}, {"pArt", "The Lanterns"}}},
+        {"t2", {{"pAlb", "Harbour Lights (Deluxe)"}, {"pArt", "The Lanterns"}}},
+        {"t3", {{"pAlb", "Harbour Lights"}, {"pArt", "Mira Sol"}}},
+        {"t4", {{"pArt", "Mira Sol"}}},
+    };
+    QList<std::shared_ptr<iTunesTrack>> tracks;
+    for (const auto &[name, properties] : tags) {
+        const quint64 id = 3000 + quint64(tracks.size());
+        QVariantMap withName = properties;
+        withName.insert(QStringLiteral("pnam"), name);
+        m_library->addTrack(id, withName);
+        tracks.append(knownLibraryTrack(*iTunesApplication::sharedApplication(), id));
+        m_items.insert(name, tracks.last());
+    }
+    controller()->setUnsortedTracks(controller()->unsortedTracks() + tracks);
+    controller()->reloadData();
+
+    // Paired tracks and albums are no selection to search for.
+    outline()->selectRowIndexes({rowOf(QStringLiteral("a1")), rowOf(QStringLiteral("A"))}, false);
+    m_window->validateActions();
+    QVERIFY(!action->isEnabled());
+
+    // The most common album and artist (a tie goes to the first in text
+    // order); an album of another spelling counts apart.
+    outline()->selectRowIndexes({rowOf(QStringLiteral("t1")), rowOf(QStringLiteral("t2")), rowOf(QStringLiteral("t3")),
+                                 rowOf(QStringLiteral("t4")), rowOf(QStringLiteral("a1"))}, false);
+    m_window->validateActions();
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(m_window->searchField()->text(), QStringLiteral("Harbour Lights Mira Sol"));
+    QCOMPARE(controller()->searchTerm(), std::optional<QString>(QStringLiteral("Harbour Lights Mira Sol")));
+    QVERIFY(controller()->searching());
+
+    // Tracks without album and artist tags leave the field and the search alone.
+    controller()->cancelSearch();
+    m_window->searchField()->setText(QStringLiteral("kept"));
+    outline()->selectRowIndexes({rowOf(QStringLiteral("u1"))}, false);
+    action->trigger();
+    QCOMPARE(m_window->searchField()->text(), QStringLiteral("kept"));
+    QVERIFY(!controller()->searching());
 }
 
 void tst_TrackPairing::removeSelectedItems_data()

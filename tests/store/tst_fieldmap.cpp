@@ -29,7 +29,8 @@ private Q_SLOTS:
         const QStringList keys{"wrapperType",       "kind",           "trackId",           "trackName",           "trackCensoredName",
                                "artistName",        "releaseDate",    "trackNumber",       "trackCount",          "discNumber",
                                "discCount",         "primaryGenreName", "collectionId",    "collectionName",      "collectionCensoredName",
-                               "collectionViewUrl", "collectionArtistName", "artworkUrl60", "artworkUrl100"};
+                               "collectionViewUrl", "collectionArtistName", "artworkUrl60", "artworkUrl100",
+                               "trackTimeMillis"};
         QCOMPARE(keys.size(), iTunesAPI::FieldCount);
         for (int i = 0; i < keys.size(); ++i) {
             QCOMPARE(QString(iTunesAPI::rawValue(Field(i))), keys[i]);

@@ -332,6 +332,54 @@ private Q_SLOTS:
         QVERIFY(query.readAllStandardError().startsWith("NSURLErrorDomain -1202 "));
     }
 
+    // The songs of lookup-two-discs.json: 1/1 "First Light" 198 s, 1/2 "Low
+    // Tide" 241 s, 2/1 "Night Ferry (feat. Mira Sol)" 305 s.
+    void storeQueryPairs_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("tracks");
+        QTest::addColumn<int>("exitCode");
+        // Standard output, or the start of standard error on a failure.
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("numbers, evidence and none, in input order")
+            << "lookup-two-discs.json"
+            << QByteArray("night ferry\tMira Sol\t\t\t306\r\nLow Tide\t\t1\t2\nmystery\t\t3\t9\t100\n\nFirst Light\t\t\t\t198.4\n")
+            << 0 << QByteArray("2\t1\n1\t2\n-\n1\t1\n");
+        QTest::newRow("columns missing at the end are empty") << "lookup-two-discs.json" << QByteArray("x\t\t1\t1") << 0 << QByteArray("1\t1\n");
+        QTest::newRow("no tracks") << "lookup-two-discs.json" << QByteArray() << 0 << QByteArray();
+        QTest::newRow("a number that is none")
+            << "lookup-two-discs.json" << QByteArray("a\t\t1\t2\nb\t\tone\t2\n") << 1 << QByteArray("store-query: ");
+        QTest::newRow("a negative duration") << "lookup-two-discs.json" << QByteArray("a\t\t1\t2\t-3\n") << 1 << QByteArray("store-query: ");
+        QTest::newRow("too many columns") << "lookup-two-discs.json" << QByteArray("a\tb\t1\t2\t3\t4\n") << 1 << QByteArray("store-query: ");
+        QTest::newRow("an answer without songs") << "search-three-albums.json" << QByteArray("a\t\t1\t2\n") << 1 << QByteArray("store-query: ");
+        QTest::newRow("an answer that is a store error")
+            << "country-error-with-results.json" << QByteArray("a\t\t1\t2\n") << 1 << QByteArray("Sorrelby.iTunesAPI.Error 0 ");
+    }
+    void storeQueryPairs()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, tracks);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("tracks.tsv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(tracks);
+        file.close();
+        QProcess query;
+        query.start(QStringLiteral(SORRELBY_PROGRAM_STORE_QUERY),
+                    {"pair", QStringLiteral(SORRELBY_TEST_DATA_DIR "/answers/") + answer, file.fileName()});
+        QVERIFY(query.waitForFinished(30000));
+        QCOMPARE(query.exitCode(), exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(query.readAllStandardOutput(), output);
+        } else {
+            QVERIFY(query.readAllStandardOutput().isEmpty());
+            const QByteArray error = query.readAllStandardError();
+            QVERIFY2(error.startsWith(output) && error.endsWith('\n'), error.constData());
+        }
+    }
+
 private:
     StoreStandIn m_standIn;
     std::optional<PreferencesFixture> m_preferences;

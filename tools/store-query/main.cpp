@@ -1,14 +1,21 @@
 // store-query [--host H] [--trust PEM] [--country CC] [--limit N] [--english]
 //             search TERM | lookup ID | parse FILE | url search TERM | url lookup ID
+//             | pair ANSWER.json TRACKS.tsv
 //
 // Prints the parsed albums as JSON, one album a line, or the request address
 // (url). Answers go through the program's own checks: a search keeps at most
-// its limit, a lookup gives the album asked for or fails. A failure prints the error's domain, code and text on standard error
-// and exits with 1; a bad command line exits with 2.
+// its limit, a lookup gives the album asked for or fails. pair reads a lookup
+// answer and local tracks, one a line with the tab-separated columns name,
+// artist, disc, track and duration in seconds (empty where unknown), and
+// prints for each track, in order, the disc and track number of its album
+// track (tab-separated) or "-". A failure prints the error's domain, code and
+// text (or what is wrong with a file) on standard error and exits with 1; a
+// bad command line exits with 2.
 
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
+#include "pairing/TrackPairing.h"
 #include "platform/DefaultsStore.h"
 #include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
@@ -24,6 +31,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -47,6 +55,7 @@ QJsonObject trackJson(const Track &track)
         {"discNumber", track.discNumber()},
         {"discCount", track.discCount()},
         {"genre", track.genre()},
+        {"timeMillis", track.timeMillis() ? QJsonValue(*track.timeMillis()) : QJsonValue()},
     };
 }
 
@@ -90,6 +99,103 @@ int printAlbums(const iTunesAPI::ParseResult &result)
     return 0;
 }
 
+int failFile(const QString &path, const QString &message)
+{
+    std::fprintf(stderr, "store-query: %s: %s\n", qPrintable(path), qPrintable(message));
+    return 1;
+}
+
+//! A number column: empty is unknown; anything else must read whole and not negative.
+bool readNumber(const QString &text, std::optional<qint64> *number)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < 0)
+        return false;
+    *number = value;
+    return true;
+}
+
+//! The local tracks of TRACKS.tsv; a message naming the line when one
+//! cannot be read. Empty lines are skipped; columns missing at the end of
+//! a line are empty.
+std::optional<QList<LibraryTrackDescription>> readTracks(const QByteArray &bytes, QString *message)
+{
+    QList<LibraryTrackDescription> tracks;
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (qsizetype number = 1; number <= lines.size(); ++number) {
+        QString line = lines[number - 1];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        QStringList columns = line.split(QLatin1Char('\t'));
+        if (columns.size() > 5) {
+            *message = QStringLiteral("line %1: %2 columns, at most 5 (name, artist, disc, track, duration)").arg(number).arg(columns.size());
+            return std::nullopt;
+        }
+        while (columns.size() < 5)
+            columns.append(QString());
+        LibraryTrackDescription track;
+        if (!columns[0].isEmpty())
+            track.name = columns[0];
+        if (!columns[1].isEmpty())
+            track.artist = columns[1];
+        if (!readNumber(columns[2], &track.discNumber) || !readNumber(columns[3], &track.trackNumber)) {
+            *message = QStringLiteral("line %1: disc and track must be whole numbers, not \"%2\", \"%3\"").arg(number).arg(columns[2], columns[3]);
+            return std::nullopt;
+        }
+        if (!columns[4].trimmed().isEmpty()) {
+            bool ok = false;
+            const double seconds = columns[4].trimmed().toDouble(&ok);
+            if (!ok || seconds < 0 || !std::isfinite(seconds)) {
+                *message = QStringLiteral("line %1: the duration must be seconds, not \"%2\"").arg(number).arg(columns[4]);
+                return std::nullopt;
+            }
+            track.duration = seconds;
+        }
+        tracks.append(track);
+    }
+    return tracks;
+}
+
+int printPairs(const QString &answerPath, const QString &tracksPath)
+{
+    QFile answerFile(answerPath);
+    if (!answerFile.open(QIODevice::ReadOnly))
+        return failFile(answerPath, answerFile.errorString());
+    const iTunesAPI::ParseResult answer = iTunesAPI::parseAPIData(answerFile.readAll());
+    if (answer.error)
+        return fail(answer.error);
+    QList<std::shared_ptr<Album>> withSongs;
+    for (const auto &album : answer.albums) {
+        if (!album->tracks().isEmpty())
+            withSongs.append(album);
+    }
+    if (withSongs.size() != 1)
+        return failFile(answerPath, QStringLiteral("a lookup answer with the songs of one album is needed, this one has songs of %1").arg(withSongs.size()));
+    const Album &album = *withSongs.first();
+
+    QFile tracksFile(tracksPath);
+    if (!tracksFile.open(QIODevice::ReadOnly))
+        return failFile(tracksPath, tracksFile.errorString());
+    QString message;
+    const std::optional<QList<LibraryTrackDescription>> tracks = readTracks(tracksFile.readAll(), &message);
+    if (!tracks)
+        return failFile(tracksPath, message);
+
+    QStringList lines(tracks->size(), QStringLiteral("-"));
+    for (const TrackPairing::Pair &pair : TrackPairing::pair(*tracks, album).pairs) {
+        const Track &song = *album.tracks().at(pair.albumTrack);
+        lines[pair.libraryTrack] = QStringLiteral("%1\t%2").arg(song.discNumber()).arg(song.trackNumber());
+    }
+    for (const QString &line : lines)
+        std::printf("%s\n", qPrintable(line));
+    return 0;
+}
+
 //! Fetches \a url and prints what \a read (the program's own checks) makes of it.
 int fetchAndPrint(const QUrl &url, const std::function<iTunesAPI::ParseResult(const std::optional<QByteArray> &, const ErrorPtr &)> &read)
 {
@@ -128,7 +234,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption english(QStringLiteral("english"), QStringLiteral("Ask for English names."));
     parser.addOptions({host, trust, country, limit, english});
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("search TERM | lookup ID | parse FILE | url search TERM | url lookup ID"));
+                                 QStringLiteral("search TERM | lookup ID | parse FILE | url search TERM | url lookup ID | pair ANSWER.json TRACKS.tsv"));
     parser.process(application);
 
     // The options go into settings of our own, never the user's.
@@ -188,6 +294,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         return printAlbums(iTunesAPI::parseAPIData(file.readAll()));
+    } else if (command == QStringLiteral("pair") && arguments.size() == 2 && !urlOnly) {
+        return printPairs(arguments[0], arguments[1]);
     } else {
         return usage(parser, QStringLiteral("unknown command"));
     }

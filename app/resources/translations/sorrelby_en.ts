@@ -2,19 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
-    <name>AlbumCollection</name>
-    <message>
-        <location filename="../../catalogue/AlbumCollection.cpp" line="122"/>
-        <source>The store sent an empty answer.</source>
-        <translation>The store sent an empty answer.</translation>
-    </message>
-    <message>
-        <location filename="../../catalogue/AlbumCollection.cpp" line="128"/>
-        <source>The store’s answer holds no album.</source>
-        <translation>The store’s answer holds no album.</translation>
-    </message>
-</context>
-<context>
     <name>AlbumTableCellView</name>
     <message>
         <location filename="../../rows/AlbumTableCellView.cpp" line="119"/>
@@ -114,6 +101,15 @@
         <source>The cover could not be read as an image.</source>
         <extracomment>Error message: the data fetched for a cover is not an image.</extracomment>
         <translation>The cover could not be read as an image.</translation>
+    </message>
+</context>
+<context>
+    <name>DBusScriptingConnection</name>
+    <message>
+        <location filename="../../library/DBusScriptingConnection.cpp" line="208"/>
+        <source>The value cannot be sent to the media library.</source>
+        <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
+        <translation>The value cannot be sent to the media library.</translation>
     </message>
 </context>
 <context>
@@ -233,68 +229,81 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="143"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="164"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="146"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="167"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="151"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="172"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="374"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="395"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="383"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="404"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="411"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="433"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="40"/>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="60"/>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="41"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="67"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="78"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="42"/>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="43"/>
         <source>Try Again</source>
         <extracomment>Button title for error alerts offering the user to try again.</extracomment>
         <translation>Try Again</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="125"/>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="136"/>
+        <source>The media library is not running.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
+        <translation>The media library is not running.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="140"/>
+        <source>Nothing is selected in the media library.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
+        <translation>Nothing is selected in the media library.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="147"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="199"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="209"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="245"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="256"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -303,13 +312,13 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="241"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="252"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="237"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="248"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.</extracomment>
         <translation>
@@ -318,112 +327,160 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="258"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="269"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="260"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="271"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="263"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="274"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="265"/>
-        <source>Chose Folder…</source>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="276"/>
+        <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
-        <translation>Chose Folder…</translation>
+        <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="267"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="341"/>
+        <source>Do you want to save the paired tracks before closing?</source>
+        <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
+        <translation>Do you want to save the paired tracks before closing?</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="343"/>
+        <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
+        <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
+        <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="278"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="56"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="63"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes is not running</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="58"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="65"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Please launch iTunes and try again.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="74"/>
+        <source>iTunes is not answering</source>
+        <extracomment>Error message when the media application runs but did not answer in time</extracomment>
+        <translation>iTunes is not answering</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="76"/>
+        <source>It may be busy. Please try again in a moment.</source>
+        <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
+        <translation>It may be busy. Please try again in a moment.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="266"/>
+        <source>%n tracks paired.</source>
+        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
+        <translation>
+            <numerusform>%n track paired.</numerusform>
+            <numerusform>%n tracks paired.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="269"/>
+        <source>%n tracks left unsorted.</source>
+        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
+        <translation>
+            <numerusform>%n track left unsorted.</numerusform>
+            <numerusform>%n tracks left unsorted.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="31"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="30"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="69"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="66"/>
         <source>Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="70"/>
         <source>Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="76"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
         <source>Save Artworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save Artworks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="80"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="77"/>
         <source>Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="85"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="82"/>
         <source>Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>Find</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="92"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="89"/>
+        <source>Search for Selection</source>
+        <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
+        <translation>Search for Selection</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="101"/>
         <source>Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="97"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="106"/>
         <source>Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="112"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="111"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="120"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="122"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="132"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
@@ -454,6 +511,21 @@
         <source>Tags</source>
         <extracomment>Title of the preferences tab about what saving does to each tag</extracomment>
         <translation>Tags</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptingConnection</name>
+    <message>
+        <location filename="../../library/iTunesTrack.cpp" line="88"/>
+        <source>The media library has no such property.</source>
+        <extracomment>A property name that the media library does not have, refused without asking it</extracomment>
+        <translation>The media library has no such property.</translation>
+    </message>
+    <message>
+        <location filename="../../library/iTunesTrack.cpp" line="119"/>
+        <source>The media library refused to delete the covers.</source>
+        <extracomment>Why the covers of a library track were not deleted</extracomment>
+        <translation>The media library refused to delete the covers.</translation>
     </message>
 </context>
 <context>
@@ -508,6 +580,15 @@
         <source>When Saving</source>
         <extracomment>Header of the column of what saving does to each tag in the tags preferences</extracomment>
         <translation>When Saving</translation>
+    </message>
+</context>
+<context>
+    <name>Track</name>
+    <message>
+        <location filename="../../catalogue/Track.cpp" line="131"/>
+        <source>The album is gone.</source>
+        <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
+        <translation>The album is gone.</translation>
     </message>
 </context>
 <context>
@@ -601,10 +682,70 @@
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="46"/>
+        <location filename="../../store/iTunesAPI.cpp" line="49"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>The data couldn’t be read because it isn’t in the correct format.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="94"/>
+        <source>The store does not know the country chosen in the preferences.</source>
+        <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
+        <translation>The store does not know the country chosen in the preferences.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="96"/>
+        <source>Please choose another country in the Store preferences.</source>
+        <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
+        <translation>Please choose another country in the Store preferences.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="100"/>
+        <source>The store does not know the language asked for.</source>
+        <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
+        <translation>The store does not know the language asked for.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="105"/>
+        <source>The store answered with an error.</source>
+        <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
+        <translation>The store answered with an error.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="108"/>
+        <source>The store answered with an error: “%1”.</source>
+        <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
+        <translation>The store answered with an error: “%1”.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="220"/>
+        <source>The store is limiting requests and did not answer this one.</source>
+        <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
+        <translation>The store is limiting requests and did not answer this one.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="225"/>
+        <source>Please wait a minute and try again.</source>
+        <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
+        <translation>Please wait a minute and try again.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="233"/>
+        <source>Please try again at %1.</source>
+        <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
+        <translation>Please try again at %1.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="253"/>
+        <source>The store sent an empty answer.</source>
+        <extracomment>Error message: a store request ended without an answer.</extracomment>
+        <translation>The store sent an empty answer.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="258"/>
+        <source>The store&apos;s answer holds no album.</source>
+        <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
+        <translation>The store&apos;s answer holds no album.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,360 @@
+#include "TrackPairing.h"
+
+#include "catalogue/Album.h"
+#include "catalogue/Track.h"
+#include "pairing/Assignment.h"
+#include "pairing/TextSimilarity.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using Evidence = TrackPairing::Evidence;
+using EvidenceKind = TrackPairing::EvidenceKind;
+
+namespace {
+
+// The weights are tuned with bench-pairing; when changing one, run it and
+// the table of tst_trackpairingcases again.
+constexpr double TitleAgrees = 0.8;
+constexpr double TitleContradicts = 0.5;
+constexpr double DurationAgrees = 3.0;
+constexpr double DurationContradicts = 8.0;
+//! The least evidence for a pair by assignment.
+constexpr double Threshold = 4.0;
+//! An alternative song this close explains the track as well.
+constexpr double AmbiguityMargin = 1.0;
+constexpr double Forbidden = 1e9;
+
+//! A library track as the pairing reads it: unknown is empty or 0.
+struct Library {
+    TextSimilarity::Text name;
+    //! The name is the file's, which is weaker evidence.
+    bool nameFromFile = false;
+    TextSimilarity::Text artist;
+    qint64 disc = 0;
+    qint64 track = 0;
+    std::optional<double> duration;
+};
+
+struct Song {
+    TextSimilarity::Text name;
+    TextSimilarity::Text artist;
+    TextSimilarity::Text albumArtist;
+    qint64 disc = 0;
+    qint64 track = 0;
+    //! 1-based position across all discs.
+    qint64 position = 0;
+    std::optional<double> duration;
+};
+
+struct Score {
+    double value = 0.0;
+    Evidence evidence;
+    bool titleAgrees = false;
+    bool titleContradicts = false;
+    bool durationAgrees = false;
+    bool durationContradicts = false;
+    //! The numbers find this song the way a drop always paired: the same
+    //! track number, and the same disc or none.
+    bool numbersFind = false;
+
+    //! Numbers that find the song are not trusted when both contradict it.
+    bool contradicted() const { return titleContradicts && durationContradicts; }
+    bool agrees() const { return (titleAgrees && !durationContradicts) || (durationAgrees && !titleContradicts); }
+};
+
+std::optional<QString> known(const std::optional<QString> &text)
+{
+    return text && !text->trimmed().isEmpty() ? text : std::nullopt;
+}
+
+//! "03 - Night Ferry.mp3" reads as "Night Ferry".
+QString nameFromLocation(const QString &location)
+{
+    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*\\d+(\\s*[-._]\\s*\\d+)?[\\s._-]*"));
+    QString base = QFileInfo(location).completeBaseName();
+    base.remove(leadingNumber);
+    return base;
+}
+
+Library libraryOf(const LibraryTrackDescription &description)
+{
+    Library library;
+    if (const auto name = known(description.name)) {
+        library.name = TextSimilarity::prepared(*name);
+    } else if (const auto location = known(description.location)) {
+        library.name = TextSimilarity::prepared(nameFromLocation(*location));
+        library.nameFromFile = true;
+    }
+    if (const auto artist = known(description.artist))
+        library.artist = TextSimilarity::prepared(*artist);
+    library.disc = std::max<qint64>(description.discNumber.value_or(0), 0);
+    library.track = std::max<qint64>(description.trackNumber.value_or(0), 0);
+    if (description.duration && *description.duration > 0)
+        library.duration = description.duration;
+    return library;
+}
+
+QList<Song> songsOf(const Album &album)
+{
+    QList<Song> songs;
+    const TextSimilarity::Text albumArtist = TextSimilarity::prepared(album.artistName());
+    for (const auto &track : album.tracks()) {
+        Song song;
+        song.name = TextSimilarity::prepared(track->name());
+        song.artist = TextSimilarity::prepared(track->artistName());
+        song.albumArtist = albumArtist;
+        song.disc = track->discNumber();
+        song.track = track->trackNumber();
+        song.position = songs.size() + 1;
+        if (track->timeMillis() && *track->timeMillis() > 0)
+            song.duration = double(*track->timeMillis()) / 1000.0;
+        songs.append(song);
+    }
+    return songs;
+}
+
+void scoreTitle(const Library &library, const Song &song, Score &score)
+{
+    if (library.name.normalized.isEmpty())
+        return;
+    const double similarity = TextSimilarity::similarity(library.name, song.name);
+    double value = similarity >= 1.0 ? 4.5 : similarity >= 0.95 ? 4.0 : std::clamp(10.0 * (similarity - 0.6), -3.0, 3.5);
+    if (library.nameFromFile) {
+        // A file name is often no title at all ("Track 03"): it may only help.
+        value = std::clamp(value, 0.0, 3.0);
+        score.titleAgrees = similarity >= TitleAgrees;
+    } else {
+        score.titleAgrees = similarity >= TitleAgrees;
+        score.titleContradicts = similarity < TitleContradicts;
+    }
+    if (score.titleAgrees)
+        score.evidence |= EvidenceKind::Title;
+    score.value += value;
+}
+
+//! Whether no song but \a song comes near the length \a seconds.
+bool onlyNear(double seconds, const Song &song, const QList<Song> &songs)
+{
+    return std::none_of(songs.cbegin(), songs.cend(), [&](const Song &other) {
+        return &other != &song && other.duration && std::abs(seconds - *other.duration) <= DurationContradicts;
+    });
+}
+
+void scoreDuration(const Library &library, const Song &song, const QList<Song> &songs, Score &score)
+{
+    if (!library.duration || !song.duration)
+        return;
+    const double difference = std::abs(*library.duration - *song.duration);
+    if (difference <= DurationAgrees) {
+        // Closer is a little better, so that the better of two copies wins;
+        // a length that no other song of the album comes near tells the song.
+        score.value += (onlyNear(*library.duration, song, songs) ? 4.3 : 3.0) - 0.1 * difference;
+        score.durationAgrees = true;
+        score.evidence |= EvidenceKind::Duration;
+    } else if (difference <= DurationContradicts) {
+        score.value += 1.0 - 0.4 * (difference - DurationAgrees);
+    } else {
+        score.value -= 3.0;
+        score.durationContradicts = true;
+    }
+}
+
+void scoreNumbers(const Library &library, const Song &song, bool severalDiscs, Score &score)
+{
+    if (library.track == 0)
+        return;
+    if (library.track == song.track) {
+        score.numbersFind = library.disc == 0 || library.disc == song.disc;
+        if (library.disc == song.disc || (library.disc == 0 && !severalDiscs)) {
+            score.value += 4.0;
+            score.evidence |= EvidenceKind::Numbers;
+        } else if (library.disc == 0) {
+            // Every disc has this track number.
+            score.value += 2.0;
+            score.evidence |= EvidenceKind::Numbers;
+        } else if (library.disc == 1) {
+            // Disc 1 on every disc.
+            score.value += 1.5;
+        }
+    } else if (library.disc <= 1 && song.disc > 1 && library.track == song.position) {
+        score.value += 3.5;
+        score.evidence |= EvidenceKind::ContinuousNumbering;
+    }
+    // Other numbers tell nothing: rips are numbered wrongly often enough.
+}
+
+void scoreArtist(const Library &library, const Song &song, Score &score)
+{
+    if (library.artist.normalized.isEmpty())
+        return;
+    const QString &artist = library.artist.core;
+    bool agrees = false;
+    double best = 0.0;
+    for (const TextSimilarity::Text *other : {&song.artist, &song.albumArtist}) {
+        // "The Lanterns" and "Lanterns", "Mira Sol" and "Mira Sol & Friends".
+        agrees = agrees || (!other->core.isEmpty() && (artist.contains(other->core) || other->core.contains(artist)));
+        best = std::max(best, TextSimilarity::similarity(library.artist, *other));
+    }
+    if (agrees || best >= TitleAgrees) {
+        score.value += 0.5;
+        score.evidence |= EvidenceKind::Artist;
+    } else if (best < TitleContradicts) {
+        score.value -= 1.0;
+    }
+}
+
+double confidenceOf(double value)
+{
+    return 1.0 / (1.0 + std::exp(-(value - Threshold) / 1.5));
+}
+
+}
+
+TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album)
+{
+    QList<Library> library;
+    for (const auto &description : libraryTracks)
+        library.append(libraryOf(description));
+    const QList<Song> songs = songsOf(album);
+    const bool severalDiscs = std::any_of(songs.cbegin(), songs.cend(), [&](const Song &song) { return song.disc != songs.first().disc; });
+
+    QList<QList<Score>> scores(library.size());
+    for (qsizetype i = 0; i < library.size(); ++i) {
+        for (const Song &song : songs) {
+            Score score;
+            scoreTitle(library[i], song, score);
+            scoreDuration(library[i], song, songs, score);
+            scoreNumbers(library[i], song, severalDiscs, score);
+            scoreArtist(library[i], song, score);
+            scores[i].append(score);
+        }
+    }
+
+    QList<qsizetype> songOf(library.size(), -1);
+    QList<qsizetype> libraryOfSong(songs.size(), -1);
+    auto place = [&](qsizetype i, qsizetype j) {
+        songOf[i] = j;
+        libraryOfSong[j] = i;
+    };
+
+    // 1. Numbers that find a song its title or length agrees with; of two
+    // library tracks for one song, the better one.
+    for (qsizetype i = 0; i < library.size(); ++i) {
+        qsizetype best = -1;
+        for (qsizetype j = 0; j < songs.size(); ++j) {
+            const Score &score = scores[i][j];
+            if (score.numbersFind && score.agrees() && (best < 0 || score.value > scores[i][best].value))
+                best = j;
+        }
+        if (best < 0)
+            continue;
+        const qsizetype holder = libraryOfSong[best];
+        if (holder < 0) {
+            place(i, best);
+        } else if (scores[i][best].value > scores[holder][best].value) {
+            songOf[holder] = -1;
+            place(i, best);
+        }
+    }
+
+    // 2. The cheapest assignment of the rest to the songs left; a dummy
+    // column per track stands for leaving it unpaired.
+    QList<qsizetype> rows;
+    for (qsizetype i = 0; i < library.size(); ++i) {
+        if (songOf[i] < 0)
+            rows.append(i);
+    }
+    QList<qsizetype> columns;
+    for (qsizetype j = 0; j < songs.size(); ++j) {
+        if (libraryOfSong[j] < 0)
+            columns.append(j);
+    }
+    auto allowed = [&](qsizetype i, qsizetype j) {
+        const Score &score = scores[i][j];
+        return score.value >= Threshold && !(score.numbersFind && score.contradicted());
+    };
+    if (!rows.isEmpty() && !columns.isEmpty()) {
+        QList<QList<double>> costs;
+        for (qsizetype i : rows) {
+            QList<double> row;
+            for (qsizetype j : columns)
+                row.append(allowed(i, j) ? -scores[i][j].value : Forbidden);
+            // Just above a pair of the least evidence, so that numbers alone are
+            // left to step 3.
+            row.append(QList<double>(rows.size(), -Threshold + 1e-9));
+            costs.append(row);
+        }
+        const QList<qsizetype> assigned = Assignment::solve(costs);
+        QList<qsizetype> assignedSong(library.size(), -1);
+        QList<qsizetype> assignedLibrary(songs.size(), -1);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const qsizetype c = assigned[r];
+            if (c < columns.size() && allowed(rows[r], columns[c])) {
+                assignedSong[rows[r]] = columns[c];
+                assignedLibrary[columns[c]] = rows[r];
+            }
+        }
+        // A pair that another song would explain about as well is a guess.
+        auto ambiguous = [&](qsizetype i) {
+            const qsizetype j = assignedSong[i];
+            const double own = scores[i][j].value;
+            for (qsizetype other : columns) {
+                if (other == j || !allowed(i, other))
+                    continue;
+                const qsizetype holder = assignedLibrary[other];
+                double alternative = scores[i][other].value;
+                if (holder >= 0) {
+                    // Swapping with the other song's track.
+                    if (!allowed(holder, j))
+                        continue;
+                    alternative += scores[holder][j].value - scores[holder][other].value;
+                }
+                if (alternative > own - AmbiguityMargin)
+                    return true;
+            }
+            return false;
+        };
+        QList<qsizetype> unambiguous;
+        for (qsizetype i : rows) {
+            if (assignedSong[i] >= 0 && !ambiguous(i))
+                unambiguous.append(i);
+        }
+        for (qsizetype i : unambiguous)
+            place(i, assignedSong[i]);
+    }
+
+    // 3. What is left pairs by its numbers alone, unless title and length
+    // both contradict the song, or its title contradicts it and names
+    // another song.
+    for (qsizetype i = 0; i < library.size(); ++i) {
+        if (songOf[i] >= 0)
+            continue;
+        const bool titleNamesASong = std::any_of(scores[i].cbegin(), scores[i].cend(), [](const Score &score) { return score.titleAgrees; });
+        for (qsizetype j = 0; j < songs.size(); ++j) {
+            const Score &score = scores[i][j];
+            const bool distrusted = score.contradicted() || (score.titleContradicts && titleNamesASong);
+            if (libraryOfSong[j] < 0 && score.numbersFind && !distrusted) {
+                place(i, j);
+                break;
+            }
+        }
+    }
+
+    Result result;
+    for (qsizetype i = 0; i < library.size(); ++i) {
+        const qsizetype j = songOf[i];
+        if (j < 0) {
+            result.unpaired.append(i);
+            continue;
+        }
+        const Score &score = scores[i][j];
+        const Reason reason = score.numbersFind ? Reason::Numbers : Reason::Evidence;
+        result.pairs.append({i, j, reason, score.evidence, confidenceOf(score.value)});
+    }
+    return result;
+}

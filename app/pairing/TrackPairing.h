@@ -1,0 +1,65 @@
+#pragma once
+
+#include "pairing/LibraryTrackDescription.h"
+
+#include <QFlags>
+#include <QList>
+
+class Album;
+
+//! Pairs library tracks with the songs of a store album, one library track
+//! per song at most; a wrong pair is worse than none.
+//!
+//! A library track whose disc and track number find a song pairs with it
+//! when its title or its length agrees (and the other does not contradict
+//! it). The others are paired by the cheapest assignment over the evidence
+//! of title, length (within 3 s is strong), numbering (also continuous
+//! across discs, or with the disc missing or 1 on every disc) and artist;
+//! a pair needs enough evidence, and one that another song would explain
+//! about as well is not made. What is left still pairs by its numbers, as
+//! long as its title and its length do not both contradict the song and
+//! its title does not name another song.
+//! Pure: reads nothing but its arguments.
+class TrackPairing final
+{
+public:
+    enum class Reason {
+        //! The song has the track's track number, and its disc number or
+        //! the track has none: the way a drop always paired.
+        Numbers,
+        //! Other evidence placed it.
+        Evidence,
+    };
+    //! What agreed between the library track and its song.
+    enum class EvidenceKind {
+        Title = 0x1,
+        Duration = 0x2,
+        //! The disc and track number, or the track number where the disc is unknown.
+        Numbers = 0x4,
+        //! The track number counts on across the discs.
+        ContinuousNumbering = 0x8,
+        Artist = 0x10,
+    };
+    Q_DECLARE_FLAGS(Evidence, EvidenceKind)
+
+    struct Pair {
+        //! Index into the library tracks.
+        qsizetype libraryTrack = -1;
+        //! Index into the album's tracks.
+        qsizetype albumTrack = -1;
+        Reason reason = Reason::Numbers;
+        Evidence evidence;
+        //! 0 to 1; one half where the evidence is just enough.
+        double confidence = 0.0;
+    };
+    struct Result {
+        //! In the order of the library tracks.
+        QList<Pair> pairs;
+        //! Indices of the library tracks left unpaired, in order.
+        QList<qsizetype> unpaired;
+    };
+
+    static Result pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album);
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TrackPairing::Evidence)

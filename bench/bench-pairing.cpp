@@ -1,0 +1,353 @@
+// Pairs library tracks with the albums of a generated catalogue, looked up
+// from the store stand-in and parsed as the program does. The library's
+// tags are perturbed as real rips are: numbers right, missing, without the
+// disc, disc 1 on every disc, counting on across discs, or wrong; titles
+// in another letter case, Unicode form, with diacritics, suffixes, credits,
+// other punctuation, a typo or none; lengths off by up to 2 s; songs
+// missing, bonus tracks and second copies of a song.
+//
+// Prints key=value lines: the counts, the time per album, and last the
+// accuracy (right pairs over the tracks that can be paired).
+//
+//   bench-pairing [ALBUMS]     (default 1000)
+
+#include "catalogue/Album.h"
+#include "catalogue/Track.h"
+#include "pairing/TrackPairing.h"
+#include "platform/DefaultsStore.h"
+#include "platform/UrlSession.h"
+#include "preferences/Preferences.h"
+#include "store/iTunesAPI.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sys/prctl.h>
+#include <csignal>
+
+namespace {
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "bench-pairing: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+//! The store stand-in over a generated catalogue of \a albums albums.
+class Store final
+{
+public:
+    Store(const QString &work, int albums)
+    {
+        const QString catalogue = work + QStringLiteral("/catalogue.json");
+        QProcess generate;
+        generate.setStandardOutputFile(catalogue);
+        generate.start(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN), {QStringLiteral("--generate-catalogue"), QString::number(albums)});
+        if (!generate.waitForFinished(120000) || generate.exitCode() != 0)
+            fail(QStringLiteral("cannot generate a catalogue"));
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The stand-in ends with the bench, even when the bench fails.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_process.start(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"), QStringLiteral("--catalogue"), catalogue});
+        while (m_process.waitForReadyRead(10000) && !m_process.canReadLine()) {
+        }
+        const auto match = QRegularExpression(QStringLiteral("^port=(\\d+) ")).match(QString::fromUtf8(m_process.readLine()));
+        if (!match.hasMatch())
+            fail(QStringLiteral("the store stand-in did not start"));
+        m_host = QStringLiteral("127.0.0.1:") + match.captured(1);
+    }
+    ~Store()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+    Q_DISABLE_COPY_MOVE(Store)
+
+    const QString &host() const { return m_host; }
+
+private:
+    QProcess m_process;
+    QString m_host;
+};
+
+std::shared_ptr<Album> lookUp(UrlSession &session, quint64 id)
+{
+    QEventLoop loop;
+    std::shared_ptr<Album> album;
+    const auto task = session.dataTask(iTunesAPI::lookupURLForId(id), [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+        if (!error) {
+            const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(*body);
+            if (!result.error && result.albums.size() == 1)
+                album = result.albums.first();
+        }
+        loop.quit();
+    });
+    task->resume();
+    loop.exec();
+    if (!album || album->tracks().isEmpty())
+        fail(QStringLiteral("the lookup of album %1 gave no songs").arg(id));
+    return album;
+}
+
+enum class Numbering { Right, Missing, DiscMissing, DiscOneEverywhere, Continuous, SomeMissing, Wrong };
+
+//! One perturbed library, with what each of its tracks should pair with.
+struct Library {
+    QList<LibraryTrackDescription> tracks;
+    //! The index of the song, or -1 for a track that should stay unsorted.
+    QList<qsizetype> expected;
+    Numbering numbering = Numbering::Right;
+};
+
+class Perturber final
+{
+public:
+    explicit Perturber(quint64 seed) : m_random(seed) {}
+
+    Library libraryFor(const Album &album)
+    {
+        Library library;
+        const double style = uniform();
+        library.numbering = style < 0.45 ? Numbering::Right
+            : style < 0.55              ? Numbering::Missing
+            : style < 0.65              ? Numbering::DiscMissing
+            : style < 0.75              ? Numbering::DiscOneEverywhere
+            : style < 0.85              ? Numbering::Continuous
+            : style < 0.93              ? Numbering::SomeMissing
+                                        : Numbering::Wrong;
+        const auto &songs = album.tracks();
+        QList<qsizetype> present;
+        for (qsizetype j = 0; j < songs.size(); ++j)
+            present.append(j);
+        if (uniform() < 0.15) {
+            for (int missing = pick(1, 3); missing > 0 && present.size() > 1; --missing)
+                present.removeAt(pick(0, int(present.size()) - 1));
+        }
+        QList<qint64> wrongNumbers;
+        for (qsizetype j = 0; j < songs.size(); ++j)
+            wrongNumbers.append(songs[j]->trackNumber());
+        std::shuffle(wrongNumbers.begin(), wrongNumbers.end(), m_random);
+
+        for (qsizetype j : present) {
+            const Track &song = *songs[j];
+            LibraryTrackDescription track;
+            track.name = title(song.name());
+            track.artist = artist(song.artistName());
+            track.album = album.name();
+            numbers(library.numbering, song, j, wrongNumbers[j], track);
+            const double lengthStyle = uniform();
+            if (lengthStyle < 0.85)
+                track.duration = double(*song.timeMillis()) / 1000.0 + (uniform() * 4.0 - 2.0);
+            else if (lengthStyle < 0.9)
+                track.duration = double(*song.timeMillis()) / 1000.0;
+            locate(album, track);
+            library.tracks.append(track);
+            library.expected.append(j);
+        }
+        // A second copy of a song: another version, a good deal longer (a
+        // copy without a length would be the same track twice).
+        if (uniform() < 0.1 && !present.isEmpty()) {
+            LibraryTrackDescription copy = library.tracks.at(pick(0, int(present.size()) - 1));
+            if (copy.duration) {
+                *copy.duration += 15 + uniform() * 25;
+                library.tracks.append(copy);
+                library.expected.append(-1);
+            }
+        }
+        // Bonus tracks that the store's album does not have.
+        if (uniform() < 0.2) {
+            for (int bonus = pick(1, 2); bonus > 0; --bonus) {
+                static const QStringList names{QStringLiteral("Hidden Track"), QStringLiteral("Untitled"), QStringLiteral("Outro (Demo)"),
+                                               QStringLiteral("Interview"), QStringLiteral("Bonus Track")};
+                const Track &last = *songs.last();
+                LibraryTrackDescription track;
+                track.name = names.at(pick(0, int(names.size()) - 1));
+                track.artist = last.artistName();
+                track.album = album.name();
+                if (library.numbering != Numbering::Missing) {
+                    track.discNumber = last.discNumber();
+                    track.trackNumber = last.trackNumber() + bonus;
+                }
+                track.duration = 120 + uniform() * 240;
+                locate(album, track);
+                library.tracks.append(track);
+                library.expected.append(-1);
+            }
+        }
+        // The drop hands the tracks over in no particular order.
+        QList<qsizetype> order(library.tracks.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), m_random);
+        Library shuffled;
+        shuffled.numbering = library.numbering;
+        for (qsizetype i : order) {
+            shuffled.tracks.append(library.tracks[i]);
+            shuffled.expected.append(library.expected[i]);
+        }
+        return shuffled;
+    }
+
+private:
+    double uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); }
+    int pick(int least, int most) { return std::uniform_int_distribution<int>(least, most)(m_random); }
+
+    std::optional<QString> title(const QString &name)
+    {
+        static const QStringList suffixes{QStringLiteral(" (Remastered)"), QStringLiteral(" [Live]"), QStringLiteral(" - 2011 Remaster"),
+                                          QStringLiteral(" (Radio Edit)"), QStringLiteral(" [Bonus Track]")};
+        const double style = uniform();
+        if (style < 0.35)
+            return name;
+        if (style < 0.47)
+            return pick(0, 1) ? name.toUpper() : name.toLower();
+        if (style < 0.55)
+            return QString(name).replace(QLatin1Char('e'), u'\u00e9'); // composed
+        if (style < 0.6)
+            return QString(name).replace(QLatin1Char('e'), u"e\u0301"_qs); // decomposed
+        if (style < 0.72)
+            return name + suffixes.at(pick(0, int(suffixes.size()) - 1));
+        if (style < 0.82)
+            return name + (pick(0, 1) ? QStringLiteral(" (feat. Mira Sol)") : QStringLiteral(" feat. The Guests"));
+        if (style < 0.9)
+            return QString(name).replace(QLatin1Char(' '), pick(0, 1) ? QStringLiteral("-") : QStringLiteral(", ")) + QLatin1Char('!');
+        if (style < 0.95) {
+            QString typo = name;
+            typo.remove(pick(1, int(typo.size()) - 1), 1);
+            return typo;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QString> artist(const QString &name)
+    {
+        const double style = uniform();
+        if (style < 0.8)
+            return name;
+        if (style < 0.9)
+            return name.toUpper();
+        if (style < 0.95)
+            return name + QStringLiteral(" feat. Mira Sol");
+        return std::nullopt;
+    }
+
+    void numbers(Numbering numbering, const Track &song, qsizetype position, qint64 wrongNumber, LibraryTrackDescription &track)
+    {
+        switch (numbering) {
+        case Numbering::Right:
+            track.discNumber = song.discNumber();
+            track.trackNumber = song.trackNumber();
+            break;
+        case Numbering::Missing:
+            break;
+        case Numbering::DiscMissing:
+            track.trackNumber = song.trackNumber();
+            break;
+        case Numbering::DiscOneEverywhere:
+            track.discNumber = 1;
+            track.trackNumber = song.trackNumber();
+            break;
+        case Numbering::Continuous:
+            if (pick(0, 1))
+                track.discNumber = 1;
+            track.trackNumber = position + 1;
+            break;
+        case Numbering::SomeMissing:
+            if (uniform() < 0.7) {
+                track.discNumber = song.discNumber();
+                track.trackNumber = song.trackNumber();
+            }
+            break;
+        case Numbering::Wrong:
+            track.discNumber = song.discNumber();
+            track.trackNumber = wrongNumber;
+            break;
+        }
+    }
+
+    void locate(const Album &album, LibraryTrackDescription &track)
+    {
+        track.location = QStringLiteral("%1/%2/%3 %4.m4a")
+                             .arg(album.artistName(), album.name())
+                             .arg(track.trackNumber.value_or(0), 2, 10, QLatin1Char('0'))
+                             .arg(track.name.value_or(QStringLiteral("Track")));
+    }
+
+    std::mt19937_64 m_random;
+};
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int albumCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
+    if (albumCount < 1)
+        fail(QStringLiteral("the number of albums must be a whole number above 0"));
+
+    QTemporaryDir work;
+    if (!work.isValid())
+        fail(QStringLiteral("cannot make a temporary folder"));
+    const Store store(work.path(), albumCount);
+    DefaultsStore defaults(work.filePath(QStringLiteral("settings.ini")));
+    Preferences preferences(defaults);
+    preferences.initializeDefaultValues();
+    Preferences::setSharedPreferences(&preferences);
+    preferences.setStoreHost(store.host());
+
+    UrlSession session;
+    qint64 libraryTracks = 0;
+    qint64 pairable = 0;
+    qint64 pairs = 0;
+    qint64 rightPairs = 0;
+    qint64 wrongPairs = 0;
+    qint64 wrongPairsNumbersRight = 0;
+    qint64 leftUnpaired = 0;
+    qint64 nanoseconds = 0;
+    // The generated catalogue's album ids start at 200000.
+    for (int a = 0; a < albumCount; ++a) {
+        const quint64 id = 200000 + quint64(a);
+        const std::shared_ptr<Album> album = lookUp(session, id);
+        Perturber perturber(id);
+        const Library library = perturber.libraryFor(*album);
+
+        QElapsedTimer timer;
+        timer.start();
+        const TrackPairing::Result result = TrackPairing::pair(library.tracks, *album);
+        nanoseconds += timer.nsecsElapsed();
+
+        libraryTracks += library.tracks.size();
+        pairable += std::count_if(library.expected.cbegin(), library.expected.cend(), [](qsizetype j) { return j >= 0; });
+        pairs += result.pairs.size();
+        for (const TrackPairing::Pair &pair : result.pairs) {
+            if (library.expected[pair.libraryTrack] == pair.albumTrack) {
+                ++rightPairs;
+            } else {
+                ++wrongPairs;
+                wrongPairsNumbersRight += library.numbering == Numbering::Right;
+            }
+        }
+        for (qsizetype i : result.unpaired)
+            leftUnpaired += library.expected[i] >= 0;
+    }
+
+    std::printf("albums=%d\n", albumCount);
+    std::printf("library_tracks=%lld\n", static_cast<long long>(libraryTracks));
+    std::printf("pairable=%lld\n", static_cast<long long>(pairable));
+    std::printf("pairs=%lld\n", static_cast<long long>(pairs));
+    std::printf("right_pairs=%lld\n", static_cast<long long>(rightPairs));
+    std::printf("wrong_pairs=%lld\n", static_cast<long long>(wrongPairs));
+    std::printf("wrong_pairs_numbers_right=%lld\n", static_cast<long long>(wrongPairsNumbersRight));
+    std::printf("left_unpaired=%lld\n", static_cast<long long>(leftUnpaired));
+    std::printf("time_per_album_us=%.1f\n", double(nanoseconds) / 1e3 / albumCount);
+    std::printf("accuracy=%.4f\n", double(rightPairs) / double(pairable));
+    return 0;
+}

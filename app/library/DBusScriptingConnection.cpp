@@ -239,13 +239,38 @@ std::optional<int> DBusScriptingConnection::count(const QString &specifier)
     return reply.value();
 }
 
+ScriptingConnection::WriteResult DBusScriptingConnection::resultOf(QDBusPendingCall &call)
+{
+    wait(call);
+    if (!call.isError())
+        return WriteResult::Written;
+    return ScriptingProtocol::isApplicationError(call.error().name()) ? WriteResult::Refused : WriteResult::NoAnswer;
+}
+
 ScriptingConnection::WriteResult DBusScriptingConnection::deleteElements(const QString &specifier)
 {
     if (!mayCall())
         return WriteResult::NoAnswer;
-    QDBusPendingReply<> reply = m_proxy->Delete(specifier);
+    QDBusPendingCall reply = m_proxy->Delete(specifier);
+    return resultOf(reply);
+}
+
+std::optional<EmbeddedArtworkList> DBusScriptingConnection::getArtworks(const QString &specifier)
+{
+    if (!mayCall())
+        return std::nullopt;
+    QDBusPendingReply<EmbeddedArtworkList> reply = m_proxy->GetArtworks(specifier);
     wait(reply);
-    if (!reply.isError())
-        return WriteResult::Written;
-    return ScriptingProtocol::isApplicationError(reply.error().name()) ? WriteResult::Refused : WriteResult::NoAnswer;
+    if (reply.isError())
+        return std::nullopt;
+    return reply.value();
+}
+
+ScriptingConnection::WriteResult DBusScriptingConnection::setArtworks(const QString &specifier,
+                                                                    const EmbeddedArtworkList &artworks)
+{
+    if (!mayCall())
+        return WriteResult::NoAnswer;
+    QDBusPendingCall reply = m_proxy->SetArtworks(specifier, artworks);
+    return resultOf(reply);
 }

@@ -50,6 +50,8 @@ public:
     PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
+    std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
+    WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override;
 
     Statistics statistics() const;
     //! True from a time-out until the application answers again.
@@ -61,6 +63,8 @@ private:
     //! Waits for \a call, and notes a time-out or a lost application.
     void wait(QDBusPendingCall &call);
     void noteAnswered();
+    //! Written, refused by the application, or no answer.
+    WriteResult resultOf(QDBusPendingCall &call);
 
     QDBusConnection m_connection;
     const QString m_serviceName;

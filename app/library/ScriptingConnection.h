@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "ScriptingTypes.h"
+
 //! The transport to the media application's scripting interface.
 //!
 //! Objects are named by specifiers ("application", "track/ID",
@@ -63,6 +65,10 @@ public:
     virtual std::optional<int> count(const QString &specifier) = 0;
     //! Deletes every element of an element list.
     virtual WriteResult deleteElements(const QString &specifier) = 0;
+    //! A track's embedded covers exactly as stored ("track/ID/cArt").
+    virtual std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) = 0;
+    //! Replaces them all, in order; an empty list deletes them.
+    virtual WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) = 0;
 
 Q_SIGNALS:
     //! Tracks whose properties changed in the application, by any means.

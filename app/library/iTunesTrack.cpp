@@ -136,6 +136,16 @@ iTunesTrack::WriteResult iTunesTrack::removeAllArtworks() const
     return m_connection->deleteElements(ScriptingProtocol::artworksSpecifier(m_persistentId));
 }
 
+std::optional<EmbeddedArtworkList> iTunesTrack::artworks() const
+{
+    return m_connection->getArtworks(ScriptingProtocol::artworksSpecifier(m_persistentId));
+}
+
+iTunesTrack::WriteResult iTunesTrack::setArtworks(const EmbeddedArtworkList &artworks) const
+{
+    return m_connection->setArtworks(ScriptingProtocol::artworksSpecifier(m_persistentId), artworks);
+}
+
 QString iTunesTrack::propertyCode(const QString &propertyName)
 {
     const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForName(propertyName);

@@ -63,6 +63,10 @@ public:
     std::optional<int> artworkCount() const;
     //! Deletes every cover of the track.
     WriteResult removeAllArtworks() const;
+    //! The covers exactly as the file stores them, in order.
+    std::optional<EmbeddedArtworkList> artworks() const;
+    //! Replaces every cover with these, in order (an empty list deletes them).
+    WriteResult setArtworks(const EmbeddedArtworkList &artworks) const;
 
     //! The four-character code of a property name, empty for an unknown name.
     static QString propertyCode(const QString &propertyName);

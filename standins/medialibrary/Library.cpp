@@ -260,6 +260,39 @@ std::optional<ScriptingFailure> Library::removeCovers(qint64 id)
     return write(id, edit);
 }
 
+std::variant<EmbeddedArtworkList, ScriptingFailure> Library::covers(qint64 id)
+{
+    flush(id);
+    const int index = indexOf(id);
+    if (index < 0)
+        return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
+    QString error;
+    if (std::optional<EmbeddedArtworkList> covers = TrackFile(m_tracks.at(index).path, m_folder).readCovers(&error))
+        return *covers;
+    return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, error};
+}
+
+std::optional<ScriptingFailure> Library::setCovers(qint64 id, const EmbeddedArtworkList &covers)
+{
+    flush(id);
+    const int index = indexOf(id);
+    if (index < 0)
+        return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
+    for (const EmbeddedArtwork &cover : covers) {
+        if (cover.pictureType > 20)
+            return ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                                    tr("%1 is not a picture type: the types are 0 to 20.").arg(cover.pictureType)};
+        if (cover.data.isEmpty())
+            return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("A cover needs its picture's bytes.")};
+    }
+    if (std::optional<ScriptingFailure> refused = checkWritable(m_tracks.at(index)))
+        return refused;
+    TrackFile::Edit edit;
+    edit.removeCovers = true;
+    edit.addCovers = covers;
+    return write(id, edit);
+}
+
 std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit &edit)
 {
     const int index = indexOf(id);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 //! The tracks of a music folder and the application's selection.
 //!
@@ -84,6 +85,10 @@ public:
     QMap<QString, ScriptingFailure> setValues(qint64 id, const QVariantMap &values);
     void flushAll();
     std::optional<ScriptingFailure> removeCovers(qint64 id);
+    //! The track's embedded covers exactly as the file stores them.
+    std::variant<EmbeddedArtworkList, ScriptingFailure> covers(qint64 id);
+    //! Replaces every cover of the track with these, in order, in one rewrite.
+    std::optional<ScriptingFailure> setCovers(qint64 id, const EmbeddedArtworkList &covers);
 
     //! The ID that a file at `relativePath` gets when nothing else has it.
     static qint64 idForRelativePath(const QString &relativePath);

@@ -253,6 +253,25 @@ void ScriptingService::Delete(const QString &specifier)
         reply(m_library->removeCovers(qint64(target->trackId)));
 }
 
+EmbeddedArtworkList ScriptingService::GetArtworks(const QString &specifier)
+{
+    const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Artworks);
+    if (!target)
+        return {};
+    const auto covers = m_library->covers(qint64(target->trackId));
+    if (const auto *failure = std::get_if<ScriptingFailure>(&covers)) {
+        reply(*failure);
+        return {};
+    }
+    return std::get<EmbeddedArtworkList>(covers);
+}
+
+void ScriptingService::SetArtworks(const QString &specifier, const EmbeddedArtworkList &artworks)
+{
+    if (const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Artworks))
+        reply(m_library->setCovers(qint64(target->trackId), artworks));
+}
+
 void ScriptingService::SetSelection(const QStringList &paths)
 {
     // What was written before a selection changes is on disk when it has changed.

@@ -43,6 +43,8 @@ public Q_SLOTS:
     StringMap SetProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset);
     int Count(const QString &specifier);
     void Delete(const QString &specifier);
+    EmbeddedArtworkList GetArtworks(const QString &specifier);
+    void SetArtworks(const QString &specifier, const EmbeddedArtworkList &artworks);
     void SetSelection(const QStringList &paths);
     void Rescan();
 

@@ -55,8 +55,8 @@ int main(int argc, char *argv[])
                 covers.insert(coverPath, image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray());
             }
             const bool isPng = coverPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-            edit.addCover = TrackFile::Cover{covers.value(coverPath),
-                                             isPng ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")};
+            edit.addCovers = {EmbeddedArtwork{isPng ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"), QString(), 3,
+                                              covers.value(coverPath)}};
         }
         const QString file = base.absoluteFilePath(object.value(QLatin1String("file")).toString());
         folders.insert(QFileInfo(file).absolutePath());

@@ -183,23 +183,77 @@ TagLib::Ogg::XiphComment *xiphComment(TagLib::File *file, TrackFile::Format form
     return nullptr;
 }
 
-int coverCount(TagLib::File *file, TrackFile::Format format)
+EmbeddedArtwork fromPicture(const TagLib::FLAC::Picture &picture)
 {
-    int count = 0;
+    return {fromTagLib(picture.mimeType()), fromTagLib(picture.description()), uint(picture.type()),
+            QByteArray(picture.data().data(), int(picture.data().size()))};
+}
+
+QString mp4MimeType(TagLib::MP4::CoverArt::Format format)
+{
+    switch (format) {
+    case TagLib::MP4::CoverArt::PNG:
+        return QStringLiteral("image/png");
+    case TagLib::MP4::CoverArt::BMP:
+        return QStringLiteral("image/bmp");
+    case TagLib::MP4::CoverArt::GIF:
+        return QStringLiteral("image/gif");
+    case TagLib::MP4::CoverArt::JPEG:
+        return QStringLiteral("image/jpeg");
+    case TagLib::MP4::CoverArt::Unknown:
+        break;
+    }
+    return QString();
+}
+
+TagLib::MP4::CoverArt::Format mp4Format(const QString &mimeType)
+{
+    if (mimeType == QLatin1String("image/png"))
+        return TagLib::MP4::CoverArt::PNG;
+    if (mimeType == QLatin1String("image/bmp"))
+        return TagLib::MP4::CoverArt::BMP;
+    if (mimeType == QLatin1String("image/gif"))
+        return TagLib::MP4::CoverArt::GIF;
+    if (mimeType == QLatin1String("image/jpeg") || mimeType == QLatin1String("image/jpg"))
+        return TagLib::MP4::CoverArt::JPEG;
+    return TagLib::MP4::CoverArt::Unknown;
+}
+
+// MP4 keeps neither a description nor a picture type: its covers read as front covers.
+EmbeddedArtworkList coversOf(TagLib::File *file, TrackFile::Format format)
+{
+    EmbeddedArtworkList covers;
     if (format == TrackFile::Format::Mp3) {
         auto *mpeg = static_cast<TagLib::MPEG::File *>(file);
-        if (mpeg->hasID3v2Tag())
-            count += mpeg->ID3v2Tag()->frameList("APIC").size();
+        if (mpeg->hasID3v2Tag()) {
+            for (const TagLib::ID3v2::Frame *frame : mpeg->ID3v2Tag()->frameList("APIC")) {
+                const auto *picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame *>(frame);
+                if (!picture)
+                    continue;
+                covers.append({fromTagLib(picture->mimeType()), fromTagLib(picture->description()), uint(picture->type()),
+                               QByteArray(picture->picture().data(), int(picture->picture().size()))});
+            }
+        }
     } else if (format == TrackFile::Format::Mp4) {
         TagLib::MP4::Tag *tag = static_cast<TagLib::MP4::File *>(file)->tag();
-        if (tag->contains("covr"))
-            count += tag->item("covr").toCoverArtList().size();
+        if (tag->contains("covr")) {
+            for (const TagLib::MP4::CoverArt &art : tag->item("covr").toCoverArtList())
+                covers.append({mp4MimeType(art.format()), QString(), 3, QByteArray(art.data().data(), int(art.data().size()))});
+        }
     } else if (format == TrackFile::Format::Flac) {
-        count += static_cast<TagLib::FLAC::File *>(file)->pictureList().size();
+        for (const TagLib::FLAC::Picture *picture : static_cast<TagLib::FLAC::File *>(file)->pictureList())
+            covers.append(fromPicture(*picture));
     }
-    if (TagLib::Ogg::XiphComment *comment = xiphComment(file, format))
-        count += comment->pictureList().size();
-    return count;
+    if (TagLib::Ogg::XiphComment *comment = xiphComment(file, format)) {
+        for (const TagLib::FLAC::Picture *picture : comment->pictureList())
+            covers.append(fromPicture(*picture));
+    }
+    return covers;
+}
+
+int coverCount(TagLib::File *file, TrackFile::Format format)
+{
+    return int(coversOf(file, format).size());
 }
 
 void removeCovers(TagLib::File *file, TrackFile::Format format)
@@ -217,15 +271,17 @@ void removeCovers(TagLib::File *file, TrackFile::Format format)
         comment->removeAllPictures();
 }
 
-void addCover(TagLib::File *file, TrackFile::Format format, const TrackFile::Cover &cover)
+void addCover(TagLib::File *file, TrackFile::Format format, const EmbeddedArtwork &cover)
 {
     const TagLib::ByteVector data(cover.data.constData(), static_cast<unsigned int>(cover.data.size()));
     const String mimeType = toTagLib(cover.mimeType);
+    const String description = toTagLib(cover.description);
     switch (format) {
     case TrackFile::Format::Mp3: {
         auto *frame = new TagLib::ID3v2::AttachedPictureFrame;
         frame->setMimeType(mimeType);
-        frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        frame->setDescription(description);
+        frame->setType(TagLib::ID3v2::AttachedPictureFrame::Type(cover.pictureType));
         frame->setPicture(data);
         static_cast<TagLib::MPEG::File *>(file)->ID3v2Tag(true)->addFrame(frame);
         return;
@@ -235,10 +291,7 @@ void addCover(TagLib::File *file, TrackFile::Format format, const TrackFile::Cov
         TagLib::MP4::CoverArtList covers;
         if (tag->contains("covr"))
             covers = tag->item("covr").toCoverArtList();
-        covers.append(TagLib::MP4::CoverArt(cover.mimeType == QLatin1String("image/png")
-                                                ? TagLib::MP4::CoverArt::PNG
-                                                : TagLib::MP4::CoverArt::JPEG,
-                                            data));
+        covers.append(TagLib::MP4::CoverArt(mp4Format(cover.mimeType), data));
         tag->setItem("covr", TagLib::MP4::Item(covers));
         return;
     }
@@ -246,8 +299,9 @@ void addCover(TagLib::File *file, TrackFile::Format format, const TrackFile::Cov
     case TrackFile::Format::OggVorbis:
     case TrackFile::Format::Opus: {
         auto *picture = new TagLib::FLAC::Picture;
-        picture->setType(TagLib::FLAC::Picture::FrontCover);
+        picture->setType(TagLib::FLAC::Picture::Type(cover.pictureType));
         picture->setMimeType(mimeType);
+        picture->setDescription(description);
         picture->setData(data);
         if (format == TrackFile::Format::Flac)
             static_cast<TagLib::FLAC::File *>(file)->addPicture(picture);
@@ -434,9 +488,10 @@ TrackFile::TrackFile(QString path, QString folder)
 {
 }
 
-std::optional<TrackFile::Contents> TrackFile::read(QString *errorMessage) const
+template<typename Result, typename Read>
+std::optional<Result> TrackFile::readWith(QString *errorMessage, const Read &read) const
 {
-    const auto fail = [&](const QString &message) -> std::optional<Contents> {
+    const auto fail = [&](const QString &message) -> std::optional<Result> {
         if (errorMessage)
             *errorMessage = message;
         return std::nullopt;
@@ -450,7 +505,17 @@ std::optional<TrackFile::Contents> TrackFile::read(QString *errorMessage) const
     const std::unique_ptr<TagLib::File> file = openFile(*format, &stream);
     if (!isAudio(file.get()))
         return fail(tr("\"%1\" is not an audio file that can be read.").arg(m_path));
-    return contentsOf(file.get(), *format);
+    return read(file.get(), *format);
+}
+
+std::optional<TrackFile::Contents> TrackFile::read(QString *errorMessage) const
+{
+    return readWith<Contents>(errorMessage, contentsOf);
+}
+
+std::optional<EmbeddedArtworkList> TrackFile::readCovers(QString *errorMessage) const
+{
+    return readWith<EmbeddedArtworkList>(errorMessage, coversOf);
 }
 
 //! The file a write goes to, reached from the library folder one name at a
@@ -585,8 +650,8 @@ std::optional<ScriptingFailure> TrackFile::write(const Edit &edit, Contents *wri
         return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("The tags of \"%1\" cannot hold these values.").arg(m_path)};
     if (edit.removeCovers)
         removeCovers(file.get(), format);
-    if (edit.addCover)
-        addCover(file.get(), format, *edit.addCover);
+    for (const EmbeddedArtwork &cover : edit.addCovers)
+        addCover(file.get(), format, cover);
     if (const std::optional<QString> limit = exceededLimit(file.get(), format))
         return ScriptingFailure{ScriptingFailure::Kind::BadValue,
                                 tr("\"%1\" was left unchanged: %2").arg(m_path, *limit)};
@@ -605,7 +670,7 @@ std::optional<ScriptingFailure> TrackFile::write(const Edit &edit, Contents *wri
         return failed(tr("\"%1\" was left unchanged: its rewritten audio differs from the original.").arg(m_path));
     for (auto it = edit.values.cbegin(); it != edit.values.cend(); ++it)
         expected.values.insert(it.key(), PropertyCodes::isText(it.key()) ? QVariant(it->toString()) : QVariant(it->toInt()));
-    expected.coverCount = (edit.removeCovers ? 0 : expected.coverCount) + (edit.addCover ? 1 : 0);
+    expected.coverCount = (edit.removeCovers ? 0 : expected.coverCount) + int(edit.addCovers.size());
     const Contents readBack = contentsOf(saved.get(), format);
     for (auto it = expected.values.cbegin(); it != expected.values.cend(); ++it) {
         if (readBack.values.value(it.key()) == *it)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptingFailure.h"
+#include "ScriptingTypes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -35,18 +36,13 @@ public:
         double durationSeconds = 0;
     };
 
-    struct Cover
-    {
-        QByteArray data;
-        QString mimeType; //!< "image/jpeg" or "image/png"
-    };
-
     struct Edit
     {
         //! Codes to change: a QString or an int; "", 0 and a null QVariant clear.
         QVariantMap values;
         bool removeCovers = false;
-        std::optional<Cover> addCover;
+        //! Added after any removal, in this order.
+        EmbeddedArtworkList addCovers;
     };
 
     //! By the file name's suffix; nothing for files the library ignores.
@@ -66,6 +62,8 @@ public:
     explicit TrackFile(QString path, QString folder = {});
 
     std::optional<Contents> read(QString *errorMessage = nullptr) const;
+    //! The embedded covers exactly as stored, in the file's order.
+    std::optional<EmbeddedArtworkList> readCovers(QString *errorMessage = nullptr) const;
     //! The refusals of write() that need no reading of the file: missing,
     //! read-only, locked. Nothing when a write may go ahead.
     std::optional<QString> checkWritable() const;
@@ -76,6 +74,10 @@ public:
 
 private:
     class Target;
+
+    //! Opens the file for reading and gives what \a read makes of it.
+    template<typename Result, typename Read>
+    std::optional<Result> readWith(QString *errorMessage, const Read &read) const;
 
     //! Resolves the file inside the folder and opens it with our lock held,
     //! unless checkWritable() would refuse.

@@ -16,7 +16,7 @@ void FakeScriptingConnection::setRunning(bool running)
 void FakeScriptingConnection::addTrack(quint64 id, const QVariantMap &properties, int artworkCount)
 {
     const QMutexLocker locker(&m_mutex);
-    m_tracks.insert(id, FakeTrack{properties, artworkCount});
+    m_tracks.insert(id, FakeTrack{properties, artworkCount, {}});
 }
 
 void FakeScriptingConnection::setSelection(const QVariant &selection)
@@ -47,6 +47,12 @@ int FakeScriptingConnection::artworks(quint64 id) const
 {
     const QMutexLocker locker(&m_mutex);
     return m_tracks.value(id).artworks;
+}
+
+EmbeddedArtworkList FakeScriptingConnection::covers(quint64 id) const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_tracks.value(id).covers;
 }
 
 QStringList FakeScriptingConnection::log() const
@@ -171,6 +177,29 @@ ScriptingConnection::WriteResult FakeScriptingConnection::deleteElements(const Q
         return refusal;
     m_log.append(QStringLiteral("Delete %1").arg(specifier));
     track->artworks = 0;
+    track->covers.clear();
+    return WriteResult::Written;
+}
+
+std::optional<EmbeddedArtworkList> FakeScriptingConnection::getArtworks(const QString &specifier)
+{
+    const QMutexLocker locker(&m_mutex);
+    FakeTrack *track = trackLocked(specifier, QStringLiteral("/cArt"));
+    if (!track)
+        return std::nullopt;
+    return track->covers;
+}
+
+ScriptingConnection::WriteResult FakeScriptingConnection::setArtworks(const QString &specifier,
+                                                                    const EmbeddedArtworkList &artworks)
+{
+    const QMutexLocker locker(&m_mutex);
+    FakeTrack *track = trackLocked(specifier, QStringLiteral("/cArt"));
+    if (const WriteResult refusal = refusalLocked(track, QString()); refusal != WriteResult::Written)
+        return refusal;
+    m_log.append(QStringLiteral("SetArtworks %1 %2").arg(specifier).arg(artworks.size()));
+    track->covers = artworks;
+    track->artworks = int(artworks.size());
     return WriteResult::Written;
 }
 

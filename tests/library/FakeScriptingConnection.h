@@ -32,6 +32,8 @@ public:
     QVariant property(quint64 id, const QString &code) const;
     bool hasProperty(quint64 id, const QString &code) const;
     int artworks(quint64 id) const;
+    //! What setArtworks last gave the track.
+    EmbeddedArtworkList covers(quint64 id) const;
     QStringList log() const;
     int roundTrips() const;
     void clearLog();
@@ -45,11 +47,15 @@ public:
     PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
+    std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
+    WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override;
 
 private:
     struct FakeTrack {
         QVariantMap properties;
         int artworks = 0;
+        //! The covers set through setArtworks; artworks counts them then.
+        EmbeddedArtworkList covers;
     };
 
     //! The track a specifier names, counting the request; nullptr when there is none.

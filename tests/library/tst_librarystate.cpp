@@ -38,12 +38,15 @@ private Q_SLOTS:
     void followsTheApplicationStartingAndEnding();
     void aStoppedLibraryCostsOneTimeOut();
     void writeOutcomes();
+    void artworksExactlyAsStored_data();
+    void artworksExactlyAsStored();
 
 private:
     //! Another client of the library, writing as the user's other tools would.
     static bool setPropertiesFromElsewhere(quint64 id, const QVariantMap &values);
 
-    QTemporaryDir m_folder;
+    //! A fresh one for each test: a test may leave a file read-only.
+    std::unique_ptr<QTemporaryDir> m_folder;
     QStringList m_paths;
     std::unique_ptr<MediaLibraryStandIn> m_standIn;
     std::shared_ptr<DBusScriptingConnection> m_connection;
@@ -53,10 +56,11 @@ private:
 
 void tst_LibraryState::init()
 {
-    m_paths = MediaLibraryStandIn::makeDemoLibrary(m_folder.filePath(QStringLiteral("music")));
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_paths = MediaLibraryStandIn::makeDemoLibrary(m_folder->filePath(QStringLiteral("music")));
     QVERIFY(m_paths.size() >= 3);
     m_standIn = std::make_unique<MediaLibraryStandIn>();
-    QVERIFY(m_standIn->start(m_folder.filePath(QStringLiteral("music"))));
+    QVERIFY(m_standIn->start(m_folder->filePath(QStringLiteral("music"))));
     QVERIFY(m_standIn->setSelection(m_paths));
     m_connection = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName, 500);
     m_application = std::make_shared<iTunesApplication>(m_connection);
@@ -100,7 +104,7 @@ void tst_LibraryState::readsEveryTrackInOneRequest()
     QVERIFY(values);
     QCOMPARE(values->value(QStringLiteral("name")), AudioFileTags::read(m_paths.first()).value(QStringLiteral("name")));
     // The two read-only properties come from the file itself.
-    const QDir music(m_folder.filePath(QStringLiteral("music")));
+    const QDir music(m_folder->filePath(QStringLiteral("music")));
     QCOMPARE(values->value(QStringLiteral("location")).toString(), music.relativeFilePath(m_paths.first()));
     QVERIFY(values->value(QStringLiteral("duration")).toDouble() > 0);
 }
@@ -148,7 +152,7 @@ void tst_LibraryState::followsTheApplicationStartingAndEnding()
     QVERIFY(track->knownValues());
 
     m_standIn = std::make_unique<MediaLibraryStandIn>();
-    QVERIFY(m_standIn->start(m_folder.filePath(QStringLiteral("music"))));
+    QVERIFY(m_standIn->start(m_folder->filePath(QStringLiteral("music"))));
     QTRY_VERIFY(state.isRunning());
 }
 
@@ -216,6 +220,51 @@ void tst_LibraryState::writeOutcomes()
     const LibraryWriteResult unanswered = writable->beginSetValues(values, true)();
     QVERIFY(!unanswered.answered);
     QVERIFY(!unanswered.isWritten());
+}
+
+void tst_LibraryState::artworksExactlyAsStored_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const char *suffix : {"mp3", "m4a", "flac", "ogg", "opus"})
+        QTest::newRow(suffix) << QString::fromLatin1(suffix);
+}
+
+void tst_LibraryState::artworksExactlyAsStored()
+{
+    QFETCH(QString, suffix);
+    const qsizetype index = std::find_if(m_paths.cbegin(), m_paths.cend(), [&](const QString &path) {
+                                return QFileInfo(path).suffix() == suffix && AudioFileTags::pictureCount(path) >= 0;
+                            }) - m_paths.cbegin();
+    if (index == m_paths.size())
+        QSKIP("the demo library has no such file");
+    const iTunesTrack &track = *m_tracks.at(index);
+    const std::optional<EmbeddedArtworkList> original = track.artworks();
+    QVERIFY(original);
+    QCOMPARE(original->size(), AudioFileTags::pictureCount(m_paths.at(index)));
+
+    const QByteArray jpeg = QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000ffd9");
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489");
+    const EmbeddedArtworkList covers{{QStringLiteral("image/jpeg"), QStringLiteral("Front"), 3, jpeg},
+                                     {QStringLiteral("image/png"), QStringLiteral("Back"), 4, png}};
+    QCOMPARE(track.setArtworks(covers), iTunesTrack::WriteResult::Written);
+    EmbeddedArtworkList expected = covers;
+    // MP4 keeps neither a description nor a picture type.
+    if (suffix == QLatin1String("m4a")) {
+        for (EmbeddedArtwork &cover : expected) {
+            cover.description.clear();
+            cover.pictureType = 3;
+        }
+    }
+    QCOMPARE(track.artworks(), std::optional(expected));
+    QCOMPARE(AudioFileTags::pictureCount(m_paths.at(index)), 2);
+    QVERIFY(!AudioFileTags::read(m_paths.at(index)).isEmpty());
+
+    // What was read puts the file's covers back exactly.
+    QCOMPARE(track.setArtworks(*original), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.artworks(), original);
+    QCOMPARE(track.setArtworks({}), iTunesTrack::WriteResult::Written);
+    QCOMPARE(AudioFileTags::pictureCount(m_paths.at(index)), 0);
+    QCOMPARE(track.setArtworks({{QStringLiteral("image/jpeg"), QString(), 99, jpeg}}), iTunesTrack::WriteResult::Refused);
 }
 
 QTEST_GUILESS_MAIN(tst_LibraryState)

@@ -76,6 +76,11 @@ public:
     }
     std::optional<int> count(const QString &specifier) override { return m_library->count(specifier); }
     WriteResult deleteElements(const QString &specifier) override { return m_library->deleteElements(specifier); }
+    std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override { return m_library->getArtworks(specifier); }
+    WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override
+    {
+        return m_library->setArtworks(specifier, artworks);
+    }
 
 private:
     const std::shared_ptr<ScriptingConnection> m_library;

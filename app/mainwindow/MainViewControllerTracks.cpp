@@ -57,26 +57,24 @@ void MainViewController::addITunesSelection()
     library().state().fetchSelection([self](const LibraryState::Selection &selection) {
         if (!self)
             return;
-        if (!selection.running) {
-            QMessageBox *alert = self->makeSheetAlert(
-                //: Error message informing the user that iTunes is not currently running.
-                tr("iTunes is not running"),
-                //: Informative text for the 'iTunes is not running' error
-                tr("Please launch iTunes and try again."));
+        const auto alert = [&self](const QString &message, const QString &informativeText) {
+            QMessageBox *box = self->makeSheetAlert(message, informativeText);
             //: Button title
-            alert->addButton(tr("OK"), QMessageBox::AcceptRole);
-            alert->open();
+            box->addButton(tr("OK"), QMessageBox::AcceptRole);
+            box->open();
+        };
+        if (!selection.running) {
+            //: Error message informing the user that iTunes is not currently running.
+            alert(tr("iTunes is not running"),
+                  //: Informative text for the 'iTunes is not running' error
+                  tr("Please launch iTunes and try again."));
             return;
         }
         if (!selection.answered) {
-            QMessageBox *alert = self->makeSheetAlert(
-                //: Error message when the media application runs but did not answer in time
-                tr("iTunes is not answering"),
-                //: Informative text for the 'iTunes is not answering' error
-                tr("It may be busy. Please try again in a moment."));
-            //: Button title
-            alert->addButton(tr("OK"), QMessageBox::AcceptRole);
-            alert->open();
+            //: Error message when the media application runs but did not answer in time
+            alert(tr("iTunes is not answering"),
+                  //: Informative text for the 'iTunes is not answering' error
+                  tr("It may be busy. Please try again in a moment."));
             return;
         }
         // By identity in a set: a selection of thousands must not compare every pair.

@@ -201,6 +201,12 @@ bool LibraryState::isRunning() const
     return m_running;
 }
 
+bool LibraryState::isRunningKnown() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_runningKnown;
+}
+
 bool LibraryState::hasSelection() const
 {
     const QMutexLocker locker(&m_mutex);
@@ -211,7 +217,8 @@ void LibraryState::setRunning(bool running)
 {
     {
         const QMutexLocker locker(&m_mutex);
-        if (m_running == running)
+        const bool wasKnown = std::exchange(m_runningKnown, true);
+        if (m_running == running && wasKnown)
             return;
         m_running = running;
     }

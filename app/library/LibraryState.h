@@ -45,6 +45,8 @@ public:
     void refresh(const QList<quint64> &persistentIds);
 
     bool isRunning() const;
+    //! False until the bus has first said whether the application runs.
+    bool isRunningKnown() const;
     bool hasSelection() const;
     //! Asks again whether the application has a selection.
     void refreshSelection();
@@ -83,6 +85,7 @@ private:
     QHash<quint64, QVariantMap> m_values;
     QSet<quint64> m_watched;
     bool m_running = false;
+    bool m_runningKnown = false;
     bool m_hasSelection = false;
 
     //! Tracks to read at the worker's next turn, gathered into one request.

@@ -144,5 +144,9 @@ QString MainViewController::addSelectionDisabledReason(bool running, bool hasSel
 
 QString MainViewController::addSelectionDisabledReason() const
 {
-    return addSelectionDisabledReason(library().state().isRunning(), library().state().hasSelection());
+    // Before the bus has answered nothing is known: no reason rather than a wrong one.
+    const LibraryState &state = library().state();
+    if (!state.isRunningKnown())
+        return QString();
+    return addSelectionDisabledReason(state.isRunning(), state.hasSelection());
 }

@@ -27,6 +27,7 @@ QString Error::localizedDescription() const
     const QString description = m_userInfo.value(ErrorKey::LocalizedDescription).toString();
     if (!description.isEmpty())
         return description;
+    //: Error message for an error that brings no text of its own. %1 is the error's domain, %2 its code.
     return QCoreApplication::translate("Error", "The operation couldn’t be completed. (%1 error %2.)")
         .arg(m_domain)
         .arg(m_code);

@@ -140,6 +140,15 @@
     </message>
 </context>
 <context>
+    <name>Error</name>
+    <message>
+        <location filename="../../../platform/Error.cpp" line="31"/>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <extracomment>Error message for an error that brings no text of its own. %1 is the error&apos;s domain, %2 its code.</extracomment>
+        <translation>The operation couldn’t be completed. (%1 error %2.)</translation>
+    </message>
+</context>
+<context>
     <name>GeneralPreferencesViewController</name>
     <message>
         <location filename="../../panes/GeneralPreferencesViewController.cpp" line="22"/>
@@ -513,6 +522,21 @@
     </message>
 </context>
 <context>
+    <name>Progress</name>
+    <message>
+        <location filename="../../../platform/Progress.cpp" line="255"/>
+        <source>%1% completed</source>
+        <extracomment>Default description of a progress; %1 is the completed percentage, e.g. &quot;42% completed&quot;</extracomment>
+        <translation>%1% completed</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/Progress.cpp" line="261"/>
+        <source>%1 of %2</source>
+        <extracomment>Default count text of a progress, e.g. &quot;3 of 10&quot;</extracomment>
+        <translation>%1 of %2</translation>
+    </message>
+</context>
+<context>
     <name>ScriptingConnection</name>
     <message>
         <location filename="../../library/iTunesTrack.cpp" line="88"/>
@@ -676,6 +700,123 @@
         <location filename="TrackTagKeys.cpp" line="22"/>
         <source>Tag: comment</source>
         <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>UrlSession</name>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="33"/>
+        <source>The request was cancelled.</source>
+        <extracomment>Error message: a network request was cancelled.</extracomment>
+        <translation>The request was cancelled.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="36"/>
+        <source>The request timed out.</source>
+        <extracomment>Error message: the server did not answer in time.</extracomment>
+        <translation>The request timed out.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="39"/>
+        <source>The address is not supported.</source>
+        <extracomment>Error message: the address of a request cannot be fetched.</extracomment>
+        <translation>The address is not supported.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="42"/>
+        <source>A server with the name “%1” could not be found.</source>
+        <extracomment>Error message: the name of the server could not be resolved. %1 is the server&apos;s name.</extracomment>
+        <translation>A server with the name “%1” could not be found.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="45"/>
+        <source>Could not connect to the server “%1”.</source>
+        <extracomment>Error message: the server refused or could not be reached. %1 is the server&apos;s name.</extracomment>
+        <translation>Could not connect to the server “%1”.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="48"/>
+        <source>The network connection was lost.</source>
+        <extracomment>Error message: the connection closed before the whole answer arrived.</extracomment>
+        <translation>The network connection was lost.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="51"/>
+        <source>Too many redirects occurred trying to open the address.</source>
+        <extracomment>Error message: the server redirected the request too often.</extracomment>
+        <translation>Too many redirects occurred trying to open the address.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="54"/>
+        <source>The Internet connection appears to be offline.</source>
+        <extracomment>Error message: the computer has no network connection.</extracomment>
+        <translation>The Internet connection appears to be offline.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="57"/>
+        <source>The server gave an answer that could not be read.</source>
+        <extracomment>Error message: the server&apos;s answer could not be understood.</extracomment>
+        <translation>The server gave an answer that could not be read.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="60"/>
+        <source>The answer of the server could not be decoded.</source>
+        <extracomment>Error message: a compressed answer of a server could not be unpacked.</extracomment>
+        <translation>The answer of the server could not be decoded.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="63"/>
+        <source>The answer of the server is too large.</source>
+        <extracomment>Error message: an answer was larger than the program accepts.</extracomment>
+        <translation>The answer of the server is too large.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="66"/>
+        <source>The certificate for the server “%1” has expired.</source>
+        <extracomment>Error message: the server&apos;s certificate has expired. %1 is the server&apos;s name.</extracomment>
+        <translation>The certificate for the server “%1” has expired.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="70"/>
+        <source>The certificate for the server “%1” is not trusted. You might be connecting to a server that is pretending to be “%1”.</source>
+        <extracomment>Error message: the server&apos;s certificate is not trusted. %1 is the server&apos;s name.</extracomment>
+        <translation>The certificate for the server “%1” is not trusted. You might be connecting to a server that is pretending to be “%1”.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="73"/>
+        <source>The certificate for the server “%1” is not yet valid.</source>
+        <extracomment>Error message: the server&apos;s certificate is not valid yet. %1 is the server&apos;s name.</extracomment>
+        <translation>The certificate for the server “%1” is not yet valid.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="76"/>
+        <source>A secure connection to the server cannot be made.</source>
+        <extracomment>Error message: the encrypted connection could not be set up.</extracomment>
+        <translation>A secure connection to the server cannot be made.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="79"/>
+        <source>The network request failed.</source>
+        <extracomment>Error message: a network request failed for a reason without a text of its own.</extracomment>
+        <translation>The network request failed.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="102"/>
+        <source>The server “%1” answered with the error %2.</source>
+        <extracomment>Error message: a server answered with an HTTP error. %1 is the server&apos;s name, %2 the status and its reason, e.g. &quot;503 Service Unavailable&quot;.</extracomment>
+        <translation>The server “%1” answered with the error %2.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="108"/>
+        <source>The service may be busy or down. Please try again later.</source>
+        <extracomment>Error recovery suggestion: a server failed or is overloaded.</extracomment>
+        <translation>The service may be busy or down. Please try again later.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="214"/>
+        <source>The file “%1” could not be read as PEM certificates.</source>
+        <extracomment>Error message: a file of trusted certificates could not be used. %1 is its path.</extracomment>
+        <translation>The file “%1” could not be read as PEM certificates.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,892 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>AlbumTableCellView</name>
+    <message>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="119"/>
+        <source>Show Error</source>
+        <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
+        <translation>Fehler anzeigen</translation>
+    </message>
+    <message>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="182"/>
+        <source>Select</source>
+        <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="185"/>
+        <source>Added</source>
+        <extracomment>Button title for a search result that is already present</extracomment>
+        <translation>Hinzugefügt</translation>
+    </message>
+</context>
+<context>
+    <name>AppDelegate</name>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="52"/>
+        <source>The settings file “%1” cannot be read: %2.</source>
+        <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path, %2 the system&apos;s reason (e.g. &quot;Permission denied&quot;).</extracomment>
+        <translation>Die Einstellungsdatei „%1“ kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="56"/>
+        <source>The settings file “%1” is not a text in UTF-8.</source>
+        <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
+        <translation>Die Einstellungsdatei „%1“ ist kein Text in UTF-8.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="60"/>
+        <source>The settings file “%1” holds lines that are not settings.</source>
+        <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
+        <translation>Die Einstellungsdatei „%1“ enthält Zeilen, die keine Einstellungen sind.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="66"/>
+        <source>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</source>
+        <extracomment>After the reason why the settings file was not read, when it could not be moved aside.</extracomment>
+        <translation>Sie bleibt, wie sie ist. Sorrelby startet mit den Standardeinstellungen; was Sie jetzt ändern, wird nicht gespeichert.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="69"/>
+        <source>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</source>
+        <extracomment>After the reason why the settings file was not read. %1 is the path it was moved to.</extracomment>
+        <translation>Sie wurde unverändert als „%1“ aufbewahrt. Sorrelby startet mit den Standardeinstellungen.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="72"/>
+        <source>Your settings could not be read.</source>
+        <extracomment>Alert shown at start when the settings file could not be used.</extracomment>
+        <translation>Ihre Einstellungen konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/AppDelegate.cpp" line="75"/>
+        <source>OK</source>
+        <extracomment>Button title</extracomment>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Artwork</name>
+    <message>
+        <location filename="../../catalogue/Artwork.cpp" line="180"/>
+        <source>Untitled Album</source>
+        <extracomment>The file name (without extension) of the cover of an album whose name is empty.</extracomment>
+        <translation>Unbenanntes Album</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/Artwork.cpp" line="198"/>
+        <source>The covers cannot be saved to “%1”: it is not a local folder.</source>
+        <extracomment>Error message: covers can only be saved into a folder on this computer. %1 is the folder&apos;s address.</extracomment>
+        <translation>Die Cover können nicht in „%1“ gespeichert werden: Das ist kein Ordner auf diesem Computer.</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/Artwork.cpp" line="211"/>
+        <source>The folder “%1” could not be created: %2.</source>
+        <extracomment>Error message: the folder for covers could not be made. %1 is its path, %2 the system&apos;s reason (e.g. &quot;Not a directory&quot;).</extracomment>
+        <translation>Der Ordner „%1“ konnte nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/Artwork.cpp" line="221"/>
+        <source>The cover file “%1” could not be written: %2.</source>
+        <extracomment>Error message: a cover file could not be written. %1 is its path, %2 the system&apos;s reason (e.g. &quot;No space left on device&quot;).</extracomment>
+        <translation>Die Coverdatei „%1“ konnte nicht geschrieben werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ArtworkImage</name>
+    <message>
+        <location filename="../../catalogue/ArtworkImage.cpp" line="30"/>
+        <source>The cover could not be read as an image.</source>
+        <extracomment>Error message: the data fetched for a cover is not an image.</extracomment>
+        <translation>Das Cover konnte nicht als Bild gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>DBusScriptingConnection</name>
+    <message>
+        <location filename="../../library/DBusScriptingConnection.cpp" line="208"/>
+        <source>The value cannot be sent to the media library.</source>
+        <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
+        <translation>Dieser Wert kann nicht an die Mediathek übergeben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>DescriptiveError</name>
+    <message>
+        <location filename="../../errors/DescriptiveError.cpp" line="30"/>
+        <source>The network request timed out.</source>
+        <extracomment>Error message informing the user that the network request timed out.</extracomment>
+        <translation>Die Netzwerkanfrage wurde nicht rechtzeitig beantwortet.</translation>
+    </message>
+    <message>
+        <location filename="../../errors/DescriptiveError.cpp" line="34"/>
+        <source>You are not connected to the internet.</source>
+        <extracomment>Error message informing the user that he is not connected to the internet.</extracomment>
+        <translation>Sie sind nicht mit dem Internet verbunden.</translation>
+    </message>
+    <message>
+        <location filename="../../errors/DescriptiveError.cpp" line="45"/>
+        <source>Please check your network connection and try again. If that does not help it may be possible that Apple&apos;s Search API service is currently offline. Please try again later.</source>
+        <extracomment>Error recovery suggestion for &apos;time out&apos; error.</extracomment>
+        <translation>Bitte prüfen Sie Ihre Netzwerkverbindung und versuchen Sie es erneut. Hilft das nicht, ist der Suchdienst von Apple vielleicht gerade nicht erreichbar. Versuchen Sie es dann bitte später noch einmal.</translation>
+    </message>
+    <message>
+        <location filename="../../errors/DescriptiveError.cpp" line="51"/>
+        <source>Please check your network connection and try again.</source>
+        <extracomment>Error recovery suggestion for &apos;not connected to the internet&apos; error.</extracomment>
+        <translation>Bitte prüfen Sie Ihre Netzwerkverbindung und versuchen Sie es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>Error</name>
+    <message>
+        <location filename="../../../platform/Error.cpp" line="31"/>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <extracomment>Error message for an error that brings no text of its own. %1 is the error&apos;s domain, %2 its code.</extracomment>
+        <translation>Der Vorgang konnte nicht abgeschlossen werden. (Fehler %2 in %1.)</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralPreferencesViewController</name>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="22"/>
+        <source>Artwork</source>
+        <extracomment>Title of the group of settings about artwork files and covers in the general preferences</extracomment>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="26"/>
+        <source>Save Artwork</source>
+        <extracomment>Check box in the general preferences: whether saving also writes the album artworks as files</extracomment>
+        <translation>Cover speichern</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="34"/>
+        <source>Folder:</source>
+        <extracomment>Label in front of the folder into which artwork files are saved</extracomment>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="39"/>
+        <source>No folder chosen</source>
+        <extracomment>Placeholder of the artwork folder field while no folder is set</extracomment>
+        <translation>Kein Ordner gewählt</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="51"/>
+        <source>Overwrite Existing Files</source>
+        <extracomment>Check box in the general preferences: whether an artwork file that already exists is replaced</extracomment>
+        <translation>Vorhandene Dateien überschreiben</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="55"/>
+        <source>Clear Artworks</source>
+        <extracomment>Check box in the general preferences: whether saving a track removes the artworks it has in the library</extracomment>
+        <translation>Vorhandene Cover entfernen</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="58"/>
+        <source>Use Low Resolution Artwork</source>
+        <extracomment>Check box in the general preferences: whether the store&apos;s low resolution artworks are used</extracomment>
+        <translation>Cover in niedriger Auflösung verwenden</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="65"/>
+        <source>Search and Saving</source>
+        <extracomment>Title of the group of settings about what the main window keeps and shows in the general preferences</extracomment>
+        <translation>Suchen und Speichern</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="68"/>
+        <source>Keep Search Results</source>
+        <extracomment>Check box in the general preferences: whether choosing a search result keeps the other results</extracomment>
+        <translation>Suchergebnisse behalten</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="71"/>
+        <source>Remove Saved Items</source>
+        <extracomment>Check box in the general preferences: whether saved tracks leave the window after saving</extracomment>
+        <translation>Gespeicherte Einträge entfernen</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="74"/>
+        <source>Keep Saved Albums</source>
+        <extracomment>Check box in the general preferences, under Remove Saved Items: whether saved albums stay in the window</extracomment>
+        <translation>Gespeicherte Alben behalten</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="79"/>
+        <source>Use Censored Names</source>
+        <extracomment>Check box in the general preferences: whether the store&apos;s censored names are shown and saved</extracomment>
+        <translation>Zensierte Namen verwenden</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="82"/>
+        <source>Case Sensitive</source>
+        <extracomment>Check box in the general preferences: whether texts are compared with letter case respected</extracomment>
+        <translation>Groß- und Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="115"/>
+        <source>Choose…</source>
+        <extracomment>Button title in an open dialog prompting the user to choose a directory</extracomment>
+        <translation>Auswählen …</translation>
+    </message>
+</context>
+<context>
+    <name>MainViewController</name>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="164"/>
+        <source>Search Results</source>
+        <extracomment>Header name for the seach results section</extracomment>
+        <translation>Suchergebnisse</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="167"/>
+        <source>Albums</source>
+        <extracomment>Header name for the albums section</extracomment>
+        <translation>Alben</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="172"/>
+        <source>Unsorted Tracks</source>
+        <extracomment>Header name for the unsorted tracks section</extracomment>
+        <translation>Nicht zugeordnete Titel</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="395"/>
+        <source>No Results</source>
+        <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
+        <translation>Keine Treffer</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="404"/>
+        <source>Failed to load results</source>
+        <extracomment>Error message informing the user that an error occured during searching.</extracomment>
+        <translation>Ergebnisse konnten nicht geladen werden</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="433"/>
+        <source>Unknown Track</source>
+        <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
+        <translation>Unbekannter Titel</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="41"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="67"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="78"/>
+        <source>OK</source>
+        <extracomment>Button title</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="43"/>
+        <source>Try Again</source>
+        <extracomment>Button title for error alerts offering the user to try again.</extracomment>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="136"/>
+        <source>The media library is not running.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
+        <translation>Die Mediathek ist nicht geöffnet.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="140"/>
+        <source>Nothing is selected in the media library.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
+        <translation>In der Mediathek ist nichts ausgewählt.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="147"/>
+        <source>Saving tracks…</source>
+        <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
+        <translation>Titel werden gespeichert …</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="209"/>
+        <source>Saving artworks…</source>
+        <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
+        <translation>Cover werden gespeichert …</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="248"/>
+        <source>… and %n more.</source>
+        <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.</extracomment>
+        <translation>
+            <numerusform>… und ein weiterer.</numerusform>
+            <numerusform>… und %n weitere.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="252"/>
+        <source>Please check your privileges for the folder you set in the preferences and try again.</source>
+        <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
+        <translation>Bitte prüfen Sie Ihre Zugriffsrechte für den Ordner, der in den Einstellungen gewählt ist, und versuchen Sie es erneut.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="256"/>
+        <source>%n artworks could not be saved.</source>
+        <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
+        <translation>
+            <numerusform>%n Cover konnte nicht gespeichert werden.</numerusform>
+            <numerusform>%n Cover konnten nicht gespeichert werden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="269"/>
+        <source>There is no folder set to save artworks to.</source>
+        <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
+        <translation>Es ist kein Ordner für die Cover festgelegt.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="271"/>
+        <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
+        <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
+        <translation>Wählen Sie einen Ordner, in dem die Cover gespeichert werden. Sie können ihn jederzeit in den Einstellungen ändern.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="274"/>
+        <source>Use Downloads Folder</source>
+        <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
+        <translation>Downloads-Ordner verwenden</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="276"/>
+        <source>Choose Folder…</source>
+        <extracomment>Button title prompting the user to choose a folder.</extracomment>
+        <translation>Ordner wählen …</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="278"/>
+        <source>Cancel</source>
+        <extracomment>Button title</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="341"/>
+        <source>Do you want to save the paired tracks before closing?</source>
+        <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
+        <translation>Möchten Sie die zugeordneten Titel vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="343"/>
+        <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
+        <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
+        <translation>Einige Titel sind Titeln aus dem Store zugeordnet, aber noch nicht gespeichert. Wenn Sie sie nicht speichern, gehen diese Zuordnungen verloren.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="63"/>
+        <source>iTunes is not running</source>
+        <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
+        <translation>iTunes ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="65"/>
+        <source>Please launch iTunes and try again.</source>
+        <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
+        <translation>Bitte öffnen Sie iTunes und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="74"/>
+        <source>iTunes is not answering</source>
+        <extracomment>Error message when the media application runs but did not answer in time</extracomment>
+        <translation>iTunes antwortet nicht</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="76"/>
+        <source>It may be busy. Please try again in a moment.</source>
+        <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
+        <translation>Vielleicht ist es gerade beschäftigt. Bitte versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="266"/>
+        <source>%n tracks paired.</source>
+        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
+        <translation>
+            <numerusform>%n Titel zugeordnet.</numerusform>
+            <numerusform>%n Titel zugeordnet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="269"/>
+        <source>%n tracks left unsorted.</source>
+        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
+        <translation>
+            <numerusform>%n Titel bleibt ohne Zuordnung.</numerusform>
+            <numerusform>%n Titel bleiben ohne Zuordnung.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="30"/>
+        <source>Search the store for an album</source>
+        <extracomment>Placeholder of the search field of the main window</extracomment>
+        <translation>Im Store nach einem Album suchen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="66"/>
+        <source>Add Selection</source>
+        <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
+        <translation>Auswahl hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="70"/>
+        <source>Save</source>
+        <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
+        <source>Save Artworks</source>
+        <extracomment>Action saving only the covers of the selected albums as files</extracomment>
+        <translation>Cover speichern</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="77"/>
+        <source>Remove</source>
+        <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="82"/>
+        <source>Find</source>
+        <extracomment>Action moving the keyboard focus to the search field</extracomment>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="89"/>
+        <source>Search for Selection</source>
+        <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
+        <translation>Nach Auswahl suchen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="101"/>
+        <source>Preferences…</source>
+        <extracomment>Menu item opening the preferences window</extracomment>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="106"/>
+        <source>Quit</source>
+        <extracomment>Menu item quitting the program</extracomment>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="112"/>
+        <source>&amp;File</source>
+        <extracomment>Title of the File menu</extracomment>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="120"/>
+        <source>&amp;Edit</source>
+        <extracomment>Title of the Edit menu</extracomment>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="132"/>
+        <source>Toolbar</source>
+        <extracomment>Title of the main window&apos;s toolbar</extracomment>
+        <translation>Werkzeugleiste</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesWindow</name>
+    <message>
+        <location filename="../../panes/PreferencesWindow.cpp" line="36"/>
+        <source>Preferences</source>
+        <extracomment>Title of the preferences window</extracomment>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../../panes/PreferencesWindow.cpp" line="44"/>
+        <source>General</source>
+        <extracomment>Title of the preferences tab about artwork files and the main window</extracomment>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <location filename="../../panes/PreferencesWindow.cpp" line="46"/>
+        <source>Store</source>
+        <extracomment>Title of the preferences tab about the store country and searches</extracomment>
+        <translation>Store</translation>
+    </message>
+    <message>
+        <location filename="../../panes/PreferencesWindow.cpp" line="48"/>
+        <source>Tags</source>
+        <extracomment>Title of the preferences tab about what saving does to each tag</extracomment>
+        <translation>Tags</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <location filename="../../../platform/Progress.cpp" line="255"/>
+        <source>%1% completed</source>
+        <extracomment>Default description of a progress; %1 is the completed percentage, e.g. &quot;42% completed&quot;</extracomment>
+        <translation>%1 % abgeschlossen</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/Progress.cpp" line="261"/>
+        <source>%1 of %2</source>
+        <extracomment>Default count text of a progress, e.g. &quot;3 of 10&quot;</extracomment>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptingConnection</name>
+    <message>
+        <location filename="../../library/iTunesTrack.cpp" line="88"/>
+        <source>The media library has no such property.</source>
+        <extracomment>A property name that the media library does not have, refused without asking it</extracomment>
+        <translation>Die Mediathek kennt diese Eigenschaft nicht.</translation>
+    </message>
+    <message>
+        <location filename="../../library/iTunesTrack.cpp" line="119"/>
+        <source>The media library refused to delete the covers.</source>
+        <extracomment>Why the covers of a library track were not deleted</extracomment>
+        <translation>Die Mediathek hat das Löschen der Cover abgelehnt.</translation>
+    </message>
+</context>
+<context>
+    <name>StorePreferencesViewController</name>
+    <message>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="31"/>
+        <source>Use English Tags</source>
+        <extracomment>Check box in the store preferences: whether the store is asked for English texts</extracomment>
+        <translation>Englische Tags verwenden</translation>
+    </message>
+    <message>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="45"/>
+        <source>iTunes Store:</source>
+        <extracomment>Label of the pop-up menu of store countries in the store preferences</extracomment>
+        <translation>iTunes Store:</translation>
+    </message>
+    <message>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="48"/>
+        <source>Number of Search Results:</source>
+        <extracomment>Label of the field of how many albums a search asks for in the store preferences</extracomment>
+        <translation>Anzahl der Suchergebnisse:</translation>
+    </message>
+</context>
+<context>
+    <name>TagsPreferencesViewController</name>
+    <message>
+        <location filename="../../panes/TagsPreferencesViewController.cpp" line="23"/>
+        <source>Save</source>
+        <extracomment>Menu item title for a tag that is going to be saved</extracomment>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location filename="../../panes/TagsPreferencesViewController.cpp" line="26"/>
+        <source>Clear</source>
+        <extracomment>Menu item title for a tag that is going to be cleared</extracomment>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <location filename="../../panes/TagsPreferencesViewController.cpp" line="29"/>
+        <source>Ignore</source>
+        <extracomment>Menu item title for a tag that is not going to be saved</extracomment>
+        <translation>Unverändert lassen</translation>
+    </message>
+    <message>
+        <location filename="../../panes/TagsPreferencesViewController.cpp" line="44"/>
+        <source>Tag</source>
+        <extracomment>Header of the column of tag names in the tags preferences</extracomment>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <location filename="../../panes/TagsPreferencesViewController.cpp" line="46"/>
+        <source>When Saving</source>
+        <extracomment>Header of the column of what saving does to each tag in the tags preferences</extracomment>
+        <translation>Beim Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>Track</name>
+    <message>
+        <location filename="../../catalogue/Track.cpp" line="131"/>
+        <source>The album is gone.</source>
+        <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
+        <translation>Das Album ist nicht mehr da.</translation>
+    </message>
+</context>
+<context>
+    <name>TrackTag</name>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="6"/>
+        <source>Tag: name</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="7"/>
+        <source>Tag: artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="8"/>
+        <source>Tag: year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="9"/>
+        <source>Tag: trackNumber</source>
+        <translation>Titelnummer</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="10"/>
+        <source>Tag: trackCount</source>
+        <translation>Anzahl der Titel</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="11"/>
+        <source>Tag: discNumber</source>
+        <translation>CD-Nummer</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="12"/>
+        <source>Tag: discCount</source>
+        <translation>Anzahl der CDs</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="13"/>
+        <source>Tag: genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="14"/>
+        <source>Tag: album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="15"/>
+        <source>Tag: albumArtist</source>
+        <translation>Albuminterpret</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="16"/>
+        <source>Tag: sortName</source>
+        <translation>Titel (Sortierung)</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="17"/>
+        <source>Tag: sortArtist</source>
+        <translation>Interpret (Sortierung)</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="18"/>
+        <source>Tag: sortAlbum</source>
+        <translation>Album (Sortierung)</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="19"/>
+        <source>Tag: sortAlbumArtist</source>
+        <translation>Albuminterpret (Sortierung)</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="20"/>
+        <source>Tag: composer</source>
+        <translation>Komponist</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="21"/>
+        <source>Tag: sortComposer</source>
+        <translation>Komponist (Sortierung)</translation>
+    </message>
+    <message>
+        <location filename="TrackTagKeys.cpp" line="22"/>
+        <source>Tag: comment</source>
+        <translation>Kommentar</translation>
+    </message>
+</context>
+<context>
+    <name>UrlSession</name>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="33"/>
+        <source>The request was cancelled.</source>
+        <extracomment>Error message: a network request was cancelled.</extracomment>
+        <translation>Die Anfrage wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="36"/>
+        <source>The request timed out.</source>
+        <extracomment>Error message: the server did not answer in time.</extracomment>
+        <translation>Die Anfrage wurde nicht rechtzeitig beantwortet.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="39"/>
+        <source>The address is not supported.</source>
+        <extracomment>Error message: the address of a request cannot be fetched.</extracomment>
+        <translation>Diese Adresse wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="42"/>
+        <source>A server with the name “%1” could not be found.</source>
+        <extracomment>Error message: the name of the server could not be resolved. %1 is the server&apos;s name.</extracomment>
+        <translation>Ein Server mit dem Namen „%1“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="45"/>
+        <source>Could not connect to the server “%1”.</source>
+        <extracomment>Error message: the server refused or could not be reached. %1 is the server&apos;s name.</extracomment>
+        <translation>Es konnte keine Verbindung zum Server „%1“ hergestellt werden.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="48"/>
+        <source>The network connection was lost.</source>
+        <extracomment>Error message: the connection closed before the whole answer arrived.</extracomment>
+        <translation>Die Netzwerkverbindung wurde unterbrochen.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="51"/>
+        <source>Too many redirects occurred trying to open the address.</source>
+        <extracomment>Error message: the server redirected the request too often.</extracomment>
+        <translation>Beim Öffnen der Adresse wurde zu oft weitergeleitet.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="54"/>
+        <source>The Internet connection appears to be offline.</source>
+        <extracomment>Error message: the computer has no network connection.</extracomment>
+        <translation>Es besteht offenbar keine Verbindung zum Internet.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="57"/>
+        <source>The server gave an answer that could not be read.</source>
+        <extracomment>Error message: the server&apos;s answer could not be understood.</extracomment>
+        <translation>Die Antwort des Servers konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="60"/>
+        <source>The answer of the server could not be decoded.</source>
+        <extracomment>Error message: a compressed answer of a server could not be unpacked.</extracomment>
+        <translation>Die Antwort des Servers konnte nicht entpackt werden.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="63"/>
+        <source>The answer of the server is too large.</source>
+        <extracomment>Error message: an answer was larger than the program accepts.</extracomment>
+        <translation>Die Antwort des Servers ist zu groß.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="66"/>
+        <source>The certificate for the server “%1” has expired.</source>
+        <extracomment>Error message: the server&apos;s certificate has expired. %1 is the server&apos;s name.</extracomment>
+        <translation>Das Zertifikat des Servers „%1“ ist abgelaufen.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="70"/>
+        <source>The certificate for the server “%1” is not trusted. You might be connecting to a server that is pretending to be “%1”.</source>
+        <extracomment>Error message: the server&apos;s certificate is not trusted. %1 is the server&apos;s name.</extracomment>
+        <translation>Dem Zertifikat des Servers „%1“ wird nicht vertraut. Vielleicht verbinden Sie sich mit einem Server, der sich nur als „%1“ ausgibt.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="73"/>
+        <source>The certificate for the server “%1” is not yet valid.</source>
+        <extracomment>Error message: the server&apos;s certificate is not valid yet. %1 is the server&apos;s name.</extracomment>
+        <translation>Das Zertifikat des Servers „%1“ ist noch nicht gültig.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="76"/>
+        <source>A secure connection to the server cannot be made.</source>
+        <extracomment>Error message: the encrypted connection could not be set up.</extracomment>
+        <translation>Es kann keine sichere Verbindung zum Server hergestellt werden.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="79"/>
+        <source>The network request failed.</source>
+        <extracomment>Error message: a network request failed for a reason without a text of its own.</extracomment>
+        <translation>Die Netzwerkanfrage ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="102"/>
+        <source>The server “%1” answered with the error %2.</source>
+        <extracomment>Error message: a server answered with an HTTP error. %1 is the server&apos;s name, %2 the status and its reason, e.g. &quot;503 Service Unavailable&quot;.</extracomment>
+        <translation>Der Server „%1“ hat mit dem Fehler %2 geantwortet.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="108"/>
+        <source>The service may be busy or down. Please try again later.</source>
+        <extracomment>Error recovery suggestion: a server failed or is overloaded.</extracomment>
+        <translation>Der Dienst ist vielleicht überlastet oder ausgefallen. Bitte versuchen Sie es später noch einmal.</translation>
+    </message>
+    <message>
+        <location filename="../../../platform/UrlSession.cpp" line="214"/>
+        <source>The file “%1” could not be read as PEM certificates.</source>
+        <extracomment>Error message: a file of trusted certificates could not be used. %1 is its path.</extracomment>
+        <translation>Die Datei „%1“ konnte nicht als PEM-Zertifikate gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>iTunesAPI</name>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="49"/>
+        <source>The data couldn’t be read because it isn’t in the correct format.</source>
+        <extracomment>Error message: a store answer is not JSON.</extracomment>
+        <translation>Die Daten konnten nicht gelesen werden, da sie nicht das richtige Format haben.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="94"/>
+        <source>The store does not know the country chosen in the preferences.</source>
+        <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
+        <translation>Der Store kennt das Land nicht, das in den Einstellungen gewählt ist.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="96"/>
+        <source>Please choose another country in the Store preferences.</source>
+        <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
+        <translation>Bitte wählen Sie in den Store-Einstellungen ein anderes Land.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="100"/>
+        <source>The store does not know the language asked for.</source>
+        <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
+        <translation>Der Store kennt die angefragte Sprache nicht.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="105"/>
+        <source>The store answered with an error.</source>
+        <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
+        <translation>Der Store hat mit einem Fehler geantwortet.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="108"/>
+        <source>The store answered with an error: “%1”.</source>
+        <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
+        <translation>Der Store hat mit einem Fehler geantwortet: „%1“.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="220"/>
+        <source>The store is limiting requests and did not answer this one.</source>
+        <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
+        <translation>Der Store begrenzt gerade die Anfragen und hat diese nicht beantwortet.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="225"/>
+        <source>Please wait a minute and try again.</source>
+        <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
+        <translation>Bitte warten Sie eine Minute und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="233"/>
+        <source>Please try again at %1.</source>
+        <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
+        <translation>Bitte versuchen Sie es ab %1 erneut.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="253"/>
+        <source>The store sent an empty answer.</source>
+        <extracomment>Error message: a store request ended without an answer.</extracomment>
+        <translation>Der Store hat eine leere Antwort gesendet.</translation>
+    </message>
+    <message>
+        <location filename="../../store/iTunesAPI.cpp" line="258"/>
+        <source>The store&apos;s answer holds no album.</source>
+        <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
+        <translation>Die Antwort des Stores enthält kein Album.</translation>
+    </message>
+</context>
+</TS>

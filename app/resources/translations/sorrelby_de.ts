@@ -275,8 +275,7 @@
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="41"/>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="67"/>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="78"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="63"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
@@ -378,31 +377,31 @@
         <translation>Einige Titel sind Titeln aus dem Store zugeordnet, aber noch nicht gespeichert. Wenn Sie sie nicht speichern, gehen diese Zuordnungen verloren.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="63"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="68"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes ist nicht geöffnet</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="65"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="70"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Bitte öffnen Sie iTunes und versuchen Sie es erneut.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="74"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="75"/>
         <source>iTunes is not answering</source>
         <extracomment>Error message when the media application runs but did not answer in time</extracomment>
         <translation>iTunes antwortet nicht</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="76"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="77"/>
         <source>It may be busy. Please try again in a moment.</source>
         <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
         <translation>Vielleicht ist es gerade beschäftigt. Bitte versuchen Sie es gleich noch einmal.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="266"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="264"/>
         <source>%n tracks paired.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
         <translation>
@@ -411,7 +410,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="269"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="267"/>
         <source>%n tracks left unsorted.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
         <translation>

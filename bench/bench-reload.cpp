@@ -11,174 +11,48 @@
 // application; the stand-ins are started from the build folder.
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
-#include <sys/prctl.h>
-
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include "PairedLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
-#include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "loomwright/AsyncImageView.h"
 #include "mainwindow/MainViewController.h"
-#include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
-#include "preferences/Preferences.h"
 #include "rows/AlbumTableCellView.h"
 #include "rows/TrackTableCellView.h"
 #include "store/iTunesAPI.h"
 
+using namespace BenchSupport;
+
 namespace {
 
-constexpr int AlbumCount = 50;
-constexpr int TracksPerAlbum = 20;
-constexpr int TrackCount = AlbumCount * TracksPerAlbum;
 constexpr int Reloads = 30;
 // The library holds this many files; the paired part above selects the first TrackCount.
 constexpr int LongListTracks = 10000;
 constexpr int SearchAnswerAlbums = 2000;
 constexpr int LookupSongs = 100000;
 constexpr char PrivateBusVariable[] = "SORRELBY_BENCH_RELOAD_BUS";
-
-[[noreturn]] void fail(const QString &message)
-{
-    std::fprintf(stderr, "bench-reload: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-//! A stand-in started by the bench ends with it, even when the bench fails.
-void endWithParent(QProcess &process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-}
-
-//! Runs the events of \a milliseconds, so downloads and layouts settle,
-//! deleting what asked to be deleted later as the application's loop would.
-void settle(int milliseconds)
-{
-    for (const QDeadlineTimer deadline(milliseconds); !deadline.hasExpired(); QThread::msleep(5)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-//! \a count small files in \a folder: the demo library's files, copied in turn.
-QStringList makeLibrary(const QString &work, int count)
-{
-    QProcess demo;
-    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    demo.setStandardOutputFile(QProcess::nullDevice());
-    demo.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
-               {work + QStringLiteral("/demo"), QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
-    if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
-        fail(QStringLiteral("make-demo-library failed"));
-    QStringList templates;
-    for (QDirIterator it(work + QStringLiteral("/demo"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        templates.append(it.next());
-    templates.sort();
-    if (templates.isEmpty())
-        fail(QStringLiteral("no demo files"));
-    const QString folder = work + QStringLiteral("/library");
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QString source = templates.at(i % templates.size());
-        const QString path = QStringLiteral("%1/%2.%3").arg(folder).arg(i, 5, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
-        if (!QFile::copy(source, path))
-            fail(QStringLiteral("cannot copy %1").arg(source));
-        paths.append(path);
-    }
-    return paths;
-}
-
-//! The store stand-in over a generated catalogue, for the albums' covers.
-class CoverServer final
-{
-public:
-    explicit CoverServer(const QString &work)
-    {
-        const QString catalogue = work + QStringLiteral("/catalogue.json");
-        QProcess generate;
-        generate.setStandardOutputFile(catalogue);
-        generate.start(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN),
-                       {QStringLiteral("--generate-catalogue"), QString::number(AlbumCount)});
-        if (!generate.waitForFinished(60000) || generate.exitCode() != 0)
-            fail(QStringLiteral("cannot generate a catalogue"));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        endWithParent(m_process);
-        m_process.start(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
-                         QStringLiteral("--catalogue"), catalogue});
-        while (m_process.waitForReadyRead(10000) && !m_process.canReadLine()) {
-        }
-        const auto match = QRegularExpression(QStringLiteral("^port=(\\d+) ")).match(QString::fromUtf8(m_process.readLine()));
-        if (!match.hasMatch())
-            fail(QStringLiteral("the store stand-in did not start"));
-        m_port = match.captured(1);
-    }
-    ~CoverServer()
-    {
-        m_process.terminate();
-        m_process.waitForFinished();
-    }
-    Q_DISABLE_COPY_MOVE(CoverServer)
-
-    //! The cover of the generated album \a id at \a side pixels.
-    QUrl coverUrl(quint64 id, int side) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/image/%2/%3x%3bb.jpg").arg(m_port).arg(id).arg(side));
-    }
-
-private:
-    QProcess m_process;
-    QString m_port;
-};
-
-std::shared_ptr<Album> makeAlbum(int index, const CoverServer &covers)
-{
-    // The generated catalogue numbers its albums from 200000.
-    const quint64 id = 200000 + index;
-    const QDateTime released(QDate(2000 + index % 20, 5, 1), QTime(7, 0), Qt::UTC);
-    const QString artist = QStringLiteral("The Harbours %1").arg(index);
-    auto album = std::make_shared<Album>(id, QStringLiteral("Album %1").arg(index), QStringLiteral("Album %1").arg(index),
-                                         QUrl(QStringLiteral("https://store.example/album/%1").arg(id)),
-                                         std::make_shared<Artwork>(covers.coverUrl(id, 60), covers.coverUrl(id, 100)),
-                                         TracksPerAlbum, released, QStringLiteral("Rock"), artist);
-    for (int i = 0; i < TracksPerAlbum; ++i) {
-        const QString name = QStringLiteral("Song %1.%2").arg(index).arg(i + 1);
-        album->addTrack(std::make_shared<Track>(id * 100 + i, name, name, artist, released, i + 1, TracksPerAlbum, 1, 1,
-                                                QStringLiteral("Rock")));
-    }
-    return album;
-}
 
 struct Measurement {
     double millisecondsPerReload = 0;
@@ -226,16 +100,6 @@ long residentKilobytes()
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
-//! Selects \a paths in the media library stand-in.
-void selectInLibrary(const QStringList &paths)
-{
-    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, QStringLiteral("/application"),
-                                                 QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
-    select << paths;
-    if (QDBusConnection::sessionBus().call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
-        fail(QStringLiteral("cannot select the tracks"));
-}
-
 //! Add Selection with \a paths selected, until their rows are in the
 //! outline (the selection may be fetched on a worker); milliseconds.
 double measureAddSelection(MainViewController &controller, const QStringList &paths)
@@ -253,7 +117,7 @@ double measureAddSelection(MainViewController &controller, const QStringList &pa
     return timer.nsecsElapsed() / 1e6;
 }
 
-QJsonObject albumEntry(int index, const CoverServer &covers)
+QJsonObject albumEntry(int index, const StoreServer &covers)
 {
     const quint64 id = 300000 + index;
     return QJsonObject{{QLatin1String("wrapperType"), QStringLiteral("collection")},
@@ -277,7 +141,7 @@ QByteArray answer(const QJsonArray &results)
 
 //! A lookup answer of one album with LookupSongs songs on ten discs, in
 //! ascending (the store's) or descending order.
-QByteArray lookupAnswer(const CoverServer &covers, bool ascending)
+QByteArray lookupAnswer(const StoreServer &covers, bool ascending)
 {
     QJsonObject album = albumEntry(0, covers);
     QJsonArray results{album};
@@ -312,7 +176,7 @@ double measureLookup(const QByteArray &body)
 //! Add Selection, reloads with long unsorted lists, a long search answer and
 //! a long lookup, each in a window of its own. Prints its own block.
 void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingConnection &transport,
-                          const CoverServer &covers)
+                          const StoreServer &covers)
 {
     double addMilliseconds[2] = {};
     double reloadMilliseconds[2] = {};
@@ -367,27 +231,12 @@ void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingCo
     std::printf("ratio_10000_to_1000_unsorted=%.3f\n", reloadMilliseconds[1] / reloadMilliseconds[0]);
 }
 
-int runOnPrivateBus(int argc, char *argv[])
-{
-    QCoreApplication application(argc, argv);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(PrivateBusVariable), QStringLiteral("1"));
-    QProcess session;
-    session.setProcessEnvironment(environment);
-    session.setProcessChannelMode(QProcess::ForwardedChannels);
-    session.start(QStringLiteral("dbus-run-session"),
-                  QStringList{QStringLiteral("--"), QCoreApplication::applicationFilePath()} + application.arguments().mid(1));
-    if (!session.waitForFinished(-1) || session.exitStatus() != QProcess::NormalExit)
-        fail(QStringLiteral("dbus-run-session failed"));
-    return session.exitCode();
-}
-
 }
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty(PrivateBusVariable))
-        return runOnPrivateBus(argc, argv);
+    if (const std::optional<int> exitCode = runOnPrivateBus(argc, argv, PrivateBusVariable))
+        return *exitCode;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -396,51 +245,15 @@ int main(int argc, char *argv[])
     if (!work.isValid())
         fail(QStringLiteral("no temporary folder"));
 
-    const QStringList libraryPaths = makeLibrary(work.path(), LongListTracks);
-    const QStringList paths = libraryPaths.first(TrackCount);
-    const CoverServer covers(work.path());
-    QProcess standIn;
-    standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    endWithParent(standIn);
-    standIn.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), work.filePath(QStringLiteral("library"))});
-    if (!standIn.waitForStarted())
-        fail(QStringLiteral("cannot start the media library stand-in"));
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    for (const QDeadlineTimer deadline(60000); !bus.interface()->isServiceRegistered(ScriptingProtocol::ServiceName); QThread::msleep(20)) {
-        if (deadline.hasExpired() || standIn.state() != QProcess::Running)
-            fail(QStringLiteral("the media library stand-in did not start"));
-    }
-    selectInLibrary(paths);
-    // The window's own application object, so that the rows read its state.
-    const std::shared_ptr<iTunesApplication> library = iTunesApplication::sharedApplication();
-    const auto &transport = static_cast<const DBusScriptingConnection &>(*library->connection());
-    const QList<std::shared_ptr<iTunesTrack>> selection = library->selection();
-    if (selection.size() != TrackCount)
-        fail(QStringLiteral("the selection holds %1 tracks").arg(selection.size()));
-
-    DefaultsStore store(work.filePath(QStringLiteral("settings.conf")));
-    Preferences preferences(store);
-    preferences.initializeDefaultValues();
-    Preferences::setSharedPreferences(&preferences);
-
-    QList<std::shared_ptr<Album>> albums;
-    for (int i = 0; i < AlbumCount; ++i) {
-        albums.append(makeAlbum(i, covers));
-        const auto &tracks = albums.last()->tracks();
-        for (int t = 0; t < TracksPerAlbum; ++t)
-            tracks.at(t)->setAssociatedTracks({selection.at(i * TracksPerAlbum + t)});
-    }
-
-    // Every paired track known, as once the window has shown them.
-    QList<quint64> ids;
-    for (const auto &track : selection)
-        ids.append(track->persistentId());
-    library->state().setWatchedTracks(ids);
-    library->state().waitForIdle();
+    PairedLibrary paired(work, LongListTracks, AlbumCount);
+    const QStringList &libraryPaths = paired.libraryPaths();
+    const StoreServer &covers = paired.store();
+    const DBusScriptingConnection &transport = paired.transport();
+    const QList<std::shared_ptr<Album>> &albums = paired.albums();
 
     // What the tick costs alone.
     int requestsBefore = transport.statistics().requests;
-    for (const auto &album : std::as_const(albums)) {
+    for (const auto &album : albums) {
         for (const auto &track : album->tracks()) {
             if (!track->saved() && !track->savedState().saved.has_value())
                 fail(QStringLiteral("a paired track is not known after its read"));
@@ -529,7 +342,5 @@ int main(int argc, char *argv[])
         printLongListFigures(libraryPaths, transport, covers);
         std::printf("ratio_2000_to_100=%.3f\n", large.millisecondsPerReload / small.millisecondsPerReload);
     }
-    standIn.terminate();
-    standIn.waitForFinished();
     return 0;
 }

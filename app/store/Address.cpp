@@ -1,5 +1,7 @@
 #include "Address.h"
 
+#include <array>
+
 namespace iTunesAPI {
 
 namespace {
@@ -19,10 +21,22 @@ bool isHexDigit(char16_t c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-//! A character that RFC 3986 allows as it stands in a path, query or fragment.
+//! A character that RFC 3986 allows as it stands in a path, query or
+//! fragment; a table, as every character of every address of an answer is
+//! checked.
 bool isPathCharacter(char16_t c)
 {
-    return isAlphanumeric(c) || QStringView(u"-._~!$&'()*+,;=:@/?").contains(QChar(c));
+    static constexpr auto allowed = [] {
+        std::array<bool, 128> table{};
+        for (char16_t a = u'0'; a <= u'9'; ++a)
+            table[a] = true;
+        for (char16_t a = u'a'; a <= u'z'; ++a)
+            table[a] = table[a - u'a' + u'A'] = true;
+        for (const char16_t a : u"-._~!$&'()*+,;=:@/?")
+            table[a] = a != 0;
+        return table;
+    }();
+    return c < allowed.size() && allowed[c];
 }
 
 //! True for the common form "http[s]://host.name[:port][/path][?query][#fragment]"

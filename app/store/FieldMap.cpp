@@ -3,9 +3,27 @@
 #include "store/iTunesAPI.h"
 #include "store/StoreDateFormatter.h"
 
+#include <array>
 #include <limits>
 
 namespace iTunesAPI {
+
+namespace {
+
+//! The fields' keys as QStrings, made once: QJsonObject finds a QString key
+//! faster than a Latin-1 one, and a parse looks up a dozen keys per entry.
+const QString &key(Field field)
+{
+    static const std::array<QString, FieldCount> keys = [] {
+        std::array<QString, FieldCount> all;
+        for (int i = 0; i < FieldCount; ++i)
+            all[size_t(i)] = QString(rawValue(static_cast<Field>(i)));
+        return all;
+    }();
+    return keys[size_t(field)];
+}
+
+}
 
 FieldMap FieldMap::fromJsonObject(const QJsonObject &entry)
 {
@@ -16,12 +34,12 @@ FieldMap FieldMap::fromJsonObject(const QJsonObject &entry)
 
 bool FieldMap::contains(Field field) const
 {
-    return m_entry.contains(rawValue(field));
+    return m_entry.contains(key(field));
 }
 
 QJsonValue FieldMap::value(Field field) const
 {
-    return m_entry.value(rawValue(field));
+    return m_entry.value(key(field));
 }
 
 void FieldMap::insert(Field field, const QJsonValue &value)
@@ -29,12 +47,12 @@ void FieldMap::insert(Field field, const QJsonValue &value)
     if (value.isUndefined())
         remove(field);
     else
-        m_entry.insert(rawValue(field), value);
+        m_entry.insert(key(field), value);
 }
 
 void FieldMap::remove(Field field)
 {
-    m_entry.remove(rawValue(field));
+    m_entry.remove(key(field));
 }
 
 int FieldMap::size() const

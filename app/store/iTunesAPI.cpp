@@ -60,12 +60,12 @@ Error errorForMessage(const QString &message)
     return Error::UnknownError;
 }
 
-//! Whether \a entry holds a song, compared where the values are stored.
+//! Whether \a entry holds a song; its texts compared as texts, which costs
+//! less than comparing JSON values.
 bool isSong(const FieldMap &entry)
 {
-    static const QJsonValue track(QStringLiteral("track"));
-    static const QJsonValue song(QStringLiteral("song"));
-    return entry.value(Field::WrapperType) == track && entry.value(Field::Kind) == song;
+    return entry.value(Field::WrapperType).toString() == QLatin1StringView("track")
+        && entry.value(Field::Kind).toString() == QLatin1StringView("song");
 }
 
 }

@@ -11,6 +11,7 @@
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
+#include "pairing/SearchResultFit.h"
 #include "preferences/Preferences.h"
 #include "rows/AlbumTableCellView.h"
 #include "rows/TrackTableCellView.h"
@@ -81,6 +82,7 @@ void MainViewController::viewDidLoad()
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
+    connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::showSearchResultFits);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
     library();
@@ -410,6 +412,7 @@ QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const 
         disconnect(button, &QAbstractButton::clicked, this, nullptr);
         connect(button, &QAbstractButton::clicked, this, [this, button] { selectSearchResult(button); });
         view->setupForSearchResult(result, !hasAlbumWithId(result->id()));
+        view->showFit(*result, SearchResultFit::of(selectedUnsortedDescriptions(), *result));
         return view;
     }
     if (const auto album = item.as<Album>()) {

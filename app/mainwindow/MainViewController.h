@@ -103,6 +103,8 @@ public:
     QList<OutlineItem> selectedItems() const;
     //! The selected library tracks of the unsorted section.
     QList<std::shared_ptr<iTunesTrack>> selectedUnsortedTracks() const;
+    //! What is known of the selected unsorted tracks, in their order.
+    QList<LibraryTrackDescription> selectedUnsortedDescriptions() const;
     //! The most common album and the most common artist among the selected
     //! unsorted tracks' tags, as a search term; empty when they have none.
     QString searchTermForSelection() const;
@@ -213,6 +215,9 @@ private:
     //! the caller adds the buttons and opens it.
     QMessageBox *makeSheetAlert(const QString &message, const QString &informativeText);
     bool hasAlbumWithId(quint64 id) const;
+    //! Shows on the search results' rows how well each fits the selected
+    //! unsorted tracks; the rows not on screen show it when they are made.
+    void showSearchResultFits();
     int searchSectionRowCount() const;
     int unsortedSectionRowCount() const;
     QList<std::shared_ptr<iTunesTrack>> tracksInWindow() const;

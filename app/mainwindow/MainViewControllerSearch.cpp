@@ -4,7 +4,9 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
+#include "pairing/SearchResultFit.h"
 #include "preferences/Preferences.h"
+#include "rows/AlbumTableCellView.h"
 #include "store/iTunesAPI.h"
 
 #include "platform/OutlineView.h"
@@ -97,4 +99,14 @@ void MainViewController::selectSearchResultAtRow(int row)
     if (!hasAlbumWithId(result->id()))
         m_albumCollection->addAlbum(std::make_shared<Album>(*result), true);
     reloadData();
+}
+
+void MainViewController::showSearchResultFits()
+{
+    const QList<LibraryTrackDescription> tracks = selectedUnsortedDescriptions();
+    for (int row = 0; row < searchSectionRowCount(); ++row) {
+        const std::shared_ptr<SearchResult> result = m_outlineView->itemAtRow(row).as<SearchResult>();
+        if (auto *view = qobject_cast<AlbumTableCellView *>(m_outlineView->viewAtRow(row)); result && view)
+            view->showFit(*result, SearchResultFit::of(tracks, *result));
+    }
 }

@@ -215,12 +215,19 @@ QList<std::shared_ptr<iTunesTrack>> MainViewController::selectedUnsortedTracks()
     return tracks;
 }
 
+QList<LibraryTrackDescription> MainViewController::selectedUnsortedDescriptions() const
+{
+    QList<LibraryTrackDescription> descriptions;
+    for (const auto &track : selectedUnsortedTracks())
+        descriptions.append(libraryTrackDescription(*track));
+    return descriptions;
+}
+
 QString MainViewController::searchTermForSelection() const
 {
     QHash<QString, int> albums;
     QHash<QString, int> artists;
-    for (const auto &track : selectedUnsortedTracks()) {
-        const LibraryTrackDescription description = libraryTrackDescription(*track);
+    for (const LibraryTrackDescription &description : selectedUnsortedDescriptions()) {
         if (description.album)
             ++albums[*description.album];
         if (description.artist)

@@ -23,6 +23,7 @@ LibraryTrackDescription LibraryTrackDescription::fromValues(const QVariantMap &v
     description.name = text(values, QStringLiteral("name"));
     description.artist = text(values, QStringLiteral("artist"));
     description.album = text(values, QStringLiteral("album"));
+    description.albumArtist = text(values, QStringLiteral("albumArtist"));
     description.discNumber = number(values, QStringLiteral("discNumber"));
     description.trackNumber = number(values, QStringLiteral("trackNumber"));
     bool ok = false;

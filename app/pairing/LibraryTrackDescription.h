@@ -13,6 +13,7 @@ struct LibraryTrackDescription {
     std::optional<QString> name;
     std::optional<QString> artist;
     std::optional<QString> album;
+    std::optional<QString> albumArtist;
     std::optional<qint64> discNumber;
     std::optional<qint64> trackNumber;
     //! In seconds.

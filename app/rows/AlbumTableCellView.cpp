@@ -4,6 +4,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
+#include "pairing/SearchResultFit.h"
 #include "preferences/Preferences.h"
 
 #include "loomwright/AsyncImageView.h"
@@ -186,4 +187,16 @@ void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult
     }
     button()->setEnabled(selectable);
     setRightAccessoryView(button());
+}
+
+void AlbumTableCellView::showFit(const SearchResult &result, const SearchResultFit &fit)
+{
+    if (fit.judged == 0) {
+        secondaryTextField()->setText(result.artistName());
+        return;
+    }
+    // In one pass, so an artist's name holding "%2" stays as it is.
+    //: A search result's artist (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count
+    secondaryTextField()->setText(tr("%1 · fits %2 of %3")
+                                      .arg(result.artistName(), QString::number(fit.fitting), QString::number(fit.judged)));
 }

@@ -13,6 +13,7 @@ class ProgressIndicator;
 class QPushButton;
 class QToolButton;
 class SearchResult;
+struct SearchResultFit;
 
 //! The row of an album or of a search result: the cover on the left, the
 //! name in bold above the artist, and one control on the right: "Select" or
@@ -52,6 +53,9 @@ public:
 
     void setupForAlbum(const std::shared_ptr<Album> &album, bool loading, const ErrorPtr &error);
     void setupForSearchResult(const std::shared_ptr<SearchResult> &result, bool selectable);
+    //! Follows the search result's artist with how many of the judged
+    //! tracks it fits; the artist alone when no track was judged.
+    void showFit(const SearchResult &result, const SearchResultFit &fit);
 
 private:
     template<typename View>

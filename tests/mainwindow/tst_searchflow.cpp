@@ -1,4 +1,5 @@
 #include "FakeScriptingConnection.h"
+#include "KnownLibraryTrack.h"
 #include "StoreStandIn.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
@@ -299,6 +300,67 @@ private Q_SLOTS:
         }
     }
 
+    void resultsShowHowWellTheyFitTheSelection()
+    {
+        // Album, artist and track number tags; the last track has none of them.
+        const QList<std::pair<QString, QVariantMap>> tags{
+            {"g1", {{"pAlb", "Greatest Hits"}, {"pArt", "Dana Ferro"}, {"pTrN", 1}}},
+            {"g2", {{"pAlb", "Greatest Hits"}, {"pArt", "Dana Ferro"}, {"pTrN", 2}}},
+            {"g3", {{"pAlb", "GREATEST HITS"}, {"pArt", "Dana Ferro feat. Mira Sol"}, {"pTrN", 3}}},
+            // Beyond the eight songs of Dana Ferro's album.
+            {"g12", {{"pAlb", "Greatest Hits"}, {"pArt", "Dana Ferro"}, {"pTrN", 12}}},
+            {"orbit", {{"pAlb", "Orbit"}, {"pArt", "Dana Ferro"}}},
+            {"bare", {}},
+        };
+        QHash<QString, std::shared_ptr<iTunesTrack>> tracks;
+        QList<std::shared_ptr<iTunesTrack>> unsorted;
+        for (const auto &[name, properties] : tags) {
+            const quint64 id = 4000 + quint64(unsorted.size());
+            QVariantMap withName = properties;
+            withName.insert(QStringLiteral("pnam"), name);
+            m_library->addTrack(id, withName);
+            unsorted.append(knownLibraryTrack(*iTunesApplication::sharedApplication(), id));
+            tracks.insert(name, unsorted.last());
+        }
+        controller()->setUnsortedTracks(unsorted);
+        controller()->reloadData();
+        auto select = [this, &tracks](const QStringList &names) {
+            QList<int> rows;
+            for (const QString &name : names)
+                rows.append(outline()->rowForItem(tracks.value(name)));
+            outline()->selectRowIndexes(rows, false);
+        };
+        select({QStringLiteral("g1")});
+
+        search(QStringLiteral("greatest hits"));
+        QTRY_VERIFY(!controller()->searching());
+        const QList<quint64> storeOrder{1116, 1117, 1118};
+        QCOMPARE(resultIds(), storeOrder);
+        QCOMPARE(artistLines(), (QStringList{u"The Lanterns \u00b7 fits 0 of 1"_qs, u"Dana Ferro \u00b7 fits 1 of 1"_qs,
+                                             u"Juniper Vale \u00b7 fits 0 of 1"_qs}));
+
+        // A new selection shows at once: the answer already holds all it takes.
+        select({QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3"), QStringLiteral("g12"), QStringLiteral("orbit"),
+                QStringLiteral("bare")});
+        QCOMPARE(artistLines(), (QStringList{u"The Lanterns \u00b7 fits 0 of 5"_qs, u"Dana Ferro \u00b7 fits 3 of 5"_qs,
+                                             u"Juniper Vale \u00b7 fits 0 of 5"_qs}));
+        QCOMPARE(resultIds(), storeOrder);
+        QVERIFY(!controller()->searching());
+        QVERIFY(controller()->albumCollection()->isEmpty());
+
+        // Rows made afresh show the same.
+        controller()->reloadData();
+        QCOMPARE(outline()->selectedRowIndexes().size(), tags.size());
+        QCOMPARE(artistLines().value(1), u"Dana Ferro \u00b7 fits 3 of 5"_qs);
+
+        // Tracks without album or artist tags, or no tracks, say nothing.
+        select({QStringLiteral("bare")});
+        QCOMPARE(artistLines(), (QStringList{"The Lanterns", "Dana Ferro", "Juniper Vale"}));
+        select({QStringLiteral("g1")});
+        outline()->selectRowIndexes({1}, false);
+        QCOMPARE(artistLines(), (QStringList{"The Lanterns", "Dana Ferro", "Juniper Vale"}));
+    }
+
 private:
     MainViewController *controller() const { return m_window->controller(); }
     OutlineView *outline() const { return controller()->outlineView(); }
@@ -326,6 +388,17 @@ private:
         for (const auto &result : controller()->searchResults())
             ids.append(result->id());
         return ids;
+    }
+
+    //! The artist line of every search result's row.
+    QStringList artistLines() const
+    {
+        QStringList lines;
+        for (int row = 1; row <= controller()->searchResults().size(); ++row) {
+            auto *view = qobject_cast<AlbumTableCellView *>(outline()->viewAtRow(row));
+            lines.append(view ? view->secondaryTextField()->text() : QString());
+        }
+        return lines;
     }
 
     QPushButton *selectButton(int row) const

@@ -4,22 +4,28 @@
 <context>
     <name>AlbumTableCellView</name>
     <message>
-        <location filename="../../rows/AlbumTableCellView.cpp" line="119"/>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="120"/>
         <source>Show Error</source>
         <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
         <translation>Show Error</translation>
     </message>
     <message>
-        <location filename="../../rows/AlbumTableCellView.cpp" line="182"/>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="183"/>
         <source>Select</source>
         <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
         <translation>Select</translation>
     </message>
     <message>
-        <location filename="../../rows/AlbumTableCellView.cpp" line="185"/>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="186"/>
         <source>Added</source>
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Added</translation>
+    </message>
+    <message>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="200"/>
+        <source>%1 · fits %2 of %3</source>
+        <extracomment>A search result&apos;s artist (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
+        <translation>%1 · fits %2 of %3</translation>
     </message>
 </context>
 <context>
@@ -238,37 +244,37 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="164"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="166"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="167"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="169"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="172"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="174"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="395"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="397"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="404"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="406"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="433"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="436"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
@@ -401,7 +407,7 @@
         <translation>It may be busy. Please try again in a moment.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="264"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="271"/>
         <source>%n tracks paired.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
         <translation>
@@ -410,7 +416,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="267"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="274"/>
         <source>%n tracks left unsorted.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
         <translation>

@@ -117,8 +117,9 @@ std::unique_ptr<SaveJournal> SaveJournal::create(const QString &folder, QString 
         return nullptr;
     }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString name = stamp + JournalSuffix;
-    for (int n = 2; directory.exists(name); ++n)
+    // Numbered within the millisecond too, so that the names sort as the saves were made.
+    QString name;
+    for (int n = 0; name.isEmpty() || directory.exists(name); ++n)
         name = QStringLiteral("%1-%2%3").arg(stamp).arg(n, 3, 10, QLatin1Char('0')).arg(JournalSuffix);
     std::unique_ptr<SaveJournal> journal(new SaveJournal(directory.filePath(name)));
     if (!journal->m_file.open(QIODevice::WriteOnly | QIODevice::Append) || !journal->writeLines(Header)) {

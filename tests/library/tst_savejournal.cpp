@@ -1,6 +1,7 @@
 #include "AudioFileTags.h"
 #include "MediaLibraryStandIn.h"
 #include "ScriptingProtocol.h"
+#include "catalogue/SaveJournal.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
@@ -144,6 +145,66 @@ private Q_SLOTS:
             if (!changed.contains(path))
                 QCOMPARE(fileHash(path), hashes.value(path));
         }
+    }
+
+    void keepsTheLastTwentyJournals()
+    {
+        const QString journals = m_folder.filePath(QStringLiteral("twenty"));
+        QString error;
+        for (int i = 0; i < SaveJournal::KeptJournals + 3; ++i) {
+            const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
+            QVERIFY2(journal, qPrintable(error));
+            QVERIFY(journal->append({{quint64(i + 1), QStringLiteral("track %1").arg(i), {}, {}, std::nullopt, std::nullopt}}));
+        }
+        QCOMPARE(QDir(journals).entryList(QDir::Files).size(), SaveJournal::KeptJournals);
+        const std::unique_ptr<SaveJournal> latest = SaveJournal::openLatest(journals);
+        QVERIFY(latest);
+        QCOMPARE(latest->entries().value(0).persistentId, quint64(SaveJournal::KeptJournals + 3));
+    }
+
+    // What a crash leaves: a line without its end, which holds no track whose write was sent.
+    void readsBackWhatWasSynced()
+    {
+        const QString journals = m_folder.filePath(QStringLiteral("cut"));
+        QString error;
+        const EmbeddedArtworkList cover{{QStringLiteral("image/jpeg"), QStringLiteral("Front"), 3, QByteArray("\xff\xd8\x00jpeg", 7)}};
+        const SaveJournal::Entry entry{18446744073709551557ull, QStringLiteral("Artist/Album/01 Song.mp3"),
+            {{QStringLiteral("pnam"), QStringLiteral("Old")}, {QStringLiteral("pYr "), 1999}, {QStringLiteral("pCmt"), QString()}},
+            {{QStringLiteral("pnam"), QStringLiteral("New")}, {QStringLiteral("pYr "), 2005}, {QStringLiteral("pCmt"), QVariant()}},
+            cover, EmbeddedArtworkList()};
+        QString path;
+        {
+            const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
+            QVERIFY(journal && journal->append({entry}) && journal->setUndone(true));
+            path = journal->path();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(R"({"id":"7","location":"cut short","before":{)");
+        file.close();
+        const std::unique_ptr<SaveJournal> read = SaveJournal::openLatest(journals);
+        QVERIFY(read);
+        QVERIFY(read->isUndone());
+        QCOMPARE(read->entries().size(), 1);
+        const SaveJournal::Entry &back = read->entries().first();
+        QCOMPARE(back.persistentId, entry.persistentId);
+        QCOMPARE(back.location, entry.location);
+        QCOMPARE(back.before, entry.before);
+        QCOMPARE(back.after, entry.after);
+        QCOMPARE(back.artworksBefore, entry.artworksBefore);
+        QCOMPARE(back.artworksAfter, entry.artworksAfter);
+    }
+
+    void folderIsInTheUsersStateFolder()
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_STATE_HOME", "/somewhere/state");
+        const QString set = SaveJournal::folder();
+        qunsetenv("XDG_STATE_HOME");
+        const QString unset = SaveJournal::folder();
+        QStandardPaths::setTestModeEnabled(true);
+        QCOMPARE(set, QStringLiteral("/somewhere/state/sorrelby"));
+        QCOMPARE(unset, QDir::home().filePath(QStringLiteral(".local/state/sorrelby")));
     }
 
 private:

@@ -98,6 +98,12 @@ QString noAnswer()
     return QCoreApplication::translate("SaveReversal", "The media library does not answer.");
 }
 
+QString trackGone()
+{
+    //: Why Undo Save could not write a library track back: it is no longer in the library
+    return QCoreApplication::translate("SaveReversal", "The track is no longer in the library.");
+}
+
 QString describedFailure(const QString &location, const QString &reason)
 {
     //: A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason
@@ -138,8 +144,7 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
             }
             const auto values = current->constFind(specifiers.at(i));
             if (values == current->cend()) {
-                //: Why Undo Save could not write a library track back: it is no longer in the library
-                plans.append({Plan::Kind::Failed, {}, {}, {}, QCoreApplication::translate("SaveReversal", "The track is no longer in the library.")});
+                plans.append({Plan::Kind::Failed, {}, {}, {}, trackGone()});
                 continue;
             }
             std::optional<EmbeddedArtworkList> artworks;

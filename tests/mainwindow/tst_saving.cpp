@@ -4,6 +4,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
+#include "catalogue/SaveJournal.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "ScriptingProtocol.h"
@@ -179,6 +180,8 @@ private Q_SLOTS:
         m_preferences->setStoreTrustedCertificates(m_store.certificatePath());
         m_preferences->setKeepSearchResults(true);
         m_preferences->setArtworkTarget(QUrl::fromLocalFile(coverFolder() + QLatin1Char('/')));
+        // No earlier test's save is offered for Undo.
+        QVERIFY(QDir(SaveJournal::folder()).removeRecursively());
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -818,6 +821,12 @@ private Q_SLOTS:
         }
         QCOMPARE(AudioFileTags::read(edited), editedTags);
         QVERIFY(controller()->albumCollection()->isEmpty());
+
+        // A new start offers to undo the last save, from its journal alone.
+        MainWindow restarted;
+        QAction *undoAfterRestart = restarted.action(MainViewController::Action::Undo);
+        QTRY_VERIFY(undoAfterRestart->isEnabled());
+        QCOMPARE(undoAfterRestart->text(), QStringLiteral("Undo Save"));
     }
 
 private:

@@ -36,6 +36,8 @@
 #include <taglib/vorbisfile.h>
 
 #include "catalogue/Album.h"
+#include "catalogue/JournaledSaving.h"
+#include "catalogue/SaveJournal.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSaving.h"
 #include "library/LibraryState.h"
@@ -273,12 +275,17 @@ int main(int argc, char *argv[])
         ids.append(selection.at(i)->persistentId());
     }
 
-    // As the window saves: in order, the next request on its way while the
-    // stand-in writes the previous track.
+    // As the window saves: each batch journaled, then in order, the next
+    // request on its way while the stand-in writes the previous track.
     const int requestsBefore = transport->statistics().requests;
     QElapsedTimer timer;
     timer.start();
-    const QList<LibraryWriteResult> results = TrackSaving::saveInOrder(pairs);
+    // With the undo journal, as the window saves.
+    QString journalError;
+    const std::unique_ptr<SaveJournal> journal = SaveJournal::create(work.filePath("journals"), &journalError);
+    if (!journal)
+        fail(journalError);
+    const QList<LibraryWriteResult> results = JournaledSaving::saveInOrder(pairs, *journal, *transport).results;
     const double ours = TrackCount / (timer.nsecsElapsed() / 1e9);
     const double roundTrips = double(transport->statistics().requests - requestsBefore) / TrackCount;
     if (std::any_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))

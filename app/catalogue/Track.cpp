@@ -124,18 +124,26 @@ LibraryWriteResult Track::saveToTrack(const iTunesTrack &libraryTrack) const
 
 std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack) const
 {
-    const std::shared_ptr<Album> album = this->album();
-    if (!album) {
+    const std::optional<SaveWrites> writes = writesForSave();
+    if (!writes) {
         LibraryWriteResult unwritten{libraryTrack.persistentId(), true, {}};
         //: Why nothing was written to a library track: its store album left the window meanwhile
         unwritten.refused.insert(TrackTags::rawValue(Tag::AlbumName), QCoreApplication::translate("Track", "The album is gone."));
         return [unwritten] { return unwritten; };
     }
+    // A refused tag does not stop the others, but a library that no longer answers has no covers to delete.
+    return libraryTrack.beginSetValues(writes->values, writes->clearArtworks);
+}
+
+std::optional<Track::SaveWrites> Track::writesForSave() const
+{
+    const std::shared_ptr<Album> album = this->album();
+    if (!album)
+        return std::nullopt;
     Preferences *preferences = Preferences::sharedPreferences();
     // Read once per library track, not per tag: the map is the same for all seventeen.
     const TagSavingBehaviorMap behaviors = preferences->tagSavingBehaviors();
     const bool censored = preferences->useCensoredNames();
-    const bool clearArtworks = preferences->clearArtworks();
     const std::array<std::pair<Tag, QVariant>, TrackTags::Count> values = {{
         {Tag::Name, censored ? m_censoredName : m_name},
         {Tag::Artist, m_artistName},
@@ -156,13 +164,13 @@ std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &l
         {Tag::SortComposer, QVariant()},
         {Tag::Comment, QVariant()},
     }};
-    QList<std::pair<QString, QVariant>> writes;
+    SaveWrites writes;
     for (const auto &[tag, value] : values) {
         if (const auto written = writtenValue(behaviors.value(tag, TagSavingBehavior::Ignore), value))
-            writes.append({TrackTags::rawValue(tag), *written});
+            writes.values.append({TrackTags::rawValue(tag), *written});
     }
-    // A refused tag does not stop the others, but a library that no longer answers has no covers to delete.
-    return libraryTrack.beginSetValues(writes, clearArtworks);
+    writes.clearArtworks = preferences->clearArtworks();
+    return writes;
 }
 
 void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Album;
 class iTunesTrack;
@@ -72,6 +73,15 @@ public:
     //! returned call waits for its answer and deletes the covers. So the next
     //! track's request can be on its way while the library writes this one.
     std::function<LibraryWriteResult()> beginSaveToTrack(const iTunesTrack &libraryTrack) const;
+    //! What saveToTrack() writes, read from the preferences now.
+    struct SaveWrites {
+        //! By property name; an invalid value sets no value.
+        QList<std::pair<QString, QVariant>> values;
+        //! The covers are deleted after the tags.
+        bool clearArtworks = false;
+    };
+    //! Nothing when the album is gone (then saveToTrack() writes nothing).
+    std::optional<SaveWrites> writesForSave() const;
     //! Writes one tag by its saving behaviour; an invalid \a value is none.
     static void saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value);
     //! Whether every paired library track already carries the store's

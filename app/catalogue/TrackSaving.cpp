@@ -8,6 +8,14 @@ namespace TrackSaving {
 QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const std::function<bool()> &cancelled,
                                       const std::function<void()> &trackDone)
 {
+    return writeInOrder(
+        pairs.size(), [&pairs](qsizetype i) { return pairs.at(i).first->beginSaveToTrack(*pairs.at(i).second); }, cancelled,
+        trackDone);
+}
+
+QList<LibraryWriteResult> writeInOrder(qsizetype count, const BeginWrite &begin, const std::function<bool()> &cancelled,
+                                       const std::function<void()> &trackDone)
+{
     QList<LibraryWriteResult> results;
     std::function<LibraryWriteResult()> inFlight;
     const auto finishInFlight = [&] {
@@ -17,10 +25,10 @@ QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const std::funct
         if (trackDone)
             trackDone();
     };
-    for (const auto &[track, libraryTrack] : pairs) {
+    for (qsizetype i = 0; i < count; ++i) {
         if (cancelled && cancelled())
             break;
-        auto next = track->beginSaveToTrack(*libraryTrack);
+        auto next = begin(i);
         finishInFlight();
         inFlight = std::move(next);
     }

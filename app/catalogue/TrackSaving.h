@@ -24,4 +24,10 @@ using Pair = std::pair<std::shared_ptr<Track>, std::shared_ptr<iTunesTrack>>;
 QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const std::function<bool()> &cancelled = {},
                                       const std::function<void()> &trackDone = {});
 
+//! Begins a write of one library track; the returned call waits for its answer.
+using BeginWrite = std::function<std::function<LibraryWriteResult()>(qsizetype index)>;
+//! The same order and pipelining for \a count writes of any kind.
+QList<LibraryWriteResult> writeInOrder(qsizetype count, const BeginWrite &begin, const std::function<bool()> &cancelled = {},
+                                       const std::function<void()> &trackDone = {});
+
 }

@@ -1,5 +1,9 @@
 #include "MainViewController.h"
 
+#include "catalogue/SaveJournal.h"
+
+#include <QUndoStack>
+
 #include "store/iTunesAPI.h"
 
 #include "OutlineDragData.h"
@@ -41,6 +45,8 @@ MainViewController::MainViewController(const UrlSession::Configuration &configur
     : QWidget(parent)
     , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
     , m_albumCollection(new AlbumCollection(configuration, this))
+    , m_undoStack(new QUndoStack(this))
+    , m_journalFolder(SaveJournal::folder())
 {
     auto *outline = new OutlineView(this);
     outline->setHeaderHidden(true);
@@ -85,7 +91,10 @@ void MainViewController::viewDidLoad()
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::showSearchResultFits);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
+    connect(m_undoStack, &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
+    connect(this, &MainViewController::saveFinished, this, &MainViewController::validationChanged);
     library();
+    offerLastSave();
 }
 
 iTunesApplication &MainViewController::library() const

@@ -5,7 +5,9 @@
 #include "platform/Error.h"
 #include "platform/OutlineDataSource.h"
 #include "platform/OutlineDelegate.h"
+#include "catalogue/SaveReversal.h"
 #include "library/LibraryWriteResult.h"
+#include "mainwindow/WindowSnapshot.h"
 #include "platform/UrlSession.h"
 
 #include <QHash>
@@ -21,7 +23,10 @@ class Album;
 class AlbumCollection;
 class OutlineView;
 class QMessageBox;
+class QUndoStack;
 class Progress;
+class SaveJournal;
+class ScriptingConnection;
 class SearchResult;
 class Track;
 class iTunesApplication;
@@ -62,6 +67,8 @@ public:
         AddITunesSelection,
         RemoveSelectedItems,
         SearchForSelection,
+        Undo,
+        Redo,
         Other,
     };
 
@@ -155,6 +162,18 @@ public:
     //! What the last save did to each library track, in the order written.
     const QList<LibraryWriteResult> &lastSaveResults() const { return m_lastSaveResults; }
 
+    //! Saves and the window's edits (adding, pairing, removing), to undo and redo.
+    QUndoStack *undoStack() const { return m_undoStack; }
+    //! The window's items now.
+    WindowSnapshot snapshot() const;
+    //! Puts the window's items back as \a snapshot holds them.
+    void restoreSnapshot(const WindowSnapshot &snapshot);
+    //! Undoes or redoes a journaled save on a worker behind the progress
+    //! sheet, then puts \a windowState back when given; names the tracks
+    //! left alone or not written in an alert.
+    void beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
+                           const std::optional<WindowSnapshot> &windowState);
+
     //! Whether some library track is paired with a store track and has not
     //! been saved since it was paired.
     bool hasUnsavedPairings() const;
@@ -182,6 +201,8 @@ public Q_SLOTS:
     // Saving.
     void performSave();
     void saveArtworks();
+    void undo();
+    void redo();
 
     // Errors.
     //! Presents the error of the row holding \a sender.
@@ -234,13 +255,22 @@ private:
     void beginTagSave(const QList<SaveItem> &items);
     void beginArtworkSave();
     //! True when every library track was written and nothing cancelled the step.
-    bool writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
+    bool writeTags(const QList<SaveItem> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent);
     //! False when cancelled or when a cover could not be written.
     bool writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
     void finishSave(const QList<SaveItem> &items);
     //! Counts the failures and gives their reasons.
     void showArtworkFailureAlert(const QList<ErrorPtr> &failures);
     void runOnMainThreadAndWait(const std::function<void()> &work);
+    static void mirrorAdditionalDescription(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child);
+    static void completeUnit(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child);
+    //! Makes \a edit and puts it on the undo stack when it changed the window's items.
+    void recordEdit(const QString &text, const std::function<void()> &edit);
+    //! Puts a written save on the undo stack, or says why it stopped.
+    void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError);
+    //! Offers to undo the last save of an earlier run, read on a worker.
+    void offerLastSave();
+    void showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction);
 
     QPointer<OutlineView> m_outlineView;
     UrlSession *m_urlSession = nullptr;
@@ -271,4 +301,7 @@ private:
     //! received. Pairing it again forgets the entry.
     QHash<quint64, std::weak_ptr<Track>> m_savedPairings;
     QPointer<QMessageBox> m_closeQuestion;
+    QUndoStack *m_undoStack = nullptr;
+    //! Where the journals of saves are kept, read once.
+    const QString m_journalFolder;
 };

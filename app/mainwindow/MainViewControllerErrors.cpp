@@ -1,6 +1,8 @@
 // Presenting errors with "Try Again", and deciding which actions are enabled.
 #include "MainViewController.h"
 
+#include <QUndoStack>
+
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Track.h"
@@ -118,6 +120,11 @@ bool MainViewController::validateUserInterfaceItem(Action action) const
         });
     case Action::SearchForSelection:
         return !selectedUnsortedTracks().isEmpty();
+    // Not while a save or an undo runs: the stack's state is that work's.
+    case Action::Undo:
+        return !m_saving && m_undoStack->canUndo();
+    case Action::Redo:
+        return !m_saving && m_undoStack->canRedo();
     case Action::Other:
         break;
     }

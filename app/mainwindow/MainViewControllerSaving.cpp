@@ -3,6 +3,8 @@
 
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
+#include "catalogue/JournaledSaving.h"
+#include "catalogue/SaveJournal.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSaving.h"
@@ -32,17 +34,17 @@ namespace {
 // Alert button numbers, as completion handlers have always seen them.
 constexpr int FirstButton = 1000;
 constexpr int SecondButton = 1001;
+}
 
-void mirrorAdditionalDescription(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
+void MainViewController::mirrorAdditionalDescription(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
 {
     parent->setLocalizedAdditionalDescription(child->localizedAdditionalDescription());
 }
 
-void completeUnit(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
+void MainViewController::completeUnit(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
 {
     child->setCompletedUnitCount(child->completedUnitCount() + 1);
     mirrorAdditionalDescription(parent, child);
-}
 }
 
 QList<MainViewController::SaveItem> MainViewController::saveItems(bool withSearchResults) const
@@ -102,10 +104,11 @@ void MainViewController::performSave()
 
 void MainViewController::beginTagSave(const QList<SaveItem> &items)
 {
-    beginSave([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+    const std::shared_ptr<ScriptingConnection> connection = library().connection();
+    beginSave([this, items, connection](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         const bool saveArtwork = Preferences::sharedPreferences()->saveArtwork();
         progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
-        const bool tagsWritten = writeTags(items, progress);
+        const bool tagsWritten = writeTags(items, *connection, progress);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
@@ -124,7 +127,8 @@ void MainViewController::beginTagSave(const QList<SaveItem> &items)
     });
 }
 
-bool MainViewController::writeTags(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent)
+bool MainViewController::writeTags(const QList<SaveItem> &items, ScriptingConnection &connection,
+                                   const std::shared_ptr<Progress> &parent)
 {
     // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
     QList<TrackSaving::Pair> pairs;
@@ -147,10 +151,17 @@ bool MainViewController::writeTags(const QList<SaveItem> &items, const std::shar
     parent->setLocalizedDescription(tr("Saving tracks…"));
     mirrorAdditionalDescription(parent, child);
 
-    const QList<LibraryWriteResult> results = TrackSaving::saveInOrder(
-        pairs, [&child] { return child->isCancelled(); }, [&] { completeUnit(parent, child); });
-    const bool complete = !child->isCancelled();
-    runOnMainThreadAndWait([this, pairs, results, items, complete] {
+    QString journalError;
+    const std::shared_ptr<SaveJournal> journal = SaveJournal::create(m_journalFolder, &journalError);
+    JournaledSaving::Outcome outcome{{}, journalError};
+    if (journal) {
+        outcome = JournaledSaving::saveInOrder(
+            pairs, *journal, connection, [&child] { return child->isCancelled(); }, [&] { completeUnit(parent, child); });
+    }
+    const QList<LibraryWriteResult> results = outcome.results;
+    const bool complete = !child->isCancelled() && outcome.journalError.isEmpty();
+    runOnMainThreadAndWait([this, pairs, results, items, complete, journal, outcome] {
+        const WindowSnapshot before = snapshot();
         m_lastSaveResults = results;
         QList<quint64> written;
         for (qsizetype i = 0; i < results.size(); ++i) {
@@ -162,6 +173,7 @@ bool MainViewController::writeTags(const QList<SaveItem> &items, const std::shar
         library().state().refresh(written);
         if (complete)
             finishSave(items);
+        recordSave(journal, before, outcome.journalError);
     });
     return complete && std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
 }

@@ -81,12 +81,15 @@ void MainViewController::addITunesSelection()
         QSet<quint64> present;
         for (const auto &track : self->tracksInWindow())
             present.insert(track->persistentId());
-        for (quint64 id : selection.persistentIds) {
-            if (!present.contains(id)) {
-                present.insert(id);
-                self->m_unsortedTracks.append(self->library().track(id));
+        //: The name of adding the media application's selection on the undo stack: the Edit menu reads "Undo Add Selection"
+        self->recordEdit(tr("Add Selection"), [&] {
+            for (quint64 id : selection.persistentIds) {
+                if (!present.contains(id)) {
+                    present.insert(id);
+                    self->m_unsortedTracks.append(self->library().track(id));
+                }
             }
-        }
+        });
         self->reloadData();
     });
 }
@@ -161,45 +164,48 @@ bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *i
     }
     m_lastDrag = {};
 
-    QList<std::shared_ptr<iTunesTrack>> moved;
-    auto takeAssociated = [&moved](const std::shared_ptr<Track> &track) {
-        for (const auto &associated : track->associatedTracks())
-            appendUnique(moved, associated);
-        track->setAssociatedTracks({});
-    };
-    // Every row is looked up before anything moves, so the rows keep their meaning.
-    QList<std::pair<OutlineItem, std::shared_ptr<Track>>> dragged;
-    for (int row : *rows) {
-        if (sectionOfRow(row) == Section::SearchResults)
-            continue;
-        const OutlineItem draggedItem = outlineView->itemAtRow(row);
-        dragged.append({draggedItem, parentTrack(draggedItem)});
-    }
-    for (const auto &[draggedItem, parent] : dragged) {
-        if (const auto album = draggedItem.as<Album>()) {
-            for (const auto &track : album->tracks())
-                takeAssociated(track);
-        } else if (const auto track = draggedItem.as<Track>()) {
-            takeAssociated(track);
-        } else if (const auto libraryTrack = draggedItem.as<iTunesTrack>()) {
-            appendUnique(moved, libraryTrack);
-            removeLibraryTrack(libraryTrack, parent);
+    //: The name of a drop of tracks on the undo stack: the Edit menu reads "Undo Pairing"
+    recordEdit(tr("Pairing"), [&] {
+        QList<std::shared_ptr<iTunesTrack>> moved;
+        auto takeAssociated = [&moved](const std::shared_ptr<Track> &track) {
+            for (const auto &associated : track->associatedTracks())
+                appendUnique(moved, associated);
+            track->setAssociatedTracks({});
+        };
+        // Every row is looked up before anything moves, so the rows keep their meaning.
+        QList<std::pair<OutlineItem, std::shared_ptr<Track>>> dragged;
+        for (int row : *rows) {
+            if (sectionOfRow(row) == Section::SearchResults)
+                continue;
+            const OutlineItem draggedItem = outlineView->itemAtRow(row);
+            dragged.append({draggedItem, parentTrack(draggedItem)});
         }
-    }
+        for (const auto &[draggedItem, parent] : dragged) {
+            if (const auto album = draggedItem.as<Album>()) {
+                for (const auto &track : album->tracks())
+                    takeAssociated(track);
+            } else if (const auto track = draggedItem.as<Track>()) {
+                takeAssociated(track);
+            } else if (const auto libraryTrack = draggedItem.as<iTunesTrack>()) {
+                appendUnique(moved, libraryTrack);
+                removeLibraryTrack(libraryTrack, parent);
+            }
+        }
 
-    // Paired anew, a track is unsaved even where it was saved before.
-    for (const auto &libraryTrack : moved)
-        m_savedPairings.remove(libraryTrack->persistentId());
-    if (const auto track = item.as<Track>()) {
-        QList<std::shared_ptr<iTunesTrack>> associated = track->associatedTracks();
+        // Paired anew, a track is unsaved even where it was saved before.
         for (const auto &libraryTrack : moved)
-            associated.append(libraryTrack);
-        track->setAssociatedTracks(associated);
-    } else if (const auto album = item.as<Album>()) {
-        pairWithAlbum(moved, *album);
-    } else {
-        m_unsortedTracks.append(moved);
-    }
+            m_savedPairings.remove(libraryTrack->persistentId());
+        if (const auto track = item.as<Track>()) {
+            QList<std::shared_ptr<iTunesTrack>> associated = track->associatedTracks();
+            for (const auto &libraryTrack : moved)
+                associated.append(libraryTrack);
+            track->setAssociatedTracks(associated);
+        } else if (const auto album = item.as<Album>()) {
+            pairWithAlbum(moved, *album);
+        } else {
+            m_unsortedTracks.append(moved);
+        }
+    });
     reloadData();
     return true;
 }
@@ -281,16 +287,19 @@ void MainViewController::removeSelectedItems()
     QList<std::pair<int, OutlineItem>> selection;
     for (int row : m_outlineView->selectedRowIndexes())
         selection.append({row, m_outlineView->itemAtRow(row)});
-    for (const auto &[row, item] : selection) {
-        if (item.isNull() || sectionOfRow(row) == Section::SearchResults)
-            continue;
-        if (const auto album = item.as<Album>()) {
-            m_albumCollection->removeAlbum(album);
-        } else if (const auto track = item.as<Track>()) {
-            track->setAssociatedTracks({});
-        } else if (const auto libraryTrack = item.as<iTunesTrack>()) {
-            removeLibraryTrack(libraryTrack, parentTrack(item));
+    //: The name of removing items from the window on the undo stack: the Edit menu reads "Undo Remove"
+    recordEdit(tr("Remove"), [&] {
+        for (const auto &[row, item] : selection) {
+            if (item.isNull() || sectionOfRow(row) == Section::SearchResults)
+                continue;
+            if (const auto album = item.as<Album>()) {
+                m_albumCollection->removeAlbum(album);
+            } else if (const auto track = item.as<Track>()) {
+                track->setAssociatedTracks({});
+            } else if (const auto libraryTrack = item.as<iTunesTrack>()) {
+                removeLibraryTrack(libraryTrack, parentTrack(item));
+            }
         }
-    }
+    });
     reloadData();
 }

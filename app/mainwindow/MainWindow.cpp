@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QUndoStack>
 
 MainWindow::MainWindow(QWidget *parent)
     : MainWindow(UrlSession::Configuration(), parent)
@@ -47,6 +48,26 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
 }
 
 MainWindow::~MainWindow() = default;
+
+QString MainWindow::undoText(const QString &command)
+{
+    if (command.isEmpty()) {
+        //: Menu item taking back the last change when there is none to name
+        return tr("Undo");
+    }
+    //: Menu item taking back the last change; %1 names it ("Save", "Remove", ...)
+    return tr("Undo %1").arg(command);
+}
+
+QString MainWindow::redoText(const QString &command)
+{
+    if (command.isEmpty()) {
+        //: Menu item making the last undone change again when there is none to name
+        return tr("Redo");
+    }
+    //: Menu item making the last undone change again; %1 names it ("Save", "Remove", ...)
+    return tr("Redo %1").arg(command);
+}
 
 QAction *MainWindow::addControllerAction(MainViewController::Action kind, const QString &text, const QKeySequence &shortcut,
                                          void (MainViewController::*slot)())
@@ -108,6 +129,13 @@ void MainWindow::buildMenus()
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
+    QAction *undo = addControllerAction(Action::Undo, undoText(QString()), QKeySequence::Undo, &MainViewController::undo);
+    QAction *redo = addControllerAction(Action::Redo, redoText(QString()), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                        &MainViewController::redo);
+    QUndoStack *stack = m_controller->undoStack();
+    connect(stack, &QUndoStack::undoTextChanged, undo, [undo](const QString &text) { undo->setText(undoText(text)); });
+    connect(stack, &QUndoStack::redoTextChanged, redo, [redo](const QString &text) { redo->setText(redoText(text)); });
+
     //: Title of the File menu
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->addAction(add);
@@ -118,6 +146,9 @@ void MainWindow::buildMenus()
     file->addAction(quit);
     //: Title of the Edit menu
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
     edit->addAction(remove);
     edit->addAction(find);
     edit->addAction(searchSelection);

@@ -38,6 +38,9 @@ private:
     QAction *addControllerAction(MainViewController::Action action, const QString &text, const QKeySequence &shortcut,
                                  void (MainViewController::*slot)());
     void buildMenus();
+    //! The texts of Undo and Redo for the command on the stack ("Undo Save").
+    static QString undoText(const QString &command);
+    static QString redoText(const QString &command);
 
     MainViewController *m_controller = nullptr;
     QLineEdit *m_searchField = nullptr;

@@ -4,6 +4,7 @@
 
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
+#include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
@@ -69,27 +70,47 @@ QVariantMap read(const QString &path)
     };
 }
 
-int pictureCount(const QString &path)
+std::optional<QList<QByteArray>> pictures(const QString &path)
 {
     const TagLib::FileRef ref(QFile::encodeName(path).constData());
     if (ref.isNull())
-        return -1;
+        return std::nullopt;
+    const auto bytes = [](const TagLib::ByteVector &data) { return QByteArray(data.data(), qsizetype(data.size())); };
+    QList<QByteArray> found;
+    const auto addXiph = [&](const TagLib::List<TagLib::FLAC::Picture *> &list) {
+        for (const TagLib::FLAC::Picture *picture : list)
+            found.append(bytes(picture->data()));
+    };
     TagLib::File *file = ref.file();
-    if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file))
-        return mpeg->hasID3v2Tag() ? int(mpeg->ID3v2Tag()->frameList("APIC").size()) : 0;
-    if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file)) {
+    if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file)) {
+        if (mpeg->hasID3v2Tag()) {
+            for (const TagLib::ID3v2::Frame *frame : mpeg->ID3v2Tag()->frameList("APIC"))
+                found.append(bytes(static_cast<const TagLib::ID3v2::AttachedPictureFrame *>(frame)->picture()));
+        }
+    } else if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file)) {
         const TagLib::MP4::Tag *tag = mp4->tag();
-        return tag && tag->contains("covr") ? int(tag->item("covr").toCoverArtList().size()) : 0;
+        if (tag && tag->contains("covr")) {
+            for (const TagLib::MP4::CoverArt &cover : tag->item("covr").toCoverArtList())
+                found.append(bytes(cover.data()));
+        }
+    } else if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(file)) {
+        addXiph(flac->pictureList());
+        if (flac->hasXiphComment())
+            addXiph(flac->xiphComment()->pictureList());
+    } else if (auto *vorbis = dynamic_cast<TagLib::Ogg::Vorbis::File *>(file)) {
+        addXiph(vorbis->tag()->pictureList());
+    } else if (auto *opus = dynamic_cast<TagLib::Ogg::Opus::File *>(file)) {
+        addXiph(opus->tag()->pictureList());
+    } else {
+        return std::nullopt;
     }
-    if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(file)) {
-        const int comments = flac->hasXiphComment() ? int(flac->xiphComment()->pictureList().size()) : 0;
-        return int(flac->pictureList().size()) + comments;
-    }
-    if (auto *vorbis = dynamic_cast<TagLib::Ogg::Vorbis::File *>(file))
-        return int(vorbis->tag()->pictureList().size());
-    if (auto *opus = dynamic_cast<TagLib::Ogg::Opus::File *>(file))
-        return int(opus->tag()->pictureList().size());
-    return -1;
+    return found;
+}
+
+int pictureCount(const QString &path)
+{
+    const std::optional<QList<QByteArray>> found = pictures(path);
+    return found ? int(found->size()) : -1;
 }
 
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -12,5 +16,7 @@ namespace AudioFileTags {
 QVariantMap read(const QString &path);
 //! The number of embedded covers; -1 when the file cannot be read.
 int pictureCount(const QString &path);
+//! The bytes of every embedded cover, in the file's order; nothing when it cannot be read.
+std::optional<QList<QByteArray>> pictures(const QString &path);
 
 }

@@ -4,6 +4,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
+#include "catalogue/SaveJournal.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "ScriptingProtocol.h"
@@ -19,9 +20,11 @@
 #include "loomwright/ProgressAlert.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
@@ -177,6 +180,8 @@ private Q_SLOTS:
         m_preferences->setStoreTrustedCertificates(m_store.certificatePath());
         m_preferences->setKeepSearchResults(true);
         m_preferences->setArtworkTarget(QUrl::fromLocalFile(coverFolder() + QLatin1Char('/')));
+        // No earlier test's save is offered for Undo.
+        QVERIFY(QDir(SaveJournal::folder()).removeRecursively());
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -733,6 +738,95 @@ private Q_SLOTS:
         QVERIFY(!m_window->close());
         auto *question = m_window->findChild<QMessageBox *>();
         QVERIFY(question && question->isVisible());
+    }
+
+    // Undo puts every property and cover back as it was, Redo as the save
+    // left it, and the window's pairings follow; a track edited after the
+    // save is left alone and named.
+    void undoAndRedoASave()
+    {
+        m_preferences->setClearArtworks(true);
+        m_preferences->setRemoveSavedItems(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        select({album});
+        QHash<QString, QVariantMap> tagsBefore;
+        QHash<QString, QList<QByteArray>> coversBefore;
+        for (const QString &path : paths) {
+            tagsBefore.insert(path, AudioFileTags::read(path));
+            coversBefore.insert(path, AudioFileTags::pictures(path).value());
+            QVERIFY(!coversBefore.value(path).isEmpty());
+        }
+        QAction *undo = m_window->action(MainViewController::Action::Undo);
+        QAction *redo = m_window->action(MainViewController::Action::Redo);
+        QVERIFY(!undo->isEnabled());
+
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+            QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+            QCOMPARE(AudioFileTags::pictures(it.value()), QList<QByteArray>());
+        }
+        // Removed as saved.
+        QVERIFY(controller()->albumCollection()->isEmpty());
+        QTRY_VERIFY(undo->isEnabled());
+        QCOMPARE(undo->text(), QStringLiteral("Undo Save"));
+
+        // Edited in the library after the save: Undo must not overwrite it.
+        const std::shared_ptr<Track> editedTrack = album->tracks().at(4);
+        const QString edited = paths.value(editedTrack);
+        QCOMPARE(editedTrack->associatedTracks().size(), 0);
+        QVERIFY(m_library->setSelection({edited}));
+        const auto editedLibraryTrack = iTunesApplication::sharedApplication()->selection().value(0);
+        QVERIFY(editedLibraryTrack);
+        QCOMPARE(editedLibraryTrack->setValue(QStringLiteral("comment"), QStringLiteral("Edited later")), iTunesTrack::WriteResult::Written);
+        QVariantMap editedTags = AudioFileTags::read(edited);
+
+        QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        undo->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        QCOMPARE(finished.last().first().toBool(), false);
+        for (const QString &path : paths) {
+            if (path == edited)
+                continue;
+            QCOMPARE(AudioFileTags::read(path), tagsBefore.value(path));
+            QCOMPARE(AudioFileTags::pictures(path), coversBefore.value(path));
+        }
+        QCOMPARE(AudioFileTags::read(edited), editedTags);
+        QCOMPARE(AudioFileTags::pictures(edited), QList<QByteArray>());
+        QMessageBox *alert = m_window->findChild<QMessageBox *>();
+        QVERIFY(alert);
+        QVERIFY2(alert->informativeText().contains(QFileInfo(edited).fileName()), qPrintable(alert->informativeText()));
+        alert->close();
+        // The album and its pairings are back, unsaved again.
+        QCOMPARE(controller()->albumCollection()->albums(), QList{album});
+        for (const auto &track : album->tracks())
+            QCOMPARE(track->associatedTracks().size(), 1);
+        QVERIFY(controller()->hasUnsavedPairings());
+        QCOMPARE(redo->text(), QStringLiteral("Redo Save"));
+        QVERIFY(redo->isEnabled());
+
+        QCOMPARE(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        redo->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 30000);
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+            if (it.value() == edited)
+                continue;
+            QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+            QCOMPARE(AudioFileTags::pictures(it.value()), QList<QByteArray>());
+        }
+        QCOMPARE(AudioFileTags::read(edited), editedTags);
+        QVERIFY(controller()->albumCollection()->isEmpty());
+
+        // A new start offers to undo the last save, from its journal alone.
+        MainWindow restarted;
+        QAction *undoAfterRestart = restarted.action(MainViewController::Action::Undo);
+        QTRY_VERIFY(undoAfterRestart->isEnabled());
+        QCOMPARE(undoAfterRestart->text(), QStringLiteral("Undo Save"));
     }
 
 private:

@@ -242,82 +242,93 @@
     </message>
 </context>
 <context>
+    <name>JournaledSaving</name>
+    <message>
+        <location filename="../../catalogue/JournaledSaving.cpp" line="83"/>
+        <source>The undo journal %1 could not be written.</source>
+        <extracomment>Why a save stopped: the undo journal could not be written to disk; %1 is its path</extracomment>
+        <translation>The undo journal %1 could not be written.</translation>
+    </message>
+</context>
+<context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="166"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="175"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="169"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="178"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="174"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="183"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="397"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="406"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="406"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="415"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="436"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="445"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="41"/>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="43"/>
         <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="63"/>
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="98"/>
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="178"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="43"/>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="45"/>
         <source>Try Again</source>
         <extracomment>Button title for error alerts offering the user to try again.</extracomment>
         <translation>Try Again</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="136"/>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="143"/>
         <source>The media library is not running.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
         <translation>The media library is not running.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="140"/>
+        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="147"/>
         <source>Nothing is selected in the media library.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
         <translation>Nothing is selected in the media library.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="147"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="151"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="209"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="221"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="256"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="268"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -326,58 +337,61 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="252"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="264"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="248"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="260"/>
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="31"/>
         <source>… and %n more.</source>
-        <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.</extracomment>
+        <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.
+----------
+Ends a list of library files that is too long to show; %n is the number left out</extracomment>
         <translation>
             <numerusform>… and %n more.</numerusform>
             <numerusform>… and %n more.</numerusform>
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="269"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="281"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="271"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="283"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="274"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="286"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="276"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="288"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="341"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="353"/>
         <source>Do you want to save the paired tracks before closing?</source>
         <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
         <translation>Do you want to save the paired tracks before closing?</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="343"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="355"/>
         <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
         <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
         <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="278"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="290"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -406,8 +420,20 @@
         <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
         <translation>It may be busy. Please try again in a moment.</translation>
     </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="85"/>
+        <source>Add Selection</source>
+        <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
+        <translation>Add Selection</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="168"/>
+        <source>Pairing</source>
+        <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
+        <translation>Pairing</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="271"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="277"/>
         <source>%n tracks paired.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
         <translation>
@@ -416,7 +442,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="274"/>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="280"/>
         <source>%n tracks left unsorted.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
         <translation>
@@ -424,77 +450,161 @@
             <numerusform>%n tracks left unsorted.</numerusform>
         </translation>
     </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="291"/>
+        <source>Remove</source>
+        <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="96"/>
+        <source>The save stopped: what it changes could not be kept for Undo.</source>
+        <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
+        <translation>The save stopped: what it changes could not be kept for Undo.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="131"/>
+        <source>Undoing the save…</source>
+        <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
+        <translation>Undoing the save…</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="133"/>
+        <source>Redoing the save…</source>
+        <translation>Redoing the save…</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="158"/>
+        <source>%n tracks changed since the save and were left as they are:</source>
+        <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
+        <translation>
+            <numerusform>%n tracks changed since the save and were left as they are:</numerusform>
+            <numerusform>%n tracks changed since the save and were left as they are:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="160"/>
+        <source>%n tracks changed since the undo and were left as they are:</source>
+        <translation>
+            <numerusform>%n tracks changed since the undo and were left as they are:</numerusform>
+            <numerusform>%n tracks changed since the undo and were left as they are:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="166"/>
+        <source>%n tracks could not be written:</source>
+        <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
+        <translation>
+            <numerusform>%n tracks could not be written:</numerusform>
+            <numerusform>%n tracks could not be written:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="172"/>
+        <source>Not every track could be put back as it was before the save.</source>
+        <extracomment>Message when Undo Save did not put every library track back</extracomment>
+        <translation>Not every track could be put back as it was before the save.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="174"/>
+        <source>Not every track could be saved again.</source>
+        <translation>Not every track could be saved again.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="30"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="31"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="56"/>
+        <source>Undo</source>
+        <extracomment>Menu item taking back the last change when there is none to name</extracomment>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="59"/>
+        <source>Undo %1</source>
+        <extracomment>Menu item taking back the last change; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
         <location filename="../../mainwindow/MainWindow.cpp" line="66"/>
+        <source>Redo</source>
+        <extracomment>Menu item making the last undone change again when there is none to name</extracomment>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="69"/>
+        <source>Redo %1</source>
+        <extracomment>Menu item making the last undone change again; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
+        <translation>Redo %1</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="87"/>
         <source>Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="70"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="91"/>
         <source>Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="94"/>
         <source>Save Artworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save Artworks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="77"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="98"/>
         <source>Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="82"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
         <source>Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>Find</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="89"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="110"/>
         <source>Search for Selection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Search for Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="101"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="122"/>
         <source>Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="106"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="127"/>
         <source>Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="112"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="140"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="120"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="148"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="132"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="163"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
@@ -540,6 +650,57 @@
         <source>%1 of %2</source>
         <extracomment>Default count text of a progress, e.g. &quot;3 of 10&quot;</extracomment>
         <translation>%1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>SaveJournal</name>
+    <message>
+        <location filename="../../catalogue/SaveJournal.cpp" line="116"/>
+        <source>The folder %1 cannot be created.</source>
+        <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/SaveJournal.cpp" line="127"/>
+        <source>The undo journal %1 cannot be written: %2</source>
+        <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
+        <translation>The undo journal %1 cannot be written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SaveReversal</name>
+    <message>
+        <location filename="../../catalogue/SaveReversal.cpp" line="98"/>
+        <source>The media library does not answer.</source>
+        <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
+        <translation>The media library does not answer.</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/SaveReversal.cpp" line="104"/>
+        <source>The track is no longer in the library.</source>
+        <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
+        <translation>The track is no longer in the library.</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/SaveReversal.cpp" line="110"/>
+        <source>%1: %2</source>
+        <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/SaveReversal.cpp" line="187"/>
+        <source>The media library refused the covers.</source>
+        <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
+        <translation>The media library refused the covers.</translation>
+    </message>
+</context>
+<context>
+    <name>SaveUndoCommand</name>
+    <message>
+        <location filename="../../mainwindow/SaveUndoCommand.cpp" line="13"/>
+        <source>Save</source>
+        <extracomment>What the Edit menu offers to undo after saving: it reads &quot;Undo Save&quot;</extracomment>
+        <translation>Save</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include "ScriptingTypes.h"
+
+//! What one save changes in the library tracks, kept on disk so that the
+//! save can be taken back, even after a crash or a new start.
+//!
+//! Each entry holds a track's values before the save and the values the save
+//! sends, of every property it writes, by code, and its covers before and
+//! after when the save changes them. Entries are appended in batches, each
+//! synced to disk before its tracks' writes are sent; a batch cut short by a
+//! crash is ignored on reading, and none of its writes were sent. One file
+//! per save in folder(), one JSON object a line; the newest KeptJournals
+//! are kept.
+class SaveJournal final
+{
+public:
+    struct Entry
+    {
+        quint64 persistentId = 0;
+        //! The file's path in the library, to name the track to the user.
+        QString location;
+        //! By code; an invalid value is no value.
+        QVariantMap before;
+        QVariantMap after;
+        //! Only when the save changes the covers.
+        std::optional<EmbeddedArtworkList> artworksBefore;
+        std::optional<EmbeddedArtworkList> artworksAfter;
+    };
+
+    static constexpr int KeptJournals = 20;
+
+    //! $XDG_STATE_HOME/sorrelby (~/.local/state/sorrelby when unset); under
+    //! ~/.qttest in test mode, as QStandardPaths does.
+    static QString folder();
+    //! A new empty journal in \a folder, synced, the oldest beyond the kept
+    //! ones deleted; null with \a error set when it cannot be written.
+    static std::unique_ptr<SaveJournal> create(const QString &folder, QString *error);
+    //! The newest journal in \a folder; null when there is none to read.
+    static std::unique_ptr<SaveJournal> openLatest(const QString &folder);
+
+    ~SaveJournal();
+    Q_DISABLE_COPY_MOVE(SaveJournal)
+
+    QString path() const { return m_file.fileName(); }
+    const QList<Entry> &entries() const { return m_entries; }
+    //! Whether the save was taken back last (then Redo puts it again).
+    bool isUndone() const { return m_undone; }
+
+    //! Writes the entries and syncs them to disk; false when that failed.
+    bool append(const QList<Entry> &entries);
+    bool setUndone(bool undone);
+
+private:
+    explicit SaveJournal(const QString &path);
+    bool writeLines(const QByteArray &lines);
+    void read();
+
+    QFile m_file;
+    QList<Entry> m_entries;
+    bool m_undone = false;
+};

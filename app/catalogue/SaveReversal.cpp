@@ -1,0 +1,219 @@
+#include "SaveReversal.h"
+
+#include <optional>
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include "ScriptingProtocol.h"
+#include "catalogue/SaveJournal.h"
+#include "catalogue/TrackSaving.h"
+#include "library/ScriptingConnection.h"
+
+namespace SaveReversal {
+
+namespace {
+
+constexpr qsizetype BatchSize = 200;
+
+//! The library reads no value as the empty text or 0, and numbers in more than one integer type.
+QVariant comparable(const QVariant &value)
+{
+    if (!value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isEmpty() ? QVariant() : value;
+    const qint64 number = value.toLongLong();
+    return number == 0 ? QVariant() : QVariant(number);
+}
+
+//! A track that a save reached more than once counts from its first values to its last.
+QList<SaveJournal::Entry> mergedEntries(const SaveJournal &journal)
+{
+    QList<SaveJournal::Entry> merged;
+    QHash<quint64, qsizetype> positions;
+    for (const SaveJournal::Entry &entry : journal.entries()) {
+        const auto position = positions.constFind(entry.persistentId);
+        if (position == positions.cend()) {
+            positions.insert(entry.persistentId, merged.size());
+            merged.append(entry);
+            continue;
+        }
+        SaveJournal::Entry &first = merged[*position];
+        for (auto it = entry.before.cbegin(); it != entry.before.cend(); ++it) {
+            if (!first.before.contains(it.key()))
+                first.before.insert(it.key(), it.value());
+        }
+        for (auto it = entry.after.cbegin(); it != entry.after.cend(); ++it)
+            first.after.insert(it.key(), it.value());
+        if (!first.artworksBefore)
+            first.artworksBefore = entry.artworksBefore;
+        if (entry.artworksAfter)
+            first.artworksAfter = entry.artworksAfter;
+    }
+    return merged;
+}
+
+//! What to write into one track, or why not.
+struct Plan
+{
+    enum class Kind { Nothing, Write, Changed, Failed };
+    Kind kind = Kind::Nothing;
+    QVariantMap values;
+    QStringList unset;
+    std::optional<EmbeddedArtworkList> artworks;
+    QString reason;
+};
+
+Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &current,
+          const std::optional<EmbeddedArtworkList> &artworksFrom, const std::optional<EmbeddedArtworkList> &artworksTo,
+          const std::optional<EmbeddedArtworkList> &currentArtworks)
+{
+    Plan result;
+    for (auto it = to.cbegin(); it != to.cend(); ++it) {
+        const QVariant now = comparable(current.value(it.key()));
+        const QVariant goal = comparable(it.value());
+        if (now == goal)
+            continue;
+        if (now != comparable(from.value(it.key())))
+            return {Plan::Kind::Changed, {}, {}, {}, {}};
+        if (goal.isValid())
+            result.values.insert(it.key(), it.value());
+        else
+            result.unset.append(it.key());
+    }
+    if (artworksTo && *currentArtworks != *artworksTo) {
+        if (*currentArtworks != artworksFrom.value_or(EmbeddedArtworkList()))
+            return {Plan::Kind::Changed, {}, {}, {}, {}};
+        result.artworks = artworksTo;
+    }
+    if (!result.values.isEmpty() || !result.unset.isEmpty() || result.artworks)
+        result.kind = Plan::Kind::Write;
+    return result;
+}
+
+QString noAnswer()
+{
+    //: Why Undo Save could not write a library track back: the media application did not answer
+    return QCoreApplication::translate("SaveReversal", "The media library does not answer.");
+}
+
+QString trackGone()
+{
+    //: Why Undo Save could not write a library track back: it is no longer in the library
+    return QCoreApplication::translate("SaveReversal", "The track is no longer in the library.");
+}
+
+QString describedFailure(const QString &location, const QString &reason)
+{
+    //: A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason
+    return QCoreApplication::translate("SaveReversal", "%1: %2").arg(location, reason);
+}
+
+}
+
+qsizetype trackCount(const SaveJournal &journal)
+{
+    return mergedEntries(journal).size();
+}
+
+Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection &connection,
+            const std::function<void()> &trackDone)
+{
+    const bool undo = direction == Direction::Undo;
+    const QList<SaveJournal::Entry> entries = mergedEntries(journal);
+    Outcome outcome;
+    for (qsizetype first = 0; first < entries.size(); first += BatchSize) {
+        const QList<SaveJournal::Entry> batch = entries.mid(first, BatchSize);
+        QStringList specifiers;
+        QStringList codes;
+        for (const SaveJournal::Entry &entry : batch) {
+            specifiers.append(ScriptingProtocol::trackSpecifier(entry.persistentId));
+            for (const QString &code : entry.after.keys()) {
+                if (!codes.contains(code))
+                    codes.append(code);
+            }
+        }
+        const auto current = connection.getPropertiesOfTracks(specifiers, codes);
+        QList<Plan> plans;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const SaveJournal::Entry &entry = batch.at(i);
+            if (!current) {
+                plans.append({Plan::Kind::Failed, {}, {}, {}, noAnswer()});
+                continue;
+            }
+            const auto values = current->constFind(specifiers.at(i));
+            if (values == current->cend()) {
+                plans.append({Plan::Kind::Failed, {}, {}, {}, trackGone()});
+                continue;
+            }
+            std::optional<EmbeddedArtworkList> artworks;
+            if (entry.artworksAfter) {
+                artworks = connection.getArtworks(ScriptingProtocol::artworksSpecifier(entry.persistentId));
+                if (!artworks) {
+                    plans.append({Plan::Kind::Failed, {}, {}, {}, noAnswer()});
+                    continue;
+                }
+            }
+            plans.append(undo ? plan(entry.after, entry.before, *values, entry.artworksAfter, entry.artworksBefore, artworks)
+                              : plan(entry.before, entry.after, *values, entry.artworksBefore, entry.artworksAfter, artworks));
+        }
+
+        const QList<LibraryWriteResult> results = TrackSaving::writeInOrder(
+            batch.size(),
+            [&](qsizetype i) -> std::function<LibraryWriteResult()> {
+                const Plan &planned = plans.at(i);
+                const quint64 id = batch.at(i).persistentId;
+                if (planned.kind != Plan::Kind::Write)
+                    return [id] { return LibraryWriteResult{id, true, {}}; };
+                ScriptingConnection::PendingWrite pending;
+                if (!planned.values.isEmpty() || !planned.unset.isEmpty())
+                    pending = connection.setProperties(ScriptingProtocol::trackSpecifier(id), planned.values, planned.unset);
+                return [&connection, id, pending, artworks = planned.artworks] {
+                    LibraryWriteResult result{id, true, {}};
+                    if (pending) {
+                        const ScriptingConnection::PropertiesWritten answer = pending();
+                        result.answered = answer.answered;
+                        result.refused = answer.refused;
+                    }
+                    if (!artworks || !result.answered)
+                        return result;
+                    switch (connection.setArtworks(ScriptingProtocol::artworksSpecifier(id), *artworks)) {
+                    case ScriptingConnection::WriteResult::Written:
+                        break;
+                    case ScriptingConnection::WriteResult::Refused:
+                        //: Why Undo Save could not put a library track's covers back
+                        result.refused.insert(ScriptingProtocol::ArtworksCode,
+                                              QCoreApplication::translate("SaveReversal", "The media library refused the covers."));
+                        break;
+                    case ScriptingConnection::WriteResult::NoAnswer:
+                        result.answered = false;
+                        break;
+                    }
+                    return result;
+                };
+            },
+            {}, trackDone);
+
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const Plan &planned = plans.at(i);
+            const QString &location = batch.at(i).location;
+            const LibraryWriteResult &result = results.at(i);
+            if (planned.kind == Plan::Kind::Changed) {
+                outcome.changed.append(location);
+            } else if (planned.kind == Plan::Kind::Failed) {
+                outcome.failed.append(describedFailure(location, planned.reason));
+            } else if (planned.kind == Plan::Kind::Write) {
+                if (!result.answered)
+                    outcome.failed.append(describedFailure(location, noAnswer()));
+                else if (!result.refused.isEmpty())
+                    outcome.failed.append(describedFailure(location, result.refused.first()));
+                else
+                    outcome.written.append(result.persistentId);
+            }
+        }
+    }
+    return outcome;
+}
+
+}

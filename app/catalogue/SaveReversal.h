@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class SaveJournal;
+class ScriptingConnection;
+
+//! Taking a journaled save back (Undo) and putting it again (Redo).
+//!
+//! A track is written only where its values are still those the save left
+//! (or, for Redo, those it found): a property already at its goal is left,
+//! and a track with any other value was changed since and is not touched at
+//! all. So a save cut short by a crash is undone exactly for the tracks it
+//! reached, and running either twice changes nothing more.
+namespace SaveReversal {
+
+enum class Direction { Undo, Redo };
+
+struct Outcome
+{
+    //! The library tracks written.
+    QList<quint64> written;
+    //! Library paths of the tracks changed since, left as they are.
+    QStringList changed;
+    //! Library paths of the tracks not written, each with the reason.
+    QStringList failed;
+
+    bool isComplete() const { return changed.isEmpty() && failed.isEmpty(); }
+};
+
+//! The number of library tracks in the journal: the units of run().
+qsizetype trackCount(const SaveJournal &journal);
+
+//! Reads the tracks' values in one request per batch, then writes back what
+//! is to be written, one track's request on its way while the library
+//! writes the previous one. Blocks: for a worker. \a trackDone is called
+//! once per track of the journal.
+Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection &connection,
+            const std::function<void()> &trackDone = {});
+
+}

@@ -1,0 +1,180 @@
+// Undo and Redo: the window's own edits, and saves through their journals.
+#include "MainViewController.h"
+
+#include "SaveUndoCommand.h"
+#include "WindowEditCommand.h"
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/SaveJournal.h"
+#include "catalogue/Track.h"
+#include "library/LibraryState.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+
+#include "loomwright/ProgressAlert.h"
+#include "platform/Progress.h"
+
+#include <QHash>
+#include <QMessageBox>
+#include <QThreadPool>
+#include <QUndoStack>
+
+namespace {
+//! Tracks named in an alert's informative text; the details list them all.
+constexpr qsizetype NamedTracks = 3;
+
+QString namedTracks(const QStringList &tracks)
+{
+    QStringList named = tracks.mid(0, NamedTracks);
+    if (tracks.size() > NamedTracks) {
+        //: Ends a list of library files that is too long to show; %n is the number left out
+        named.append(MainViewController::tr("… and %n more.", nullptr, int(tracks.size() - NamedTracks)));
+    }
+    return named.join(QLatin1Char('\n'));
+}
+}
+
+void MainViewController::undo()
+{
+    m_undoStack->undo();
+}
+
+void MainViewController::redo()
+{
+    m_undoStack->redo();
+}
+
+WindowSnapshot MainViewController::snapshot() const
+{
+    WindowSnapshot snapshot{m_unsortedTracks, m_albumCollection->albums(), {}, m_savedPairings};
+    for (const auto &album : snapshot.albums) {
+        for (const auto &track : album->tracks())
+            snapshot.pairings.append({track, track->associatedTracks()});
+    }
+    return snapshot;
+}
+
+void MainViewController::restoreSnapshot(const WindowSnapshot &snapshot)
+{
+    m_unsortedTracks = snapshot.unsortedTracks;
+    for (const auto &album : m_albumCollection->albums()) {
+        if (!snapshot.albums.contains(album))
+            m_albumCollection->removeAlbum(album);
+    }
+    // An album whose songs never arrived looks them up again.
+    for (const auto &album : snapshot.albums)
+        m_albumCollection->addAlbum(album, album->tracks().isEmpty());
+    QHash<const Track *, QList<std::shared_ptr<iTunesTrack>>> pairings;
+    for (const auto &[track, libraryTracks] : snapshot.pairings)
+        pairings.insert(track.get(), libraryTracks);
+    for (const auto &album : m_albumCollection->albums()) {
+        for (const auto &track : album->tracks())
+            track->setAssociatedTracks(pairings.value(track.get()));
+    }
+    m_savedPairings = snapshot.savedPairings;
+    reloadData();
+}
+
+void MainViewController::recordEdit(const QString &text, const std::function<void()> &edit)
+{
+    WindowSnapshot before = snapshot();
+    edit();
+    WindowSnapshot after = snapshot();
+    if (!before.holdsSameItems(after))
+        m_undoStack->push(new WindowEditCommand(this, text, std::move(before), std::move(after)));
+}
+
+void MainViewController::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before,
+                                    const QString &journalError)
+{
+    if (journal && !journal->entries().isEmpty())
+        m_undoStack->push(new SaveUndoCommand(this, journal, before, snapshot()));
+    if (journalError.isEmpty())
+        return;
+    QMessageBox *alert = makeSheetAlert(
+        //: Message when a save stopped because what it changes could not be kept for Undo Save
+        tr("The save stopped: what it changes could not be kept for Undo."), journalError);
+    //: Button title
+    alert->addButton(tr("OK"), QMessageBox::AcceptRole);
+    alert->open();
+}
+
+void MainViewController::offerLastSave()
+{
+    // A journal with its covers can be large: read it apart from the window.
+    QPointer<MainViewController> self(this);
+    QThreadPool::globalInstance()->start([self, folder = m_journalFolder] {
+        std::shared_ptr<SaveJournal> journal = SaveJournal::openLatest(folder);
+        if (!journal || journal->isUndone() || journal->entries().isEmpty())
+            return;
+        QMetaObject::invokeMethod(self, [self, journal] {
+            // What the user did meanwhile comes after it, and a new save replaces it.
+            if (self && self->m_undoStack->count() == 0 && !self->m_saving)
+                self->m_undoStack->push(new SaveUndoCommand(self, journal));
+        }, Qt::QueuedConnection);
+    });
+}
+
+void MainViewController::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
+                                           const std::optional<WindowSnapshot> &windowState)
+{
+    if (windowState)
+        restoreSnapshot(*windowState);
+    const std::shared_ptr<ScriptingConnection> connection = library().connection();
+    beginSave([this, journal, direction, connection](const std::shared_ptr<Progress> &progress,
+                                                     const std::shared_ptr<Loomwright::ProgressAlert> &) {
+        const bool undoing = direction == SaveReversal::Direction::Undo;
+        progress->becomeCurrentWithPendingUnitCount(100);
+        const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
+        progress->setLocalizedDescription(undoing
+            //: Alert message while Undo Save writes the library tracks' earlier values back
+            ? tr("Undoing the save…")
+            //: Alert message while Redo Save writes the saved values into the library tracks again
+            : tr("Redoing the save…"));
+        mirrorAdditionalDescription(progress, child);
+        const SaveReversal::Outcome outcome =
+            SaveReversal::run(*journal, direction, *connection, [&] { completeUnit(progress, child); });
+        progress->resignCurrent();
+        // A track the library did not take is tried again by the next Undo, after a new start too.
+        if (outcome.failed.isEmpty())
+            journal->setUndone(undoing);
+        runOnMainThreadAndWait([this, outcome, direction] {
+            library().state().refresh(outcome.written);
+            if (!outcome.isComplete())
+                showReversalAlert(outcome, direction);
+        });
+        return outcome.isComplete();
+    });
+}
+
+void MainViewController::showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction)
+{
+    const bool undoing = direction == SaveReversal::Direction::Undo;
+    QStringList informative;
+    QStringList details;
+    if (!outcome.changed.isEmpty()) {
+        informative.append(undoing
+            //: Informative text after Undo Save: %n library tracks were changed after the save and were not written
+            ? tr("%n tracks changed since the save and were left as they are:", nullptr, int(outcome.changed.size()))
+            //: Informative text after Redo Save: %n library tracks were changed after the undo and were not written
+            : tr("%n tracks changed since the undo and were left as they are:", nullptr, int(outcome.changed.size())));
+        informative.append(namedTracks(outcome.changed));
+        details.append(outcome.changed);
+    }
+    if (!outcome.failed.isEmpty()) {
+        //: Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason
+        informative.append(tr("%n tracks could not be written:", nullptr, int(outcome.failed.size())));
+        informative.append(namedTracks(outcome.failed));
+        details.append(outcome.failed);
+    }
+    QMessageBox *alert = makeSheetAlert(undoing
+        //: Message when Undo Save did not put every library track back
+        ? tr("Not every track could be put back as it was before the save.")
+        //: Message when Redo Save did not save every library track again
+        : tr("Not every track could be saved again."),
+        informative.join(QLatin1Char('\n')));
+    alert->setDetailedText(details.join(QLatin1Char('\n')));
+    //: Button title
+    alert->addButton(tr("OK"), QMessageBox::AcceptRole);
+    alert->open();
+}

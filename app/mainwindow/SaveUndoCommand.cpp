@@ -1,0 +1,33 @@
+#include "SaveUndoCommand.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+
+#include "catalogue/SaveJournal.h"
+#include "mainwindow/MainViewController.h"
+
+SaveUndoCommand::SaveUndoCommand(MainViewController *controller, std::shared_ptr<SaveJournal> journal,
+                                 std::optional<WindowSnapshot> before, std::optional<WindowSnapshot> after)
+    //: What the Edit menu offers to undo after saving: it reads "Undo Save"
+    : QUndoCommand(QCoreApplication::translate("SaveUndoCommand", "Save"))
+    , m_controller(controller)
+    , m_journal(std::move(journal))
+    , m_before(std::move(before))
+    , m_after(std::move(after))
+{
+}
+
+void SaveUndoCommand::undo()
+{
+    if (m_controller)
+        m_controller->beginSaveReversal(m_journal, SaveReversal::Direction::Undo, m_before);
+}
+
+void SaveUndoCommand::redo()
+{
+    if (std::exchange(m_done, false))
+        return;
+    if (m_controller)
+        m_controller->beginSaveReversal(m_journal, SaveReversal::Direction::Redo, m_after);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QUndoCommand>
+
+#include "mainwindow/WindowSnapshot.h"
+
+class MainViewController;
+class SaveJournal;
+
+//! A save on the undo stack: Undo writes the journal's old values back into
+//! the library tracks, Redo writes the saved ones again, each on a worker
+//! behind the progress sheet. Within the run that saved, the window's items
+//! go back too; a save offered again after a new start has no window state.
+class SaveUndoCommand final : public QUndoCommand
+{
+public:
+    //! Pushed after the save was written: the first redo() does nothing.
+    SaveUndoCommand(MainViewController *controller, std::shared_ptr<SaveJournal> journal,
+                    std::optional<WindowSnapshot> before = std::nullopt, std::optional<WindowSnapshot> after = std::nullopt);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    const QPointer<MainViewController> m_controller;
+    const std::shared_ptr<SaveJournal> m_journal;
+    const std::optional<WindowSnapshot> m_before;
+    const std::optional<WindowSnapshot> m_after;
+    bool m_done = true;
+};

@@ -1,0 +1,216 @@
+#include "AudioFileTags.h"
+#include "MediaLibraryStandIn.h"
+#include "ScriptingProtocol.h"
+#include "catalogue/SaveJournal.h"
+#include "library/DBusScriptingConnection.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int TrackCount = 100;
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+}
+
+// A save killed at any point can be undone after a new start, exactly for
+// the tracks it wrote, with the program's own save in a process of its own.
+class tst_SaveJournal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_folder.isValid());
+        m_templates = MediaLibraryStandIn::makeDemoLibrary(m_folder.filePath(QStringLiteral("demo")));
+        QVERIFY(!m_templates.isEmpty());
+    }
+
+    void undoAfterAKill_data()
+    {
+        QTest::addColumn<int>("killAfter");
+        QTest::addColumn<bool>("editOne");
+        QTest::newRow("after the first track") << 1 << false;
+        QTest::newRow("after ten tracks") << 10 << true;
+        QTest::newRow("after sixty tracks") << 60 << true;
+        QTest::newRow("not killed") << 0 << true;
+    }
+
+    void undoAfterAKill()
+    {
+        QFETCH(int, killAfter);
+        QFETCH(bool, editOne);
+        const QString folder = m_folder.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString music = QDir(folder).filePath(QStringLiteral("music"));
+        const QString journals = QDir(folder).filePath(QStringLiteral("journals"));
+        QVERIFY(QDir().mkpath(music));
+        QStringList paths;
+        for (int i = 0; i < TrackCount; ++i) {
+            const QString source = m_templates.at(i % m_templates.size());
+            paths.append(QDir(music).filePath(QStringLiteral("%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix())));
+            QVERIFY(QFile::copy(source, paths.last()));
+        }
+        QHash<QString, QVariantMap> tags;
+        QHash<QString, QList<QByteArray>> covers;
+        QHash<QString, QByteArray> hashes;
+        for (const QString &path : paths) {
+            tags.insert(path, AudioFileTags::read(path));
+            covers.insert(path, AudioFileTags::pictures(path).value());
+            hashes.insert(path, fileHash(path));
+        }
+        MediaLibraryStandIn library;
+        QVERIFY(library.start(music));
+
+        QProcess save;
+        save.start(QStringLiteral(SORRELBY_PROGRAM_SAVE_JOURNAL_DRIVER),
+                   QStringList{QStringLiteral("save"), journals, QDir(folder).filePath(QStringLiteral("settings.conf"))} + paths);
+        QVERIFY(save.waitForStarted());
+        int written = 0;
+        while (save.state() == QProcess::Running && (killAfter == 0 || written < killAfter)) {
+            if (!save.canReadLine() && !save.waitForReadyRead(30000))
+                break;
+            while (save.canReadLine() && (killAfter == 0 || written < killAfter))
+                written = save.readLine().trimmed().split(' ').value(1).toInt();
+        }
+        if (killAfter > 0) {
+            QCOMPARE(written, killAfter);
+            save.kill();
+        }
+        // Already over when the last line was read: then waiting says false.
+        QVERIFY(save.state() == QProcess::NotRunning || save.waitForFinished(30000));
+        if (killAfter == 0)
+            QCOMPARE(save.exitCode(), 0);
+
+        // Asked after every write that was on its way, the library has answered them all.
+        auto connection = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName);
+        iTunesApplication application(connection);
+        QVERIFY(library.setSelection(paths));
+        const QList<std::shared_ptr<iTunesTrack>> tracks = application.selection();
+        QCOMPARE(tracks.size(), TrackCount);
+        QStringList changed;
+        for (const QString &path : paths) {
+            if (AudioFileTags::read(path) != tags.value(path))
+                changed.append(path);
+        }
+        QVERIFY(changed.size() >= (killAfter == 0 ? TrackCount : killAfter));
+        if (killAfter > 0)
+            QVERIFY(changed.size() < TrackCount);
+
+        QString edited;
+        QVariantMap editedTags;
+        if (editOne) {
+            edited = changed.at(changed.size() / 2);
+            QCOMPARE(tracks.at(paths.indexOf(edited))->setValue(QStringLiteral("comment"), QStringLiteral("Edited later")),
+                     iTunesTrack::WriteResult::Written);
+            editedTags = AudioFileTags::read(edited);
+        }
+
+        // A new start: the journal is all there is.
+        QProcess undo;
+        undo.start(QStringLiteral(SORRELBY_PROGRAM_SAVE_JOURNAL_DRIVER), {QStringLiteral("undo"), journals});
+        QVERIFY(undo.waitForFinished(60000));
+        QCOMPARE(undo.exitCode(), 0);
+        const QStringList report = QString::fromUtf8(undo.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(report.value(0), QStringLiteral("written %1").arg(changed.size() - (editOne ? 1 : 0)));
+        QCOMPARE(report.filter(QStringLiteral("changed ")), editOne ? QStringList{QStringLiteral("changed ") + QFileInfo(edited).fileName()} : QStringList());
+        QCOMPARE(report.filter(QStringLiteral("failed ")), QStringList());
+
+        for (const QString &path : paths) {
+            if (path == edited) {
+                QCOMPARE(AudioFileTags::read(path), editedTags);
+                continue;
+            }
+            QCOMPARE(AudioFileTags::read(path), tags.value(path));
+            QCOMPARE(AudioFileTags::pictures(path), covers.value(path));
+            // A track the save never reached is not written at all.
+            if (!changed.contains(path))
+                QCOMPARE(fileHash(path), hashes.value(path));
+        }
+    }
+
+    void keepsTheLastTwentyJournals()
+    {
+        const QString journals = m_folder.filePath(QStringLiteral("twenty"));
+        QString error;
+        for (int i = 0; i < SaveJournal::KeptJournals + 3; ++i) {
+            const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
+            QVERIFY2(journal, qPrintable(error));
+            QVERIFY(journal->append({{quint64(i + 1), QStringLiteral("track %1").arg(i), {}, {}, std::nullopt, std::nullopt}}));
+        }
+        QCOMPARE(QDir(journals).entryList(QDir::Files).size(), SaveJournal::KeptJournals);
+        const std::unique_ptr<SaveJournal> latest = SaveJournal::openLatest(journals);
+        QVERIFY(latest);
+        QCOMPARE(latest->entries().value(0).persistentId, quint64(SaveJournal::KeptJournals + 3));
+    }
+
+    // What a crash leaves: a line without its end, which holds no track whose write was sent.
+    void readsBackWhatWasSynced()
+    {
+        const QString journals = m_folder.filePath(QStringLiteral("cut"));
+        QString error;
+        const EmbeddedArtworkList cover{{QStringLiteral("image/jpeg"), QStringLiteral("Front"), 3, QByteArray("\xff\xd8\x00jpeg", 7)}};
+        const SaveJournal::Entry entry{18446744073709551557ull, QStringLiteral("Artist/Album/01 Song.mp3"),
+            {{QStringLiteral("pnam"), QStringLiteral("Old")}, {QStringLiteral("pYr "), 1999}, {QStringLiteral("pCmt"), QString()}},
+            {{QStringLiteral("pnam"), QStringLiteral("New")}, {QStringLiteral("pYr "), 2005}, {QStringLiteral("pCmt"), QVariant()}},
+            cover, EmbeddedArtworkList()};
+        QString path;
+        {
+            const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
+            QVERIFY(journal && journal->append({entry}) && journal->setUndone(true));
+            path = journal->path();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(R"({"id":"7","location":"cut short","before":{)");
+        file.close();
+        const std::unique_ptr<SaveJournal> read = SaveJournal::openLatest(journals);
+        QVERIFY(read);
+        QVERIFY(read->isUndone());
+        QCOMPARE(read->entries().size(), 1);
+        const SaveJournal::Entry &back = read->entries().first();
+        QCOMPARE(back.persistentId, entry.persistentId);
+        QCOMPARE(back.location, entry.location);
+        QCOMPARE(back.before, entry.before);
+        QCOMPARE(back.after, entry.after);
+        QCOMPARE(back.artworksBefore, entry.artworksBefore);
+        QCOMPARE(back.artworksAfter, entry.artworksAfter);
+    }
+
+    void folderIsInTheUsersStateFolder()
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_STATE_HOME", "/somewhere/state");
+        const QString set = SaveJournal::folder();
+        qunsetenv("XDG_STATE_HOME");
+        const QString unset = SaveJournal::folder();
+        QStandardPaths::setTestModeEnabled(true);
+        QCOMPARE(set, QStringLiteral("/somewhere/state/sorrelby"));
+        QCOMPARE(unset, QDir::home().filePath(QStringLiteral(".local/state/sorrelby")));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QStringList m_templates;
+};
+
+QTEST_GUILESS_MAIN(tst_SaveJournal)
+#include "tst_savejournal.moc"

@@ -225,6 +225,8 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
     if (!file.open(QIODevice::WriteOnly))
         return writeFailed(file.error(), file.errorString());
     QImageWriter writer(&file, "tiff");
+    // 1 is the TIFF handler's LZW: lossless, and a third or less of the raw pixels.
+    writer.setCompression(1);
     if (!writer.write(image)) {
         const QFileDevice::FileError error = file.error();
         const QString reason = error != QFileDevice::NoError ? file.errorString() : writer.errorString();

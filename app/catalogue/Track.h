@@ -47,6 +47,8 @@ public:
     qint64 discNumber() const { return m_discNumber; }
     qint64 discCount() const { return m_discCount; }
     const QString &genre() const { return m_genre; }
+    //! The year of the release date in the user's calendar and time zone.
+    int releaseYear() const;
     //! The song's length (trackTimeMillis), when the store gives it.
     std::optional<qint64> timeMillis() const { return m_timeMillis; }
 

@@ -37,8 +37,8 @@ SaveReport::SaveReport(const QList<LibraryWriteResult> &results, const QStringLi
                                running
                                    //: Why a library track could not be saved: the media application took too long to answer
                                    ? tr("The media application did not answer in time; the file may or may not have been written.")
-                                   //: Why a library track could not be saved: the media application quit or was never started
-                                   : tr("The media application is not running.")});
+                                   //: Why a library track could not be saved: the media application quit during the save or was never started
+                                   : tr("The media application is not running or quit before it answered.")});
             continue;
         }
         // A read-only file refuses every tag for the same reason: one line, not seventeen.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
@@ -220,14 +221,22 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
         //: Error message: a cover file could not be written. %1 is its path, %2 the system's reason (e.g. "No space left on device").
         return fileError(codeForFileError(error), QCoreApplication::translate("Artwork", "The cover file “%1” could not be written: %2.").arg(filePath, reason), filePath);
     };
+    // Encoded in memory first: the TIFF writer does not report every failed
+    // write of its device, which would leave a cut-off file looking saved.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "tiff");
+    // 1 is the TIFF handler's LZW: lossless, and a fraction of the raw pixels for drawn covers.
+    writer.setCompression(1);
+    if (!writer.write(image))
+        return writeFailed(QFileDevice::WriteError, writer.errorString());
     // The old file stays whole until the new one is complete.
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return writeFailed(file.error(), file.errorString());
-    QImageWriter writer(&file, "tiff");
-    if (!writer.write(image)) {
+    if (file.write(encoded.data()) != encoded.size()) {
         const QFileDevice::FileError error = file.error();
-        const QString reason = error != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        const QString reason = file.errorString();
         file.cancelWriting();
         return writeFailed(error, reason);
     }

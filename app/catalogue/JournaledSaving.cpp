@@ -8,6 +8,7 @@
 #include "ScriptingProtocol.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/Track.h"
+#include "catalogue/TrackSavePlan.h"
 #include "library/ScriptingConnection.h"
 #include "library/iTunesTrack.h"
 
@@ -20,7 +21,7 @@ constexpr qsizetype LargestBatch = 400;
 
 struct PlannedTrack
 {
-    std::optional<Track::SaveWrites> writes;
+    std::optional<TrackSavePlan> writes;
     //! The written values by code.
     QVariantMap after;
     //! In the journal, or gone from the library (the write is refused, nothing to take back).
@@ -42,9 +43,9 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal,
         QStringList specifiers;
         QStringList codes{ScriptingProtocol::LocationCode};
         for (const auto &[track, libraryTrack] : batch) {
-            PlannedTrack plan{track->writesForSave(), {}, false};
+            PlannedTrack plan{TrackSavePlan::of(*track), {}, false};
             if (plan.writes) {
-                for (const auto &[name, value] : plan.writes->values) {
+                for (const auto &[name, value] : plan.writes->writes()) {
                     const QString code = iTunesTrack::propertyCode(name);
                     plan.after.insert(code, value);
                     if (!codes.contains(code))
@@ -95,7 +96,7 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal,
                 if (!plan.sendable) {
                     return [id = libraryTrack->persistentId()] { return LibraryWriteResult{id, false, {}}; };
                 }
-                return libraryTrack->beginSetValues(plan.writes->values, plan.writes->clearArtworks);
+                return libraryTrack->beginSetValues(plan.writes->writes(), plan.writes->clearArtworks);
             },
             cancelled, trackDone);
         if (cancelled && cancelled())

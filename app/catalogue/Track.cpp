@@ -1,11 +1,10 @@
 #include "Track.h"
 
 #include "catalogue/Album.h"
+#include "catalogue/TrackSavePlan.h"
 #include "library/iTunesTrack.h"
 #include "preferences/Preferences.h"
 #include "store/iTunesType.h"
-
-#include <array>
 
 #include <QCoreApplication>
 #include <optional>
@@ -59,27 +58,6 @@ std::shared_ptr<Track> Track::fromFieldMap(const iTunesAPI::FieldMap &map)
 
 namespace {
 
-//! The year as the user's calendar and time zone give it.
-int localYear(const QDateTime &date)
-{
-    return date.toLocalTime().date().year();
-}
-
-//! What a tag's behaviour writes: the store's value, the empty text, or nothing.
-std::optional<QVariant> writtenValue(TagSavingBehavior behavior, const QVariant &value)
-{
-    switch (behavior) {
-    case TagSavingBehavior::Ignore:
-        return std::nullopt;
-    case TagSavingBehavior::Clear:
-        // The empty text for every tag alike, number properties included.
-        return QVariant(QStringLiteral(""));
-    case TagSavingBehavior::Save:
-        return value;
-    }
-    return std::nullopt;
-}
-
 //! Composed and decomposed forms of a character are the same text.
 bool sameText(const QVariant &libraryValue, const QString &storeValue, Qt::CaseSensitivity mode)
 {
@@ -100,6 +78,11 @@ bool sameNumber(const QVariant &libraryValue, qint64 storeValue)
     }
 }
 
+}
+
+int Track::releaseYear() const
+{
+    return m_releaseDate.toLocalTime().date().year();
 }
 
 QList<LibraryWriteResult> Track::save() const
@@ -124,60 +107,22 @@ LibraryWriteResult Track::saveToTrack(const iTunesTrack &libraryTrack) const
 
 std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack) const
 {
-    const std::optional<SaveWrites> writes = writesForSave();
-    if (!writes) {
+    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*this);
+    if (!plan) {
         LibraryWriteResult unwritten{libraryTrack.persistentId(), true, {}};
         //: Why nothing was written to a library track: its store album left the window meanwhile
         unwritten.refused.insert(TrackTags::rawValue(Tag::AlbumName), QCoreApplication::translate("Track", "The album is gone."));
         return [unwritten] { return unwritten; };
     }
     // A refused tag does not stop the others, but a library that no longer answers has no covers to delete.
-    return libraryTrack.beginSetValues(writes->values, writes->clearArtworks);
-}
-
-std::optional<Track::SaveWrites> Track::writesForSave() const
-{
-    const std::shared_ptr<Album> album = this->album();
-    if (!album)
-        return std::nullopt;
-    Preferences *preferences = Preferences::sharedPreferences();
-    // Read once per library track, not per tag: the map is the same for all seventeen.
-    const TagSavingBehaviorMap behaviors = preferences->tagSavingBehaviors();
-    const bool censored = preferences->useCensoredNames();
-    const std::array<std::pair<Tag, QVariant>, TrackTags::Count> values = {{
-        {Tag::Name, censored ? m_censoredName : m_name},
-        {Tag::Artist, m_artistName},
-        {Tag::Year, localYear(m_releaseDate)},
-        {Tag::TrackNumber, m_trackNumber},
-        {Tag::TrackCount, m_trackCount},
-        {Tag::DiscNumber, m_discNumber},
-        {Tag::DiscCount, m_discCount},
-        {Tag::Genre, m_genre},
-        {Tag::AlbumName, censored ? album->censoredName() : album->name()},
-        {Tag::AlbumArtist, album->artistName()},
-        // The store has no values for the rest.
-        {Tag::SortName, QVariant()},
-        {Tag::SortArtist, QVariant()},
-        {Tag::SortAlbumName, QVariant()},
-        {Tag::SortAlbumArtist, QVariant()},
-        {Tag::Composer, QVariant()},
-        {Tag::SortComposer, QVariant()},
-        {Tag::Comment, QVariant()},
-    }};
-    SaveWrites writes;
-    for (const auto &[tag, value] : values) {
-        if (const auto written = writtenValue(behaviors.value(tag, TagSavingBehavior::Ignore), value))
-            writes.values.append({TrackTags::rawValue(tag), *written});
-    }
-    writes.clearArtworks = preferences->clearArtworks();
-    return writes;
+    return libraryTrack.beginSetValues(plan->writes(), plan->clearArtworks);
 }
 
 void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value)
 {
     const TagSavingBehavior behavior =
         Preferences::sharedPreferences()->tagSavingBehaviors().value(tag, TagSavingBehavior::Ignore);
-    if (const auto written = writtenValue(behavior, value))
+    if (const auto written = TrackSavePlan::writtenValue(behavior, value))
         libraryTrack.setValue(TrackTags::rawValue(tag), *written);
 }
 
@@ -198,7 +143,7 @@ Track::SavedState Track::savedState() const
     const QString name = censored ? m_censoredName : m_name;
     const QString albumName = censored ? album->censoredName() : album->name();
     const Qt::CaseSensitivity mode = preferences->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const int year = localYear(m_releaseDate);
+    const int year = releaseYear();
     SavedState state;
     for (const auto &libraryTrack : m_associatedTracks) {
         if (!libraryTrack)

@@ -48,6 +48,8 @@ public:
     qint64 discNumber() const { return m_discNumber; }
     qint64 discCount() const { return m_discCount; }
     const QString &genre() const { return m_genre; }
+    //! The year of the release date in the user's calendar and time zone.
+    int releaseYear() const;
     //! The song's length (trackTimeMillis), when the store gives it.
     std::optional<qint64> timeMillis() const { return m_timeMillis; }
 
@@ -73,15 +75,6 @@ public:
     //! returned call waits for its answer and deletes the covers. So the next
     //! track's request can be on its way while the library writes this one.
     std::function<LibraryWriteResult()> beginSaveToTrack(const iTunesTrack &libraryTrack) const;
-    //! What saveToTrack() writes, read from the preferences now.
-    struct SaveWrites {
-        //! By property name; an invalid value sets no value.
-        QList<std::pair<QString, QVariant>> values;
-        //! The covers are deleted after the tags.
-        bool clearArtworks = false;
-    };
-    //! Nothing when the album is gone (then saveToTrack() writes nothing).
-    std::optional<SaveWrites> writesForSave() const;
     //! Writes one tag by its saving behaviour; an invalid \a value is none.
     static void saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value);
     //! Whether every paired library track already carries the store's

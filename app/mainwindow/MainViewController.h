@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/TrackSaving.h"
+#include "mainwindow/SaveReport.h"
 #include "pairing/LibraryTrackDescription.h"
 #include "panes/GeneralPreferencesViewController.h"
 #include "platform/Error.h"
@@ -13,6 +15,8 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -161,6 +165,18 @@ public:
     bool isSaving() const { return m_saving; }
     //! What the last save did to each library track, in the order written.
     const QList<LibraryWriteResult> &lastSaveResults() const { return m_lastSaveResults; }
+    //! The last save's result in words, when it wrote tags.
+    const std::optional<SaveReport> &lastSaveReport() const { return m_saveReport; }
+    //! What saving the selection would write, store track and library track, in order.
+    QList<TrackSaving::Pair> selectedSavePairs() const;
+
+    //! Opens a folder for the user; tests watch it instead.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    //! The folder the last save wrote covers into, while it is the last.
+    const std::optional<QUrl> &coverFolder() const { return m_coverFolder; }
+    //! Shows the folder of the last save's covers.
+    void openCoverFolder();
 
     //! Saves and the window's edits (adding, pairing, removing), to undo and redo.
     QUndoStack *undoStack() const { return m_undoStack; }
@@ -220,6 +236,8 @@ Q_SIGNALS:
     void saveFinished(bool succeeded);
     //! A short text for the status bar about what an action did.
     void statusMessage(const QString &text);
+    //! A save wrote at least one cover into \a folder.
+    void coversSaved(const QUrl &folder);
 
 private:
     //! An item of a save with its outline parent, read on the main thread so
@@ -252,13 +270,24 @@ private:
     //! Every library track paired and not saved since, with its store track.
     QList<SaveItem> unsavedPairings() const;
     void beginSave(const SaveWork &work);
+    //! Asks first when a store track would go into several library tracks;
+    //! \a starting runs just before the save begins (not when the user declines).
+    void confirmTagSave(const QList<SaveItem> &items, const std::function<void()> &starting = {});
     void beginTagSave(const QList<SaveItem> &items);
+    static QList<TrackSaving::Pair> savePairs(const QList<SaveItem> &items);
+    //! On the main thread, which the library state and the labels need.
+    SaveReport makeSaveReport(const QList<TrackSaving::Pair> &pairs, const QList<LibraryWriteResult> &results, bool cancelled) const;
+    //! The status bar's line, and the failure alert when a track was not written.
+    void presentSaveReport();
+    //! "Open Cover Folder" on a result alert, when the save wrote covers.
+    void addOpenCoverFolderButton(QMessageBox *alert);
     void beginArtworkSave();
     //! True when every library track was written and nothing cancelled the step.
     bool writeTags(const QList<SaveItem> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent);
     //! False when cancelled or when a cover could not be written.
     bool writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
-    void finishSave(const QList<SaveItem> &items);
+    //! Only the library tracks in \a written leave the window.
+    void finishSave(const QList<SaveItem> &items, const QSet<quint64> &written);
     //! Counts the failures and gives their reasons.
     void showArtworkFailureAlert(const QList<ErrorPtr> &failures);
     void runOnMainThreadAndWait(const std::function<void()> &work);
@@ -297,6 +326,9 @@ private:
     mutable std::shared_ptr<iTunesApplication> m_library;
     bool m_saving = false;
     QList<LibraryWriteResult> m_lastSaveResults;
+    std::optional<SaveReport> m_saveReport;
+    std::optional<QUrl> m_coverFolder;
+    UrlOpener m_urlOpener;
     //! By library track identity: the store track whose tags it last
     //! received. Pairing it again forgets the entry.
     QHash<quint64, std::weak_ptr<Track>> m_savedPairings;

@@ -8,6 +8,7 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSaving.h"
+#include "mainwindow/CoverFileClaims.h"
 #include "errors/DescriptiveError.h"
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
@@ -71,6 +72,7 @@ void MainViewController::beginSave(const SaveWork &work)
     auto alert = Loomwright::ProgressAlert::create(progress, Loomwright::ProgressAlert::Default);
     alert->setDismissesWhenCancelled(false);
     m_saving = true;
+    m_saveReport.reset();
     QPointer<MainViewController> self(this);
     // The sheet closes as the progress completes, while the worker still has
     // its follow-up to hand over (finishSave, the failure alert): the save
@@ -81,6 +83,7 @@ void MainViewController::beginSave(const SaveWork &work)
         if (--*unfinishedParts > 0 || !self)
             return;
         self->m_saving = false;
+        self->presentSaveReport();
         Q_EMIT self->saveFinished(*succeeded);
     };
     alert->beginSheetModalForWindow(window(), [self, endPart](int) {
@@ -99,7 +102,7 @@ void MainViewController::beginSave(const SaveWork &work)
 
 void MainViewController::performSave()
 {
-    beginTagSave(saveItems(false));
+    confirmTagSave(saveItems(false));
 }
 
 void MainViewController::beginTagSave(const QList<SaveItem> &items)
@@ -131,21 +134,7 @@ bool MainViewController::writeTags(const QList<SaveItem> &items, ScriptingConnec
                                    const std::shared_ptr<Progress> &parent)
 {
     // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
-    QList<TrackSaving::Pair> pairs;
-    auto addTrack = [&pairs](const std::shared_ptr<Track> &track) {
-        for (const auto &libraryTrack : QList(track->associatedTracks()))
-            pairs.append({track, libraryTrack});
-    };
-    for (const SaveItem &saveItem : items) {
-        if (const auto album = saveItem.item.as<Album>()) {
-            for (const auto &track : QList(album->tracks()))
-                addTrack(track);
-        } else if (const auto track = saveItem.item.as<Track>()) {
-            addTrack(track);
-        } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
-            pairs.append({saveItem.parent, libraryTrack});
-        }
-    }
+    const QList<TrackSaving::Pair> pairs = savePairs(items);
     const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(pairs.size());
     //: Alert message indicating that the selected tracks are currently being saved
     parent->setLocalizedDescription(tr("Saving tracks…"));
@@ -163,37 +152,50 @@ bool MainViewController::writeTags(const QList<SaveItem> &items, ScriptingConnec
     runOnMainThreadAndWait([this, pairs, results, items, complete, journal, outcome] {
         const WindowSnapshot before = snapshot();
         m_lastSaveResults = results;
-        QList<quint64> written;
+        m_saveReport = makeSaveReport(pairs, results, !complete);
+        QList<quint64> sent;
+        QSet<quint64> written;
         for (qsizetype i = 0; i < results.size(); ++i) {
-            written.append(results.at(i).persistentId);
+            sent.append(results.at(i).persistentId);
             // Only what reached the file counts as saved, even when a cancel stopped the step.
-            if (results.at(i).isWritten())
+            if (results.at(i).isWritten()) {
                 m_savedPairings.insert(results.at(i).persistentId, pairs.at(i).first);
+                written.insert(results.at(i).persistentId);
+            }
         }
-        library().state().refresh(written);
+        library().state().refresh(sent);
         if (complete)
-            finishSave(items);
+            finishSave(items, written);
         recordSave(journal, before, outcome.journalError);
     });
     return complete && std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
 }
 
-void MainViewController::finishSave(const QList<SaveItem> &items)
+void MainViewController::finishSave(const QList<SaveItem> &items, const QSet<quint64> &written)
 {
     const Preferences *preferences = Preferences::sharedPreferences();
     if (!preferences->removeSavedItems())
         return;
     const bool keepSavedAlbums = preferences->keepSavedAlbums();
+    // A track whose write failed stays, so the user can see it and try again.
+    const auto removeWritten = [&written](const std::shared_ptr<Track> &track) {
+        QList<std::shared_ptr<iTunesTrack>> kept = track->associatedTracks();
+        kept.removeIf([&written](const std::shared_ptr<iTunesTrack> &libraryTrack) { return written.contains(libraryTrack->persistentId()); });
+        track->setAssociatedTracks(kept);
+        return kept.isEmpty();
+    };
     for (const SaveItem &saveItem : items) {
         if (const auto album = saveItem.item.as<Album>()) {
+            bool allSaved = true;
             for (const auto &track : album->tracks())
-                track->setAssociatedTracks({});
-            if (!keepSavedAlbums)
+                allSaved &= removeWritten(track);
+            if (allSaved && !keepSavedAlbums)
                 m_albumCollection->removeAlbum(album);
         } else if (const auto track = saveItem.item.as<Track>()) {
-            track->setAssociatedTracks({});
+            removeWritten(track);
         } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
-            removeLibraryTrack(libraryTrack, saveItem.parent);
+            if (written.contains(libraryTrack->persistentId()))
+                removeLibraryTrack(libraryTrack, saveItem.parent);
         }
     }
     reloadData();
@@ -225,15 +227,23 @@ bool MainViewController::writeArtworks(const QList<SaveItem> &items, const std::
     for (int waited = 0; waited < ArtworkSaveDelayMs && !child->isCancelled(); waited += 50)
         QThread::msleep(50);
     QList<ErrorPtr> failures;
+    CoverFileClaims claims;
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        if (ErrorPtr error = album->saveArtworkFile())
+        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile()))
             failures.append(std::move(error));
         completeUnit(parent, child);
     }
-    if (!failures.isEmpty())
-        runOnMainThreadAndWait([this, failures] { showArtworkFailureAlert(failures); });
+    const qsizetype written = albums.size() - failures.size();
+    const std::optional<QUrl> folder = Preferences::sharedPreferences()->artworkTarget();
+    runOnMainThreadAndWait([this, failures, written, folder] {
+        m_coverFolder = written > 0 ? folder : std::nullopt;
+        if (m_coverFolder)
+            Q_EMIT coversSaved(*m_coverFolder);
+        if (!failures.isEmpty())
+            showArtworkFailureAlert(failures);
+    });
     return failures.isEmpty();
 }
 
@@ -267,6 +277,7 @@ void MainViewController::showArtworkFailureAlert(const QList<ErrorPtr> &failures
         //: Error message indicating that n artworks could not be saved.
         tr("%n artworks could not be saved.", nullptr, int(failures.size())), reasons.join(QLatin1Char('\n')));
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    addOpenCoverFolderButton(alert);
     alert->open();
 }
 
@@ -363,12 +374,13 @@ void MainViewController::askToSaveBeforeClosing(const std::function<void()> &clo
             if (answer == QMessageBox::Discard) {
                 close();
             } else if (answer == QMessageBox::Save) {
-                // A cancelled save, or covers that could not be written, keep the window.
-                connect(this, &MainViewController::saveFinished, this, [close](bool succeeded) {
-                    if (succeeded)
-                        close();
-                }, Qt::SingleShotConnection);
-                beginTagSave(unsavedPairings());
+                confirmTagSave(unsavedPairings(), [this, close] {
+                    // A cancelled save, or covers that could not be written, keep the window.
+                    connect(this, &MainViewController::saveFinished, this, [close](bool succeeded) {
+                        if (succeeded)
+                            close();
+                    }, Qt::SingleShotConnection);
+                });
             }
         }, Qt::QueuedConnection);
     });

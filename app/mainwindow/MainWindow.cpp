@@ -1,13 +1,17 @@
 #include "MainWindow.h"
 
+#include "mainwindow/ChangesPane.h"
 #include "panes/PreferencesWindow.h"
+#include "preferences/Preferences.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -38,10 +42,20 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
             m_controller->cancelSearch();
     });
 
+    buildChangesPane();
     buildMenus();
     // Where the actions' status tips show.
     setStatusBar(new QStatusBar(this));
+    //: Status bar button after a save that wrote covers, opening their folder
+    m_openCoverFolder = new QPushButton(tr("Open Cover Folder"), this);
+    m_openCoverFolder->setObjectName(QStringLiteral("statusOpenCoverFolderButton"));
+    m_openCoverFolder->setFlat(true);
+    m_openCoverFolder->hide();
+    statusBar()->addPermanentWidget(m_openCoverFolder);
+    connect(m_openCoverFolder, &QPushButton::clicked, m_controller, &MainViewController::openCoverFolder);
+    connect(m_controller, &MainViewController::coversSaved, m_openCoverFolder, &QWidget::show);
     connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
+    connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::updateChangesPane);
     connect(m_controller, &MainViewController::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text); });
     validateActions();
     resize(760, 560);
@@ -159,6 +173,10 @@ void MainWindow::buildMenus()
         connect(menu, &QMenu::aboutToShow, m_controller, &MainViewController::refreshLibraryState);
     }
 
+    //: Title of the View menu
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    view->addAction(m_changesDock->toggleViewAction());
+
     //: Title of the main window's toolbar
     QToolBar *toolbar = addToolBar(tr("Toolbar"));
     toolbar->setObjectName(QStringLiteral("mainToolbar"));
@@ -173,6 +191,34 @@ void MainWindow::buildMenus()
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
     toolbar->addWidget(m_searchField);
+}
+
+void MainWindow::buildChangesPane()
+{
+    //: Title of the pane showing what a save would change, and of its item in the View menu
+    m_changesDock = new QDockWidget(tr("Changes"), this);
+    m_changesDock->setObjectName(QStringLiteral("changesDock"));
+    m_changesDock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
+    m_changesPane = new ChangesPane(m_changesDock);
+    m_changesDock->setWidget(m_changesPane);
+    addDockWidget(Qt::BottomDockWidgetArea, m_changesDock);
+    QAction *toggle = m_changesDock->toggleViewAction();
+    toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    m_changesDock->setVisible(Preferences::sharedPreferences()->showsChangesPane());
+    // Toggled by the user only: the window closing hides the dock without unchecking it.
+    connect(toggle, &QAction::toggled, this, [this](bool shown) {
+        Preferences::sharedPreferences()->setShowsChangesPane(shown);
+        updateChangesPane();
+    });
+    Preferences *preferences = Preferences::sharedPreferences();
+    connect(preferences, &Preferences::useCensoredNamesChanged, this, &MainWindow::updateChangesPane);
+    connect(preferences, &Preferences::clearArtworksChanged, this, &MainWindow::updateChangesPane);
+}
+
+void MainWindow::updateChangesPane()
+{
+    // Hidden, it shows nothing and so asks nothing, not even for cover counts.
+    m_changesPane->showPairs(m_changesDock->isVisibleTo(this) ? m_controller->selectedSavePairs() : QList<TrackSaving::Pair>());
 }
 
 void MainWindow::validateActions()
@@ -191,8 +237,11 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange) {
         // The media application's selection changes without telling us, and
         // the user changes it there: ask again on coming back.
-        if (isActiveWindow())
+        if (isActiveWindow()) {
             m_controller->refreshLibraryState();
+            // The tags' saving behaviours may have changed in the preferences window.
+            updateChangesPane();
+        }
     }
     QMainWindow::changeEvent(event);
 }

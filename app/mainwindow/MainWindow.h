@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QMainWindow>
 
+class ChangesPane;
 class QAction;
+class QDockWidget;
 class QLineEdit;
+class QPushButton;
 
 //! The one window of the program: the outline, a search field, and the
 //! actions in a toolbar and menus, enabled as the controller decides.
@@ -24,6 +27,8 @@ public:
 
     MainViewController *controller() const { return m_controller; }
     QLineEdit *searchField() const { return m_searchField; }
+    ChangesPane *changesPane() const { return m_changesPane; }
+    QDockWidget *changesDock() const { return m_changesDock; }
     QAction *action(MainViewController::Action action) const { return m_actions.value(action); }
 
 public Q_SLOTS:
@@ -41,9 +46,16 @@ private:
     //! The texts of Undo and Redo for the command on the stack ("Undo Save").
     static QString undoText(const QString &command);
     static QString redoText(const QString &command);
+    void buildChangesPane();
+    //! Shows what saving the selection would do, while the pane is shown.
+    void updateChangesPane();
 
     MainViewController *m_controller = nullptr;
     QLineEdit *m_searchField = nullptr;
+    ChangesPane *m_changesPane = nullptr;
+    QDockWidget *m_changesDock = nullptr;
+    //! In the status bar after a save that wrote covers.
+    QPushButton *m_openCoverFolder = nullptr;
     QHash<MainViewController::Action, QAction *> m_actions;
     //! The user chose to close with unsaved pairings, or saved them.
     bool m_closeConfirmed = false;

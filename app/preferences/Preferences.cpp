@@ -77,6 +77,7 @@ void Preferences::initializeDefaultValues()
         {Keys::UseCensoredNames, false},
         {Keys::CaseSensitive, true},
         {Keys::ClearArtworks, false},
+        {Keys::ShowsChangesPane, false},
     });
     if (m_store.dictionaryForKey(Keys::TagSavingBehaviors))
         return;
@@ -178,6 +179,13 @@ void Preferences::setCaseSensitive(bool value)
 {
     m_store.setBool(Keys::CaseSensitive, value);
     Q_EMIT caseSensitiveChanged(value);
+}
+
+bool Preferences::showsChangesPane() const { return m_store.boolForKey(Keys::ShowsChangesPane); }
+void Preferences::setShowsChangesPane(bool value)
+{
+    m_store.setBool(Keys::ShowsChangesPane, value);
+    Q_EMIT showsChangesPaneChanged(value);
 }
 
 bool Preferences::clearArtworks() const { return m_store.boolForKey(Keys::ClearArtworks); }

@@ -36,6 +36,7 @@ class Preferences final : public QObject
     Q_PROPERTY(bool useCensoredNames READ useCensoredNames WRITE setUseCensoredNames NOTIFY useCensoredNamesChanged)
     Q_PROPERTY(bool caseSensitive READ caseSensitive WRITE setCaseSensitive NOTIFY caseSensitiveChanged)
     Q_PROPERTY(bool clearArtworks READ clearArtworks WRITE setClearArtworks NOTIFY clearArtworksChanged)
+    Q_PROPERTY(bool showsChangesPane READ showsChangesPane WRITE setShowsChangesPane NOTIFY showsChangesPaneChanged)
     Q_PROPERTY(QString storeHost READ storeHost WRITE setStoreHost NOTIFY storeHostChanged)
     Q_PROPERTY(QString storeTrustedCertificates READ storeTrustedCertificates WRITE setStoreTrustedCertificates NOTIFY storeTrustedCertificatesChanged)
 
@@ -55,6 +56,7 @@ public:
         static inline const QString UseCensoredNames = QStringLiteral("Use Censored Names");
         static inline const QString CaseSensitive = QStringLiteral("Case Sensitive");
         static inline const QString ClearArtworks = QStringLiteral("Clear Artworks");
+        static inline const QString ShowsChangesPane = QStringLiteral("Show Changes Pane");
         static inline const QString TagSavingBehaviors = QStringLiteral("Tag Saving Behaviors");
         static inline const QString StoreHost = QStringLiteral("Store Host");
         static inline const QString StoreTrustedCertificates = QStringLiteral("Store Trusted Certificates");
@@ -110,6 +112,9 @@ public:
     void setCaseSensitive(bool value);
     bool clearArtworks() const;
     void setClearArtworks(bool value);
+    //! Whether the main window shows what a save would change.
+    bool showsChangesPane() const;
+    void setShowsChangesPane(bool value);
 
     //! One behaviour for every tag. A tag that the stored map lacks, or holds
     //! with an unknown behaviour, reads as Ignore: saving never writes a
@@ -144,6 +149,7 @@ Q_SIGNALS:
     void useCensoredNamesChanged(bool value);
     void caseSensitiveChanged(bool value);
     void clearArtworksChanged(bool value);
+    void showsChangesPaneChanged(bool value);
     void storeHostChanged(const QString &value);
     void storeTrustedCertificatesChanged(const QString &value);
 

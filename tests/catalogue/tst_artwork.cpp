@@ -348,7 +348,8 @@ private Q_SLOTS:
 
         ErrorPtr error;
         {
-            const FileSizeLimit limit(4096);
+            // Below the size of even the compressed 100 × 100 cover.
+            const FileSizeLimit limit(512);
             error = artwork.saveToURL(QUrl::fromLocalFile(folder), QStringLiteral("Full"));
         }
         QVERIFY(error);

@@ -4,6 +4,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
+#include "catalogue/ArtworkImage.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
@@ -11,6 +12,7 @@
 #include "library/DBusScriptingConnection.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
+#include "mainwindow/ChangesPane.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/DefaultsStore.h"
@@ -22,6 +24,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QTreeWidget>
+#include <QStatusBar>
+#include <QMenuBar>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -829,6 +835,336 @@ private Q_SLOTS:
         QCOMPARE(undoAfterRestart->text(), QStringLiteral("Undo Save"));
     }
 
+    void changesPaneShowsWhatASaveWrites()
+    {
+        TagSavingBehaviorMap behaviors = m_preferences->tagSavingBehaviors();
+        behaviors.insert(TrackTag::Genre, TagSavingBehavior::Ignore);
+        m_preferences->setTagSavingBehaviors(behaviors);
+        m_preferences->setClearArtworks(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        const std::shared_ptr<Track> third = album->tracks().at(2);
+        const QString file = paths.value(third);
+        const QVariantMap before = AudioFileTags::read(file);
+        const int coversBefore = AudioFileTags::pictureCount(file);
+        QVERIFY(coversBefore > 0);
+        outline()->expandItem(album);
+        select({third});
+
+        // Hidden at first; the View menu shows it and the settings file remembers.
+        QDockWidget *dock = m_window->changesDock();
+        QVERIFY(!dock->isVisible());
+        QAction *toggle = dock->toggleViewAction();
+        QVERIFY(m_window->menuBar()->actions().size() >= 3);
+        QVERIFY(findMenuAction(toggle));
+        toggle->trigger();
+        QVERIFY(dock->isVisible());
+        QVERIFY(m_preferences->showsChangesPane());
+        QVERIFY(DefaultsStore(m_defaults->filePath()).boolForKey(Preferences::Keys::ShowsChangesPane));
+
+        QTreeWidget *table = m_window->changesPane()->table();
+        QTRY_COMPARE(table->topLevelItemCount(), 1);
+        QTreeWidgetItem *group = table->topLevelItem(0);
+        QVERIFY(group->text(ChangesPane::TagColumn).contains(third->name()));
+        QVERIFY(group->text(ChangesPane::TagColumn).contains(QFileInfo(file).fileName()));
+        QCOMPARE(group->childCount(), TrackTags::Count + 1);
+
+        const QVariantMap after = storeTags(*third);
+        const auto shownValue = [](const QVariant &value) { return value.toString() == QStringLiteral("0") ? QString() : value.toString(); };
+        const QPalette palette = m_window->changesPane()->palette();
+        for (TrackTag tag : TrackTags::allTags()) {
+            const QTreeWidgetItem *row = group->child(int(tag));
+            const QString name = TrackTags::rawValue(tag);
+            QCOMPARE(row->text(ChangesPane::TagColumn), TrackTags::localizedName(tag));
+            QCOMPARE(row->text(ChangesPane::NowColumn), shownValue(before.value(name)));
+            const bool ignored = tag == TrackTag::Genre;
+            const QString expectedAfter = ignored ? shownValue(before.value(name)) : shownValue(after.value(name));
+            QCOMPARE(row->text(ChangesPane::AfterColumn), expectedAfter);
+            const QString marking = ignored ? QStringLiteral("left alone")
+                : TrackTags::isSaveSupported(tag) ? QStringLiteral("written") : QStringLiteral("cleared");
+            QCOMPARE(row->text(ChangesPane::SavingColumn), marking);
+            const bool changed = expectedAfter != shownValue(before.value(name));
+            QCOMPARE(row->font(ChangesPane::AfterColumn).bold(), changed);
+            QCOMPARE(row->foreground(ChangesPane::AfterColumn).color(),
+                     palette.color(QPalette::Active, changed ? QPalette::Text : QPalette::PlaceholderText));
+        }
+        // The careless rip differs from the store in name, numbers and the tags saving clears.
+        QVERIFY(group->child(int(TrackTag::Name))->font(ChangesPane::AfterColumn).bold());
+        QVERIFY(group->child(int(TrackTag::Composer))->font(ChangesPane::AfterColumn).bold());
+        const QTreeWidgetItem *covers = group->child(TrackTags::Count);
+        QCOMPARE(covers->text(ChangesPane::TagColumn), QStringLiteral("Covers"));
+        QTRY_COMPARE(table->topLevelItem(0)->child(TrackTags::Count)->text(ChangesPane::NowColumn),
+                     coversBefore == 1 ? QStringLiteral("1 cover") : QStringLiteral("%1 covers").arg(coversBefore));
+        covers = table->topLevelItem(0)->child(TrackTags::Count);
+        QCOMPARE(covers->text(ChangesPane::AfterColumn), QStringLiteral("none"));
+        QCOMPARE(covers->text(ChangesPane::SavingColumn), QStringLiteral("deleted"));
+
+        // What the pane showed is what the save wrote; afterwards nothing is left to change.
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVariantMap expected = after;
+        expected.insert(QStringLiteral("genre"), before.value(QStringLiteral("genre")));
+        QCOMPARE(AudioFileTags::read(file), expected);
+        QCOMPARE(AudioFileTags::pictureCount(file), 0);
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("1 track saved."));
+        QTRY_VERIFY(table->topLevelItemCount() == 1 && !anyBold(table->topLevelItem(0)));
+
+        // The next window opens with the pane shown.
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_window->changesDock()->isVisible());
+        QCOMPARE(m_window->changesPane()->table()->topLevelItemCount(), 0);
+    }
+
+    void severalIntoOneAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel");
+        QTest::newRow("Save Anyway") << QStringLiteral("Save Anyway");
+    }
+
+    void severalIntoOneAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        // Three files dropped on the sixth song instead of the album.
+        const std::shared_ptr<Track> sixth = album->tracks().at(5);
+        QList<std::shared_ptr<iTunesTrack>> three;
+        QStringList files;
+        for (int i : {0, 1, 5}) {
+            three.append(album->tracks().at(i)->associatedTracks().first());
+            files.append(paths.value(album->tracks().at(i)));
+        }
+        for (const auto &track : album->tracks())
+            track->setAssociatedTracks({});
+        sixth->setAssociatedTracks(three);
+        controller()->reloadData();
+        // The question names the files as the library state knows them.
+        QTRY_VERIFY(std::all_of(three.cbegin(), three.cend(), [](const auto &track) { return track->knownValues().has_value(); }));
+        QHash<QString, QVariantMap> before;
+        for (const QString &file : std::as_const(files))
+            before.insert(file, AudioFileTags::read(file));
+        select({album});
+
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QVERIFY(!controller()->isSaving());
+        QPointer<QMessageBox> question = m_window->findChild<QMessageBox *>(QStringLiteral("severalIntoOneQuestion"));
+        QVERIFY(question && question->isVisible());
+        QCOMPARE(question->text(), QStringLiteral("3 files will all be titled “%1”, track 6.").arg(sixth->name()));
+        for (const QString &file : std::as_const(files))
+            QVERIFY2(question->detailedText().contains(QDir(m_testFolder).relativeFilePath(file).section(u'/', 1)),
+                     qPrintable(question->detailedText()));
+        QCOMPARE(buttonTitles(question).mid(0, 2), (QStringList{QStringLiteral("Save Anyway"), QStringLiteral("Cancel")}));
+        QCOMPARE(question->defaultButton()->text(), QStringLiteral("Cancel"));
+        for (QAbstractButton *button : question->buttons()) {
+            if (button->text() == answer)
+                button->click();
+        }
+        QTRY_VERIFY(!question);
+        if (answer == QStringLiteral("Cancel")) {
+            QCoreApplication::processEvents();
+            QVERIFY(!controller()->isSaving());
+            QCOMPARE(finished.size(), 0);
+            for (const QString &file : std::as_const(files))
+                QCOMPARE(AudioFileTags::read(file), before.value(file));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(finished.first().first().toBool());
+        for (const QString &file : std::as_const(files))
+            QCOMPARE(AudioFileTags::read(file), storeTags(*sixth));
+    }
+
+    void failedWritesAreNamed_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("read-only file") << QStringLiteral("read-only file");
+        QTest::newRow("application quit mid-save") << QStringLiteral("quit");
+        QTest::newRow("application never started") << QStringLiteral("never started");
+    }
+
+    void failedWritesAreNamed()
+    {
+        QFETCH(QString, failure);
+        m_preferences->setRemoveSavedItems(true);
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        QHash<std::shared_ptr<Track>, QString> paths;
+        if (failure == QStringLiteral("never started")) {
+            // Tracks the window was given while the application ran once; it is gone now.
+            m_gate = std::make_shared<GatedConnection>(
+                std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
+            iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_gate));
+            for (int i = 0; i < 3; ++i)
+                album->tracks().at(i)->setAssociatedTracks({iTunesApplication::sharedApplication()->track(700 + i)});
+            controller()->reloadData();
+        } else {
+            QVERIFY(startLibrary());
+            paths = pair(*album);
+            QCOMPARE(paths.size(), 12);
+        }
+        QHash<QString, QVariantMap> before;
+        for (const QString &path : std::as_const(paths))
+            before.insert(path, AudioFileTags::read(path));
+        QHash<quint64, std::pair<std::shared_ptr<Track>, QString>> fileOfTrack;
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            fileOfTrack.insert(it.key()->associatedTracks().first()->persistentId(), {it.key(), it.value()});
+        const QString readOnly = paths.value(album->tracks().at(3));
+        if (failure == QStringLiteral("read-only file"))
+            QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        select({album});
+
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        if (failure == QStringLiteral("quit"))
+            m_gate->setOpen(false);
+        controller()->performSave();
+        if (failure == QStringLiteral("quit")) {
+            // Two tracks through, then the application is gone.
+            m_gate->allowOne();
+            m_gate->allowOne();
+            QTRY_COMPARE(m_gate->passed(), 2);
+            m_library->kill();
+            m_gate->setOpen(true);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().first().toBool(), false);
+
+        // Every file that was not written is as it was.
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+            const QVariantMap now = AudioFileTags::read(it.value());
+            if (now != storeTags(*it.key()))
+                QCOMPARE(now, before.value(it.value()));
+        }
+        const QList<LibraryWriteResult> &results = controller()->lastSaveResults();
+        const std::optional<SaveReport> &report = controller()->lastSaveReport();
+        QVERIFY(report);
+        const qsizetype planned = failure == QStringLiteral("never started") ? 3 : 12;
+        QCOMPARE(report->planned(), planned);
+        // The two let through, and up to two more whose requests were already on their way.
+        const qsizetype saved = failure == QStringLiteral("read-only file") ? 11 : failure == QStringLiteral("quit") ? report->savedCount() : 0;
+        if (failure == QStringLiteral("quit"))
+            QVERIFY2(saved >= 2 && saved <= 4, qPrintable(QString::number(saved)));
+        QCOMPARE(report->savedCount(), saved);
+        QCOMPARE(report->failedCount(), planned - saved);
+        QCOMPARE(qsizetype(std::count_if(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); })), saved);
+        for (const LibraryWriteResult &result : results) {
+            if (result.isWritten()) {
+                const auto &[track, file] = fileOfTrack.value(result.persistentId);
+                QCOMPARE(AudioFileTags::read(file), storeTags(*track));
+            }
+        }
+        if (failure != QStringLiteral("never started")) {
+            // Nothing is reported as saved that was not. A file written just as the
+            // application was killed may be in the file without its answer: reported as failed.
+            const qsizetype changed = std::count_if(paths.cbegin(), paths.cend(), [&](const QString &path) { return AudioFileTags::read(path) != before.value(path); });
+            QVERIFY2(changed >= saved && changed <= saved + 1, qPrintable(QStringLiteral("%1 %2").arg(changed).arg(saved)));
+        }
+
+        auto *alert = m_window->findChild<QMessageBox *>(QStringLiteral("saveFailureAlert"));
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->icon(), QMessageBox::Warning);
+        const QString reason = failure == QStringLiteral("read-only file") ? QString()
+            : QStringLiteral("The media application is not running or quit before it answered.");
+        if (failure == QStringLiteral("read-only file")) {
+            QCOMPARE(alert->text(), QStringLiteral("1 track could not be saved."));
+            QVERIFY(alert->informativeText().contains(QStringLiteral("The other 11 tracks were saved.")));
+            // The file by its place in the library, every tag named, and the library's reason.
+            const QString line = alert->detailedText();
+            QVERIFY2(line.startsWith(QFileInfo(readOnly).dir().dirName() + u'/' + QFileInfo(readOnly).fileName() + QStringLiteral(": ")) || line.contains(QFileInfo(readOnly).fileName()), qPrintable(line));
+            for (TrackTag tag : TrackTags::allTags())
+                QVERIFY2(line.contains(TrackTags::localizedName(tag)), qPrintable(line));
+            QCOMPARE(line.count(u'\n'), 0);
+            QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("11 of 12 tracks saved; 1 failed."));
+        } else if (failure == QStringLiteral("quit")) {
+            QCOMPARE(alert->text(), QStringLiteral("%1 tracks could not be saved.").arg(12 - saved));
+            const QStringList lines = alert->detailedText().split(u'\n');
+            QCOMPARE(lines.size(), 12 - saved);
+            // Each unsaved file by name, with the reason.
+            for (qsizetype i = saved; i < 12; ++i) {
+                QVERIFY2(lines.at(i - saved).startsWith(QDir(m_testFolder).relativeFilePath(paths.value(album->tracks().at(i))).section(u'/', 1)),
+                         qPrintable(lines.at(i - saved)));
+                QVERIFY2(lines.at(i - saved).endsWith(reason), qPrintable(lines.at(i - saved)));
+            }
+            QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("%1 of 12 tracks saved; %2 failed.").arg(saved).arg(12 - saved));
+        } else {
+            QCOMPARE(alert->text(), QStringLiteral("None of the 3 tracks could be saved."));
+            QCOMPARE(alert->detailedText(), QStringLiteral("library track 700: %1\nlibrary track 701: %1\nlibrary track 702: %1").arg(reason));
+            QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("0 of 3 tracks saved; 3 failed."));
+        }
+        // Only what was really saved leaves the window: the album stays with its unsaved tracks.
+        QVERIFY(controller()->albumCollection()->albums().contains(album));
+        qsizetype stillPaired = 0;
+        for (const auto &track : album->tracks())
+            stillPaired += track->associatedTracks().size();
+        QCOMPARE(stillPaired, planned - saved);
+        if (failure == QStringLiteral("read-only file"))
+            QCOMPARE(album->tracks().at(3)->associatedTracks().size(), 1);
+        QVERIFY(controller()->hasUnsavedPairings());
+        if (!readOnly.isEmpty())
+            QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void coverFiles()
+    {
+        const QList<std::shared_ptr<SearchResult>> results = searchResults(QStringLiteral("Greatest Hits"), 3);
+        QCOMPARE(results.size(), 3);
+        for (const auto &result : results)
+            QCOMPARE(result->name(), QStringLiteral("Greatest Hits"));
+        select({results.at(0), results.at(1), results.at(2)});
+        QList<QUrl> opened;
+        controller()->setUrlOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->saveArtworks();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().first().toBool(), false);
+
+        // One file, lossless and compressed: far below the 6.75 MB of its raw pixels.
+        const QString cover = coverPath(QStringLiteral("Greatest Hits"));
+        QCOMPARE(QDir(coverFolder()).entryList(QDir::Files), QStringList{QFileInfo(cover).fileName()});
+        QImageReader reader(cover);
+        QCOMPARE(reader.size(), QSize(1500, 1500));
+        QVERIFY2(QFileInfo(cover).size() < 1500 * 1500 * 3 / 4, qPrintable(QString::number(QFileInfo(cover).size())));
+        const QImage written = reader.read();
+        ErrorPtr error;
+        SearchResult first = *results.at(0);
+        const QImage source = Album(first).artwork()->optimalImage()->image(&error);
+        QVERIFY(!source.isNull());
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
+
+        // The two albums whose name was taken are named, each with the one that took it.
+        auto *alert = m_window->findChild<QMessageBox *>();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("2 artworks could not be saved."));
+        for (int i = 1; i < 3; ++i) {
+            QVERIFY2(alert->informativeText().contains(QStringLiteral("the cover of “Greatest Hits” by %1 was not saved").arg(results.at(i)->artistName())),
+                     qPrintable(alert->informativeText()));
+        }
+        QVERIFY(alert->informativeText().contains(QStringLiteral("“Greatest Hits.tiff” is the cover of “Greatest Hits” by %1").arg(results.at(0)->artistName())));
+        // It offers the folder; so does the status bar.
+        auto *open = alert->findChild<QPushButton *>(QStringLiteral("openCoverFolderButton"));
+        QVERIFY(open);
+        QCOMPARE(open->text(), QStringLiteral("Open Cover Folder"));
+        open->click();
+        QCOMPARE(opened, QList{QUrl::fromLocalFile(coverFolder() + QLatin1Char('/'))});
+        auto *statusButton = m_window->findChild<QPushButton *>(QStringLiteral("statusOpenCoverFolderButton"));
+        QVERIFY(statusButton && statusButton->isVisible());
+        statusButton->click();
+        QCOMPARE(opened.size(), 2);
+    }
+
 private:
     MainViewController *controller() const { return m_window->controller(); }
     OutlineView *outline() const { return controller()->outlineView(); }
@@ -948,6 +1284,26 @@ private:
             {QStringLiteral("sortComposer"), QString()},
             {QStringLiteral("comment"), QString()},
         };
+    }
+
+    static bool anyBold(const QTreeWidgetItem *group)
+    {
+        for (int i = 0; i < group->childCount(); ++i) {
+            for (int column = 0; column < ChangesPane::ColumnCount; ++column) {
+                if (group->child(i)->font(column).bold())
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    bool findMenuAction(QAction *action) const
+    {
+        for (QAction *menu : m_window->menuBar()->actions()) {
+            if (menu->menu() && menu->menu()->actions().contains(action))
+                return true;
+        }
+        return false;
     }
 
     static QStringList buttonTitles(QMessageBox *box)

@@ -76,25 +76,25 @@
 <context>
     <name>Artwork</name>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="180"/>
+        <location filename="../../catalogue/Artwork.cpp" line="181"/>
         <source>Untitled Album</source>
         <extracomment>The file name (without extension) of the cover of an album whose name is empty.</extracomment>
         <translation>Unbenanntes Album</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="198"/>
+        <location filename="../../catalogue/Artwork.cpp" line="199"/>
         <source>The covers cannot be saved to “%1”: it is not a local folder.</source>
         <extracomment>Error message: covers can only be saved into a folder on this computer. %1 is the folder&apos;s address.</extracomment>
         <translation>Die Cover können nicht in „%1“ gespeichert werden: Das ist kein Ordner auf diesem Computer.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="211"/>
+        <location filename="../../catalogue/Artwork.cpp" line="212"/>
         <source>The folder “%1” could not be created: %2.</source>
         <extracomment>Error message: the folder for covers could not be made. %1 is its path, %2 the system&apos;s reason (e.g. &quot;Not a directory&quot;).</extracomment>
         <translation>Der Ordner „%1“ konnte nicht angelegt werden: %2.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="221"/>
+        <location filename="../../catalogue/Artwork.cpp" line="222"/>
         <source>The cover file “%1” could not be written: %2.</source>
         <extracomment>Error message: a cover file could not be written. %1 is its path, %2 the system&apos;s reason (e.g. &quot;No space left on device&quot;).</extracomment>
         <translation>Die Coverdatei „%1“ konnte nicht geschrieben werden: %2.</translation>
@@ -107,6 +107,111 @@
         <source>The cover could not be read as an image.</source>
         <extracomment>Error message: the data fetched for a cover is not an image.</extracomment>
         <translation>Das Cover konnte nicht als Bild gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ChangesPane</name>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="35"/>
+        <source>written</source>
+        <extracomment>In the changes pane: saving writes the store&apos;s value into this tag</extracomment>
+        <translation>geschrieben</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="38"/>
+        <source>cleared</source>
+        <extracomment>In the changes pane: saving empties this tag</extracomment>
+        <translation>geleert</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="43"/>
+        <source>left alone</source>
+        <extracomment>In the changes pane: saving does not touch this tag</extracomment>
+        <translation>unverändert</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="49"/>
+        <source>not known yet</source>
+        <extracomment>In the changes pane: the library track&apos;s current value has not been read yet</extracomment>
+        <translation>noch nicht bekannt</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="70"/>
+        <source>Select a paired track or album to see what saving will change.</source>
+        <extracomment>Shown in the changes pane when the selection holds no paired library track</extracomment>
+        <translation>Wählen Sie einen zugeordneten Titel oder ein Album, um zu sehen, was das Speichern ändert.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="81"/>
+        <source>Tag</source>
+        <extracomment>Column of the changes pane: the tag&apos;s name</extracomment>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="83"/>
+        <source>Now</source>
+        <extracomment>Column of the changes pane: the library track&apos;s value now</extracomment>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="85"/>
+        <source>After Saving</source>
+        <extracomment>Column of the changes pane: the value after saving</extracomment>
+        <translation>Nach dem Speichern</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="87"/>
+        <source>Saving</source>
+        <extracomment>Column of the changes pane: what saving does to the tag (written, cleared, left alone)</extracomment>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="155"/>
+        <source>%1 ← “%2”</source>
+        <extracomment>A group of rows in the changes pane: %1 the library track&apos;s file, %2 the store&apos;s song it receives</extracomment>
+        <translation>%1 ← „%2“</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="163"/>
+        <source>its album is gone; nothing is written.</source>
+        <extracomment>In the changes pane: nothing is written because the song&apos;s album has left the window</extracomment>
+        <translation>Sein Album ist nicht mehr da; es wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="188"/>
+        <source>Covers</source>
+        <extracomment>Row of the changes pane for the covers embedded in the library track</extracomment>
+        <translation>Cover</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/ChangesPane.cpp" line="191"/>
+        <source>%n covers</source>
+        <extracomment>In the changes pane: the number of covers embedded in the library track</extracomment>
+        <translation>
+            <numerusform>%n Cover</numerusform>
+            <numerusform>%n Cover</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="195"/>
+        <source>none</source>
+        <extracomment>In the changes pane: no cover is left after saving</extracomment>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="197"/>
+        <source>deleted</source>
+        <extracomment>In the changes pane: saving deletes every embedded cover (&quot;Clear Artworks&quot;)</extracomment>
+        <translation>gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>CoverFileClaims</name>
+    <message>
+        <location filename="../../mainwindow/CoverFileClaims.cpp" line="19"/>
+        <source>“%1” is the cover of “%2” by %3 in this save: the cover of “%4” by %5 was not saved.</source>
+        <extracomment>Why a cover was not saved: %1 the cover file&apos;s name, %2 and %3 the album and artist that took it in the same save, %4 and %5 the album and artist whose cover was not saved</extracomment>
+        <translation>„%1“ ist bei diesem Speichern das Cover von „%2“ von %3: Das Cover von „%4“ von %5 wurde nicht gespeichert.</translation>
     </message>
 </context>
 <context>
@@ -244,10 +349,19 @@
 <context>
     <name>JournaledSaving</name>
     <message>
-        <location filename="../../catalogue/JournaledSaving.cpp" line="83"/>
+        <location filename="../../catalogue/JournaledSaving.cpp" line="84"/>
         <source>The undo journal %1 could not be written.</source>
         <extracomment>Why a save stopped: the undo journal could not be written to disk; %1 is its path</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Das Protokoll zum Widerrufen %1 konnte nicht geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryTrackLabel</name>
+    <message>
+        <location filename="../../mainwindow/LibraryTrackLabel.cpp" line="18"/>
+        <source>library track %1</source>
+        <extracomment>How a library track is named when nothing is known of it yet; %1 is its number in the media library</extracomment>
+        <translation>Mediathek-Titel %1</translation>
     </message>
 </context>
 <context>
@@ -316,19 +430,19 @@
         <translation>In der Mediathek ist nichts ausgewählt.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="151"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="140"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Titel werden gespeichert …</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="221"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="223"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Cover werden gespeichert …</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="260"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="270"/>
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="31"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.
@@ -340,13 +454,13 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="264"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="274"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Bitte prüfen Sie Ihre Zugriffsrechte für den Ordner, der in den Einstellungen gewählt ist, und versuchen Sie es erneut.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="268"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="278"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -355,43 +469,62 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="281"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="292"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>Es ist kein Ordner für die Cover festgelegt.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="283"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="294"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>Wählen Sie einen Ordner, in dem die Cover gespeichert werden. Sie können ihn jederzeit in den Einstellungen ändern.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="286"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="297"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Downloads-Ordner verwenden</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="288"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="299"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Ordner wählen …</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="290"/>
+        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="54"/>
+        <source>Save Anyway</source>
+        <extracomment>Button of the question before writing one song into several files: save all the same</extracomment>
+        <translation>Trotzdem speichern</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="56"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="301"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="353"/>
+        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="99"/>
+        <source>Open Cover Folder</source>
+        <extracomment>Button of a save&apos;s result opening the folder the covers were saved into</extracomment>
+        <translation>Cover-Ordner öffnen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="111"/>
+        <source>The folder “%1” could not be opened.</source>
+        <extracomment>Status bar text when no program could show the cover folder; %1 is its path</extracomment>
+        <translation>Der Ordner „%1“ konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="364"/>
         <source>Do you want to save the paired tracks before closing?</source>
         <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
         <translation>Möchten Sie die zugeordneten Titel vor dem Schließen speichern?</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="355"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="366"/>
         <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
         <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
         <translation>Einige Titel sind Titeln aus dem Store zugeordnet, aber noch nicht gespeichert. Wenn Sie sie nicht speichern, gehen diese Zuordnungen verloren.</translation>
@@ -424,13 +557,13 @@ Ends a list of library files that is too long to show; %n is the number left out
         <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="85"/>
         <source>Add Selection</source>
         <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
-        <translation type="unfinished">Auswahl hinzufügen</translation>
+        <translation>Auswahl hinzufügen</translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="168"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Zuordnen</translation>
     </message>
     <message numerus="yes">
         <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="277"/>
@@ -454,160 +587,178 @@ Ends a list of library files that is too long to show; %n is the number left out
         <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="291"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
-        <translation type="unfinished">Entfernen</translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="96"/>
         <source>The save stopped: what it changes could not be kept for Undo.</source>
         <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Das Speichern wurde angehalten: Was es ändert, konnte nicht zum Widerrufen festgehalten werden.</translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="131"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Speichern wird widerrufen …</translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="133"/>
         <source>Redoing the save…</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern wird wiederholt …</translation>
     </message>
     <message numerus="yes">
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="158"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Titel wurde seit dem Speichern geändert und bleibt, wie er ist:</numerusform>
+            <numerusform>%n Titel wurden seit dem Speichern geändert und bleiben, wie sie sind:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="160"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Titel wurde seit dem Widerrufen geändert und bleibt, wie er ist:</numerusform>
+            <numerusform>%n Titel wurden seit dem Widerrufen geändert und bleiben, wie sie sind:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="166"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Titel konnte nicht geschrieben werden:</numerusform>
+            <numerusform>%n Titel konnten nicht geschrieben werden:</numerusform>
         </translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="172"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Nicht jeder Titel konnte wieder so hergestellt werden, wie er vor dem Speichern war.</translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="174"/>
         <source>Not every track could be saved again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht jeder Titel konnte erneut gespeichert werden.</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="31"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="35"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Im Store nach einem Album suchen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="56"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="50"/>
+        <source>Open Cover Folder</source>
+        <extracomment>Status bar button after a save that wrote covers, opening their folder</extracomment>
+        <translation>Cover-Ordner öffnen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="70"/>
         <source>Undo</source>
         <extracomment>Menu item taking back the last change when there is none to name</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Widerrufen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="59"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
         <source>Undo %1</source>
         <extracomment>Menu item taking back the last change; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 widerrufen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="66"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="80"/>
         <source>Redo</source>
         <extracomment>Menu item making the last undone change again when there is none to name</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="69"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="83"/>
         <source>Redo %1</source>
         <extracomment>Menu item making the last undone change again; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 wiederholen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="87"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="101"/>
         <source>Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>Auswahl hinzufügen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="91"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="105"/>
         <source>Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>Speichern</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="94"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="108"/>
         <source>Save Artworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Cover speichern</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="98"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="112"/>
         <source>Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>Entfernen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="117"/>
         <source>Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="110"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="124"/>
         <source>Search for Selection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Nach Auswahl suchen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="122"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="136"/>
         <source>Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>Einstellungen …</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="127"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="141"/>
         <source>Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="140"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="154"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="148"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="162"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="163"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="177"/>
+        <source>&amp;View</source>
+        <extracomment>Title of the View menu</extracomment>
+        <translation>&amp;Darstellung</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="181"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="199"/>
+        <source>Changes</source>
+        <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
+        <translation>Änderungen</translation>
     </message>
 </context>
 <context>
@@ -658,13 +809,117 @@ Ends a list of library files that is too long to show; %n is the number left out
         <location filename="../../catalogue/SaveJournal.cpp" line="116"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
     <message>
         <location filename="../../catalogue/SaveJournal.cpp" line="127"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Das Protokoll zum Widerrufen %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SaveReport</name>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="14"/>
+        <source>covers</source>
+        <extracomment>Stands for the embedded covers in the list of tags that could not be saved</extracomment>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="39"/>
+        <source>The media application did not answer in time; the file may or may not have been written.</source>
+        <extracomment>Why a library track could not be saved: the media application took too long to answer</extracomment>
+        <translation>Die Mediathek hat nicht rechtzeitig geantwortet; die Datei wurde vielleicht geschrieben, vielleicht auch nicht.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="41"/>
+        <source>The media application is not running or quit before it answered.</source>
+        <translation>Die Mediathek ist nicht geöffnet oder wurde beendet, bevor sie geantwortet hat.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="59"/>
+        <source>None of the %n tracks could be saved.</source>
+        <extracomment>Message of the alert after a save in which no library track could be written; %n is the number of tracks</extracomment>
+        <translation>
+            <numerusform>Der Titel konnte nicht gespeichert werden.</numerusform>
+            <numerusform>Keiner der %n Titel konnte gespeichert werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="62"/>
+        <source>%n tracks could not be saved.</source>
+        <extracomment>Message of the alert after a save in which some library tracks could not be written</extracomment>
+        <translation>
+            <numerusform>%n Titel konnte nicht gespeichert werden.</numerusform>
+            <numerusform>%n Titel konnten nicht gespeichert werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="80"/>
+        <source>… and %n more.</source>
+        <extracomment>Ends the list of reasons why tracks could not be saved when it is too long to show; %n is the number left out.</extracomment>
+        <translation>
+            <numerusform>… und %n weiterer.</numerusform>
+            <numerusform>… und %n weitere.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="84"/>
+        <source>The other %n tracks were saved.</source>
+        <extracomment>After the reasons why some tracks could not be saved; %n is the number of tracks that were</extracomment>
+        <translation>
+            <numerusform>Der andere Titel wurde gespeichert.</numerusform>
+            <numerusform>Die anderen %n Titel wurden gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="87"/>
+        <source>The details name each file.</source>
+        <extracomment>Points to the list of files below the failure alert of a save</extracomment>
+        <translation>Die Details nennen jede Datei.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="97"/>
+        <source>%1: %2</source>
+        <extracomment>A line of the details of a failed save: %1 the file, %2 why nothing was written</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="100"/>
+        <source>%1: %2 — %3</source>
+        <extracomment>A line of the details of a failed save: %1 the file, %2 the tags not written, %3 why</extracomment>
+        <translation>%1: %2 – %3</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="110"/>
+        <source>Saving was cancelled after %n tracks.</source>
+        <extracomment>Status bar text after a cancelled save; %n is the number of tracks written before it stopped</extracomment>
+        <translation>
+            <numerusform>Das Speichern wurde nach %n Titel abgebrochen.</numerusform>
+            <numerusform>Das Speichern wurde nach %n Titeln abgebrochen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="114"/>
+        <source>Nothing was saved: no library track is paired with the selection.</source>
+        <extracomment>Status bar text after a save that had no library track to write</extracomment>
+        <translation>Nichts wurde gespeichert: Der Auswahl ist kein Titel der Mediathek zugeordnet.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="118"/>
+        <source>%1 of %2 tracks saved; %3 failed.</source>
+        <extracomment>Status bar text after a save in which some tracks failed: %1 tracks saved of the %2 meant, %3 failed</extracomment>
+        <translation>%1 von %2 Titeln gespeichert; %3 fehlgeschlagen.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="121"/>
+        <source>%n tracks saved.</source>
+        <extracomment>Status bar text after a complete save; %n is the number of library tracks written</extracomment>
+        <translation>
+            <numerusform>%n Titel gespeichert.</numerusform>
+            <numerusform>%n Titel gespeichert.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -673,25 +928,25 @@ Ends a list of library files that is too long to show; %n is the number left out
         <location filename="../../catalogue/SaveReversal.cpp" line="98"/>
         <source>The media library does not answer.</source>
         <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Die Mediathek antwortet nicht.</translation>
     </message>
     <message>
         <location filename="../../catalogue/SaveReversal.cpp" line="104"/>
         <source>The track is no longer in the library.</source>
         <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Der Titel ist nicht mehr in der Mediathek.</translation>
     </message>
     <message>
         <location filename="../../catalogue/SaveReversal.cpp" line="110"/>
         <source>%1: %2</source>
         <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <location filename="../../catalogue/SaveReversal.cpp" line="187"/>
         <source>The media library refused the covers.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Die Mediathek hat die Cover abgelehnt.</translation>
     </message>
 </context>
 <context>
@@ -700,7 +955,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         <location filename="../../mainwindow/SaveUndoCommand.cpp" line="13"/>
         <source>Save</source>
         <extracomment>What the Edit menu offers to undo after saving: it reads &quot;Undo Save&quot;</extracomment>
-        <translation type="unfinished">Speichern</translation>
+        <translation>Speichern</translation>
     </message>
 </context>
 <context>
@@ -716,6 +971,57 @@ Ends a list of library files that is too long to show; %n is the number left out
         <source>The media library refused to delete the covers.</source>
         <extracomment>Why the covers of a library track were not deleted</extracomment>
         <translation>Die Mediathek hat das Löschen der Cover abgelehnt.</translation>
+    </message>
+</context>
+<context>
+    <name>SeveralIntoOneQuestion</name>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="53"/>
+        <source>%n files will all be titled “%1”, track %2.</source>
+        <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title, %2 its track number</extracomment>
+        <translation>
+            <numerusform>%n Datei wird „%1“ heißen, Titel %2.</numerusform>
+            <numerusform>%n Dateien werden alle „%1“ heißen, Titel %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="57"/>
+        <source>%n files will all be titled “%1”.</source>
+        <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title</extracomment>
+        <translation>
+            <numerusform>%n Datei wird „%1“ heißen.</numerusform>
+            <numerusform>%n Dateien werden alle „%1“ heißen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="60"/>
+        <source>%n files will all receive the tags of “%1”.</source>
+        <extracomment>Question before a save writing one song into several files whose title is not written: %n files, %1 the song&apos;s title</extracomment>
+        <translation>
+            <numerusform>%n Datei erhält die Tags von „%1“.</numerusform>
+            <numerusform>%n Dateien erhalten alle die Tags von „%1“.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="68"/>
+        <source>%n songs will each be written into several files.</source>
+        <extracomment>Question before a save writing each of several songs into more than one file; %n is the number of songs</extracomment>
+        <translation>
+            <numerusform>%n Song wird in mehrere Dateien geschrieben.</numerusform>
+            <numerusform>%n Songs werden jeweils in mehrere Dateien geschrieben.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="79"/>
+        <source>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</source>
+        <extracomment>Explains the question before a save writing one song into several files</extracomment>
+        <translation>Jede Datei erhält dieselben Tags. Sind es verschiedene Songs, ordnen Sie sie stattdessen einzeln den Titeln des Albums zu.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="88"/>
+        <source>“%1”:</source>
+        <extracomment>Heading in the details of the several-into-one question: the song that several files would all become</extracomment>
+        <translation>„%1“:</translation>
     </message>
 </context>
 <context>
@@ -775,7 +1081,7 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>Track</name>
     <message>
-        <location filename="../../catalogue/Track.cpp" line="131"/>
+        <location filename="../../catalogue/Track.cpp" line="114"/>
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>Das Album ist nicht mehr da.</translation>

@@ -76,25 +76,25 @@
 <context>
     <name>Artwork</name>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="180"/>
+        <location filename="../../catalogue/Artwork.cpp" line="181"/>
         <source>Untitled Album</source>
         <extracomment>The file name (without extension) of the cover of an album whose name is empty.</extracomment>
         <translation>Untitled Album</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="198"/>
+        <location filename="../../catalogue/Artwork.cpp" line="199"/>
         <source>The covers cannot be saved to “%1”: it is not a local folder.</source>
         <extracomment>Error message: covers can only be saved into a folder on this computer. %1 is the folder&apos;s address.</extracomment>
         <translation>The covers cannot be saved to “%1”: it is not a local folder.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="211"/>
+        <location filename="../../catalogue/Artwork.cpp" line="212"/>
         <source>The folder “%1” could not be created: %2.</source>
         <extracomment>Error message: the folder for covers could not be made. %1 is its path, %2 the system&apos;s reason (e.g. &quot;Not a directory&quot;).</extracomment>
         <translation>The folder “%1” could not be created: %2.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="221"/>
+        <location filename="../../catalogue/Artwork.cpp" line="222"/>
         <source>The cover file “%1” could not be written: %2.</source>
         <extracomment>Error message: a cover file could not be written. %1 is its path, %2 the system&apos;s reason (e.g. &quot;No space left on device&quot;).</extracomment>
         <translation>The cover file “%1” could not be written: %2.</translation>
@@ -107,6 +107,111 @@
         <source>The cover could not be read as an image.</source>
         <extracomment>Error message: the data fetched for a cover is not an image.</extracomment>
         <translation>The cover could not be read as an image.</translation>
+    </message>
+</context>
+<context>
+    <name>ChangesPane</name>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="35"/>
+        <source>written</source>
+        <extracomment>In the changes pane: saving writes the store&apos;s value into this tag</extracomment>
+        <translation>written</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="38"/>
+        <source>cleared</source>
+        <extracomment>In the changes pane: saving empties this tag</extracomment>
+        <translation>cleared</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="43"/>
+        <source>left alone</source>
+        <extracomment>In the changes pane: saving does not touch this tag</extracomment>
+        <translation>left alone</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="49"/>
+        <source>not known yet</source>
+        <extracomment>In the changes pane: the library track&apos;s current value has not been read yet</extracomment>
+        <translation>not known yet</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="70"/>
+        <source>Select a paired track or album to see what saving will change.</source>
+        <extracomment>Shown in the changes pane when the selection holds no paired library track</extracomment>
+        <translation>Select a paired track or album to see what saving will change.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="81"/>
+        <source>Tag</source>
+        <extracomment>Column of the changes pane: the tag&apos;s name</extracomment>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="83"/>
+        <source>Now</source>
+        <extracomment>Column of the changes pane: the library track&apos;s value now</extracomment>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="85"/>
+        <source>After Saving</source>
+        <extracomment>Column of the changes pane: the value after saving</extracomment>
+        <translation>After Saving</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="87"/>
+        <source>Saving</source>
+        <extracomment>Column of the changes pane: what saving does to the tag (written, cleared, left alone)</extracomment>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="155"/>
+        <source>%1 ← “%2”</source>
+        <extracomment>A group of rows in the changes pane: %1 the library track&apos;s file, %2 the store&apos;s song it receives</extracomment>
+        <translation>%1 ← “%2”</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="163"/>
+        <source>its album is gone; nothing is written.</source>
+        <extracomment>In the changes pane: nothing is written because the song&apos;s album has left the window</extracomment>
+        <translation>its album is gone; nothing is written.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="188"/>
+        <source>Covers</source>
+        <extracomment>Row of the changes pane for the covers embedded in the library track</extracomment>
+        <translation>Covers</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/ChangesPane.cpp" line="191"/>
+        <source>%n covers</source>
+        <extracomment>In the changes pane: the number of covers embedded in the library track</extracomment>
+        <translation>
+            <numerusform>%n cover</numerusform>
+            <numerusform>%n covers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="195"/>
+        <source>none</source>
+        <extracomment>In the changes pane: no cover is left after saving</extracomment>
+        <translation>none</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/ChangesPane.cpp" line="197"/>
+        <source>deleted</source>
+        <extracomment>In the changes pane: saving deletes every embedded cover (&quot;Clear Artworks&quot;)</extracomment>
+        <translation>deleted</translation>
+    </message>
+</context>
+<context>
+    <name>CoverFileClaims</name>
+    <message>
+        <location filename="../../mainwindow/CoverFileClaims.cpp" line="19"/>
+        <source>“%1” is the cover of “%2” by %3 in this save: the cover of “%4” by %5 was not saved.</source>
+        <extracomment>Why a cover was not saved: %1 the cover file&apos;s name, %2 and %3 the album and artist that took it in the same save, %4 and %5 the album and artist whose cover was not saved</extracomment>
+        <translation>“%1” is the cover of “%2” by %3 in this save: the cover of “%4” by %5 was not saved.</translation>
     </message>
 </context>
 <context>
@@ -244,10 +349,19 @@
 <context>
     <name>JournaledSaving</name>
     <message>
-        <location filename="../../catalogue/JournaledSaving.cpp" line="83"/>
+        <location filename="../../catalogue/JournaledSaving.cpp" line="84"/>
         <source>The undo journal %1 could not be written.</source>
         <extracomment>Why a save stopped: the undo journal could not be written to disk; %1 is its path</extracomment>
         <translation>The undo journal %1 could not be written.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryTrackLabel</name>
+    <message>
+        <location filename="../../mainwindow/LibraryTrackLabel.cpp" line="18"/>
+        <source>library track %1</source>
+        <extracomment>How a library track is named when nothing is known of it yet; %1 is its number in the media library</extracomment>
+        <translation>library track %1</translation>
     </message>
 </context>
 <context>
@@ -316,19 +430,19 @@
         <translation>Nothing is selected in the media library.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="151"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="140"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="221"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="223"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="268"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="278"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -337,13 +451,13 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="264"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="274"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="260"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="270"/>
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="31"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.
@@ -355,46 +469,65 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="281"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="292"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="283"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="294"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="286"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="297"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="288"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="299"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="353"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="364"/>
         <source>Do you want to save the paired tracks before closing?</source>
         <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
         <translation>Do you want to save the paired tracks before closing?</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="355"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="366"/>
         <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
         <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
         <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="290"/>
+        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="54"/>
+        <source>Save Anyway</source>
+        <extracomment>Button of the question before writing one song into several files: save all the same</extracomment>
+        <translation>Save Anyway</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="56"/>
+        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="301"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="99"/>
+        <source>Open Cover Folder</source>
+        <extracomment>Button of a save&apos;s result opening the folder the covers were saved into</extracomment>
+        <translation>Open Cover Folder</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="111"/>
+        <source>The folder “%1” could not be opened.</source>
+        <extracomment>Status bar text when no program could show the cover folder; %1 is its path</extracomment>
+        <translation>The folder “%1” could not be opened.</translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="68"/>
@@ -478,7 +611,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
-            <numerusform>%n tracks changed since the save and were left as they are:</numerusform>
+            <numerusform>%n track changed since the save and was left as it is:</numerusform>
             <numerusform>%n tracks changed since the save and were left as they are:</numerusform>
         </translation>
     </message>
@@ -486,7 +619,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="160"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
-            <numerusform>%n tracks changed since the undo and were left as they are:</numerusform>
+            <numerusform>%n track changed since the undo and was left as it is:</numerusform>
             <numerusform>%n tracks changed since the undo and were left as they are:</numerusform>
         </translation>
     </message>
@@ -495,7 +628,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
-            <numerusform>%n tracks could not be written:</numerusform>
+            <numerusform>%n track could not be written:</numerusform>
             <numerusform>%n tracks could not be written:</numerusform>
         </translation>
     </message>
@@ -514,100 +647,118 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="31"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="35"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="56"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="50"/>
+        <source>Open Cover Folder</source>
+        <extracomment>Status bar button after a save that wrote covers, opening their folder</extracomment>
+        <translation>Open Cover Folder</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="70"/>
         <source>Undo</source>
         <extracomment>Menu item taking back the last change when there is none to name</extracomment>
         <translation>Undo</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="59"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
         <source>Undo %1</source>
         <extracomment>Menu item taking back the last change; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
         <translation>Undo %1</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="66"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="80"/>
         <source>Redo</source>
         <extracomment>Menu item making the last undone change again when there is none to name</extracomment>
         <translation>Redo</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="69"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="83"/>
         <source>Redo %1</source>
         <extracomment>Menu item making the last undone change again; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
         <translation>Redo %1</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="87"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="101"/>
         <source>Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="91"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="105"/>
         <source>Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="94"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="108"/>
         <source>Save Artworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save Artworks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="98"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="112"/>
         <source>Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="117"/>
         <source>Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>Find</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="110"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="124"/>
         <source>Search for Selection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Search for Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="122"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="136"/>
         <source>Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="127"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="141"/>
         <source>Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="140"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="154"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="148"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="162"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="163"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="177"/>
+        <source>&amp;View</source>
+        <extracomment>Title of the View menu</extracomment>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="181"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="199"/>
+        <source>Changes</source>
+        <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
+        <translation>Changes</translation>
     </message>
 </context>
 <context>
@@ -668,6 +819,110 @@ Ends a list of library files that is too long to show; %n is the number left out
     </message>
 </context>
 <context>
+    <name>SaveReport</name>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="14"/>
+        <source>covers</source>
+        <extracomment>Stands for the embedded covers in the list of tags that could not be saved</extracomment>
+        <translation>covers</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="39"/>
+        <source>The media application did not answer in time; the file may or may not have been written.</source>
+        <extracomment>Why a library track could not be saved: the media application took too long to answer</extracomment>
+        <translation>The media application did not answer in time; the file may or may not have been written.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="41"/>
+        <source>The media application is not running or quit before it answered.</source>
+        <translation>The media application is not running or quit before it answered.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="59"/>
+        <source>None of the %n tracks could be saved.</source>
+        <extracomment>Message of the alert after a save in which no library track could be written; %n is the number of tracks</extracomment>
+        <translation>
+            <numerusform>The track could not be saved.</numerusform>
+            <numerusform>None of the %n tracks could be saved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="62"/>
+        <source>%n tracks could not be saved.</source>
+        <extracomment>Message of the alert after a save in which some library tracks could not be written</extracomment>
+        <translation>
+            <numerusform>%n track could not be saved.</numerusform>
+            <numerusform>%n tracks could not be saved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="80"/>
+        <source>… and %n more.</source>
+        <extracomment>Ends the list of reasons why tracks could not be saved when it is too long to show; %n is the number left out.</extracomment>
+        <translation>
+            <numerusform>… and %n more.</numerusform>
+            <numerusform>… and %n more.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="84"/>
+        <source>The other %n tracks were saved.</source>
+        <extracomment>After the reasons why some tracks could not be saved; %n is the number of tracks that were</extracomment>
+        <translation>
+            <numerusform>The other track was saved.</numerusform>
+            <numerusform>The other %n tracks were saved.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="87"/>
+        <source>The details name each file.</source>
+        <extracomment>Points to the list of files below the failure alert of a save</extracomment>
+        <translation>The details name each file.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="97"/>
+        <source>%1: %2</source>
+        <extracomment>A line of the details of a failed save: %1 the file, %2 why nothing was written</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="100"/>
+        <source>%1: %2 — %3</source>
+        <extracomment>A line of the details of a failed save: %1 the file, %2 the tags not written, %3 why</extracomment>
+        <translation>%1: %2 — %3</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="110"/>
+        <source>Saving was cancelled after %n tracks.</source>
+        <extracomment>Status bar text after a cancelled save; %n is the number of tracks written before it stopped</extracomment>
+        <translation>
+            <numerusform>Saving was cancelled after %n track.</numerusform>
+            <numerusform>Saving was cancelled after %n tracks.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="114"/>
+        <source>Nothing was saved: no library track is paired with the selection.</source>
+        <extracomment>Status bar text after a save that had no library track to write</extracomment>
+        <translation>Nothing was saved: no library track is paired with the selection.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SaveReport.cpp" line="118"/>
+        <source>%1 of %2 tracks saved; %3 failed.</source>
+        <extracomment>Status bar text after a save in which some tracks failed: %1 tracks saved of the %2 meant, %3 failed</extracomment>
+        <translation>%1 of %2 tracks saved; %3 failed.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SaveReport.cpp" line="121"/>
+        <source>%n tracks saved.</source>
+        <extracomment>Status bar text after a complete save; %n is the number of library tracks written</extracomment>
+        <translation>
+            <numerusform>%n track saved.</numerusform>
+            <numerusform>%n tracks saved.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SaveReversal</name>
     <message>
         <location filename="../../catalogue/SaveReversal.cpp" line="98"/>
@@ -716,6 +971,57 @@ Ends a list of library files that is too long to show; %n is the number left out
         <source>The media library refused to delete the covers.</source>
         <extracomment>Why the covers of a library track were not deleted</extracomment>
         <translation>The media library refused to delete the covers.</translation>
+    </message>
+</context>
+<context>
+    <name>SeveralIntoOneQuestion</name>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="53"/>
+        <source>%n files will all be titled “%1”, track %2.</source>
+        <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title, %2 its track number</extracomment>
+        <translation>
+            <numerusform>%n file will be titled “%1”, track %2.</numerusform>
+            <numerusform>%n files will all be titled “%1”, track %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="57"/>
+        <source>%n files will all be titled “%1”.</source>
+        <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title</extracomment>
+        <translation>
+            <numerusform>%n file will be titled “%1”.</numerusform>
+            <numerusform>%n files will all be titled “%1”.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="60"/>
+        <source>%n files will all receive the tags of “%1”.</source>
+        <extracomment>Question before a save writing one song into several files whose title is not written: %n files, %1 the song&apos;s title</extracomment>
+        <translation>
+            <numerusform>%n file will receive the tags of “%1”.</numerusform>
+            <numerusform>%n files will all receive the tags of “%1”.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="68"/>
+        <source>%n songs will each be written into several files.</source>
+        <extracomment>Question before a save writing each of several songs into more than one file; %n is the number of songs</extracomment>
+        <translation>
+            <numerusform>%n song will be written into several files.</numerusform>
+            <numerusform>%n songs will each be written into several files.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="79"/>
+        <source>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</source>
+        <extracomment>Explains the question before a save writing one song into several files</extracomment>
+        <translation>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="88"/>
+        <source>“%1”:</source>
+        <extracomment>Heading in the details of the several-into-one question: the song that several files would all become</extracomment>
+        <translation>“%1”:</translation>
     </message>
 </context>
 <context>
@@ -775,7 +1081,7 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>Track</name>
     <message>
-        <location filename="../../catalogue/Track.cpp" line="131"/>
+        <location filename="../../catalogue/Track.cpp" line="114"/>
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>The album is gone.</translation>

@@ -1,6 +1,7 @@
 #include "Track.h"
 
 #include "catalogue/Album.h"
+#include "catalogue/CoverEmbedding.h"
 #include "library/iTunesTrack.h"
 #include "preferences/Preferences.h"
 #include "store/iTunesType.h"
@@ -119,10 +120,11 @@ QList<LibraryWriteResult> Track::saveToTracks(const QList<std::shared_ptr<iTunes
 
 LibraryWriteResult Track::saveToTrack(const iTunesTrack &libraryTrack) const
 {
-    return beginSaveToTrack(libraryTrack)();
+    CoverEmbedding covers;
+    return beginSaveToTrack(libraryTrack, covers)();
 }
 
-std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack) const
+std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack, CoverEmbedding &covers) const
 {
     const std::shared_ptr<Album> album = this->album();
     if (!album) {
@@ -135,7 +137,6 @@ std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &l
     // Read once per library track, not per tag: the map is the same for all seventeen.
     const TagSavingBehaviorMap behaviors = preferences->tagSavingBehaviors();
     const bool censored = preferences->useCensoredNames();
-    const bool clearArtworks = preferences->clearArtworks();
     const std::array<std::pair<Tag, QVariant>, TrackTags::Count> values = {{
         {Tag::Name, censored ? m_censoredName : m_name},
         {Tag::Artist, m_artistName},
@@ -161,8 +162,16 @@ std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &l
         if (const auto written = writtenValue(behaviors.value(tag, TagSavingBehavior::Ignore), value))
             writes.append({TrackTags::rawValue(tag), *written});
     }
-    // A refused tag does not stop the others, but a library that no longer answers has no covers to delete.
-    return libraryTrack.beginSetValues(writes, clearArtworks);
+    // A refused tag does not stop the others, but a library that no longer answers has no covers to change.
+    if (!covers.embedsArtwork())
+        return libraryTrack.beginSetValues(writes, covers.clearsArtworks());
+    // Fetched before the request goes out, so that the library is not kept waiting for the store.
+    const CoverEmbedding::Cover cover = covers.coverFor(album);
+    return [pending = libraryTrack.beginSetValues(writes), &libraryTrack, &covers, cover] {
+        LibraryWriteResult result = pending();
+        covers.writeCovers(libraryTrack, cover, result);
+        return result;
+    };
 }
 
 void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value)

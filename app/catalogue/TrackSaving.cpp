@@ -1,5 +1,6 @@
 #include "TrackSaving.h"
 
+#include "catalogue/CoverEmbedding.h"
 #include "catalogue/Track.h"
 #include "library/iTunesTrack.h"
 
@@ -9,6 +10,7 @@ QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const std::funct
                                       const std::function<void()> &trackDone)
 {
     QList<LibraryWriteResult> results;
+    CoverEmbedding covers;
     std::function<LibraryWriteResult()> inFlight;
     const auto finishInFlight = [&] {
         if (!inFlight)
@@ -20,7 +22,7 @@ QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const std::funct
     for (const auto &[track, libraryTrack] : pairs) {
         if (cancelled && cancelled())
             break;
-        auto next = track->beginSaveToTrack(*libraryTrack);
+        auto next = track->beginSaveToTrack(*libraryTrack, covers);
         finishInFlight();
         inFlight = std::move(next);
     }

@@ -50,8 +50,11 @@ const CoverEmbedding::Cover &CoverEmbedding::coverFor(const std::shared_ptr<Albu
         return found->second;
     Cover cover;
     ErrorPtr error;
-    const QImage image = album->artwork()->optimalImage()->image(&error);
-    if (image.isNull()) {
+    const QImage image = album->artwork() ? album->artwork()->optimalImage()->image(&error) : QImage();
+    if (!album->artwork()) {
+        //: Why no cover was put into a library track's file
+        cover.failure = tr("The album has no cover.");
+    } else if (image.isNull()) {
         //: Why no cover was put into a library track's file; %1: the reason
         cover.failure = tr("The album's cover could not be fetched: %1")
                             .arg(error ? error->localizedDescription() : tr("it is no image."));

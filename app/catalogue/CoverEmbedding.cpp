@@ -56,8 +56,7 @@ const CoverEmbedding::Cover &CoverEmbedding::coverFor(const std::shared_ptr<Albu
         cover.failure = tr("The album has no cover.");
     } else if (image.isNull()) {
         //: Why no cover was put into a library track's file; %1: the reason
-        cover.failure = tr("The album's cover could not be fetched: %1")
-                            .arg(error ? error->localizedDescription() : tr("it is no image."));
+        cover.failure = tr("The album's cover could not be fetched: %1").arg(error->localizedDescription());
     } else {
         cover.artwork = encoded(image, m_largestSize);
     }

@@ -659,7 +659,7 @@ const QList<Format> &formats()
             return oggFlac;
         }(),
         xiphFormat<TagLib::Ogg::Speex::File>("Speex", {"spx", "oga", "ogg"}),
-        xiphFormat<TagLib::Ogg::Opus::File>("Opus", {"opus"}),
+        xiphFormat<TagLib::Ogg::Opus::File>("Opus", {"opus", "ogg", "oga"}),
         riffFormat<TagLib::RIFF::AIFF::File>("AIFF", {"aiff", "aif", "aifc"}, [](TagLib::File *file) {
             auto *aiff = as<TagLib::RIFF::AIFF::File>(file);
             return aiff->save(id3v2Version(aiff->hasID3v2Tag() ? aiff->tag() : nullptr));

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "ScriptingProtocol.h"
+#include "catalogue/CoverEmbedding.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
@@ -24,6 +25,10 @@ struct PlannedTrack
     std::optional<TrackSavePlan> writes;
     //! The written values by code.
     QVariantMap after;
+    //! The covers the save leaves, when it changes them.
+    std::optional<EmbeddedArtworkList> artworksAfter;
+    //! Why the album's cover could not be embedded.
+    QString coverFailure;
     //! In the journal, or gone from the library (the write is refused, nothing to take back).
     bool sendable = false;
 };
@@ -34,6 +39,7 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal,
                     const std::function<bool()> &cancelled, const std::function<void()> &trackDone)
 {
     Outcome outcome;
+    CoverEmbedding covers;
     qsizetype batchSize = FirstBatch;
     for (qsizetype first = 0; first < pairs.size(); first += batchSize, batchSize = std::min(batchSize * 2, LargestBatch)) {
         if (cancelled && cancelled())
@@ -43,7 +49,7 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal,
         QStringList specifiers;
         QStringList codes{ScriptingProtocol::LocationCode};
         for (const auto &[track, libraryTrack] : batch) {
-            PlannedTrack plan{TrackSavePlan::of(*track), {}, false};
+            PlannedTrack plan{TrackSavePlan::of(*track), {}, std::nullopt, {}, false};
             if (plan.writes) {
                 for (const auto &[name, value] : plan.writes->writes()) {
                     const QString code = iTunesTrack::propertyCode(name);
@@ -70,11 +76,23 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal,
                                      {}, plan.after, std::nullopt, std::nullopt};
             for (auto it = plan.after.cbegin(); it != plan.after.cend(); ++it)
                 entry.before.insert(it.key(), values->value(it.key()));
-            if (plan.writes->clearArtworks) {
-                entry.artworksBefore = connection.getArtworks(ScriptingProtocol::artworksSpecifier(entry.persistentId));
-                if (!entry.artworksBefore)
+            if (covers.mayChangeCovers()) {
+                const std::optional<EmbeddedArtworkList> current =
+                    connection.getArtworks(ScriptingProtocol::artworksSpecifier(entry.persistentId));
+                if (!current)
                     continue;
-                entry.artworksAfter = EmbeddedArtworkList();
+                std::optional<EmbeddedArtwork> ours;
+                if (covers.embedsArtwork()) {
+                    const CoverEmbedding::Cover &cover = covers.coverFor(batch.at(i).first->album());
+                    ours = cover.artwork;
+                    if (!ours)
+                        plan.coverFailure = cover.failure;
+                }
+                plan.artworksAfter = CoverEmbedding::coversAfterSave(*current, ours, covers.clearsArtworks());
+                if (plan.artworksAfter) {
+                    entry.artworksBefore = current;
+                    entry.artworksAfter = plan.artworksAfter;
+                }
             }
             plan.sendable = true;
             entries.append(entry);
@@ -91,12 +109,23 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal,
                 const auto &[track, libraryTrack] = batch.at(i);
                 const PlannedTrack &plan = planned.at(i);
                 if (!plan.writes)
-                    return track->beginSaveToTrack(*libraryTrack);
+                    return track->beginSaveToTrack(*libraryTrack, covers);
                 // Not in the journal for want of an answer: writing it could not be taken back.
                 if (!plan.sendable) {
                     return [id = libraryTrack->persistentId()] { return LibraryWriteResult{id, false, {}}; };
                 }
-                return libraryTrack->beginSetValues(plan.writes->writes(), plan.writes->clearArtworks);
+                // The covers follow once the tags are answered, exactly as journaled.
+                return [pending = libraryTrack->beginSetValues(plan.writes->writes()), libraryTrack = libraryTrack,
+                        after = plan.artworksAfter, failure = plan.coverFailure] {
+                    LibraryWriteResult result = pending();
+                    if (!result.answered)
+                        return result;
+                    if (!failure.isEmpty())
+                        result.refused.insert(iTunesTrack::ArtworksName, failure);
+                    if (after)
+                        CoverEmbedding::noteCoversWritten(libraryTrack->setArtworks(*after), result);
+                    return result;
+                };
             },
             cancelled, trackDone);
         if (cancelled && cancelled())

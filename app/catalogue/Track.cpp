@@ -1,6 +1,7 @@
 #include "Track.h"
 
 #include "catalogue/Album.h"
+#include "catalogue/CoverEmbedding.h"
 #include "catalogue/TrackSavePlan.h"
 #include "library/iTunesTrack.h"
 #include "preferences/Preferences.h"
@@ -102,10 +103,11 @@ QList<LibraryWriteResult> Track::saveToTracks(const QList<std::shared_ptr<iTunes
 
 LibraryWriteResult Track::saveToTrack(const iTunesTrack &libraryTrack) const
 {
-    return beginSaveToTrack(libraryTrack)();
+    CoverEmbedding covers;
+    return beginSaveToTrack(libraryTrack, covers)();
 }
 
-std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack) const
+std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack, CoverEmbedding &covers) const
 {
     const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*this);
     if (!plan) {
@@ -114,8 +116,16 @@ std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &l
         unwritten.refused.insert(TrackTags::rawValue(Tag::AlbumName), QCoreApplication::translate("Track", "The album is gone."));
         return [unwritten] { return unwritten; };
     }
-    // A refused tag does not stop the others, but a library that no longer answers has no covers to delete.
-    return libraryTrack.beginSetValues(plan->writes(), plan->clearArtworks);
+    // A refused tag does not stop the others, but a library that no longer answers has no covers to change.
+    if (!covers.embedsArtwork())
+        return libraryTrack.beginSetValues(plan->writes(), plan->clearArtworks);
+    // Fetched before the request goes out, so that the library is not kept waiting for the store.
+    const CoverEmbedding::Cover cover = covers.coverFor(album());
+    return [pending = libraryTrack.beginSetValues(plan->writes()), &libraryTrack, &covers, cover] {
+        LibraryWriteResult result = pending();
+        covers.writeCovers(libraryTrack, cover, result);
+        return result;
+    };
 }
 
 void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value)

@@ -15,6 +15,7 @@
 #include <utility>
 
 class Album;
+class CoverEmbedding;
 class iTunesTrack;
 
 //! A song of the store catalogue, with the library tracks paired with it.
@@ -66,15 +67,18 @@ public:
     QList<LibraryWriteResult> save() const;
     QList<LibraryWriteResult> saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const;
     //! Writes the seventeen tags by their saving behaviours in one request,
-    //! then deletes the library track's covers when "Clear Artworks" is on
-    //! and the tags were answered. A tag the library refuses does not stop
-    //! the others. Writes nothing when the album is gone, since two of the
-    //! tags are the album's.
+    //! then, once the tags were answered, changes the library track's covers
+    //! as "Clear Artworks" and "Embed Artwork" say (CoverEmbedding). A tag
+    //! the library refuses does not stop the others. Writes nothing when the
+    //! album is gone, since two of the tags are the album's.
     LibraryWriteResult saveToTrack(const iTunesTrack &libraryTrack) const;
     //! saveToTrack() in two steps: the tags' request goes out now; the
-    //! returned call waits for its answer and deletes the covers. So the next
+    //! returned call waits for its answer and writes the covers. So the next
     //! track's request can be on its way while the library writes this one.
-    std::function<LibraryWriteResult()> beginSaveToTrack(const iTunesTrack &libraryTrack) const;
+    //!  covers, kept by the caller for the whole save, shares the albums'
+    //! covers between tracks; the returned call must be made while it and
+    //!  libraryTrack exist.
+    std::function<LibraryWriteResult()> beginSaveToTrack(const iTunesTrack &libraryTrack, CoverEmbedding &covers) const;
     //! Writes one tag by its saving behaviour; an invalid \a value is none.
     static void saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value);
     //! Whether every paired library track already carries the store's

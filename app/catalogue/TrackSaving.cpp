@@ -1,5 +1,6 @@
 #include "TrackSaving.h"
 
+#include "catalogue/CoverEmbedding.h"
 #include "catalogue/Track.h"
 #include "library/iTunesTrack.h"
 
@@ -8,9 +9,10 @@ namespace TrackSaving {
 QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const std::function<bool()> &cancelled,
                                       const std::function<void()> &trackDone)
 {
+    CoverEmbedding covers;
     return writeInOrder(
-        pairs.size(), [&pairs](qsizetype i) { return pairs.at(i).first->beginSaveToTrack(*pairs.at(i).second); }, cancelled,
-        trackDone);
+        pairs.size(), [&pairs, &covers](qsizetype i) { return pairs.at(i).first->beginSaveToTrack(*pairs.at(i).second, covers); },
+        cancelled, trackDone);
 }
 
 QList<LibraryWriteResult> writeInOrder(qsizetype count, const BeginWrite &begin, const std::function<bool()> &cancelled,

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -60,6 +62,34 @@ GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget *pare
                                                  &Preferences::useLowResolutionArtworkChanged);
     for (QCheckBox *button : {m_overwriteExistingFiles, m_clearArtworks, m_useLowResolutionArtwork})
         artworkLayout->addWidget(button);
+
+    //: Check box in the general preferences: whether saving puts the album's cover into each track's file
+    m_embedArtwork = addSettingButton(tr("Embed Artwork"), &Preferences::embedArtwork, &Preferences::setEmbedArtwork,
+                                      &Preferences::embedArtworkChanged);
+    artworkLayout->addWidget(m_embedArtwork);
+    auto *sizeLayout = new QHBoxLayout;
+    // Indented like Keep Saved Albums: the size only means something under the box above.
+    sizeLayout->addSpacing(style()->pixelMetric(QStyle::PM_IndicatorWidth)
+                           + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    //: Label in front of the largest width and height of a cover that saving puts into the files
+    auto *sizeLabel = new QLabel(tr("Largest size:"), artworkGroup);
+    m_largestEmbeddedArtworkSize = new QSpinBox(artworkGroup);
+    m_largestEmbeddedArtworkSize->setRange(int(Preferences::MinimumEmbeddedArtworkSize),
+                                           int(Preferences::MaximumEmbeddedArtworkSize));
+    m_largestEmbeddedArtworkSize->setSingleStep(100);
+    sizeLabel->setBuddy(m_largestEmbeddedArtworkSize);
+    m_largestEmbeddedArtworkHeight = new QLabel(artworkGroup);
+    sizeLayout->addWidget(sizeLabel);
+    sizeLayout->addWidget(m_largestEmbeddedArtworkSize);
+    sizeLayout->addWidget(m_largestEmbeddedArtworkHeight);
+    sizeLayout->addStretch(1);
+    artworkLayout->addLayout(sizeLayout);
+    connect(m_largestEmbeddedArtworkSize, &QSpinBox::valueChanged, m_preferences,
+            &Preferences::setLargestEmbeddedArtworkSize);
+    connect(m_preferences, &Preferences::largestEmbeddedArtworkSizeChanged, this,
+            &GeneralPreferencesViewController::updateLargestEmbeddedArtworkSize);
+    connect(m_preferences, &Preferences::embedArtworkChanged, this,
+            &GeneralPreferencesViewController::updateLargestEmbeddedArtworkSize);
 
     //: Title of the group of settings about what the main window keeps and shows in the general preferences
     auto *windowGroup = new QGroupBox(tr("Search and Saving"), this);
@@ -191,10 +221,22 @@ void GeneralPreferencesViewController::updateKeepSavedAlbumsEnabled()
     m_keepSavedAlbums->setEnabled(m_preferences->removeSavedItems());
 }
 
+void GeneralPreferencesViewController::updateLargestEmbeddedArtworkSize()
+{
+    const QSignalBlocker blocker(m_largestEmbeddedArtworkSize);
+    const int size = int(m_preferences->largestEmbeddedArtworkSize());
+    m_largestEmbeddedArtworkSize->setValue(size);
+    m_largestEmbeddedArtworkSize->setEnabled(m_preferences->embedArtwork());
+    //: After the largest size of an embedded cover: the largest height, the same as the width before it
+    m_largestEmbeddedArtworkHeight->setText(tr("× %1 pixels").arg(size));
+    m_largestEmbeddedArtworkHeight->setEnabled(m_preferences->embedArtwork());
+}
+
 void GeneralPreferencesViewController::updateFromPreferences()
 {
     for (const auto &refresh : std::as_const(m_refreshers))
         refresh();
     updateArtworkPath();
     updateKeepSavedAlbumsEnabled();
+    updateLargestEmbeddedArtworkSize();
 }

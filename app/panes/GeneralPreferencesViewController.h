@@ -12,7 +12,9 @@
 class Preferences;
 class QCheckBox;
 class QLineEdit;
+class QLabel;
 class QPushButton;
+class QSpinBox;
 
 //! The pane of the artwork files and of what the window keeps and shows.
 //!
@@ -46,6 +48,9 @@ public:
     QPushButton *chooseArtworkButton() const { return m_chooseArtwork; }
     QCheckBox *overwriteExistingFilesButton() const { return m_overwriteExistingFiles; }
     QCheckBox *clearArtworksButton() const { return m_clearArtworks; }
+    QCheckBox *embedArtworkButton() const { return m_embedArtwork; }
+    //! The largest width and height of an embedded cover; enabled while embedding is on.
+    QSpinBox *largestEmbeddedArtworkSizeField() const { return m_largestEmbeddedArtworkSize; }
     QCheckBox *useLowResolutionArtworkButton() const { return m_useLowResolutionArtwork; }
     QCheckBox *keepSearchResultsButton() const { return m_keepSearchResults; }
     QCheckBox *removeSavedItemsButton() const { return m_removeSavedItems; }
@@ -75,6 +80,7 @@ private:
     void folderChosen(const std::optional<QUrl> &folder);
     void updateArtworkPath();
     void updateKeepSavedAlbumsEnabled();
+    void updateLargestEmbeddedArtworkSize();
     void updateFromPreferences();
 
     Preferences *const m_preferences;
@@ -84,6 +90,9 @@ private:
     QPushButton *m_chooseArtwork = nullptr;
     QCheckBox *m_overwriteExistingFiles = nullptr;
     QCheckBox *m_clearArtworks = nullptr;
+    QCheckBox *m_embedArtwork = nullptr;
+    QSpinBox *m_largestEmbeddedArtworkSize = nullptr;
+    QLabel *m_largestEmbeddedArtworkHeight = nullptr;
     QCheckBox *m_useLowResolutionArtwork = nullptr;
     QCheckBox *m_keepSearchResults = nullptr;
     QCheckBox *m_removeSavedItems = nullptr;

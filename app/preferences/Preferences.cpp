@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -78,6 +79,8 @@ void Preferences::initializeDefaultValues()
         {Keys::CaseSensitive, true},
         {Keys::ClearArtworks, false},
         {Keys::ShowsChangesPane, false},
+        {Keys::EmbedArtwork, false},
+        {Keys::LargestEmbeddedArtworkSize, 1000},
     });
     if (m_store.dictionaryForKey(Keys::TagSavingBehaviors))
         return;
@@ -193,6 +196,24 @@ void Preferences::setClearArtworks(bool value)
 {
     m_store.setBool(Keys::ClearArtworks, value);
     Q_EMIT clearArtworksChanged(value);
+}
+
+bool Preferences::embedArtwork() const { return m_store.boolForKey(Keys::EmbedArtwork); }
+void Preferences::setEmbedArtwork(bool value)
+{
+    m_store.setBool(Keys::EmbedArtwork, value);
+    Q_EMIT embedArtworkChanged(value);
+}
+
+qint64 Preferences::largestEmbeddedArtworkSize() const
+{
+    return std::clamp(m_store.integerForKey(Keys::LargestEmbeddedArtworkSize), MinimumEmbeddedArtworkSize,
+                      MaximumEmbeddedArtworkSize);
+}
+void Preferences::setLargestEmbeddedArtworkSize(qint64 value)
+{
+    m_store.setInteger(Keys::LargestEmbeddedArtworkSize, value);
+    Q_EMIT largestEmbeddedArtworkSizeChanged(value);
 }
 
 TagSavingBehaviorMap Preferences::tagSavingBehaviors() const

@@ -37,6 +37,8 @@ class Preferences final : public QObject
     Q_PROPERTY(bool caseSensitive READ caseSensitive WRITE setCaseSensitive NOTIFY caseSensitiveChanged)
     Q_PROPERTY(bool clearArtworks READ clearArtworks WRITE setClearArtworks NOTIFY clearArtworksChanged)
     Q_PROPERTY(bool showsChangesPane READ showsChangesPane WRITE setShowsChangesPane NOTIFY showsChangesPaneChanged)
+    Q_PROPERTY(bool embedArtwork READ embedArtwork WRITE setEmbedArtwork NOTIFY embedArtworkChanged)
+    Q_PROPERTY(qint64 largestEmbeddedArtworkSize READ largestEmbeddedArtworkSize WRITE setLargestEmbeddedArtworkSize NOTIFY largestEmbeddedArtworkSizeChanged)
     Q_PROPERTY(QString storeHost READ storeHost WRITE setStoreHost NOTIFY storeHostChanged)
     Q_PROPERTY(QString storeTrustedCertificates READ storeTrustedCertificates WRITE setStoreTrustedCertificates NOTIFY storeTrustedCertificatesChanged)
 
@@ -57,6 +59,8 @@ public:
         static inline const QString CaseSensitive = QStringLiteral("Case Sensitive");
         static inline const QString ClearArtworks = QStringLiteral("Clear Artworks");
         static inline const QString ShowsChangesPane = QStringLiteral("Show Changes Pane");
+        static inline const QString EmbedArtwork = QStringLiteral("Embed Artwork");
+        static inline const QString LargestEmbeddedArtworkSize = QStringLiteral("Largest Embedded Artwork Size");
         static inline const QString TagSavingBehaviors = QStringLiteral("Tag Saving Behaviors");
         static inline const QString StoreHost = QStringLiteral("Store Host");
         static inline const QString StoreTrustedCertificates = QStringLiteral("Store Trusted Certificates");
@@ -115,6 +119,16 @@ public:
     //! Whether the main window shows what a save would change.
     bool showsChangesPane() const;
     void setShowsChangesPane(bool value);
+    //! Whether saving puts the album's cover into each track's file.
+    bool embedArtwork() const;
+    void setEmbedArtwork(bool value);
+    //! The largest width and height of an embedded cover, in pixels; a
+    //! stored value outside the range reads as its nearest end.
+    qint64 largestEmbeddedArtworkSize() const;
+    void setLargestEmbeddedArtworkSize(qint64 value);
+    //! When changing these, also update the size field of the general pane.
+    static constexpr qint64 MinimumEmbeddedArtworkSize = 100;
+    static constexpr qint64 MaximumEmbeddedArtworkSize = 3000;
 
     //! One behaviour for every tag. A tag that the stored map lacks, or holds
     //! with an unknown behaviour, reads as Ignore: saving never writes a
@@ -150,6 +164,8 @@ Q_SIGNALS:
     void caseSensitiveChanged(bool value);
     void clearArtworksChanged(bool value);
     void showsChangesPaneChanged(bool value);
+    void embedArtworkChanged(bool value);
+    void largestEmbeddedArtworkSizeChanged(qint64 value);
     void storeHostChanged(const QString &value);
     void storeTrustedCertificatesChanged(const QString &value);
 

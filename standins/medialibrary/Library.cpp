@@ -55,7 +55,7 @@ void Library::rescan()
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relativePath = root.relativeFilePath(path);
-        if (TrackFile::formatForPath(path) && !relativePath.startsWith(TrackFile::CopiesFolder + QLatin1Char('/')))
+        if (TrackFile::isTrackPath(path) && !relativePath.startsWith(TrackFile::CopiesFolder + QLatin1Char('/')))
             relativePaths.append(relativePath);
     }
     // Sorted, so that the rare hash collision is resolved the same way each run.

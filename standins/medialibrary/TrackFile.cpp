@@ -10,20 +10,30 @@
 #include <QScopeGuard>
 #include <QRegularExpression>
 
+#include <taglib/aifffile.h>
+#include <taglib/apefile.h>
+#include <taglib/apetag.h>
+#include <taglib/asffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
+#include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
 #include <taglib/opusfile.h>
+#include <taglib/speexfile.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -141,23 +151,6 @@ void writePair(PropertyMap &properties, const PairKeys &keys, const NumberPair &
     }
 }
 
-std::unique_ptr<TagLib::File> openFile(TrackFile::Format format, TagLib::IOStream *stream)
-{
-    switch (format) {
-    case TrackFile::Format::Mp3:
-        return std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance());
-    case TrackFile::Format::Mp4:
-        return std::make_unique<TagLib::MP4::File>(stream);
-    case TrackFile::Format::Flac:
-        return std::make_unique<TagLib::FLAC::File>(stream, TagLib::ID3v2::FrameFactory::instance());
-    case TrackFile::Format::OggVorbis:
-        return std::make_unique<TagLib::Ogg::Vorbis::File>(stream);
-    case TrackFile::Format::Opus:
-        return std::make_unique<TagLib::Ogg::Opus::File>(stream);
-    }
-    return nullptr;
-}
-
 // TagLib accepts some files with no audio in them (an MP3 is searched for a
 // frame); a sample rate shows that audio was found.
 bool isAudio(const TagLib::File *file)
@@ -165,28 +158,132 @@ bool isAudio(const TagLib::File *file)
     return file && file->isValid() && file->audioProperties() && file->audioProperties()->sampleRate() > 0;
 }
 
-TagLib::Ogg::XiphComment *xiphComment(TagLib::File *file, TrackFile::Format format)
+template<typename File>
+File *as(TagLib::File *file)
 {
-    switch (format) {
-    case TrackFile::Format::Flac: {
-        auto *flac = static_cast<TagLib::FLAC::File *>(file);
-        return flac->hasXiphComment() ? flac->xiphComment() : nullptr;
+    return static_cast<File *>(file);
+}
+
+QByteArray fromByteVector(const TagLib::ByteVector &bytes)
+{
+    return QByteArray(bytes.data(), int(bytes.size()));
+}
+
+TagLib::ByteVector toByteVector(const QByteArray &bytes)
+{
+    return TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+// The ID3v2 version that a write keeps: readers tell 2.3 from 2.4 (some
+// read only 2.3). TagLib writes 2.3 and 2.4; a 2.2 tag becomes 2.3, which
+// every reader of 2.2 reads too, and a file without one gets 2.4.
+TagLib::ID3v2::Version id3v2Version(const TagLib::ID3v2::Tag *tag)
+{
+    return tag && tag->header()->majorVersion() < 4 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4;
+}
+
+// Covers by the kind of tag that holds them; the formats below combine these.
+
+EmbeddedArtworkList id3v2Covers(const TagLib::ID3v2::Tag *tag)
+{
+    EmbeddedArtworkList covers;
+    if (!tag)
+        return covers;
+    for (const TagLib::ID3v2::Frame *frame : tag->frameList("APIC")) {
+        if (const auto *picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame *>(frame))
+            covers.append({fromTagLib(picture->mimeType()), fromTagLib(picture->description()), uint(picture->type()),
+                           fromByteVector(picture->picture())});
     }
-    case TrackFile::Format::OggVorbis:
-        return static_cast<TagLib::Ogg::Vorbis::File *>(file)->tag();
-    case TrackFile::Format::Opus:
-        return static_cast<TagLib::Ogg::Opus::File *>(file)->tag();
-    case TrackFile::Format::Mp3:
-    case TrackFile::Format::Mp4:
-        break;
-    }
-    return nullptr;
+    return covers;
+}
+
+void removeId3v2Covers(TagLib::ID3v2::Tag *tag)
+{
+    if (tag)
+        tag->removeFrames("APIC");
+}
+
+bool addId3v2Cover(TagLib::ID3v2::Tag *tag, const EmbeddedArtwork &cover)
+{
+    auto *frame = new TagLib::ID3v2::AttachedPictureFrame;
+    frame->setMimeType(toTagLib(cover.mimeType));
+    frame->setDescription(toTagLib(cover.description));
+    frame->setType(TagLib::ID3v2::AttachedPictureFrame::Type(cover.pictureType));
+    frame->setPicture(toByteVector(cover.data));
+    tag->addFrame(frame);
+    return true;
+}
+
+// ID3v2 keeps the tag's size in 28 bits.
+std::optional<QString> id3v2Limit(const TagLib::ID3v2::Tag *tag)
+{
+    constexpr unsigned int TagLimit = 0x0FFFFFFF;
+    if (tag && tag->render(id3v2Version(tag)).size() > TagLimit + TagLib::ID3v2::Header::size())
+        return TrackFile::tr("An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.").arg(TagLimit);
+    return std::nullopt;
 }
 
 EmbeddedArtwork fromPicture(const TagLib::FLAC::Picture &picture)
 {
     return {fromTagLib(picture.mimeType()), fromTagLib(picture.description()), uint(picture.type()),
-            QByteArray(picture.data().data(), int(picture.data().size()))};
+            fromByteVector(picture.data())};
+}
+
+TagLib::FLAC::Picture *toPicture(const EmbeddedArtwork &cover)
+{
+    auto *picture = new TagLib::FLAC::Picture;
+    picture->setType(TagLib::FLAC::Picture::Type(cover.pictureType));
+    picture->setMimeType(toTagLib(cover.mimeType));
+    picture->setDescription(toTagLib(cover.description));
+    picture->setData(toByteVector(cover.data));
+    return picture;
+}
+
+EmbeddedArtworkList xiphCovers(TagLib::Ogg::XiphComment *comment)
+{
+    EmbeddedArtworkList covers;
+    if (comment) {
+        for (const TagLib::FLAC::Picture *picture : comment->pictureList())
+            covers.append(fromPicture(*picture));
+    }
+    return covers;
+}
+
+void removeXiphCovers(TagLib::Ogg::XiphComment *comment)
+{
+    if (comment)
+        comment->removeAllPictures();
+}
+
+bool addXiphCover(TagLib::Ogg::XiphComment *comment, const EmbeddedArtwork &cover)
+{
+    comment->addPicture(toPicture(cover));
+    return true;
+}
+
+// FLAC keeps a metadata block's length in 24 bits; TagLib would cut a longer
+// one short and leave a file that no longer decodes. Ogg FLAC keeps its
+// comment, covers included, in such a block too.
+constexpr unsigned int FlacBlockLimit = 0xFFFFFF;
+
+std::optional<QString> flacCommentLimit(TagLib::Ogg::XiphComment *comment)
+{
+    if (comment && comment->render(false).size() > FlacBlockLimit)
+        return TrackFile::tr("A FLAC file's comment block holds at most %1 bytes (16 MiB), all its fields together.")
+            .arg(FlacBlockLimit);
+    return std::nullopt;
+}
+
+std::optional<QString> flacLimit(TagLib::File *file)
+{
+    auto *flac = as<TagLib::FLAC::File>(file);
+    if (std::optional<QString> exceeded = flacCommentLimit(flac->xiphComment(true)))
+        return exceeded;
+    for (const TagLib::FLAC::Picture *picture : flac->pictureList()) {
+        if (picture->render().size() > FlacBlockLimit)
+            return TrackFile::tr("A FLAC file's cover holds at most %1 bytes (16 MiB).").arg(FlacBlockLimit);
+    }
+    return std::nullopt;
 }
 
 QString mp4MimeType(TagLib::MP4::CoverArt::Format format)
@@ -220,104 +317,379 @@ TagLib::MP4::CoverArt::Format mp4Format(const QString &mimeType)
 }
 
 // MP4 keeps neither a description nor a picture type: its covers read as front covers.
-EmbeddedArtworkList coversOf(TagLib::File *file, TrackFile::Format format)
+EmbeddedArtworkList mp4Covers(TagLib::File *file)
 {
     EmbeddedArtworkList covers;
-    if (format == TrackFile::Format::Mp3) {
-        auto *mpeg = static_cast<TagLib::MPEG::File *>(file);
-        if (mpeg->hasID3v2Tag()) {
-            for (const TagLib::ID3v2::Frame *frame : mpeg->ID3v2Tag()->frameList("APIC")) {
-                const auto *picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame *>(frame);
-                if (!picture)
-                    continue;
-                covers.append({fromTagLib(picture->mimeType()), fromTagLib(picture->description()), uint(picture->type()),
-                               QByteArray(picture->picture().data(), int(picture->picture().size()))});
-            }
-        }
-    } else if (format == TrackFile::Format::Mp4) {
-        TagLib::MP4::Tag *tag = static_cast<TagLib::MP4::File *>(file)->tag();
-        if (tag->contains("covr")) {
-            for (const TagLib::MP4::CoverArt &art : tag->item("covr").toCoverArtList())
-                covers.append({mp4MimeType(art.format()), QString(), 3, QByteArray(art.data().data(), int(art.data().size()))});
-        }
-    } else if (format == TrackFile::Format::Flac) {
-        for (const TagLib::FLAC::Picture *picture : static_cast<TagLib::FLAC::File *>(file)->pictureList())
-            covers.append(fromPicture(*picture));
-    }
-    if (TagLib::Ogg::XiphComment *comment = xiphComment(file, format)) {
-        for (const TagLib::FLAC::Picture *picture : comment->pictureList())
-            covers.append(fromPicture(*picture));
+    TagLib::MP4::Tag *tag = as<TagLib::MP4::File>(file)->tag();
+    if (tag->contains("covr")) {
+        for (const TagLib::MP4::CoverArt &art : tag->item("covr").toCoverArtList())
+            covers.append({mp4MimeType(art.format()), QString(), 3, fromByteVector(art.data())});
     }
     return covers;
 }
 
-int coverCount(TagLib::File *file, TrackFile::Format format)
+bool addMp4Cover(TagLib::File *file, const EmbeddedArtwork &cover)
 {
-    return int(coversOf(file, format).size());
+    TagLib::MP4::Tag *tag = as<TagLib::MP4::File>(file)->tag();
+    TagLib::MP4::CoverArtList covers;
+    if (tag->contains("covr"))
+        covers = tag->item("covr").toCoverArtList();
+    covers.append(TagLib::MP4::CoverArt(mp4Format(cover.mimeType), toByteVector(cover.data)));
+    tag->setItem("covr", TagLib::MP4::Item(covers));
+    return true;
 }
 
-void removeCovers(TagLib::File *file, TrackFile::Format format)
+// APE tags keep a cover as a binary item named for its picture type, holding
+// the description, a zero byte and the image; there is one item per type,
+// the items read in the order of their names, and no MIME type.
+const std::array<const char *, 21> &apeCoverKeys()
 {
-    if (format == TrackFile::Format::Mp3) {
-        auto *mpeg = static_cast<TagLib::MPEG::File *>(file);
-        if (mpeg->hasID3v2Tag())
-            mpeg->ID3v2Tag()->removeFrames("APIC");
-    } else if (format == TrackFile::Format::Mp4) {
-        static_cast<TagLib::MP4::File *>(file)->tag()->removeItem("covr");
-    } else if (format == TrackFile::Format::Flac) {
-        static_cast<TagLib::FLAC::File *>(file)->removePictures();
-    }
-    if (TagLib::Ogg::XiphComment *comment = xiphComment(file, format))
-        comment->removeAllPictures();
+    static const std::array<const char *, 21> keys{
+        "COVER ART (OTHER)", "COVER ART (PNG ICON)", "COVER ART (ICON)", "COVER ART (FRONT)",
+        "COVER ART (BACK)", "COVER ART (LEAFLET)", "COVER ART (MEDIA)", "COVER ART (LEAD ARTIST)",
+        "COVER ART (ARTIST)", "COVER ART (CONDUCTOR)", "COVER ART (BAND)", "COVER ART (COMPOSER)",
+        "COVER ART (LYRICIST)", "COVER ART (RECORDING LOCATION)", "COVER ART (DURING RECORDING)",
+        "COVER ART (DURING PERFORMANCE)", "COVER ART (VIDEO CAPTURE)", "COVER ART (FISH)",
+        "COVER ART (ILLUSTRATION)", "COVER ART (BAND LOGOTYPE)", "COVER ART (PUBLISHER LOGOTYPE)",
+    };
+    return keys;
 }
 
-void addCover(TagLib::File *file, TrackFile::Format format, const EmbeddedArtwork &cover)
+QString imageMimeType(const QByteArray &image)
 {
-    const TagLib::ByteVector data(cover.data.constData(), static_cast<unsigned int>(cover.data.size()));
-    const String mimeType = toTagLib(cover.mimeType);
-    const String description = toTagLib(cover.description);
-    switch (format) {
-    case TrackFile::Format::Mp3: {
-        auto *frame = new TagLib::ID3v2::AttachedPictureFrame;
-        frame->setMimeType(mimeType);
-        frame->setDescription(description);
-        frame->setType(TagLib::ID3v2::AttachedPictureFrame::Type(cover.pictureType));
-        frame->setPicture(data);
-        static_cast<TagLib::MPEG::File *>(file)->ID3v2Tag(true)->addFrame(frame);
+    if (image.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral("image/jpeg");
+    if (image.startsWith("\x89PNG\r\n\x1A\n"))
+        return QStringLiteral("image/png");
+    if (image.startsWith("GIF8"))
+        return QStringLiteral("image/gif");
+    if (image.startsWith("BM"))
+        return QStringLiteral("image/bmp");
+    return QString();
+}
+
+EmbeddedArtworkList apeCovers(const TagLib::APE::Tag *tag)
+{
+    EmbeddedArtworkList covers;
+    if (!tag)
+        return covers;
+    const TagLib::APE::ItemListMap &items = tag->itemListMap();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        const auto *key = std::find(apeCoverKeys().begin(), apeCoverKeys().end(), it->first.upper());
+        if (key == apeCoverKeys().end() || it->second.type() != TagLib::APE::Item::Binary)
+            continue;
+        const QByteArray value = fromByteVector(it->second.binaryData());
+        const qsizetype end = value.indexOf('\0');
+        const QByteArray image = end < 0 ? value : value.mid(end + 1);
+        covers.append({imageMimeType(image), end < 0 ? QString() : QString::fromUtf8(value.left(end)),
+                       uint(key - apeCoverKeys().begin()), image});
+    }
+    return covers;
+}
+
+void removeApeCovers(TagLib::APE::Tag *tag)
+{
+    if (!tag)
         return;
+    for (const char *key : apeCoverKeys())
+        tag->removeItem(key);
+}
+
+bool addApeCover(TagLib::APE::Tag *tag, const EmbeddedArtwork &cover)
+{
+    if (cover.pictureType >= apeCoverKeys().size() || tag->itemListMap().contains(apeCoverKeys()[cover.pictureType]))
+        return false;
+    const char *key = apeCoverKeys()[cover.pictureType];
+    tag->setItem(key, TagLib::APE::Item(key, toByteVector(cover.description.toUtf8() + '\0' + cover.data), true));
+    return true;
+}
+
+const TagLib::String AsfPictureKey = "WM/Picture";
+
+EmbeddedArtworkList asfCovers(TagLib::File *file)
+{
+    EmbeddedArtworkList covers;
+    for (const TagLib::ASF::Attribute &attribute : as<TagLib::ASF::File>(file)->tag()->attribute(AsfPictureKey)) {
+        const TagLib::ASF::Picture picture = attribute.toPicture();
+        if (picture.isValid())
+            covers.append({fromTagLib(picture.mimeType()), fromTagLib(picture.description()), uint(picture.type()),
+                           fromByteVector(picture.picture())});
     }
-    case TrackFile::Format::Mp4: {
-        TagLib::MP4::Tag *tag = static_cast<TagLib::MP4::File *>(file)->tag();
-        TagLib::MP4::CoverArtList covers;
-        if (tag->contains("covr"))
-            covers = tag->item("covr").toCoverArtList();
-        covers.append(TagLib::MP4::CoverArt(mp4Format(cover.mimeType), data));
-        tag->setItem("covr", TagLib::MP4::Item(covers));
-        return;
+    return covers;
+}
+
+bool addAsfCover(TagLib::File *file, const EmbeddedArtwork &cover)
+{
+    TagLib::ASF::Picture picture;
+    picture.setMimeType(toTagLib(cover.mimeType));
+    picture.setDescription(toTagLib(cover.description));
+    picture.setType(TagLib::ASF::Picture::Type(cover.pictureType));
+    picture.setPicture(toByteVector(cover.data));
+    as<TagLib::ASF::File>(file)->tag()->addAttribute(AsfPictureKey, TagLib::ASF::Attribute(picture));
+    return true;
+}
+
+// ASF has an attribute for a composer's sort name that TagLib's property
+// names do not reach.
+const TagLib::String ComposerSortKey = "COMPOSERSORT";
+const TagLib::String AsfComposerSortKey = "WM/ComposerSortOrder";
+
+PropertyMap asfProperties(TagLib::File *file)
+{
+    PropertyMap properties = file->properties();
+    const TagLib::ASF::AttributeList sortNames = as<TagLib::ASF::File>(file)->tag()->attribute(AsfComposerSortKey);
+    if (!sortNames.isEmpty())
+        properties.replace(ComposerSortKey, StringList(sortNames.front().toString()));
+    return properties;
+}
+
+PropertyMap setAsfProperties(TagLib::File *file, PropertyMap properties)
+{
+    TagLib::ASF::Tag *tag = as<TagLib::ASF::File>(file)->tag();
+    const auto sortName = properties.find(ComposerSortKey);
+    if (sortName == properties.end() || sortName->second.isEmpty()) {
+        tag->removeItem(AsfComposerSortKey);
+    } else {
+        tag->setAttribute(AsfComposerSortKey, TagLib::ASF::Attribute(sortName->second.front()));
     }
-    case TrackFile::Format::Flac:
-    case TrackFile::Format::OggVorbis:
-    case TrackFile::Format::Opus: {
-        auto *picture = new TagLib::FLAC::Picture;
-        picture->setType(TagLib::FLAC::Picture::Type(cover.pictureType));
-        picture->setMimeType(mimeType);
-        picture->setDescription(description);
-        picture->setData(data);
-        if (format == TrackFile::Format::Flac)
-            static_cast<TagLib::FLAC::File *>(file)->addPicture(picture);
-        else
-            xiphComment(file, format)->addPicture(picture);
-        return;
-    }
-    }
+    properties.erase(ComposerSortKey);
+    return file->setProperties(properties);
+}
+
+// Only the tag kinds the file already has, plus ID3v2; nothing is copied
+// between them beyond what setProperties() already did.
+bool saveMpeg(TagLib::File *file)
+{
+    auto *mpeg = as<TagLib::MPEG::File>(file);
+    int tags = TagLib::MPEG::File::ID3v2;
+    if (mpeg->hasID3v1Tag())
+        tags |= TagLib::MPEG::File::ID3v1;
+    if (mpeg->hasAPETag())
+        tags |= TagLib::MPEG::File::APE;
+    return mpeg->save(tags, TagLib::File::StripNone, id3v2Version(mpeg->ID3v2Tag()), TagLib::File::DoNotDuplicate);
+}
+
+bool saveWav(TagLib::File *file)
+{
+    auto *wav = as<TagLib::RIFF::WAV::File>(file);
+    const auto tags = wav->hasInfoTag() ? TagLib::RIFF::WAV::File::AllTags : TagLib::RIFF::WAV::File::ID3v2;
+    return wav->save(tags, TagLib::File::StripNone, id3v2Version(wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr));
+}
+
+bool saveFile(TagLib::File *file)
+{
+    return file->save();
+}
+
+std::optional<QString> withinLimits(TagLib::File *)
+{
+    return std::nullopt;
+}
+
+// The ID3v2 tag that some FLAC files start with is no tag of ours, but TagLib
+// renders it again as 2.4 on every save: its bytes as they were go back in.
+unsigned int flacLeadingId3v2Size(TagLib::File *file, const QByteArray &bytes)
+{
+    auto *flac = as<TagLib::FLAC::File>(file);
+    return flac->hasID3v2Tag() && bytes.startsWith("ID3") ? flac->ID3v2Tag()->header()->completeTagSize() : 0;
+}
+
+} // namespace
+
+//! What the library does with one format: everything that differs between
+//! formats is here, so that a format is one entry of formats().
+struct TrackFile::Format
+{
+    const char *name;
+    //! Lower case. Formats that share a suffix are told apart by their contents.
+    QStringList suffixes;
+    std::unique_ptr<TagLib::File> (*open)(TagLib::IOStream *stream);
+    EmbeddedArtworkList (*covers)(TagLib::File *file);
+    void (*removeCovers)(TagLib::File *file);
+    //! False when the tags cannot hold the cover beside the others.
+    bool (*addCover)(TagLib::File *file, const EmbeddedArtwork &cover);
+    //! Why the tags as they are now cannot be written, nothing when they can.
+    std::optional<QString> (*exceededLimit)(TagLib::File *file) = withinLimits;
+    bool (*save)(TagLib::File *file) = saveFile;
+    //! Xiph comments keep a number and its count in two fields, the others as "n/m".
+    bool separateTotals = false;
+    PropertyMap (*properties)(TagLib::File *file) = [](TagLib::File *file) { return file->properties(); };
+    //! Gives back what the tags did not take.
+    PropertyMap (*setProperties)(TagLib::File *file, PropertyMap properties) =
+        [](TagLib::File *file, PropertyMap properties) { return file->setProperties(properties); };
+    //! The bytes a leading tag that is not ours takes, kept as they are.
+    unsigned int (*foreignLeadingTagSize)(TagLib::File *file, const QByteArray &bytes) = nullptr;
+};
+
+namespace {
+
+using Format = TrackFile::Format;
+
+template<typename File>
+TagLib::Ogg::XiphComment *oggComment(TagLib::File *file)
+{
+    return as<File>(file)->tag();
+}
+
+template<typename File>
+Format xiphFormat(const char *name, QStringList suffixes)
+{
+    return Format{
+        .name = name,
+        .suffixes = suffixes,
+        .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
+        .covers = [](TagLib::File *file) { return xiphCovers(oggComment<File>(file)); },
+        .removeCovers = [](TagLib::File *file) { removeXiphCovers(oggComment<File>(file)); },
+        .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) { return addXiphCover(oggComment<File>(file), cover); },
+        .separateTotals = true,
+    };
+}
+
+template<typename File>
+TagLib::APE::Tag *apeTag(TagLib::File *file, bool create = false)
+{
+    return as<File>(file)->APETag(create);
+}
+
+template<typename File>
+Format apeFormat(const char *name, QStringList suffixes)
+{
+    return Format{
+        .name = name,
+        .suffixes = suffixes,
+        .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
+        .covers = [](TagLib::File *file) { return apeCovers(apeTag<File>(file)); },
+        .removeCovers = [](TagLib::File *file) { removeApeCovers(apeTag<File>(file)); },
+        .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) { return addApeCover(apeTag<File>(file, true), cover); },
+    };
+}
+
+template<typename File>
+TagLib::ID3v2::Tag *riffId3v2Tag(TagLib::File *file);
+template<>
+TagLib::ID3v2::Tag *riffId3v2Tag<TagLib::RIFF::AIFF::File>(TagLib::File *file)
+{
+    return as<TagLib::RIFF::AIFF::File>(file)->tag();
+}
+template<>
+TagLib::ID3v2::Tag *riffId3v2Tag<TagLib::RIFF::WAV::File>(TagLib::File *file)
+{
+    return as<TagLib::RIFF::WAV::File>(file)->ID3v2Tag();
+}
+
+template<typename File>
+Format riffFormat(const char *name, const QStringList &suffixes, bool (*save)(TagLib::File *file))
+{
+    return Format{
+        .name = name,
+        .suffixes = suffixes,
+        .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
+        .covers = [](TagLib::File *file) { return id3v2Covers(riffId3v2Tag<File>(file)); },
+        .removeCovers = [](TagLib::File *file) { removeId3v2Covers(riffId3v2Tag<File>(file)); },
+        .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) { return addId3v2Cover(riffId3v2Tag<File>(file), cover); },
+        .exceededLimit = [](TagLib::File *file) { return id3v2Limit(riffId3v2Tag<File>(file)); },
+        .save = save,
+    };
+}
+
+TagLib::ID3v2::Tag *mpegId3v2Tag(TagLib::File *file)
+{
+    auto *mpeg = as<TagLib::MPEG::File>(file);
+    return mpeg->hasID3v2Tag() ? mpeg->ID3v2Tag() : nullptr;
+}
+
+// Tried in this order for a suffix that several formats share.
+const QList<Format> &formats()
+{
+    static const QList<Format> table{
+        {
+            .name = "MP3",
+            .suffixes = {"mp3"},
+            .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
+                return std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance());
+            },
+            .covers = [](TagLib::File *file) { return id3v2Covers(mpegId3v2Tag(file)); },
+            .removeCovers = [](TagLib::File *file) { removeId3v2Covers(mpegId3v2Tag(file)); },
+            .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) {
+                return addId3v2Cover(as<TagLib::MPEG::File>(file)->ID3v2Tag(true), cover);
+            },
+            .exceededLimit = [](TagLib::File *file) { return id3v2Limit(as<TagLib::MPEG::File>(file)->ID3v2Tag(true)); },
+            .save = saveMpeg,
+        },
+        {
+            .name = "MP4",
+            .suffixes = {"m4a", "mp4"},
+            .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
+                return std::make_unique<TagLib::MP4::File>(stream);
+            },
+            .covers = mp4Covers,
+            .removeCovers = [](TagLib::File *file) { as<TagLib::MP4::File>(file)->tag()->removeItem("covr"); },
+            .addCover = addMp4Cover,
+        },
+        {
+            .name = "FLAC",
+            .suffixes = {"flac"},
+            .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
+                return std::make_unique<TagLib::FLAC::File>(stream, TagLib::ID3v2::FrameFactory::instance());
+            },
+            .covers = [](TagLib::File *file) {
+                auto *flac = as<TagLib::FLAC::File>(file);
+                EmbeddedArtworkList covers;
+                for (const TagLib::FLAC::Picture *picture : flac->pictureList())
+                    covers.append(fromPicture(*picture));
+                return covers + xiphCovers(flac->hasXiphComment() ? flac->xiphComment() : nullptr);
+            },
+            .removeCovers = [](TagLib::File *file) {
+                auto *flac = as<TagLib::FLAC::File>(file);
+                flac->removePictures();
+                removeXiphCovers(flac->hasXiphComment() ? flac->xiphComment() : nullptr);
+            },
+            .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) {
+                as<TagLib::FLAC::File>(file)->addPicture(toPicture(cover));
+                return true;
+            },
+            .exceededLimit = flacLimit,
+            .separateTotals = true,
+            .foreignLeadingTagSize = flacLeadingId3v2Size,
+        },
+        xiphFormat<TagLib::Ogg::Vorbis::File>("Ogg Vorbis", {"ogg", "oga"}),
+        [] {
+            Format oggFlac = xiphFormat<TagLib::Ogg::FLAC::File>("Ogg FLAC", {"oga", "ogg"});
+            oggFlac.exceededLimit = [](TagLib::File *file) { return flacCommentLimit(oggComment<TagLib::Ogg::FLAC::File>(file)); };
+            return oggFlac;
+        }(),
+        xiphFormat<TagLib::Ogg::Speex::File>("Speex", {"spx", "oga", "ogg"}),
+        xiphFormat<TagLib::Ogg::Opus::File>("Opus", {"opus", "ogg", "oga"}),
+        riffFormat<TagLib::RIFF::AIFF::File>("AIFF", {"aiff", "aif", "aifc"}, [](TagLib::File *file) {
+            auto *aiff = as<TagLib::RIFF::AIFF::File>(file);
+            return aiff->save(id3v2Version(aiff->hasID3v2Tag() ? aiff->tag() : nullptr));
+        }),
+        riffFormat<TagLib::RIFF::WAV::File>("WAV", {"wav"}, saveWav),
+        apeFormat<TagLib::WavPack::File>("WavPack", {"wv"}),
+        apeFormat<TagLib::APE::File>("Monkey's Audio", {"ape"}),
+        apeFormat<TagLib::MPC::File>("Musepack", {"mpc", "mp+", "mpp"}),
+        {
+            .name = "ASF",
+            .suffixes = {"wma", "asf"},
+            .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
+                return std::make_unique<TagLib::ASF::File>(stream);
+            },
+            .covers = asfCovers,
+            .removeCovers = [](TagLib::File *file) { as<TagLib::ASF::File>(file)->tag()->removeItem(AsfPictureKey); },
+            .addCover = addAsfCover,
+            .properties = asfProperties,
+            .setProperties = setAsfProperties,
+        },
+    };
+    return table;
 }
 
 // Writes only the codes in `values`; everything else in the tags is kept.
 // Returns false when TagLib could not take one of the values.
-bool applyValues(TagLib::File *file, TrackFile::Format format, const QVariantMap &values)
+bool applyValues(TagLib::File *file, const Format &format, const QVariantMap &values)
 {
     using namespace PropertyCodes;
-    PropertyMap properties = file->properties();
+    PropertyMap properties = format.properties(file);
     NumberPair track = readPair(properties, TrackKeys);
     NumberPair disc = readPair(properties, DiscKeys);
     bool tracksChanged = false;
@@ -348,13 +720,12 @@ bool applyValues(TagLib::File *file, TrackFile::Format format, const QVariantMap
             discsChanged = true;
         }
     }
-    const bool separateTotals = xiphComment(file, format) || format == TrackFile::Format::Flac;
     if (tracksChanged)
-        writePair(properties, TrackKeys, track, separateTotals);
+        writePair(properties, TrackKeys, track, format.separateTotals);
     if (discsChanged)
-        writePair(properties, DiscKeys, disc, separateTotals);
+        writePair(properties, DiscKeys, disc, format.separateTotals);
 
-    const PropertyMap rejected = file->setProperties(properties);
+    const PropertyMap rejected = format.setProperties(file, properties);
     for (auto it = rejected.begin(); it != rejected.end(); ++it) {
         if (properties.contains(it->first))
             return false;
@@ -362,32 +733,8 @@ bool applyValues(TagLib::File *file, TrackFile::Format format, const QVariantMap
     return true;
 }
 
-// The ID3v2 version that a write keeps: readers tell 2.3 from 2.4 (some
-// read only 2.3). TagLib writes 2.3 and 2.4; a 2.2 tag becomes 2.3, which
-// every reader of 2.2 reads too, and a file without one gets 2.4.
-TagLib::ID3v2::Version id3v2Version(const TagLib::ID3v2::Tag *tag)
-{
-    return tag && tag->header()->majorVersion() < 4 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4;
-}
-
-bool save(TagLib::File *file, TrackFile::Format format)
-{
-    if (format != TrackFile::Format::Mp3)
-        return file->save();
-    // Only the tag kinds the file already has, plus ID3v2; nothing is copied
-    // between them beyond what setProperties() already did.
-    auto *mpeg = static_cast<TagLib::MPEG::File *>(file);
-    int tags = TagLib::MPEG::File::ID3v2;
-    if (mpeg->hasID3v1Tag())
-        tags |= TagLib::MPEG::File::ID3v1;
-    if (mpeg->hasAPETag())
-        tags |= TagLib::MPEG::File::APE;
-    return mpeg->save(tags, TagLib::File::StripNone, id3v2Version(mpeg->ID3v2Tag()), TagLib::File::DoNotDuplicate);
-}
-
-// The ID3v2 tag that some FLAC files start with is no tag of ours, but TagLib
-// renders it again as 2.4 on every save: its bytes as they were go back in.
-void keepFlacId3v2Tag(TagLib::ByteVectorStream &saved, const QByteArray &originalTag)
+// Puts a leading tag that is not ours back in front as it was read.
+void keepLeadingTag(TagLib::ByteVectorStream &saved, const QByteArray &originalTag)
 {
     if (originalTag.isEmpty())
         return;
@@ -400,34 +747,11 @@ void keepFlacId3v2Tag(TagLib::ByteVectorStream &saved, const QByteArray &origina
     saved.insert(TagLib::ByteVector(originalTag.constData(), static_cast<unsigned int>(originalTag.size())), 0, rendered);
 }
 
-// FLAC keeps a block's length in 24 bits; TagLib would cut a longer one short
-// and leave a file that no longer decodes. ID3v2 keeps the tag's size in 28.
-std::optional<QString> exceededLimit(TagLib::File *file, TrackFile::Format format)
-{
-    if (format == TrackFile::Format::Flac) {
-        constexpr unsigned int BlockLimit = 0xFFFFFF;
-        auto *flac = static_cast<TagLib::FLAC::File *>(file);
-        if (flac->xiphComment(true)->render(false).size() > BlockLimit)
-            return TrackFile::tr("A FLAC file's comment block holds at most %1 bytes (16 MiB), all its fields together.")
-                .arg(BlockLimit);
-        for (const TagLib::FLAC::Picture *picture : flac->pictureList()) {
-            if (picture->render().size() > BlockLimit)
-                return TrackFile::tr("A FLAC file's cover holds at most %1 bytes (16 MiB).").arg(BlockLimit);
-        }
-    } else if (format == TrackFile::Format::Mp3) {
-        constexpr unsigned int TagLimit = 0x0FFFFFFF;
-        const TagLib::ID3v2::Tag *tag = static_cast<TagLib::MPEG::File *>(file)->ID3v2Tag(true);
-        if (tag->render(id3v2Version(tag)).size() > TagLimit + TagLib::ID3v2::Header::size())
-            return TrackFile::tr("An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.").arg(TagLimit);
-    }
-    return std::nullopt;
-}
-
-TrackFile::Contents contentsOf(TagLib::File *file, TrackFile::Format format)
+TrackFile::Contents contentsOf(TagLib::File *file, const Format &format)
 {
     using namespace PropertyCodes;
     TrackFile::Contents contents;
-    const PropertyMap properties = file->properties();
+    const PropertyMap properties = format.properties(file);
     for (auto it = textKeys().cbegin(); it != textKeys().cend(); ++it) {
         const auto found = properties.find(it.value());
         contents.values.insert(it.key(), found == properties.end() ? QString() : fromTagLib(found->second.toString("; ")));
@@ -439,10 +763,51 @@ TrackFile::Contents contentsOf(TagLib::File *file, TrackFile::Format format)
     contents.values.insert(TrackCount, track.count);
     contents.values.insert(DiscNumber, disc.number);
     contents.values.insert(DiscCount, disc.count);
-    contents.coverCount = coverCount(file, format);
+    contents.coverCount = int(format.covers(file).size());
     if (const TagLib::AudioProperties *audio = file->audioProperties())
         contents.durationSeconds = audio->lengthInMilliseconds() / 1000.0;
     return contents;
+}
+
+QList<const Format *> formatsForPath(const QString &path)
+{
+    QList<const Format *> candidates;
+    const QFileInfo info(path);
+    if (info.fileName().startsWith(QLatin1Char('.')))
+        return candidates;
+    const QString suffix = info.suffix().toLower();
+    for (const Format &format : formats()) {
+        if (format.suffixes.contains(suffix))
+            candidates.append(&format);
+    }
+    return candidates;
+}
+
+QString unreadableFormatMessage(const QString &path)
+{
+    QStringList names;
+    for (const Format &format : formats())
+        names.append(QString::fromUtf8(format.name));
+    //: %2: the names of the audio formats, separated by commas
+    return TrackFile::tr("\"%1\" is not a file of a format the library reads (%2).").arg(path, names.join(QStringLiteral(", ")));
+}
+
+struct OpenedFile
+{
+    std::unique_ptr<TagLib::File> file;
+    const Format *format = nullptr;
+};
+
+// The first of the candidates that finds audio in the stream.
+OpenedFile openFile(const QList<const Format *> &candidates, TagLib::IOStream *stream)
+{
+    for (const Format *format : candidates) {
+        stream->seek(0);
+        std::unique_ptr<TagLib::File> file = format->open(stream);
+        if (isAudio(file.get()))
+            return {std::move(file), format};
+    }
+    return {};
 }
 
 QString systemError(int error)
@@ -452,24 +817,9 @@ QString systemError(int error)
 
 } // namespace
 
-std::optional<TrackFile::Format> TrackFile::formatForPath(const QString &path)
+bool TrackFile::isTrackPath(const QString &path)
 {
-    static const QHash<QString, Format> suffixes{
-        {QStringLiteral("mp3"), Format::Mp3},
-        {QStringLiteral("m4a"), Format::Mp4},
-        {QStringLiteral("mp4"), Format::Mp4},
-        {QStringLiteral("flac"), Format::Flac},
-        {QStringLiteral("ogg"), Format::OggVorbis},
-        {QStringLiteral("oga"), Format::OggVorbis},
-        {QStringLiteral("opus"), Format::Opus},
-    };
-    const QString fileName = QFileInfo(path).fileName();
-    if (fileName.startsWith(QLatin1Char('.')))
-        return std::nullopt;
-    const auto it = suffixes.constFind(QFileInfo(path).suffix().toLower());
-    if (it == suffixes.cend())
-        return std::nullopt;
-    return *it;
+    return !formatsForPath(path).isEmpty();
 }
 
 TrackFile::Contents TrackFile::emptyContents()
@@ -496,16 +846,16 @@ std::optional<Result> TrackFile::readWith(QString *errorMessage, const Read &rea
             *errorMessage = message;
         return std::nullopt;
     };
-    const std::optional<Format> format = formatForPath(m_path);
-    if (!format)
-        return fail(tr("\"%1\" is not an MP3, MP4, FLAC, Ogg Vorbis or Opus file.").arg(m_path));
+    const QList<const Format *> candidates = formatsForPath(m_path);
+    if (candidates.isEmpty())
+        return fail(unreadableFormatMessage(m_path));
     TagLib::FileStream stream(QFile::encodeName(m_path).constData(), true);
     if (!stream.isOpen())
         return fail(tr("\"%1\" cannot be opened.").arg(m_path));
-    const std::unique_ptr<TagLib::File> file = openFile(*format, &stream);
-    if (!isAudio(file.get()))
+    const OpenedFile opened = openFile(candidates, &stream);
+    if (!opened.file)
         return fail(tr("\"%1\" is not an audio file that can be read.").arg(m_path));
-    return read(file.get(), *format);
+    return read(opened.file.get(), *opened.format);
 }
 
 std::optional<TrackFile::Contents> TrackFile::read(QString *errorMessage) const
@@ -515,7 +865,7 @@ std::optional<TrackFile::Contents> TrackFile::read(QString *errorMessage) const
 
 std::optional<EmbeddedArtworkList> TrackFile::readCovers(QString *errorMessage) const
 {
-    return readWith<EmbeddedArtworkList>(errorMessage, coversOf);
+    return readWith<EmbeddedArtworkList>(errorMessage, [](TagLib::File *file, const Format &format) { return format.covers(file); });
 }
 
 //! The file a write goes to, reached from the library folder one name at a
@@ -542,8 +892,8 @@ public:
 
 std::optional<QString> TrackFile::openLocked(Target &target) const
 {
-    if (!formatForPath(m_path))
-        return tr("\"%1\" is not an MP3, MP4, FLAC, Ogg Vorbis or Opus file.").arg(m_path);
+    if (!isTrackPath(m_path))
+        return unreadableFormatMessage(m_path);
     // A link is written through to its target, which must be inside the folder.
     const QString resolved = QFileInfo(m_path).canonicalFilePath();
     if (resolved.isEmpty())
@@ -627,7 +977,6 @@ std::optional<ScriptingFailure> TrackFile::write(const Edit &edit, Contents *wri
     Target target;
     if (const std::optional<QString> refused = openLocked(target))
         return failed(*refused);
-    const Format format = *formatForPath(m_path);
     QFile original;
     if (!original.open(target.file, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return failed(tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString()));
@@ -636,33 +985,38 @@ std::optional<ScriptingFailure> TrackFile::write(const Edit &edit, Contents *wri
         return failed(tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString()));
 
     TagLib::ByteVectorStream stream(TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size())));
-    const std::unique_ptr<TagLib::File> file = openFile(format, &stream);
-    if (!isAudio(file.get()))
+    const OpenedFile opened = openFile(formatsForPath(m_path), &stream);
+    if (!opened.file)
         return failed(tr("\"%1\" is not an audio file that can be read.").arg(m_path));
-    Contents expected = contentsOf(file.get(), format);
+    TagLib::File *file = opened.file.get();
+    const Format &format = *opened.format;
+    Contents expected = contentsOf(file, format);
     const TagLib::AudioProperties *audio = file->audioProperties();
     const std::array audioBefore{audio->lengthInMilliseconds(), audio->sampleRate(), audio->channels()};
-    QByteArray flacId3v2Tag;
-    if (format == Format::Flac && static_cast<TagLib::FLAC::File *>(file.get())->hasID3v2Tag() && bytes.startsWith("ID3"))
-        flacId3v2Tag = bytes.left(static_cast<TagLib::FLAC::File *>(file.get())->ID3v2Tag()->header()->completeTagSize());
+    const QByteArray foreignTag = format.foreignLeadingTagSize ? bytes.left(format.foreignLeadingTagSize(file, bytes)) : QByteArray();
 
-    if (!applyValues(file.get(), format, edit.values))
+    if (!applyValues(file, format, edit.values))
         return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("The tags of \"%1\" cannot hold these values.").arg(m_path)};
     if (edit.removeCovers)
-        removeCovers(file.get(), format);
-    for (const EmbeddedArtwork &cover : edit.addCovers)
-        addCover(file.get(), format, cover);
-    if (const std::optional<QString> limit = exceededLimit(file.get(), format))
+        format.removeCovers(file);
+    for (const EmbeddedArtwork &cover : edit.addCovers) {
+        if (format.addCover(file, cover))
+            continue;
+        //: %2: the file's format, "WavPack"
+        const QString message = tr("\"%1\" was left unchanged: a %2 file holds one cover of each picture type.");
+        return ScriptingFailure{ScriptingFailure::Kind::BadValue, message.arg(m_path, QString::fromUtf8(format.name))};
+    }
+    if (const std::optional<QString> limit = format.exceededLimit(file))
         return ScriptingFailure{ScriptingFailure::Kind::BadValue,
                                 tr("\"%1\" was left unchanged: %2").arg(m_path, *limit)};
-    if (!save(file.get(), format))
+    if (!format.save(file))
         return failed(tr("The tags of \"%1\" cannot be saved.").arg(m_path));
-    keepFlacId3v2Tag(stream, flacId3v2Tag);
+    keepLeadingTag(stream, foreignTag);
 
     // What TagLib rendered is read back before it may replace the file: the
     // audio as it was, the values asked for, the other values as they were.
     TagLib::ByteVectorStream savedStream(*stream.data());
-    const std::unique_ptr<TagLib::File> saved = openFile(format, &savedStream);
+    const std::unique_ptr<TagLib::File> saved = format.open(&savedStream);
     if (!isAudio(saved.get()))
         return failed(tr("\"%1\" was left unchanged: its rewritten contents are no audio that can be read.").arg(m_path));
     audio = saved->audioProperties();

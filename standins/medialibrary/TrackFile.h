@@ -25,7 +25,8 @@ class TrackFile final
     Q_DECLARE_TR_FUNCTIONS(TrackFile)
 
 public:
-    enum class Format { Mp3, Mp4, Flac, OggVorbis, Opus };
+    //! What differs between formats, one entry per format (see TrackFile.cpp).
+    struct Format;
 
     struct Contents
     {
@@ -45,8 +46,8 @@ public:
         EmbeddedArtworkList addCovers;
     };
 
-    //! By the file name's suffix; nothing for files the library ignores.
-    static std::optional<Format> formatForPath(const QString &path);
+    //! By the file name's suffix: false for files the library ignores.
+    static bool isTrackPath(const QString &path);
     static Contents emptyContents();
 
     //! Where writes keep their copies, in the library folder; everything in

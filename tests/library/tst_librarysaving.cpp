@@ -1,6 +1,8 @@
 #include <atomic>
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,8 +15,11 @@
 #include "AudioFileTags.h"
 #include "KnownLibraryTrack.h"
 #include "MediaLibraryStandIn.h"
+#include "StoreStandIn.h"
 #include "catalogue/Album.h"
+#include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
+#include "catalogue/TrackSaving.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "platform/DefaultsStore.h"
@@ -31,11 +36,13 @@ private Q_SLOTS:
     void cleanup();
 
     void savesAnAlbumIntoTheFiles();
+    void embedsTheAlbumCover();
     void applicationKilledMidSave();
 
 private:
-    //! The store's album of the demo library's files, from the store stand-in's catalogue.
-    static std::shared_ptr<Album> storeAlbum(const QString &name);
+    //! The store's album of the demo library's files, from the store stand-in's catalogue;
+    //! its cover on \a covers, else none.
+    static std::shared_ptr<Album> storeAlbum(const QString &name, const StoreStandIn *covers = nullptr);
     //! The album's demo files, selected in the stand-in, each paired with
     //! its store track by disc and track number. Their paths by library track.
     QHash<quint64, QString> selectAndPair(const Album &album);
@@ -77,7 +84,7 @@ void tst_LibrarySaving::cleanup()
     Preferences::setSharedPreferences(nullptr);
 }
 
-std::shared_ptr<Album> tst_LibrarySaving::storeAlbum(const QString &name)
+std::shared_ptr<Album> tst_LibrarySaving::storeAlbum(const QString &name, const StoreStandIn *covers)
 {
     QFile file(QStringLiteral(SORRELBY_SOURCE_DIR "/standins/store/catalogue.json"));
     if (!file.open(QIODevice::ReadOnly))
@@ -88,9 +95,13 @@ std::shared_ptr<Album> tst_LibrarySaving::storeAlbum(const QString &name)
             continue;
         const QDateTime released = QDateTime::fromString(entry["releaseDate"].toString(), Qt::ISODate);
         const QJsonArray songs = entry["tracks"].toArray();
+        const auto coverUrl = [&](int side) {
+            return covers->url(QStringLiteral("/image/%1/%2x%2bb.jpg").arg(entry["collectionId"].toInteger()).arg(side));
+        };
         auto album = std::make_shared<Album>(
             entry["collectionId"].toInteger(), name, entry["collectionCensoredName"].toString(),
-            QUrl("https://store.example/album"), nullptr, songs.size(), released,
+            QUrl("https://store.example/album"), covers ? std::make_shared<Artwork>(coverUrl(60), coverUrl(100)) : nullptr,
+            songs.size(), released,
             entry["primaryGenreName"].toString(),
             entry["collectionArtistName"].toString(entry["artistName"].toString()));
         for (const QJsonValue &song : songs) {
@@ -184,6 +195,89 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
     QVERIFY(!changed->saved());
     QVERIFY(!album->saved());
     QVERIFY(album->tracks().at(2)->saved());
+}
+
+void tst_LibrarySaving::embedsTheAlbumCover()
+{
+    StoreStandIn store;
+    QVERIFY(store.start());
+    const auto album = storeAlbum("Quiet Hours", &store);
+    QVERIFY(album);
+    const QHash<quint64, QString> paths = selectAndPair(*album);
+    QCOMPARE(paths.size(), album->tracks().size());
+    QList<TrackSaving::Pair> pairs;
+    for (const auto &track : album->tracks())
+        pairs.append({track, track->associatedTracks().first()});
+    // The first file has a front cover larger than ours will be, and a back cover.
+    QImage large(1600, 1600, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    QBuffer largeJpeg;
+    largeJpeg.open(QIODevice::WriteOnly);
+    QVERIFY(large.save(&largeJpeg, "JPEG"));
+    const EmbeddedArtworkList largeCovers{{"image/jpeg", "mine", 3, largeJpeg.data()}, {"image/png", "", 4, "back"}};
+    const iTunesTrack &first = *pairs.first().second;
+    QCOMPARE(first.setArtworks(largeCovers), iTunesTrack::WriteResult::Written);
+    const QString firstPath = paths.value(first.persistentId());
+
+    m_preferences->setEmbedArtwork(true);
+    m_preferences->setLargestEmbeddedArtworkSize(500);
+    const auto save = [&] {
+        QList<LibraryWriteResult> results;
+        QThread *worker = QThread::create([&] { results = TrackSaving::saveInOrder(pairs); });
+        worker->start();
+        worker->wait(60000);
+        delete worker;
+        return results;
+    };
+    const auto verifyOurs = [](const QString &path, const QList<AudioFileTags::Picture> &pictures) {
+        QVERIFY2(pictures.size() == 1, qPrintable(path));
+        QCOMPARE(pictures.first().type, 3u);
+        const QImage image = QImage::fromData(pictures.first().data, "JPEG");
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        // The stand-in's store serves the 1500-pixel cover; the setting caps it.
+        QCOMPARE(image.size(), QSize(500, 500));
+    };
+
+    QList<LibraryWriteResult> results = save();
+    QCOMPARE(results.size(), pairs.size());
+    for (const LibraryWriteResult &result : results)
+        QVERIFY2(result.isWritten(), qPrintable(result.refused.value(iTunesTrack::ArtworksName)));
+    for (const QString &path : paths) {
+        const std::optional<QList<AudioFileTags::Picture>> pictures = AudioFileTags::pictures(path);
+        QVERIFY2(pictures, qPrintable(path));
+        if (path == firstPath) {
+            QCOMPARE(pictures->size(), 2);
+            QVERIFY(pictures->at(0).data == largeJpeg.data());
+            QCOMPARE(pictures->at(1).type, 4u);
+        } else {
+            // The demo's 64-pixel cover gave way.
+            verifyOurs(path, *pictures);
+        }
+    }
+
+    // Clear Artworks takes every cover first, the large one too.
+    m_preferences->setClearArtworks(true);
+    results = save();
+    for (const LibraryWriteResult &result : results)
+        QVERIFY(result.isWritten());
+    for (const QString &path : paths)
+        verifyOurs(path, AudioFileTags::pictures(path).value_or(QList<AudioFileTags::Picture>()));
+
+    // A cover that cannot be fetched is said so; the tags are still written.
+    m_preferences->setClearArtworks(false);
+    QVERIFY(store.control("fault=/image=error"));
+    const auto unreachable = storeAlbum("Quiet Hours", &store);
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        unreachable->tracks().at(i)->setAssociatedTracks({pairs.at(i).second});
+        pairs[i].first = unreachable->tracks().at(i);
+    }
+    results = save();
+    for (const LibraryWriteResult &result : results) {
+        QVERIFY(result.answered);
+        QCOMPARE(result.refused.keys(), QStringList{iTunesTrack::ArtworksName});
+    }
+    for (const QString &path : paths)
+        verifyOurs(path, AudioFileTags::pictures(path).value_or(QList<AudioFileTags::Picture>()));
 }
 
 void tst_LibrarySaving::applicationKilledMidSave()

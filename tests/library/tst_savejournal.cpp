@@ -70,7 +70,7 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(source, paths.last()));
         }
         QHash<QString, QVariantMap> tags;
-        QHash<QString, QList<QByteArray>> covers;
+        QHash<QString, QList<AudioFileTags::Picture>> covers;
         QHash<QString, QByteArray> hashes;
         for (const QString &path : paths) {
             tags.insert(path, AudioFileTags::read(path));

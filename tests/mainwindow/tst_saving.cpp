@@ -760,7 +760,7 @@ private Q_SLOTS:
         QCOMPARE(paths.size(), 12);
         select({album});
         QHash<QString, QVariantMap> tagsBefore;
-        QHash<QString, QList<QByteArray>> coversBefore;
+        QHash<QString, QList<AudioFileTags::Picture>> coversBefore;
         for (const QString &path : paths) {
             tagsBefore.insert(path, AudioFileTags::read(path));
             coversBefore.insert(path, AudioFileTags::pictures(path).value());
@@ -775,7 +775,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
             QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
-            QCOMPARE(AudioFileTags::pictures(it.value()), QList<QByteArray>());
+            QCOMPARE(AudioFileTags::pictures(it.value()), QList<AudioFileTags::Picture>());
         }
         // Removed as saved.
         QVERIFY(controller()->albumCollection()->isEmpty());
@@ -803,7 +803,7 @@ private Q_SLOTS:
             QCOMPARE(AudioFileTags::pictures(path), coversBefore.value(path));
         }
         QCOMPARE(AudioFileTags::read(edited), editedTags);
-        QCOMPARE(AudioFileTags::pictures(edited), QList<QByteArray>());
+        QCOMPARE(AudioFileTags::pictures(edited), QList<AudioFileTags::Picture>());
         QMessageBox *alert = m_window->findChild<QMessageBox *>();
         QVERIFY(alert);
         QVERIFY2(alert->informativeText().contains(QFileInfo(edited).fileName()), qPrintable(alert->informativeText()));
@@ -823,7 +823,7 @@ private Q_SLOTS:
             if (it.value() == edited)
                 continue;
             QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
-            QCOMPARE(AudioFileTags::pictures(it.value()), QList<QByteArray>());
+            QCOMPARE(AudioFileTags::pictures(it.value()), QList<AudioFileTags::Picture>());
         }
         QCOMPARE(AudioFileTags::read(edited), editedTags);
         QVERIFY(controller()->albumCollection()->isEmpty());

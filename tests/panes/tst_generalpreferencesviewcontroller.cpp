@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -135,6 +136,7 @@ private Q_SLOTS:
         // The button titles are the keys.
         QTest::newRow("overwrite") << Preferences::Keys::OverwriteExistingFiles << QByteArray("overwriteExistingFiles");
         QTest::newRow("clear artworks") << Preferences::Keys::ClearArtworks << QByteArray("clearArtworks");
+        QTest::newRow("embed artwork") << Preferences::Keys::EmbedArtwork << QByteArray("embedArtwork");
         QTest::newRow("keep search results") << Preferences::Keys::KeepSearchResults << QByteArray("keepSearchResults");
         QTest::newRow("remove saved items") << Preferences::Keys::RemoveSavedItems << QByteArray("removeSavedItems");
         QTest::newRow("keep saved albums") << Preferences::Keys::KeepSavedAlbums << QByteArray("keepSavedAlbums");
@@ -171,6 +173,30 @@ private Q_SLOTS:
         preferences.setProperty(property, before);
         QCOMPARE(button->isChecked(), before);
         QCOMPARE(changes.count(), 2);
+    }
+
+    void largestEmbeddedSizeField()
+    {
+        Preferences &preferences = m_fixture->preferences();
+        makePane();
+        QSpinBox *field = m_pane->largestEmbeddedArtworkSizeField();
+        QVERIFY(!preferences.embedArtwork());
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(field->value(), 1000);
+        // A size stored by another route, out of the field's range, shows as its nearest end.
+        m_fixture->store().setInteger(Preferences::Keys::LargestEmbeddedArtworkSize, 100000);
+        m_pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pane.get()));
+        QCOMPARE(field->value(), int(Preferences::MaximumEmbeddedArtworkSize));
+
+        m_pane->embedArtworkButton()->click();
+        QVERIFY(field->isEnabled());
+        field->setValue(600);
+        QCOMPARE(DefaultsStore(m_fixture->filePath()).integerForKey(Preferences::Keys::LargestEmbeddedArtworkSize), 600);
+        preferences.setLargestEmbeddedArtworkSize(1500);
+        QCOMPARE(field->value(), 1500);
+        preferences.setEmbedArtwork(false);
+        QVERIFY(!field->isEnabled());
     }
 
     void keepSavedAlbumsOnlyWithRemoveSavedItems()

@@ -206,6 +206,33 @@
     </message>
 </context>
 <context>
+    <name>CoverEmbedding</name>
+    <message>
+        <location filename="../../catalogue/CoverEmbedding.cpp" line="56"/>
+        <source>The album has no cover.</source>
+        <extracomment>Why no cover was put into a library track&apos;s file</extracomment>
+        <translation>Das Album hat kein Cover.</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/CoverEmbedding.cpp" line="59"/>
+        <source>The album&apos;s cover could not be fetched: %1</source>
+        <extracomment>Why no cover was put into a library track&apos;s file; %1: the reason</extracomment>
+        <translation>Das Cover des Albums konnte nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/CoverEmbedding.cpp" line="124"/>
+        <source>The media library did not give the track&apos;s covers.</source>
+        <extracomment>Why the covers of a library track were left as they were</extracomment>
+        <translation>Die Mediathek hat die Cover des Titels nicht geliefert.</translation>
+    </message>
+    <message>
+        <location filename="../../catalogue/CoverEmbedding.cpp" line="140"/>
+        <source>The media library refused to write the covers.</source>
+        <extracomment>Why the covers of a library track were left as they were</extracomment>
+        <translation>Die Mediathek hat das Schreiben der Cover abgelehnt.</translation>
+    </message>
+</context>
+<context>
     <name>CoverFileClaims</name>
     <message>
         <location filename="../../mainwindow/CoverFileClaims.cpp" line="19"/>
@@ -262,94 +289,112 @@
 <context>
     <name>GeneralPreferencesViewController</name>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="22"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="24"/>
         <source>Artwork</source>
         <extracomment>Title of the group of settings about artwork files and covers in the general preferences</extracomment>
         <translation>Cover</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="26"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="28"/>
         <source>Save Artwork</source>
         <extracomment>Check box in the general preferences: whether saving also writes the album artworks as files</extracomment>
         <translation>Cover speichern</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="34"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="36"/>
         <source>Folder:</source>
         <extracomment>Label in front of the folder into which artwork files are saved</extracomment>
         <translation>Ordner:</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="39"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="41"/>
         <source>No folder chosen</source>
         <extracomment>Placeholder of the artwork folder field while no folder is set</extracomment>
         <translation>Kein Ordner gewählt</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="51"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="53"/>
         <source>Overwrite Existing Files</source>
         <extracomment>Check box in the general preferences: whether an artwork file that already exists is replaced</extracomment>
         <translation>Vorhandene Dateien überschreiben</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="55"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="57"/>
         <source>Clear Artworks</source>
         <extracomment>Check box in the general preferences: whether saving a track removes the artworks it has in the library</extracomment>
         <translation>Vorhandene Cover entfernen</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="58"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="60"/>
         <source>Use Low Resolution Artwork</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s low resolution artworks are used</extracomment>
         <translation>Cover in niedriger Auflösung verwenden</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="65"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="67"/>
+        <source>Embed Artwork</source>
+        <extracomment>Check box in the general preferences: whether saving puts the album&apos;s cover into each track&apos;s file</extracomment>
+        <translation>Cover in die Dateien einbetten</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="75"/>
+        <source>Largest size:</source>
+        <extracomment>Label in front of the largest width and height of a cover that saving puts into the files</extracomment>
+        <translation>Größte Abmessung:</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="95"/>
         <source>Search and Saving</source>
         <extracomment>Title of the group of settings about what the main window keeps and shows in the general preferences</extracomment>
         <translation>Suchen und Speichern</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="68"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="98"/>
         <source>Keep Search Results</source>
         <extracomment>Check box in the general preferences: whether choosing a search result keeps the other results</extracomment>
         <translation>Suchergebnisse behalten</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="71"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="101"/>
         <source>Remove Saved Items</source>
         <extracomment>Check box in the general preferences: whether saved tracks leave the window after saving</extracomment>
         <translation>Gespeicherte Einträge entfernen</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="74"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="104"/>
         <source>Keep Saved Albums</source>
         <extracomment>Check box in the general preferences, under Remove Saved Items: whether saved albums stay in the window</extracomment>
         <translation>Gespeicherte Alben behalten</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="79"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="109"/>
         <source>Use Censored Names</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s censored names are shown and saved</extracomment>
         <translation>Zensierte Namen verwenden</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="82"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="112"/>
         <source>Case Sensitive</source>
         <extracomment>Check box in the general preferences: whether texts are compared with letter case respected</extracomment>
         <translation>Groß- und Kleinschreibung beachten</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="115"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="145"/>
         <source>Choose…</source>
         <extracomment>Button title in an open dialog prompting the user to choose a directory</extracomment>
         <translation>Auswählen …</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="231"/>
+        <source>× %1 pixels</source>
+        <extracomment>After the largest size of an embedded cover: the largest height, the same as the width before it</extracomment>
+        <translation>× %1 Pixel</translation>
     </message>
 </context>
 <context>
     <name>JournaledSaving</name>
     <message>
-        <location filename="../../catalogue/JournaledSaving.cpp" line="84"/>
+        <location filename="../../catalogue/JournaledSaving.cpp" line="102"/>
         <source>The undo journal %1 could not be written.</source>
         <extracomment>Why a save stopped: the undo journal could not be written to disk; %1 is its path</extracomment>
         <translation>Das Protokoll zum Widerrufen %1 konnte nicht geschrieben werden.</translation>
@@ -1081,7 +1126,7 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>Track</name>
     <message>
-        <location filename="../../catalogue/Track.cpp" line="114"/>
+        <location filename="../../catalogue/Track.cpp" line="116"/>
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>Das Album ist nicht mehr da.</translation>

@@ -15,6 +15,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ScriptingTypes.h"
+
+#include <taglib/aifffile.h>
+#include <taglib/apefile.h>
+#include <taglib/apetag.h>
+#include <taglib/asffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
@@ -23,13 +29,18 @@
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
+#include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/popularimeterframe.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/uniquefileidentifierframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/speexfile.h>
 #include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <algorithm>
@@ -49,6 +60,11 @@ const QString NotAudio = QStringLiteral("Odds and Ends/notes.mp3");
 
 const QStringList TextCodes{"pnam", "pArt", "pAlb", "pAlA", "pCmp", "pGen", "pCmt", "pSNm", "pSAr", "pSAl", "pSAA", "pSCm"};
 const QStringList NumberCodes{"pYr ", "pTrN", "pTrC", "pDsN", "pDsC"};
+// The formats of the demo library (scripts/make-demo-library).
+const QStringList Suffixes{"mp3", "m4a", "flac", "ogg", "opus", "wav", "aiff", "wv", "wma", "oga", "spx"};
+// Formats the library reads that Debian's ffmpeg cannot make, with why.
+const QMap<QString, QString> UnmadeFormats{{"ape", "Debian's ffmpeg has no Monkey's Audio encoder"},
+                                           {"mpc", "Debian's ffmpeg has no Musepack encoder"}};
 
 QString q(const TagLib::String &text)
 {
@@ -72,10 +88,21 @@ void copyTree(const QString &from, const QString &to)
     }
 }
 
+TagLib::ByteVector tagBytes(const QByteArray &bytes)
+{
+    return TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+QByteArray qBytes(const TagLib::ByteVector &bytes)
+{
+    return QByteArray(bytes.data(), bytes.size());
+}
+
 struct FileTags
 {
     QVariantMap values; // by property code, "" and 0 where the file has nothing
     int covers = 0;
+    QByteArrayList coverData; // sorted: APE tags keep covers in the order of their names
 };
 
 // "7/13" as ID3v2 and MP4 keep track and disc numbers.
@@ -85,6 +112,97 @@ void insertPair(QVariantMap &values, const QString &numberCode, const QString &c
     values.insert(countCode, count);
 }
 
+void insertPair(QVariantMap &values, const QString &numberCode, const QString &countCode, const QString &pair)
+{
+    const QStringList parts = pair.split('/');
+    insertPair(values, numberCode, countCode, parts.value(0).toInt(), parts.value(1).toInt());
+}
+
+bool audioOk(const TagLib::File &file)
+{
+    return file.isValid() && file.audioProperties() && file.audioProperties()->sampleRate() > 0;
+}
+
+void readId3v2(TagLib::ID3v2::Tag *tag, FileTags &tags)
+{
+    const auto frame = [&](const char *id) {
+        // The comment is the one without a description.
+        for (TagLib::ID3v2::Frame *found : tag->frameList(id)) {
+            const auto *comment = dynamic_cast<TagLib::ID3v2::CommentsFrame *>(found);
+            if (!comment || comment->description().isEmpty())
+                return q(found->toString());
+        }
+        return QString();
+    };
+    const char *const ids[] = {"TIT2", "TPE1", "TALB", "TPE2", "TCOM", "TCON", "COMM", "TSOT", "TSOP", "TSOA", "TSO2", "TSOC"};
+    for (int i = 0; i < TextCodes.size(); ++i)
+        tags.values.insert(TextCodes.at(i), frame(ids[i]));
+    tags.values.insert("pYr ", frame("TDRC").left(4).toInt());
+    insertPair(tags.values, "pTrN", "pTrC", frame("TRCK"));
+    insertPair(tags.values, "pDsN", "pDsC", frame("TPOS"));
+    for (const TagLib::ID3v2::Frame *frame : tag->frameList("APIC"))
+        tags.coverData.append(qBytes(static_cast<const TagLib::ID3v2::AttachedPictureFrame *>(frame)->picture()));
+}
+
+void readXiph(TagLib::Ogg::XiphComment *comment, FileTags &tags)
+{
+    const auto field = [&](const char *key) {
+        const TagLib::Ogg::FieldListMap fields = comment->fieldListMap();
+        return fields.contains(key) ? q(fields[key].toString("; ")) : QString();
+    };
+    const char *const keys[] = {"TITLE", "ARTIST", "ALBUM", "ALBUMARTIST", "COMPOSER", "GENRE", "COMMENT",
+                                "TITLESORT", "ARTISTSORT", "ALBUMSORT", "ALBUMARTISTSORT", "COMPOSERSORT"};
+    for (int i = 0; i < TextCodes.size(); ++i)
+        tags.values.insert(TextCodes.at(i), field(keys[i]));
+    tags.values.insert("pYr ", field("DATE").left(4).toInt());
+    // Xiph comments keep counts in fields of their own; "7/13" would read as 0.
+    insertPair(tags.values, "pTrN", "pTrC", field("TRACKNUMBER").toInt(), field("TRACKTOTAL").toInt());
+    insertPair(tags.values, "pDsN", "pDsC", field("DISCNUMBER").toInt(), field("DISCTOTAL").toInt());
+    for (const TagLib::FLAC::Picture *picture : comment->pictureList())
+        tags.coverData.append(qBytes(picture->data()));
+}
+
+void readApe(const TagLib::APE::Tag *tag, FileTags &tags)
+{
+    const TagLib::APE::ItemListMap &items = tag->itemListMap();
+    const auto item = [&](const char *key) {
+        return items.contains(key) ? q(items[key].values().toString("; ")) : QString();
+    };
+    const char *const keys[] = {"TITLE", "ARTIST", "ALBUM", "ALBUM ARTIST", "COMPOSER", "GENRE", "COMMENT",
+                                "TITLESORT", "ARTISTSORT", "ALBUMSORT", "ALBUMARTISTSORT", "COMPOSERSORT"};
+    for (int i = 0; i < TextCodes.size(); ++i)
+        tags.values.insert(TextCodes.at(i), item(keys[i]));
+    tags.values.insert("pYr ", item("YEAR").left(4).toInt());
+    insertPair(tags.values, "pTrN", "pTrC", item("TRACK"));
+    insertPair(tags.values, "pDsN", "pDsC", item("DISC"));
+    // The description, a zero byte, the image.
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it->first.startsWith("COVER ART (")) {
+            const QByteArray value = qBytes(it->second.binaryData());
+            tags.coverData.append(value.mid(value.indexOf('\0') + 1));
+        }
+    }
+}
+
+void readAsf(TagLib::ASF::Tag *tag, FileTags &tags)
+{
+    const auto attribute = [&](const char *key) {
+        const TagLib::ASF::AttributeList values = tag->attribute(key);
+        return values.isEmpty() ? QString() : q(values.front().toString());
+    };
+    const QStringList texts{q(tag->title()), q(tag->artist()), attribute("WM/AlbumTitle"), attribute("WM/AlbumArtist"),
+                            attribute("WM/Composer"), attribute("WM/Genre"), q(tag->comment()),
+                            attribute("WM/TitleSortOrder"), attribute("WM/ArtistSortOrder"), attribute("WM/AlbumSortOrder"),
+                            attribute("WM/AlbumArtistSortOrder"), attribute("WM/ComposerSortOrder")};
+    for (int i = 0; i < TextCodes.size(); ++i)
+        tags.values.insert(TextCodes.at(i), texts.at(i));
+    tags.values.insert("pYr ", attribute("WM/Year").left(4).toInt());
+    insertPair(tags.values, "pTrN", "pTrC", attribute("WM/TrackNumber"));
+    insertPair(tags.values, "pDsN", "pDsC", attribute("WM/PartOfSet"));
+    for (const TagLib::ASF::Attribute &picture : tag->attribute("WM/Picture"))
+        tags.coverData.append(qBytes(picture.toPicture().picture()));
+}
+
 // Reads the fields the README names for each format, without the
 // PropertyMap route that the stand-in takes.
 std::optional<FileTags> readWithTagLib(const QString &path)
@@ -92,39 +210,30 @@ std::optional<FileTags> readWithTagLib(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     const QString suffix = QFileInfo(path).suffix();
     FileTags tags;
-    QVariantMap &v = tags.values;
-    const auto audioOk = [](const TagLib::File &file) {
-        return file.isValid() && file.audioProperties() && file.audioProperties()->sampleRate() > 0;
-    };
-    if (suffix == QLatin1String("mp3")) {
-        TagLib::MPEG::File file(name.constData());
+    const auto done = [&](const TagLib::File &file) -> std::optional<FileTags> {
         if (!audioOk(file))
             return std::nullopt;
-        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
-        const auto frame = [&](const char *id) {
-            // The comment is the one without a description.
-            for (TagLib::ID3v2::Frame *found : tag->frameList(id)) {
-                const auto *comment = dynamic_cast<TagLib::ID3v2::CommentsFrame *>(found);
-                if (!comment || comment->description().isEmpty())
-                    return q(found->toString());
-            }
-            return QString();
-        };
-        const char *const ids[] = {"TIT2", "TPE1", "TALB", "TPE2", "TCOM", "TCON", "COMM", "TSOT", "TSOP", "TSOA", "TSO2", "TSOC"};
-        for (int i = 0; i < TextCodes.size(); ++i)
-            v.insert(TextCodes.at(i), frame(ids[i]));
-        v.insert("pYr ", frame("TDRC").left(4).toInt());
-        const QStringList track = frame("TRCK").split('/');
-        const QStringList disc = frame("TPOS").split('/');
-        insertPair(v, "pTrN", "pTrC", track.value(0).toInt(), track.value(1).toInt());
-        insertPair(v, "pDsN", "pDsC", disc.value(0).toInt(), disc.value(1).toInt());
-        tags.covers = int(tag->frameList("APIC").size());
+        std::sort(tags.coverData.begin(), tags.coverData.end());
+        tags.covers = int(tags.coverData.size());
         return tags;
+    };
+    if (suffix == "mp3") {
+        TagLib::MPEG::File file(name.constData());
+        readId3v2(file.ID3v2Tag(true), tags);
+        return done(file);
     }
-    if (suffix == QLatin1String("m4a")) {
+    if (suffix == "wav") {
+        TagLib::RIFF::WAV::File file(name.constData());
+        readId3v2(file.ID3v2Tag(), tags);
+        return done(file);
+    }
+    if (suffix == "aiff") {
+        TagLib::RIFF::AIFF::File file(name.constData());
+        readId3v2(file.tag(), tags);
+        return done(file);
+    }
+    if (suffix == "m4a") {
         TagLib::MP4::File file(name.constData());
-        if (!audioOk(file))
-            return std::nullopt;
         TagLib::MP4::Tag *tag = file.tag();
         const auto item = [&](const char *key) {
             return tag->contains(key) ? q(tag->item(key).toStringList().toString("; ")) : QString();
@@ -133,44 +242,57 @@ std::optional<FileTags> readWithTagLib(const QString &path)
         const char *const keys[] = {"\251nam", "\251ART", "\251alb", "aART", "\251wrt", "\251gen", "\251cmt",
                                     "sonm", "soar", "soal", "soaa", "soco"};
         for (int i = 0; i < TextCodes.size(); ++i)
-            v.insert(TextCodes.at(i), item(keys[i]));
-        v.insert("pYr ", item("\251day").left(4).toInt());
+            tags.values.insert(TextCodes.at(i), item(keys[i]));
+        tags.values.insert("pYr ", item("\251day").left(4).toInt());
         const TagLib::MP4::Item::IntPair track = tag->contains("trkn") ? tag->item("trkn").toIntPair() : TagLib::MP4::Item::IntPair{0, 0};
         const TagLib::MP4::Item::IntPair disc = tag->contains("disk") ? tag->item("disk").toIntPair() : TagLib::MP4::Item::IntPair{0, 0};
-        insertPair(v, "pTrN", "pTrC", track.first, track.second);
-        insertPair(v, "pDsN", "pDsC", disc.first, disc.second);
-        tags.covers = tag->contains("covr") ? int(tag->item("covr").toCoverArtList().size()) : 0;
-        return tags;
+        insertPair(tags.values, "pTrN", "pTrC", track.first, track.second);
+        insertPair(tags.values, "pDsN", "pDsC", disc.first, disc.second);
+        if (tag->contains("covr")) {
+            for (const TagLib::MP4::CoverArt &cover : tag->item("covr").toCoverArtList())
+                tags.coverData.append(qBytes(cover.data()));
+        }
+        return done(file);
     }
-    std::unique_ptr<TagLib::File> file;
-    TagLib::Ogg::XiphComment *comment = nullptr;
-    if (suffix == QLatin1String("flac")) {
-        auto *flac = new TagLib::FLAC::File(name.constData());
-        file.reset(flac);
-        comment = flac->xiphComment(true);
-        tags.covers = int(flac->pictureList().size());
-    } else {
-        auto *ogg = suffix == QLatin1String("opus") ? static_cast<TagLib::Ogg::File *>(new TagLib::Ogg::Opus::File(name.constData()))
-                                                    : new TagLib::Ogg::Vorbis::File(name.constData());
-        file.reset(ogg);
-        comment = dynamic_cast<TagLib::Ogg::XiphComment *>(ogg->tag());
-        tags.covers = int(comment->pictureList().size());
+    if (suffix == "flac") {
+        TagLib::FLAC::File file(name.constData());
+        readXiph(file.xiphComment(true), tags);
+        for (const TagLib::FLAC::Picture *picture : file.pictureList())
+            tags.coverData.append(qBytes(picture->data()));
+        return done(file);
     }
-    if (!audioOk(*file))
-        return std::nullopt;
-    const auto field = [&](const char *key) {
-        const TagLib::Ogg::FieldListMap fields = comment->fieldListMap();
-        return fields.contains(key) ? q(fields[key].toString("; ")) : QString();
-    };
-    const char *const keys[] = {"TITLE", "ARTIST", "ALBUM", "ALBUMARTIST", "COMPOSER", "GENRE", "COMMENT",
-                                "TITLESORT", "ARTISTSORT", "ALBUMSORT", "ALBUMARTISTSORT", "COMPOSERSORT"};
-    for (int i = 0; i < TextCodes.size(); ++i)
-        v.insert(TextCodes.at(i), field(keys[i]));
-    v.insert("pYr ", field("DATE").left(4).toInt());
-    // Xiph comments keep counts in fields of their own; "7/13" would read as 0.
-    insertPair(v, "pTrN", "pTrC", field("TRACKNUMBER").toInt(), field("TRACKTOTAL").toInt());
-    insertPair(v, "pDsN", "pDsC", field("DISCNUMBER").toInt(), field("DISCTOTAL").toInt());
-    return tags;
+    if (suffix == "wv") {
+        TagLib::WavPack::File file(name.constData());
+        readApe(file.APETag(true), tags);
+        return done(file);
+    }
+    if (suffix == "ape") {
+        TagLib::APE::File file(name.constData());
+        readApe(file.APETag(true), tags);
+        return done(file);
+    }
+    if (suffix == "mpc") {
+        TagLib::MPC::File file(name.constData());
+        readApe(file.APETag(true), tags);
+        return done(file);
+    }
+    if (suffix == "wma") {
+        TagLib::ASF::File file(name.constData());
+        readAsf(file.tag(), tags);
+        return done(file);
+    }
+    std::unique_ptr<TagLib::Ogg::File> file;
+    if (suffix == "opus")
+        file = std::make_unique<TagLib::Ogg::Opus::File>(name.constData());
+    else if (suffix == "oga") // the fixtures' Ogg FLAC
+        file = std::make_unique<TagLib::Ogg::FLAC::File>(name.constData());
+    else if (suffix == "spx")
+        file = std::make_unique<TagLib::Ogg::Speex::File>(name.constData());
+    else
+        file = std::make_unique<TagLib::Ogg::Vorbis::File>(name.constData());
+    if (auto *comment = dynamic_cast<TagLib::Ogg::XiphComment *>(file->tag()))
+        readXiph(comment, tags);
+    return done(*file);
 }
 
 // The immutable attribute (chattr +i), which not even root can write through.
@@ -184,16 +306,6 @@ bool setImmutable(const QString &path, bool immutable)
     if (fd >= 0)
         ::close(fd);
     return done;
-}
-
-TagLib::ByteVector tagBytes(const QByteArray &bytes)
-{
-    return TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size()));
-}
-
-QByteArray qBytes(const TagLib::ByteVector &bytes)
-{
-    return QByteArray(bytes.data(), bytes.size());
 }
 
 quint32 bigEndian(const QByteArray &bytes, qsizetype at, int length)
@@ -436,10 +548,13 @@ private Q_SLOTS:
     void killDuringBurstLeavesWholeFiles();
     void writeKeepsTheTagFormat_data();
     void writeKeepsTheTagFormat();
+    void riffKeepsTheId3v2Version_data();
+    void riffKeepsTheId3v2Version();
     void valueSizes_data();
     void valueSizes();
 
 private:
+    static void addSuffixRows(const QStringList &suffixes);
     void start();
     void stop();
     QDBusMessage call(const QString &method, const QVariantList &arguments);
@@ -458,6 +573,7 @@ private:
 void tst_ScriptingService::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    ScriptingTypes::registerTypes();
     QVERIFY(m_template.isValid());
     QProcess make;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -524,8 +640,10 @@ void tst_ScriptingService::verifyError(const QDBusMessage &reply, const QString 
 QStringList tst_ScriptingService::audioFiles() const
 {
     QStringList files;
-    QDirIterator it(m_library->path(), {"*.mp3", "*.m4a", "*.flac", "*.ogg", "*.opus"}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QStringList patterns;
+    for (const QString &suffix : Suffixes)
+        patterns.append("*." + suffix);
+    QDirIterator it(m_library->path(), patterns, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(QDir(m_library->path()).relativeFilePath(it.next()));
     files.removeAll(NotAudio);
@@ -553,16 +671,23 @@ QVariantMap tst_ScriptingService::propertiesOf(const QString &specifier)
     return qdbus_cast<QVariantMap>(reply.arguments().value(0));
 }
 
-void tst_ScriptingService::roundTrip_data()
+void tst_ScriptingService::addSuffixRows(const QStringList &suffixes)
 {
     QTest::addColumn<QString>("suffix");
-    for (const char *suffix : {"mp3", "m4a", "flac", "ogg", "opus"})
-        QTest::newRow(suffix) << QString::fromLatin1(suffix);
+    for (const QString &suffix : suffixes)
+        QTest::newRow(qPrintable(suffix)) << suffix;
+}
+
+void tst_ScriptingService::roundTrip_data()
+{
+    addSuffixRows(Suffixes + UnmadeFormats.keys());
 }
 
 void tst_ScriptingService::roundTrip()
 {
     QFETCH(QString, suffix);
+    if (UnmadeFormats.contains(suffix))
+        QSKIP(qPrintable(UnmadeFormats.value(suffix)));
     const QString file = fileOf(suffix);
     const QString track = specifierFor(file);
     QVERIFY(track.startsWith("track/"));
@@ -580,12 +705,28 @@ void tst_ScriptingService::roundTrip()
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(it.key() + ": " + reply.errorMessage()));
     }
 
+    // A front and a back cover in place of the demo's.
+    const EmbeddedArtworkList covers{{"image/jpeg", "front", 3, QByteArray("\xFF\xD8\xFF\xE0" "front cover")},
+                                     {"image/png", "back", 4, QByteArray("\x89PNG\r\n\x1A\nback cover")}};
+    const QDBusMessage setCovers = call("SetArtworks", {track + "/cArt", QVariant::fromValue(covers)});
+    QVERIFY2(setCovers.type() == QDBusMessage::ReplyMessage, qPrintable(setCovers.errorMessage()));
+
     QCOMPARE(propertiesOf(track), expected);
     QCOMPARE(unwrap(call("Get", {track, "pYr "})), QVariant(1999));
     const std::optional<FileTags> inFile = readWithTagLib(path(file));
     QVERIFY(inFile);
     QCOMPARE(inFile->values, expected);
-    QCOMPARE(inFile->covers, 1);
+    QCOMPARE(inFile->coverData, (QByteArrayList{covers.at(1).data, covers.at(0).data})); // sorted
+    const EmbeddedArtworkList readBack =
+        qdbus_cast<EmbeddedArtworkList>(call("GetArtworks", {track + "/cArt"}).arguments().value(0));
+    QCOMPARE(readBack.size(), 2);
+    for (const EmbeddedArtwork &cover : readBack) {
+        // MP4 keeps no description and no picture type.
+        if (suffix == "m4a")
+            QVERIFY(covers.at(0).data == cover.data || covers.at(1).data == cover.data);
+        else
+            QVERIFY(covers.contains(cover));
+    }
 
     // The values live in the file, not in the process.
     stop();
@@ -595,7 +736,7 @@ void tst_ScriptingService::roundTrip()
 
 void tst_ScriptingService::clearing_data()
 {
-    roundTrip_data();
+    addSuffixRows(Suffixes);
 }
 
 void tst_ScriptingService::clearing()
@@ -645,7 +786,7 @@ void tst_ScriptingService::clearing()
 
 void tst_ScriptingService::covers_data()
 {
-    roundTrip_data();
+    addSuffixRows(Suffixes);
 }
 
 void tst_ScriptingService::covers()
@@ -888,6 +1029,10 @@ void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
     QVERIFY(ffmpeg.waitForFinished(60000));
     QCOMPARE(ffmpeg.exitCode(), 0);
     QVERIFY(QFileInfo(path("Long/long.mp3")).size() > 3'000'000);
+    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i", "sine=frequency=330:duration=30", "-ac", "2",
+                            "-c:a", "pcm_s16le", path("Long/long.wav")});
+    QVERIFY(ffmpeg.waitForFinished(60000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
     QCOMPARE(call("Rescan", {}).type(), QDBusMessage::ReplyMessage);
 
     const QStringList files = audioFiles();
@@ -946,7 +1091,7 @@ void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
 
 void tst_ScriptingService::writeKeepsTheTagFormat_data()
 {
-    roundTrip_data();
+    addSuffixRows({"mp3", "m4a", "flac", "ogg", "opus"});
 }
 
 void tst_ScriptingService::writeKeepsTheTagFormat()
@@ -975,6 +1120,38 @@ void tst_ScriptingService::writeKeepsTheTagFormat()
     QCOMPARE(after.items, before.items);
     QVERIFY(after.audio == before.audio);
     QCOMPARE(readWithTagLib(path(file))->values, expected);
+}
+
+void tst_ScriptingService::riffKeepsTheId3v2Version_data()
+{
+    addSuffixRows({"wav", "aiff"});
+}
+
+// As for MP3: a tag some reader reads only as 2.3 stays 2.3.
+void tst_ScriptingService::riffKeepsTheId3v2Version()
+{
+    QFETCH(QString, suffix);
+    const QString file = fileOf(suffix);
+    const QByteArray name = QFile::encodeName(path(file));
+    const auto version = [&] {
+        if (suffix == "wav")
+            return int(TagLib::RIFF::WAV::File(name.constData()).ID3v2Tag()->header()->majorVersion());
+        return int(TagLib::RIFF::AIFF::File(name.constData()).tag()->header()->majorVersion());
+    };
+    QCOMPARE(version(), 4);
+    if (suffix == "wav") {
+        TagLib::RIFF::WAV::File wav(name.constData());
+        QVERIFY(wav.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v3));
+    } else {
+        QVERIFY(TagLib::RIFF::AIFF::File(name.constData()).save(TagLib::ID3v2::v3));
+    }
+    QCOMPARE(version(), 3);
+    QCOMPARE(call("Rescan", {}).type(), QDBusMessage::ReplyMessage);
+
+    const QString track = specifierFor(file);
+    QCOMPARE(call("Set", {track, "pnam", QVariant::fromValue(QDBusVariant("Still 2.3"))}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(version(), 3);
+    QCOMPARE(readWithTagLib(path(file))->values.value("pnam"), QVariant("Still 2.3"));
 }
 
 void tst_ScriptingService::valueSizes_data()

@@ -225,8 +225,8 @@ void tst_TrackFile::refusesNonAudioAndUnknownKinds()
     QVERIFY(TrackFile(fake).write(edit));
     QCOMPARE(QFileInfo(fake).size(), 4096);
 
-    QVERIFY(!TrackFile::formatForPath(m_work.filePath("cover.jpg")));
-    QVERIFY(!TrackFile::formatForPath(m_work.filePath(".01 Song.mp3")));
+    QVERIFY(!TrackFile::isTrackPath(m_work.filePath("cover.jpg")));
+    QVERIFY(!TrackFile::isTrackPath(m_work.filePath(".01 Song.mp3")));
 }
 
 void tst_TrackFile::refusesWhatWouldReadBackOtherwise_data()

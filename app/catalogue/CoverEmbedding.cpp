@@ -1,0 +1,146 @@
+#include "CoverEmbedding.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "catalogue/Album.h"
+#include "catalogue/Artwork.h"
+#include "catalogue/ArtworkImage.h"
+#include "library/iTunesTrack.h"
+#include "preferences/Preferences.h"
+
+namespace {
+
+constexpr uint FrontCover = 3;
+// Well above what the eye tells apart in a cover, well below the store's own size.
+constexpr int JpegQuality = 90;
+
+qint64 pixelCount(const QByteArray &image)
+{
+    QBuffer buffer;
+    buffer.setData(image);
+    const QSize size = QImageReader(&buffer).size();
+    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
+
+}
+
+CoverEmbedding::CoverEmbedding()
+    : CoverEmbedding(Preferences::sharedPreferences()->embedArtwork(), Preferences::sharedPreferences()->clearArtworks(),
+                     int(Preferences::sharedPreferences()->largestEmbeddedArtworkSize()))
+{
+}
+
+CoverEmbedding::CoverEmbedding(bool embedArtwork, bool clearArtworks, int largestSize)
+    : m_embedArtwork(embedArtwork)
+    , m_clearArtworks(clearArtworks)
+    , m_largestSize(largestSize)
+{
+}
+
+const CoverEmbedding::Cover &CoverEmbedding::coverFor(const std::shared_ptr<Album> &album)
+{
+    auto found = m_covers.find(album.get());
+    if (found != m_covers.end())
+        return found->second;
+    Cover cover;
+    ErrorPtr error;
+    const QImage image = album->artwork() ? album->artwork()->optimalImage()->image(&error) : QImage();
+    if (!album->artwork()) {
+        //: Why no cover was put into a library track's file
+        cover.failure = tr("The album has no cover.");
+    } else if (image.isNull()) {
+        //: Why no cover was put into a library track's file; %1: the reason
+        cover.failure = tr("The album's cover could not be fetched: %1").arg(error->localizedDescription());
+    } else {
+        cover.artwork = encoded(image, m_largestSize);
+    }
+    // The album is kept so that no other album can take its address while the save runs.
+    return m_covers.insert(album.get(), {album, cover})->second;
+}
+
+std::optional<EmbeddedArtworkList> CoverEmbedding::coversAfterSave(const EmbeddedArtworkList &current,
+                                                                   const std::optional<EmbeddedArtwork> &ours,
+                                                                   bool clearArtworks)
+{
+    if (clearArtworks) {
+        const EmbeddedArtworkList after = ours ? EmbeddedArtworkList{*ours} : EmbeddedArtworkList{};
+        return after == current ? std::nullopt : std::optional(after);
+    }
+    if (!ours)
+        return std::nullopt;
+    const qint64 ourPixels = pixelCount(ours->data);
+    EmbeddedArtworkList after;
+    bool placed = false;
+    for (const EmbeddedArtwork &cover : current) {
+        if (cover.pictureType != FrontCover) {
+            after.append(cover);
+            continue;
+        }
+        if (pixelCount(cover.data) >= ourPixels)
+            return std::nullopt;
+        if (!std::exchange(placed, true))
+            after.append(*ours);
+    }
+    if (!placed)
+        after.prepend(*ours);
+    return after;
+}
+
+EmbeddedArtwork CoverEmbedding::encoded(const QImage &image, int largestSize)
+{
+    QImage scaled = image;
+    if (image.width() > largestSize || image.height() > largestSize)
+        scaled = image.scaled(largestSize, largestSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(JpegQuality);
+    // JPEG has no transparency: what shows through becomes white, not black.
+    QImage opaque(scaled.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, scaled);
+    }
+    writer.write(opaque);
+    return {QStringLiteral("image/jpeg"), QString(), FrontCover, buffer.data()};
+}
+
+void CoverEmbedding::writeCovers(const iTunesTrack &libraryTrack, const Cover &cover, LibraryWriteResult &result) const
+{
+    if (!result.answered || !mayChangeCovers())
+        return;
+    if (m_embedArtwork && !cover.artwork)
+        result.refused.insert(iTunesTrack::ArtworksName, cover.failure);
+    const std::optional<EmbeddedArtworkList> current = libraryTrack.artworks();
+    if (!current) {
+        //: Why the covers of a library track were left as they were
+        result.refused.insert(iTunesTrack::ArtworksName, tr("The media library did not give the track's covers."));
+        return;
+    }
+    const std::optional<EmbeddedArtworkList> after = coversAfterSave(*current, m_embedArtwork ? cover.artwork : std::nullopt,
+                                                                     m_clearArtworks);
+    if (after)
+        noteCoversWritten(libraryTrack.setArtworks(*after), result);
+}
+
+void CoverEmbedding::noteCoversWritten(iTunesTrack::WriteResult written, LibraryWriteResult &result)
+{
+    switch (written) {
+    case iTunesTrack::WriteResult::Written:
+        break;
+    case iTunesTrack::WriteResult::Refused:
+        //: Why the covers of a library track were left as they were
+        result.refused.insert(iTunesTrack::ArtworksName, tr("The media library refused to write the covers."));
+        break;
+    case iTunesTrack::WriteResult::NoAnswer:
+        result.answered = false;
+        break;
+    }
+}

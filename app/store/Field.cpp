@@ -39,8 +39,18 @@ QLatin1StringView rawValue(Field field)
 
 std::optional<Field> fieldFromRawValue(QStringView rawValue)
 {
+    // The keys are ASCII and hold no '?', so the characters that Latin-1
+    // lacks (made '?') or writes as other bytes cannot make a key match.
+    const QByteArray latin1 = rawValue.toLatin1();
+    return fieldFromRawValue(std::string_view(latin1.constData(), size_t(latin1.size())));
+}
+
+std::optional<Field> fieldFromRawValue(std::string_view rawValue)
+{
+    // Every key of every answer entry comes here; the lengths tell most
+    // keys apart before any text is compared.
     for (size_t i = 0; i < rawValues.size(); ++i) {
-        if (rawValue == rawValues[i])
+        if (rawValue.size() == size_t(rawValues[i].size()) && rawValue == std::string_view(rawValues[i].data(), rawValues[i].size()))
             return static_cast<Field>(i);
     }
     return std::nullopt;

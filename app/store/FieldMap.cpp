@@ -17,6 +17,9 @@ template<typename... Functions>
 struct Overloaded : Functions... {
     using Functions::operator()...;
 };
+// clang 14, which builds the fuzz targets, deduces no aggregate's arguments.
+template<typename... Functions>
+Overloaded(Functions...) -> Overloaded<Functions...>;
 
 //! An array or object that a field holds: never read by a record, made a
 //! QJsonValue only so that value() gives what the entry held.

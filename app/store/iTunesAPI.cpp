@@ -168,7 +168,7 @@ ErrorPtr readDocument(simdjson::dom::parser &reader, QByteArrayView data, simdjs
         data = data.sliced(byteOrderMark.size());
     if (const simdjson::error_code error = reader.parse(data.data(), size_t(data.size())).get(document))
         return jsonReaderError(simdjson::error_message(error));
-    // As the platform reader without its fragments option reads.
+    // A lone text or number is no answer; QJsonDocument refused it as JSON.
     if (!document.is_object() && !document.is_array())
         return jsonReaderError("The JSON text is neither an object nor an array.");
     return nullptr;
@@ -176,9 +176,10 @@ ErrorPtr readDocument(simdjson::dom::parser &reader, QByteArrayView data, simdjs
 
 ParseResult parse(const QByteArray &data, const Selection &selection)
 {
-    // One per thread and kept, so that its buffers are not made anew for
-    // every answer; the field maps borrow their texts from it.
-    thread_local simdjson::dom::parser reader;
+    // Made for each answer, so that a large one leaves no buffers behind
+    // (kept ones gained nothing measurable); the field maps borrow their
+    // texts from it.
+    simdjson::dom::parser reader;
     simdjson::dom::element document;
     if (ErrorPtr error = readDocument(reader, data, document))
         return {{}, std::move(error)};

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace iTunesAPI {
 
@@ -36,6 +37,8 @@ inline constexpr int FieldCount = 20;
 QLatin1StringView rawValue(Field field);
 //! The field whose raw value is exactly \a rawValue, letter case included.
 std::optional<Field> fieldFromRawValue(QStringView rawValue);
+//! The same for a key as the JSON reader gives it, in UTF-8.
+std::optional<Field> fieldFromRawValue(std::string_view rawValue);
 
 inline size_t qHash(Field field, size_t seed = 0) noexcept
 {

@@ -9,14 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QMap>
 
 #include <algorithm>
 #include <limits>
+#include <simdjson.h>
 
 namespace iTunesAPI {
 
@@ -41,13 +39,13 @@ std::optional<QUrl> address(const QByteArray &text)
     return url;
 }
 
-ErrorPtr jsonReaderError(const QJsonParseError &error)
+ErrorPtr jsonReaderError(const char *reason)
 {
     return ::Error::make(::ErrorDomain::Cocoa, CocoaErrorCode::PropertyListReadCorrupt,
                        {
                            //: Error message: a store answer is not JSON.
                            {ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The data couldn’t be read because it isn’t in the correct format.")},
-                           {ErrorKey::LocalizedFailureReason, QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset)},
+                           {ErrorKey::LocalizedFailureReason, QString::fromUtf8(reason)},
                        });
 }
 
@@ -60,12 +58,9 @@ Error errorForMessage(const QString &message)
     return Error::UnknownError;
 }
 
-//! Whether \a entry holds a song; its texts compared as texts, which costs
-//! less than comparing JSON values.
 bool isSong(const FieldMap &entry)
 {
-    return entry.value(Field::WrapperType).toString() == QLatin1StringView("track")
-        && entry.value(Field::Kind).toString() == QLatin1StringView("song");
+    return entry.hasText(Field::WrapperType, QLatin1StringView("track")) && entry.hasText(Field::Kind, QLatin1StringView("song"));
 }
 
 }
@@ -164,29 +159,59 @@ struct Selection {
     qsizetype limit = std::numeric_limits<qsizetype>::max(); //!< at most this many
 };
 
+//! The answer's document, read into \a reader.
+ErrorPtr readDocument(simdjson::dom::parser &reader, QByteArrayView data, simdjson::dom::element &document)
+{
+    // Skipped, as QJsonDocument did: some servers start their JSON with one.
+    const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    if (data.startsWith(byteOrderMark))
+        data = data.sliced(byteOrderMark.size());
+    if (const simdjson::error_code error = reader.parse(data.data(), size_t(data.size())).get(document))
+        return jsonReaderError(simdjson::error_message(error));
+    // A lone text or number is no answer; QJsonDocument refused it as JSON.
+    if (!document.is_object() && !document.is_array())
+        return jsonReaderError("The JSON text is neither an object nor an array.");
+    return nullptr;
+}
+
 ParseResult parse(const QByteArray &data, const Selection &selection)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return {{}, jsonReaderError(parseError)};
-    if (!document.isObject())
+    // Made for each answer, so that a large one leaves no buffers behind
+    // (kept ones gained nothing measurable); the field maps borrow their
+    // texts from it.
+    simdjson::dom::parser reader;
+    simdjson::dom::element document;
+    if (ErrorPtr error = readDocument(reader, data, document))
+        return {{}, std::move(error)};
+    simdjson::dom::object answer;
+    if (document.get_object().get(answer) != simdjson::SUCCESS)
         return {{}, makeError(Error::UnknownError)};
-    const QJsonObject answer = document.object();
 
-    const QJsonValue message = answer.value(QLatin1StringView("errorMessage"));
-    if (message.isString())
-        return {{}, makeError(errorForMessage(message.toString()), message.toString())};
+    // Of a key given twice the last counts, as with QJsonObject.
+    std::optional<simdjson::dom::element> message;
+    std::optional<simdjson::dom::element> results;
+    for (const simdjson::dom::key_value_pair member : answer) {
+        if (member.key == "errorMessage")
+            message = member.value;
+        else if (member.key == "results")
+            results = member.value;
+    }
+    if (message && message->is_string()) {
+        const std::string_view utf8 = message->get_string().value_unsafe();
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        return {{}, makeError(errorForMessage(text), text)};
+    }
 
-    const QJsonValue results = answer.value(QLatin1StringView("results"));
-    const QJsonArray entries = results.toArray();
-    const bool allObjects = std::all_of(entries.begin(), entries.end(), [](const QJsonValueConstRef &entry) { return entry.isObject(); });
-    if (!results.isArray() || !allObjects)
+    simdjson::dom::array entries;
+    if (!results || results->get_array().get(entries) != simdjson::SUCCESS)
+        return {};
+    const bool allObjects = std::all_of(entries.begin(), entries.end(), [](const simdjson::dom::element &entry) { return entry.is_object(); });
+    if (!allObjects)
         return {};
 
     QMap<quint64, std::shared_ptr<Album>> albums;
-    for (const QJsonValueConstRef &entry : entries) {
-        const FieldMap map = FieldMap::fromJsonObject(entry.toObject());
+    for (const simdjson::dom::element entry : entries) {
+        const FieldMap map = FieldMap::fromAnswerEntry(entry.get_object().value_unsafe());
         const std::optional<quint64> id = map.unsignedInteger(Field::CollectionId);
         if (!id || (selection.id && *id != *selection.id))
             continue;

@@ -1,9 +1,13 @@
 #include "store/FieldMap.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <limits>
+#include <simdjson.h>
 
 using iTunesAPI::Field;
 using iTunesAPI::FieldMap;
@@ -108,6 +112,61 @@ private Q_SLOTS:
         const std::optional<iTunesAPI::Address> readAddress = map.address(Field::TrackName);
         QCOMPARE(readAddress ? QVariant(readAddress->url()) : QVariant(), address);
         QCOMPARE(map.text(Field::TrackId), std::nullopt);
+    }
+
+    //! The reader's values as QJsonDocument gives them, whatever their kind.
+    void answerEntryAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QVariant>("integer");
+        const QVariant none;
+        QTest::newRow("whole number") << QByteArray("12") << QJsonValue(12) << QVariant(qint64(12));
+        QTest::newRow("written with a fraction") << QByteArray("12.0") << QJsonValue(12.0) << QVariant(qint64(12));
+        QTest::newRow("exponent") << QByteArray("1.2e1") << QJsonValue(12.0) << QVariant(qint64(12));
+        QTest::newRow("fraction") << QByteArray("12.5") << QJsonValue(12.5) << none;
+        QTest::newRow("beyond 2^53, exact") << QByteArray("9007199254740993") << QJsonValue(qint64(9007199254740993)) << QVariant(qint64(9007199254740993));
+        QTest::newRow("least qint64") << QByteArray("-9223372036854775808") << QJsonValue(std::numeric_limits<qint64>::min())
+                                      << QVariant(std::numeric_limits<qint64>::min());
+        QTest::newRow("beyond qint64") << QByteArray("9223372036854775808") << QJsonValue(9223372036854775808.0) << none;
+        QTest::newRow("2^63 as a fraction") << QByteArray("9223372036854775808.0") << QJsonValue(9223372036854775808.0) << none;
+        QTest::newRow("escaped text") << QByteArray("\"a \\\"b\\\" \\u00e9 \\ud83c\\udfb5\"") << QJsonValue(QStringLiteral(u"a \"b\" é 🎵")) << none;
+        QTest::newRow("empty text") << QByteArray(R"("")") << QJsonValue(QString()) << none;
+        QTest::newRow("boolean") << QByteArray("false") << QJsonValue(false) << none;
+        QTest::newRow("null") << QByteArray("null") << QJsonValue(QJsonValue::Null) << none;
+        QTest::newRow("array") << QByteArray(R"([1, "x", {"y": null}])") << QJsonValue(QJsonArray{1, "x", QJsonObject{{"y", QJsonValue::Null}}}) << none;
+        QTest::newRow("object") << QByteArray(R"({"y": [true]})") << QJsonValue(QJsonObject{{"y", QJsonArray{true}}}) << none;
+    }
+    void answerEntryAsRead()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QJsonValue, value);
+        QFETCH(QVariant, integer);
+        const QByteArray entry = R"({"artworkUrl30": 1, "trackName": )" + json + "}";
+        QCOMPARE(mapOf(entry).value(Field::TrackName), value); // what QJsonDocument gives
+        simdjson::dom::parser reader;
+        simdjson::dom::object object;
+        QCOMPARE(reader.parse(entry.constData(), size_t(entry.size())).get_object().get(object), simdjson::SUCCESS);
+        const FieldMap map = FieldMap::fromAnswerEntry(object);
+        QCOMPARE(map.size(), 1);
+        QCOMPARE(map.value(Field::TrackName), value);
+        const std::optional<qint64> read = map.integer(Field::TrackName);
+        QCOMPARE(read ? QVariant(*read) : QVariant(), integer);
+        QCOMPARE(map.text(Field::TrackName), value.isString() ? std::optional(value.toString()) : std::nullopt);
+    }
+
+    void answerEntryKeepsTheLastOfAKeyGivenTwice()
+    {
+        const QByteArray entry = R"({"kind": "song", "trackName": "A", "kind": "music-video"})";
+        simdjson::dom::parser reader;
+        simdjson::dom::object object;
+        QCOMPARE(reader.parse(entry.constData(), size_t(entry.size())).get_object().get(object), simdjson::SUCCESS);
+        const FieldMap map = FieldMap::fromAnswerEntry(object);
+        QCOMPARE(map.value(Field::Kind), mapOf(entry).value(Field::Kind));
+        QVERIFY(map.hasText(Field::Kind, QLatin1StringView("music-video")));
+        QVERIFY(!map.hasText(Field::Kind, QLatin1StringView("song")));
+        QVERIFY(!map.hasText(Field::TrackId, QLatin1StringView("")));
+        QCOMPARE(map.text(Field::TrackName), QStringLiteral("A"));
     }
 
     void dates()

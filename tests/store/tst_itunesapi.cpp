@@ -237,6 +237,15 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("<html>Bad Gateway</html>") << "error NSCocoaErrorDomain 3840";
         QTest::newRow("empty body") << QByteArray() << "error NSCocoaErrorDomain 3840";
         QTest::newRow("JSON but not an object") << QByteArray("[1, 2]") << storeError + "2";
+        QTest::newRow("a lone number") << QByteArray("12") << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("broken where nothing is read") << answer({albumEntry(1)}).replace("\"resultCount\":1", "\"resultCount\":[1,]") << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("cut short") << answer({albumEntry(1)}).chopped(2) << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("more after the document") << answer({albumEntry(1)}) + "{}" << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("invalid UTF-8 in a text") << answer({albumEntry(1, "Zq")}).replace("Zq", "Z\xff") << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("byte order mark") << "\xef\xbb\xbf" + answer({albumEntry(1)}) << "1 Album []";
+        QTest::newRow("results given twice, the last counts") << answer({albumEntry(1)}).replace("{\"resultCount\"", "{\"results\":[],\"resultCount\"")
+                                                          << "1 Album []";
+        QTest::newRow("escaped texts") << answer({albumEntry(1, "\"Quoted\" \\ caf\u00e9 \U0001F3B5")}) << "1 \"Quoted\" \\ caf\u00e9 \U0001F3B5 []";
 
         QTest::newRow("country error") << errorAnswer("Invalid value(s) for key(s): [country]") << storeError + "0";
         QTest::newRow("language error") << errorAnswer("Invalid value(s) for key(s): [language]") << storeError + "1";

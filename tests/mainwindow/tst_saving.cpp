@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
@@ -749,6 +750,45 @@ private Q_SLOTS:
     // Undo puts every property and cover back as it was, Redo as the save
     // left it, and the window's pairings follow; a track edited after the
     // save is left alone and named.
+    // The window's save embeds the album's cover by the same rule as the
+    // core's, journals the covers, and Undo puts the file's own back exactly.
+    void embedsTheCoverAndUndoesIt()
+    {
+        m_preferences->setEmbedArtwork(true);
+        m_preferences->setLargestEmbeddedArtworkSize(300);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        select({album});
+        QHash<QString, QList<AudioFileTags::Picture>> coversBefore;
+        for (const QString &path : paths)
+            coversBefore.insert(path, AudioFileTags::pictures(path).value());
+
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.last().first().toBool(), true);
+        for (const QString &path : paths) {
+            const QList<AudioFileTags::Picture> pictures = AudioFileTags::pictures(path).value();
+            QCOMPARE(pictures.size(), 1);
+            QCOMPARE(pictures.first().type, 3u);
+            const QImage cover = QImage::fromData(pictures.first().data, "JPEG");
+            QVERIFY(!cover.isNull());
+            QVERIFY(cover.width() <= 300 && cover.height() <= 300);
+            // The demo's own covers are smaller than ours, so ours took their place.
+            QVERIFY(cover.width() > 64);
+        }
+
+        QAction *undo = m_window->action(MainViewController::Action::Undo);
+        QTRY_VERIFY(undo->isEnabled());
+        undo->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        for (const QString &path : paths)
+            QCOMPARE(AudioFileTags::pictures(path), coversBefore.value(path));
+    }
+
     void undoAndRedoASave()
     {
         m_preferences->setClearArtworks(true);

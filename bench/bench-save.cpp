@@ -26,14 +26,8 @@
 #include <QThread>
 
 #include <taglib/fileref.h>
-#include <taglib/flacfile.h>
-#include <taglib/id3v2framefactory.h>
-#include <taglib/mp4file.h>
-#include <taglib/mpegfile.h>
-#include <taglib/opusfile.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
-#include <taglib/vorbisfile.h>
 
 #include "catalogue/Album.h"
 #include "catalogue/JournaledSaving.h"
@@ -124,22 +118,12 @@ bool writeDirectlySafe(const QString &path, const Track &track)
         return false;
     const QByteArray bytes = original.readAll();
     TagLib::ByteVectorStream stream(TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size())));
-    // The stream is named by nothing, so the format comes from the suffix.
-    std::unique_ptr<TagLib::File> file;
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix == QLatin1String("mp3"))
-        file = std::make_unique<TagLib::MPEG::File>(&stream, TagLib::ID3v2::FrameFactory::instance());
-    else if (suffix == QLatin1String("m4a"))
-        file = std::make_unique<TagLib::MP4::File>(&stream);
-    else if (suffix == QLatin1String("flac"))
-        file = std::make_unique<TagLib::FLAC::File>(&stream, TagLib::ID3v2::FrameFactory::instance());
-    else if (suffix == QLatin1String("opus"))
-        file = std::make_unique<TagLib::Ogg::Opus::File>(&stream);
-    else
-        file = std::make_unique<TagLib::Ogg::Vorbis::File>(&stream);
-    if (!file->isValid())
+    // The stream is named by nothing: TagLib tells the format by the content.
+    TagLib::FileRef ref(&stream);
+    TagLib::File *file = ref.file();
+    if (!file || !file->isValid())
         return false;
-    applyWrites(file.get(), track);
+    applyWrites(file, track);
     if (!file->save())
         return false;
 

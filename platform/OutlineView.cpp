@@ -13,6 +13,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QRubberBand>
@@ -356,6 +357,20 @@ QModelIndex OutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     return currentIndex();
 }
 
+void OutlineView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && selectionModel()->isSelected(current)) {
+            Q_EMIT rowActivated(rowOfIndex(current));
+            event->accept();
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
+}
+
 QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex &index,
                                                                   const QEvent *event) const
 {
@@ -653,6 +668,10 @@ void OutlineView::requestView(const QModelIndex &index)
     }
     if (view->parentWidget() != viewport())
         view->setParent(viewport());
+    // Asked on every request: a row view may make its controls as it is set up.
+    view->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *control : view->findChildren<QWidget *>())
+        control->setFocusPolicy(Qt::NoFocus);
     if (!m_knownViews.contains(view)) {
         m_knownViews.insert(view);
         connect(view, &QObject::destroyed, this, &OutlineView::forgetView);

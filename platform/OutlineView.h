@@ -53,6 +53,11 @@ class QRubberBand;
 //! window (the selection is drawn in the highlight colour), `Light` otherwise
 //! (a selection is then drawn in a light tint).
 //!
+//! Keyboard: the outline keeps the focus for its rows. Their widgets take
+//! no keyboard focus (a click still works), so Tab leaves the outline and
+//! Space never presses a row's button. Return or Enter on the current row,
+//! when it is selected, announces `rowActivated`.
+//!
 //! Rows refuse selection when the delegate says so: they are skipped by the
 //! keyboard, and clicking them leaves the selection as it was. Selection is
 //! extended (Shift and Ctrl with mouse and keys, Ctrl+A). Expansion is by the
@@ -160,6 +165,8 @@ public:
 Q_SIGNALS:
     //! The selected rows changed, by the user or by a reload.
     void selectionDidChange();
+    //! Return or Enter was pressed on the selected current row.
+    void rowActivated(int row);
 
 protected:
     void updateGeometries() override;
@@ -167,6 +174,7 @@ protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;

@@ -81,6 +81,7 @@ void MainViewController::viewDidLoad()
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
+    connect(m_outlineView, &OutlineView::rowActivated, this, &MainViewController::activateRow);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
     library();
@@ -433,6 +434,21 @@ QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const 
         return simpleRow(outlineView, tr("Unknown Track"), false, SystemColors::disabledControlText(palette()));
     }
     return nullptr;
+}
+
+void MainViewController::activateRow(int row)
+{
+    const OutlineItem item = m_outlineView->itemAtRow(row);
+    if (item.is<SearchResult>()) {
+        selectSearchResultAtRow(row);
+        return;
+    }
+    if (!isItemExpandable(m_outlineView, item))
+        return;
+    if (m_outlineView->isItemExpanded(item))
+        m_outlineView->collapseItem(item);
+    else
+        m_outlineView->expandItem(item);
 }
 
 bool MainViewController::hasAlbumWithId(quint64 id) const

@@ -172,6 +172,8 @@ public Q_SLOTS:
     //! Chooses the search result of the row holding \a sender.
     void selectSearchResult(QObject *sender);
     void selectSearchResultAtRow(int row);
+    //! Return on a row: chooses a search result, opens or closes an album or track.
+    void activateRow(int row);
 
     // Adding and removing.
     void addITunesSelection();

@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
 #include "panes/PreferencesWindow.h"
+#include "platform/OutlineView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,7 +39,11 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
             m_controller->cancelSearch();
     });
 
+    m_searchField->installEventFilter(this);
+
     buildMenus();
+    // The focus goes as the window reads: the toolbar's field, then the outline.
+    setTabOrder(m_searchField, m_controller->outlineView());
     // Where the actions' status tips show.
     setStatusBar(new QStatusBar(this));
     connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
@@ -63,30 +69,30 @@ void MainWindow::buildMenus()
 {
     using Action = MainViewController::Action;
     //: Action adding the tracks selected in the media application to the window
-    QAction *add = addControllerAction(Action::AddITunesSelection, tr("Add Selection"), QKeySequence(Qt::CTRL | Qt::Key_I),
+    QAction *add = addControllerAction(Action::AddITunesSelection, tr("&Add Selection"), QKeySequence(Qt::CTRL | Qt::Key_I),
                                        &MainViewController::addITunesSelection);
     add->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), style()->standardIcon(QStyle::SP_FileDialogNewFolder)));
     //: Action writing the store's tags into the paired library tracks
-    QAction *save = addControllerAction(Action::PerformSave, tr("Save"), QKeySequence::Save, &MainViewController::performSave);
+    QAction *save = addControllerAction(Action::PerformSave, tr("&Save"), QKeySequence::Save, &MainViewController::performSave);
     save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
     //: Action saving only the covers of the selected albums as files
-    QAction *artworks = addControllerAction(Action::SaveArtworks, tr("Save Artworks"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    QAction *artworks = addControllerAction(Action::SaveArtworks, tr("Save A&rtworks"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                                             &MainViewController::saveArtworks);
     artworks->setIcon(QIcon::fromTheme(QStringLiteral("image-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)));
     //: Action removing the selected items from the window (not from the library)
-    QAction *remove = addControllerAction(Action::RemoveSelectedItems, tr("Remove"), QKeySequence::Delete,
+    QAction *remove = addControllerAction(Action::RemoveSelectedItems, tr("&Remove"), QKeySequence::Delete,
                                           &MainViewController::removeSelectedItems);
     remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove"), style()->standardIcon(QStyle::SP_TrashIcon)));
 
     //: Action moving the keyboard focus to the search field
-    auto *find = new QAction(tr("Find"), this);
+    auto *find = new QAction(tr("&Find"), this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
         m_searchField->setFocus(Qt::ShortcutFocusReason);
         m_searchField->selectAll();
     });
     //: Action searching the store for the album and artist of the selected unsorted tracks
-    auto *searchSelection = new QAction(tr("Search for Selection"), this);
+    auto *searchSelection = new QAction(tr("Search for Se&lection"), this);
     searchSelection->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     connect(searchSelection, &QAction::triggered, this, [this] {
         const QString term = m_controller->searchTermForSelection();
@@ -98,12 +104,12 @@ void MainWindow::buildMenus()
     m_actions.insert(Action::SearchForSelection, searchSelection);
     addAction(searchSelection);
     //: Menu item opening the preferences window
-    auto *preferences = new QAction(tr("Preferences…"), this);
+    auto *preferences = new QAction(tr("&Preferences…"), this);
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     preferences->setMenuRole(QAction::PreferencesRole);
     connect(preferences, &QAction::triggered, this, [this] { PreferencesWindow::showPreferences(this); });
     //: Menu item quitting the program
-    auto *quit = new QAction(tr("Quit"), this);
+    auto *quit = new QAction(tr("&Quit"), this);
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -153,6 +159,20 @@ void MainWindow::validateActions()
     QAction *add = action(MainViewController::Action::AddITunesSelection);
     add->setToolTip(reason);
     add->setStatusTip(reason);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape in the search field stops the running search first, then empties the field.
+    if (watched == m_searchField && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (m_controller->searching())
+            m_controller->cancelSearch();
+        else
+            m_searchField->clear();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -31,6 +31,7 @@ public Q_SLOTS:
     void validateActions();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

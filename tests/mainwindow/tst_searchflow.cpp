@@ -17,6 +17,7 @@
 
 #include "loomwright/CenteredTableCellView.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        m_standIn.setRecordsRequests(true);
         QVERIFY(m_standIn.start());
         m_store = std::make_unique<DefaultsStore>(m_settings.filePath(QStringLiteral("sorrelby.conf")));
         m_preferences = std::make_unique<Preferences>(*m_store);
@@ -235,6 +237,99 @@ private Q_SLOTS:
         controller()->selectSearchResultAtRow(row);
         QCOMPARE(albums->size(), 1);
         QCOMPARE(controller()->showsSearch(), keep);
+    }
+
+    // The keyboard alone: Tab, Return, Space and Escape through the real window.
+    void tabGoesFromTheFieldToTheOutlineAndNeverIntoARow()
+    {
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        QVERIFY(selectButton(1));
+        QCOMPARE(QApplication::focusWidget(), field());
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), outline());
+        // Round the whole chain: the row buttons are never in it.
+        for (int step = 0; step < 8; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!outline()->viewport()->isAncestorOf(QApplication::focusWidget()));
+        }
+        outline()->setFocus();
+        QTest::keyClick(outline(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), field());
+    }
+
+    void returnOnAResultChoosesItWithOneLookup_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void returnOnAResultChoosesItWithOneLookup()
+    {
+        QFETCH(int, key);
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        const qsizetype lookups = m_standIn.requestCount(QStringLiteral("/lookup"));
+        outline()->setFocus();
+        // The first result, then the second: the header is stepped over.
+        QTest::keyClick(outline(), Qt::Key_Home);
+        QTest::keyClick(outline(), Qt::Key_Down);
+        QCOMPARE(outline()->selectedRowIndexes(), QList<int>{2});
+        QTest::keyClick(outline(), Qt::Key(key));
+
+        AlbumCollection *albums = controller()->albumCollection();
+        QCOMPARE(albums->size(), 1);
+        QCOMPARE(albums->at(0)->id(), quint64(1103));
+        QTRY_VERIFY(!albums->isAlbumLoading(albums->at(0)));
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups + 1);
+
+        // Return on the album opens it and closes it again.
+        const std::shared_ptr<Album> album = albums->at(0);
+        QCOMPARE(outline()->itemAtRow(0).as<Album>(), album);
+        QTest::keyClick(outline(), Qt::Key_Home);
+        QCOMPARE(outline()->selectedRowIndexes(), QList<int>{0});
+        QTest::keyClick(outline(), Qt::Key(key));
+        QVERIFY(outline()->isItemExpanded(album));
+        QCOMPARE(outline()->numberOfRows(), 1 + int(album->tracks().size()));
+        QTest::keyClick(outline(), Qt::Key(key));
+        QVERIFY(!outline()->isItemExpanded(album));
+        QCOMPARE(outline()->numberOfRows(), 1);
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups + 1);
+    }
+
+    void spaceNeverPressesARowsButton()
+    {
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        const qsizetype lookups = m_standIn.requestCount(QStringLiteral("/lookup"));
+        // Where the focus was when Space pressed another row's button.
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::qWait(100);
+        QVERIFY(controller()->albumCollection()->isEmpty());
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups);
+    }
+
+    void escapeCancelsTheSearchThenClearsTheField()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:2000")));
+        search(QStringLiteral("harbour lights"));
+        const std::shared_ptr<UrlSession::DataTask> running = controller()->searchTask();
+        QVERIFY(running);
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(!controller()->searching());
+        QCOMPARE(field()->text(), QStringLiteral("harbour lights"));
+        QTRY_COMPARE(running->state(), UrlSession::DataTask::State::Completed);
+        QCOMPARE(controller()->searchError(), nullptr);
+        QCOMPARE(outline()->numberOfRows(), 0);
+
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(field()->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), field());
     }
 
     void rowsOutsideTheResultsChooseNothing()

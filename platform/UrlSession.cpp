@@ -8,10 +8,12 @@
 #include <QLocale>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+#include <QStandardPaths>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QThread>
@@ -157,6 +159,7 @@ UrlSession::UrlSession(const Configuration &configuration, QObject *parent)
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
         && !QNetworkInformation::instance())
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    useCacheDirectory(configuration.cacheDirectory);
 }
 
 UrlSession::~UrlSession()
@@ -167,7 +170,21 @@ UrlSession::~UrlSession()
 
 void UrlSession::setConfiguration(const Configuration &configuration)
 {
+    if (configuration.cacheDirectory != m_configuration.cacheDirectory)
+        useCacheDirectory(configuration.cacheDirectory);
     m_configuration = configuration;
+}
+
+void UrlSession::useCacheDirectory(const QString &directory)
+{
+    if (directory.isEmpty()) {
+        m_manager->setCache(nullptr);
+        return;
+    }
+    // The manager owns the cache and deletes the one it replaces.
+    auto *cache = new QNetworkDiskCache(m_manager);
+    cache->setCacheDirectory(directory);
+    m_manager->setCache(cache);
 }
 
 std::shared_ptr<UrlSession::DataTask> UrlSession::dataTask(const QUrl &url, Completion completion)
@@ -199,6 +216,11 @@ UrlSession::Response UrlSession::fetch(const QUrl &url, const Configuration &con
 UrlSession::Response UrlSession::fetch(const QUrl &url)
 {
     return fetch(url, Configuration{});
+}
+
+QString UrlSession::standardCacheDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network");
 }
 
 ErrorPtr UrlSession::addTrustedCertificates(const QString &pemFilePath)

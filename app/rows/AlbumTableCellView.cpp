@@ -153,7 +153,7 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
     primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? album->censoredName() : album->name());
     secondaryTextField()->setText(album->artistName());
     if (m_asyncImageView)
-        m_asyncImageView->downloadImageFromURL(album->artwork()->optimalURL());
+        m_asyncImageView->showImageFromURL(album->artwork()->optimalURL());
 
     if (loading) {
         primaryTextField()->setTextColor(SystemColors::disabledControlText(palette()));
@@ -176,7 +176,7 @@ void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult
     primaryTextField()->setTextColor(SystemColors::controlText(palette()));
     secondaryTextField()->setText(result->artistName());
     if (m_asyncImageView)
-        m_asyncImageView->downloadImageFromURL(result->artwork()->optimalURL());
+        m_asyncImageView->showImageFromURL(result->artwork()->optimalURL());
     if (selectable) {
         //: Button title for 'selecting a search result'
         button()->setText(tr("Select"));

@@ -22,6 +22,7 @@
 #include "platform/TextField.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -426,14 +427,44 @@ QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const 
         view->setupForTrack(track);
         return view;
     }
-    if (const auto libraryTrack = item.as<iTunesTrack>()) {
-        const std::optional<QVariantMap> known = libraryTrack->knownValues();
-        if (known && known->contains(QStringLiteral("name")))
-            return simpleRow(outlineView, known->value(QStringLiteral("name")).toString(), false, SystemColors::controlText(palette()));
-        //: Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.
-        return simpleRow(outlineView, tr("Unknown Track"), false, SystemColors::disabledControlText(palette()));
-    }
+    if (const auto libraryTrack = item.as<iTunesTrack>())
+        return libraryTrackRow(outlineView, *libraryTrack);
     return nullptr;
+}
+
+QWidget *MainViewController::libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track)
+{
+    auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::LibraryTrack);
+    view->setStyle(AdvancedTableCellView::Style::RightDetail);
+    const std::optional<QVariantMap> known = track.knownValues();
+    TextField *name = view->primaryTextField();
+    if (known && known->contains(QStringLiteral("name"))) {
+        name->setText(known->value(QStringLiteral("name")).toString());
+        name->setTextColor(SystemColors::controlText(palette()));
+    } else {
+        //: Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.
+        name->setText(tr("Unknown Track"));
+        name->setTextColor(SystemColors::disabledControlText(palette()));
+    }
+    view->secondaryTextField()->setText(libraryTrackDetails(libraryTrackDescription(track)));
+    return view;
+}
+
+QString MainViewController::libraryTrackDetails(const LibraryTrackDescription &description)
+{
+    QStringList parts;
+    if (description.trackNumber && description.discNumber) {
+        //: Disc and track number of a library track in its row, e.g. "2-05" for disc 2, track 5
+        parts.append(tr("%1-%2").arg(*description.discNumber).arg(*description.trackNumber, 2, 10, QLatin1Char('0')));
+    } else if (description.trackNumber) {
+        parts.append(QString::number(*description.trackNumber));
+    }
+    if (description.artist)
+        parts.append(*description.artist);
+    if (description.location)
+        parts.append(QFileInfo(*description.location).fileName());
+    //: Separator between the details of a library track in its row (disc and track, artist, file name)
+    return parts.join(tr(" · "));
 }
 
 void MainViewController::activateRow(int row)

@@ -124,6 +124,10 @@ public:
                                  int proposedChildIndex) override;
     bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int childIndex) override;
 
+    //! What tells a library track's row from its neighbours, beside its
+    //! name: disc and track number, artist and file name, as far as known.
+    static QString libraryTrackDetails(const LibraryTrackDescription &description);
+
     //! Whether an action may run now. AddITunesSelection follows the library
     //! state: the application runs and had a selection when last asked.
     bool validateUserInterfaceItem(Action action) const;
@@ -215,6 +219,7 @@ private:
     //! the caller adds the buttons and opens it.
     QMessageBox *makeSheetAlert(const QString &message, const QString &informativeText);
     bool hasAlbumWithId(quint64 id) const;
+    QWidget *libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track);
     int searchSectionRowCount() const;
     int unsortedSectionRowCount() const;
     QList<std::shared_ptr<iTunesTrack>> tracksInWindow() const;

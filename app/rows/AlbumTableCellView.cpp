@@ -174,7 +174,7 @@ void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult
 {
     primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? result->censoredName() : result->name());
     primaryTextField()->setTextColor(SystemColors::controlText(palette()));
-    secondaryTextField()->setText(result->artistName());
+    secondaryTextField()->setText(searchResultDetails(*result));
     if (m_asyncImageView)
         m_asyncImageView->showImageFromURL(result->artwork()->optimalURL());
     if (selectable) {
@@ -186,4 +186,17 @@ void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult
     }
     button()->setEnabled(selectable);
     setRightAccessoryView(button());
+}
+
+QString AlbumTableCellView::searchResultDetails(const SearchResult &result)
+{
+    QStringList parts{result.artistName()};
+    // The year where the user lives, as the tags get it.
+    const QDate released = result.releaseDate().toLocalTime().date();
+    if (released.isValid())
+        parts.append(QString::number(released.year()));
+    //: Number of tracks of an album in a search result's row
+    parts.append(tr("%n tracks", nullptr, int(result.trackCount())));
+    //: Separator between the artist, year and number of tracks of a search result
+    return parts.join(tr(" · "));
 }

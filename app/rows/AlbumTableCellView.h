@@ -53,6 +53,10 @@ public:
     void setupForAlbum(const std::shared_ptr<Album> &album, bool loading, const ErrorPtr &error);
     void setupForSearchResult(const std::shared_ptr<SearchResult> &result, bool selectable);
 
+    //! The secondary line of a search result: artist, year and number of
+    //! tracks, so albums of one name tell apart.
+    static QString searchResultDetails(const SearchResult &result);
+
 private:
     template<typename View>
     void replaceView(QPointer<View> &member, View *view);

@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkInformation>
+#include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
@@ -19,12 +20,23 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 bool isOffline()
 {
     const QNetworkInformation *information = QNetworkInformation::instance();
-    return information && information->reachability() == QNetworkInformation::Reachability::Disconnected;
+    if (information && information->reachability() != QNetworkInformation::Reachability::Unknown)
+        return information->reachability() == QNetworkInformation::Reachability::Disconnected;
+    // Without a reachability backend the failure is read with the interfaces:
+    // with none running but loopback, no host could have been reached.
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    return std::none_of(interfaces.cbegin(), interfaces.cend(), [](const QNetworkInterface &interface) {
+        const QNetworkInterface::InterfaceFlags flags = interface.flags();
+        return flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack) && !interface.addressEntries().isEmpty();
+    });
 }
 
 QString descriptionForCode(qint64 code, const QUrl &url)

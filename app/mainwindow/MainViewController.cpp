@@ -402,8 +402,7 @@ QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const 
         QAbstractButton *button = view->button();
         disconnect(button, &QAbstractButton::clicked, this, nullptr);
         connect(button, &QAbstractButton::clicked, this, [this, button] { showErrorDetails(button); });
-        //: Error message informing the user that an error occured during searching.
-        view->setupForError(error, tr("Failed to load results"));
+        view->setupForError(error, searchErrorRowText(*error));
         return view;
     }
     if (const auto result = item.as<SearchResult>()) {
@@ -430,6 +429,17 @@ QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const 
     if (const auto libraryTrack = item.as<iTunesTrack>())
         return libraryTrackRow(outlineView, *libraryTrack);
     return nullptr;
+}
+
+QString MainViewController::searchErrorRowText(const Error &error)
+{
+    //: Error message informing the user that an error occured during searching.
+    const QString message = tr("Failed to load results");
+    const QString reason = error.localizedDescription();
+    if (reason.isEmpty())
+        return message;
+    //: The search's error row: %1 is "Failed to load results", %2 the short reason, e.g. "The request timed out."
+    return tr("%1: %2").arg(message, reason);
 }
 
 QWidget *MainViewController::libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track)

@@ -128,6 +128,10 @@ public:
     //! name: disc and track number, artist and file name, as far as known.
     static QString libraryTrackDetails(const LibraryTrackDescription &description);
 
+    //! The failed search's row: the short reason in words; the details are
+    //! behind the row's button.
+    static QString searchErrorRowText(const Error &error);
+
     //! Whether an action may run now. AddITunesSelection follows the library
     //! state: the application runs and had a selection when last asked.
     bool validateUserInterfaceItem(Action action) const;

@@ -19,9 +19,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -151,23 +153,47 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("server error") << QStringLiteral("error:500");
+        QTest::newRow("service busy") << QStringLiteral("error:503");
         QTest::newRow("connection closed") << QStringLiteral("close");
         QTest::newRow("not JSON") << QStringLiteral("non-json");
         QTest::newRow("cut short") << QStringLiteral("truncate");
+        QTest::newRow("refused") << QString();
     }
 
+    // The failure in words, the same in the window's row and in store-query.
     void failedSearchShowsTheErrorRow()
     {
         QFETCH(QString, fault);
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=") + fault));
+        QString host = m_standIn.host();
+        if (fault.isEmpty()) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            host = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+        } else {
+            QVERIFY(m_standIn.control(QStringLiteral("fault=/search=") + fault));
+        }
+        m_preferences->setStoreHost(host);
         search(QStringLiteral("harbour lights"));
         QTRY_VERIFY(!controller()->searching());
-        QVERIFY(controller()->searchError());
-        QCOMPARE(rowItems(), (QList<OutlineItem>{header(), controller()->searchError()}));
-        QCOMPARE(rowTexts(1), QStringList{QStringLiteral("Failed to load results")});
+        m_preferences->setStoreHost(m_standIn.host());
+        const ErrorPtr error = controller()->searchError();
+        QVERIFY(error);
+        QCOMPARE(rowItems(), (QList<OutlineItem>{header(), error}));
+        const QString description = error->localizedDescription();
+        QVERIFY(!description.isEmpty());
+        QVERIFY2(!description.contains(QLatin1String("couldn’t be completed")), qPrintable(description));
+        QCOMPARE(rowTexts(1), QStringList{QStringLiteral("Failed to load results: ") + description});
         QVERIFY(!controller()->shouldSelectItem(outline(), outline()->itemAtRow(1)));
         // Kept for "Try Again".
         QCOMPARE(controller()->searchTerm(), QStringLiteral("harbour lights"));
+
+        QProcess query;
+        query.start(QStringLiteral(SORRELBY_PROGRAM_STORE_QUERY),
+                    {"--host", host, "--trust", m_standIn.certificatePath(), "search", "harbour", "lights"});
+        QVERIFY(query.waitForFinished(30000));
+        QCOMPARE(query.exitCode(), 1);
+        const QString printed = QString::fromUtf8(query.readAllStandardError()).trimmed();
+        QCOMPARE(printed, QStringLiteral("%1 %2 %3").arg(error->domain()).arg(error->code()).arg(description));
     }
 
     void answerWithoutAlbumsShowsNoResults()

@@ -1,6 +1,9 @@
 #include "MainWindow.h"
 
 #include "panes/PreferencesWindow.h"
+#include "preferences/Preferences.h"
+
+#include "loomwright/LoomwrightVersion.h"
 #include "platform/OutlineView.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -50,6 +54,9 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
     connect(m_controller, &MainViewController::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text); });
     validateActions();
     resize(760, 560);
+    Preferences *preferences = Preferences::sharedPreferences();
+    restoreGeometry(preferences->mainWindowGeometry());
+    restoreState(preferences->mainWindowState());
 }
 
 MainWindow::~MainWindow() = default;
@@ -82,7 +89,8 @@ void MainWindow::buildMenus()
     //: Action removing the selected items from the window (not from the library)
     QAction *remove = addControllerAction(Action::RemoveSelectedItems, tr("&Remove"), QKeySequence::Delete,
                                           &MainViewController::removeSelectedItems);
-    remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove"), style()->standardIcon(QStyle::SP_TrashIcon)));
+    // It takes items off the list and deletes nothing: no trash can.
+    remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove"), QIcon(QStringLiteral(":/images/list-remove.png"))));
 
     //: Action moving the keyboard focus to the search field
     auto *find = new QAction(tr("&Find"), this);
@@ -129,6 +137,14 @@ void MainWindow::buildMenus()
     edit->addAction(searchSelection);
     edit->addSeparator();
     edit->addAction(preferences);
+    //: Title of the Help menu
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    //: Menu item showing the program's version, licence and libraries
+    QAction *about = help->addAction(tr("&About Sorrelby"), this, &MainWindow::showAbout);
+    about->setMenuRole(QAction::AboutRole);
+    //: Menu item showing Qt's own about box
+    QAction *aboutQt = help->addAction(tr("About &Qt"), qApp, &QApplication::aboutQt);
+    aboutQt->setMenuRole(QAction::AboutQtRole);
     for (QMenu *menu : {file, edit}) {
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::validateActions);
         connect(menu, &QMenu::aboutToShow, m_controller, &MainViewController::refreshLibraryState);
@@ -148,6 +164,28 @@ void MainWindow::buildMenus()
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
     toolbar->addWidget(m_searchField);
+}
+
+void MainWindow::showAbout()
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, tr("About Sorrelby"), QString(), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIconPixmap(windowIcon().pixmap(64, 64));
+    box->setTextFormat(Qt::PlainText);
+    //: The About box's first line: the program's name and version
+    box->setText(tr("Sorrelby %1").arg(QCoreApplication::applicationVersion()));
+    const QStringList lines{
+        //: What the program does, in the About box
+        tr("Completes the tags of a music library from an online store catalogue."),
+        //: The licence line of the About box; to change once the project has a licence (packaging/copyright)
+        tr("No licence has been chosen for Sorrelby yet."),
+        //: The libraries line of the About box. %1 is Qt's version the program was built with, %2 the one it runs on, %3 Loomwright's
+        tr("Built with Qt %1 (running on %2) and Loomwright %3.")
+            .arg(QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
+                 QString::fromLatin1(reinterpret_cast<const char *>(LoomwrightVersionString))),
+    };
+    box->setInformativeText(lines.join(QLatin1Char('\n')));
+    box->open();
 }
 
 void MainWindow::validateActions()
@@ -202,5 +240,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         });
         return;
     }
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->setMainWindowGeometry(saveGeometry());
+    preferences->setMainWindowState(saveState());
     QMainWindow::closeEvent(event);
 }

@@ -10,7 +10,8 @@ class QLineEdit;
 
 //! The one window of the program: the outline, a search field, and the
 //! actions in a toolbar and menus, enabled as the controller decides.
-//! Opens empty; nothing of it is kept between runs.
+//! Opens empty; nothing of its content is kept between runs, only its
+//! size, place and bars (in the preferences, on closing).
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
 public Q_SLOTS:
     //! Enables each action by the controller's rules.
     void validateActions();
+    //! Help ▸ About Sorrelby: version, licence and libraries, window-modal.
+    void showAbout();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -317,6 +317,23 @@ void OutlineView::scrollContentsBy(int dx, int dy)
     updateRowViews();
 }
 
+void OutlineView::setPlaceholderText(const QString &text)
+{
+    m_placeholderText = text;
+    viewport()->update();
+}
+
+void OutlineView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (m_placeholderText.isEmpty() || numberOfRows() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect room = viewport()->rect().adjusted(24, 24, -24, -24);
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, m_placeholderText);
+}
+
 void OutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const
 {

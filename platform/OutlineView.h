@@ -107,6 +107,11 @@ public:
     //! Asks the data source and the delegate everything again.
     void reloadData();
 
+    //! Drawn in the middle of the outline, in the placeholder colour, while
+    //! it has no rows: how to begin. Empty draws nothing.
+    QString placeholderText() const { return m_placeholderText; }
+    void setPlaceholderText(const QString &text);
+
     //! Rows count the shown children of expanded items.
     int numberOfRows() const;
     //! Null when there is no such row.
@@ -170,6 +175,7 @@ Q_SIGNALS:
 
 protected:
     void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
@@ -241,6 +247,7 @@ private:
     bool m_reloading = false;
     bool m_reloadPending = false;
 
+    QString m_placeholderText;
     Qt::DropActions m_localOperationMask = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     Qt::DropActions m_externalOperationMask = Qt::CopyAction;
     QStringList m_draggedTypes;

@@ -73,6 +73,8 @@ void MainViewController::viewDidLoad()
 {
     m_outlineView->setDataSource(this);
     m_outlineView->setDelegate(this);
+    //: Shown in the empty main window: how to begin
+    m_outlineView->setPlaceholderText(tr("Select tracks in the media library and choose Add Selection, then search the store for their album."));
     // Connections end with this object, so no notice reaches a destroyed controller.
     connect(m_albumCollection, &AlbumCollection::albumStartedLoading, this, &MainViewController::reloadData);
     connect(m_albumCollection, &AlbumCollection::albumFinishedLoading, this, &MainViewController::reloadData);

@@ -128,6 +128,10 @@ public:
     //! name: disc and track number, artist and file name, as far as known.
     static QString libraryTrackDetails(const LibraryTrackDescription &description);
 
+    //! Whether the window holds the album of that id: its search result
+    //! then reads "Added" and cannot be chosen again.
+    bool hasAlbumWithId(quint64 id) const;
+
     //! The failed search's row: the short reason in words; the details are
     //! behind the row's button.
     static QString searchErrorRowText(const Error &error);
@@ -222,7 +226,6 @@ private:
     //! A warning alert as a sheet on the window, deleted when it closes;
     //! the caller adds the buttons and opens it.
     QMessageBox *makeSheetAlert(const QString &message, const QString &informativeText);
-    bool hasAlbumWithId(quint64 id) const;
     QWidget *libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track);
     int searchSectionRowCount() const;
     int unsortedSectionRowCount() const;

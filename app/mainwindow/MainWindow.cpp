@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "catalogue/SearchResult.h"
 #include "panes/PreferencesWindow.h"
 #include "preferences/Preferences.h"
 
@@ -46,6 +47,13 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
     m_searchField->installEventFilter(this);
 
     buildMenus();
+    OutlineView *outline = m_controller->outlineView();
+    outline->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(outline, &QWidget::customContextMenuRequested, this, [this, outline](const QPoint &position) {
+        const int row = outline->rowForView(outline->viewport()->childAt(position));
+        if (QMenu *menu = row >= 0 ? contextMenuForRow(row) : nullptr)
+            menu->popup(outline->viewport()->mapToGlobal(position));
+    });
     // The focus goes as the window reads: the toolbar's field, then the outline.
     setTabOrder(m_searchField, m_controller->outlineView());
     // Where the actions' status tips show.
@@ -164,6 +172,40 @@ void MainWindow::buildMenus()
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
     toolbar->addWidget(m_searchField);
+}
+
+QMenu *MainWindow::contextMenuForRow(int row)
+{
+    OutlineView *outline = m_controller->outlineView();
+    const OutlineItem item = outline->itemAtRow(row);
+    if (item.isNull() || !m_controller->shouldSelectItem(outline, item))
+        return nullptr;
+    if (!outline->selectedRowIndexes().contains(row))
+        outline->selectRowIndexes({row}, false);
+    validateActions();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (const auto result = item.as<SearchResult>()) {
+        //: Context menu item of a search result: adds its album to the window, as its Select button does
+        QAction *choose = menu->addAction(tr("&Add Album"), m_controller, [this, outline, result] {
+            m_controller->selectSearchResultAtRow(outline->rowForItem(result));
+        });
+        choose->setEnabled(!m_controller->hasAlbumWithId(result->id()));
+        menu->addSeparator();
+    }
+    using Action = MainViewController::Action;
+    for (const Action kind : {Action::SearchForSelection, Action::RemoveSelectedItems, Action::PerformSave, Action::SaveArtworks}) {
+        if (QAction *applies = action(kind); applies->isEnabled())
+            menu->addAction(applies);
+    }
+    // A result's item stands alone: no separator after it.
+    if (!menu->actions().isEmpty() && menu->actions().last()->isSeparator())
+        menu->removeAction(menu->actions().last());
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
 }
 
 void MainWindow::showAbout()

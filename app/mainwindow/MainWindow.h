@@ -7,6 +7,7 @@
 
 class QAction;
 class QLineEdit;
+class QMenu;
 
 //! The one window of the program: the outline, a search field, and the
 //! actions in a toolbar and menus, enabled as the controller decides.
@@ -30,6 +31,9 @@ public:
 public Q_SLOTS:
     //! Enables each action by the controller's rules.
     void validateActions();
+    //! The menu of a row, not shown yet: the actions that apply to it. The
+    //! row is selected first when it was not. Null when nothing applies.
+    QMenu *contextMenuForRow(int row);
     //! Help ▸ About Sorrelby: version, licence and libraries, window-modal.
     void showAbout();
 

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -338,6 +339,37 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(controller()->albumCollection()->isEmpty());
         QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups);
+    }
+
+    void aResultsContextMenuAddsItsAlbum()
+    {
+        m_preferences->setKeepSearchResults(true);
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        // The header applies to nothing.
+        QCOMPARE(m_window->contextMenuForRow(0), nullptr);
+        std::unique_ptr<QMenu> menu(m_window->contextMenuForRow(2));
+        QVERIFY(menu);
+        QCOMPARE(outline()->selectedRowIndexes(), QList<int>{2});
+        QAction *add = menu->actions().value(0);
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("&Add Album"));
+        QVERIFY(add->isEnabled());
+        for (QAction *item : menu->actions())
+            QVERIFY2(item->isSeparator() || item->isEnabled(), qPrintable(item->text()));
+        add->trigger();
+        QCOMPARE(controller()->albumCollection()->size(), 1);
+        QCOMPARE(controller()->albumCollection()->at(0)->id(), quint64(1103));
+
+        // Once added, its menu offers it no more.
+        menu.reset(m_window->contextMenuForRow(2));
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().value(0)->isEnabled());
+        // The album's row offers what applies to an album, such as removing it.
+        const int albumRow = outline()->rowForItem(controller()->albumCollection()->at(0));
+        menu.reset(m_window->contextMenuForRow(albumRow));
+        QVERIFY(menu);
+        QVERIFY(menu->actions().contains(m_window->action(MainViewController::Action::RemoveSelectedItems)));
     }
 
     void escapeCancelsTheSearchThenClearsTheField()

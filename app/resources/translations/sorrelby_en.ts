@@ -21,6 +21,21 @@
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Added</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../../rows/AlbumTableCellView.cpp" line="199"/>
+        <source>%n tracks</source>
+        <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
+        <translation>
+            <numerusform>%n track</numerusform>
+            <numerusform>%n tracks</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="201"/>
+        <source> · </source>
+        <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
+        <translation> · </translation>
+    </message>
 </context>
 <context>
     <name>AppDelegate</name>
@@ -97,7 +112,7 @@
 <context>
     <name>ArtworkImage</name>
     <message>
-        <location filename="../../catalogue/ArtworkImage.cpp" line="30"/>
+        <location filename="../../catalogue/ArtworkImage.cpp" line="33"/>
         <source>The cover could not be read as an image.</source>
         <extracomment>Error message: the data fetched for a cover is not an image.</extracomment>
         <translation>The cover could not be read as an image.</translation>
@@ -184,43 +199,85 @@
         <translation>Use Low Resolution Artwork</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="65"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="62"/>
+        <source>Replace a cover file of the same name in the artwork folder; otherwise it is kept and the cover is not saved.</source>
+        <extracomment>Tool tip of &quot;Overwrite Existing Files&quot; in the general preferences</extracomment>
+        <translation>Replace a cover file of the same name in the artwork folder; otherwise it is kept and the cover is not saved.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="64"/>
+        <source>Saving a track deletes the covers embedded in its file. Cover files are not touched.</source>
+        <extracomment>Tool tip of &quot;Clear Artworks&quot; in the general preferences</extracomment>
+        <translation>Saving a track deletes the covers embedded in its file. Cover files are not touched.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="66"/>
+        <source>Show and save the store&apos;s small covers, which load faster, instead of the large ones.</source>
+        <extracomment>Tool tip of &quot;Use Low Resolution Artwork&quot; in the general preferences</extracomment>
+        <translation>Show and save the store&apos;s small covers, which load faster, instead of the large ones.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="71"/>
         <source>Search and Saving</source>
         <extracomment>Title of the group of settings about what the main window keeps and shows in the general preferences</extracomment>
         <translation>Search and Saving</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="68"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="74"/>
         <source>Keep Search Results</source>
         <extracomment>Check box in the general preferences: whether choosing a search result keeps the other results</extracomment>
         <translation>Keep Search Results</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="71"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="77"/>
         <source>Remove Saved Items</source>
         <extracomment>Check box in the general preferences: whether saved tracks leave the window after saving</extracomment>
         <translation>Remove Saved Items</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="74"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="80"/>
         <source>Keep Saved Albums</source>
         <extracomment>Check box in the general preferences, under Remove Saved Items: whether saved albums stay in the window</extracomment>
         <translation>Keep Saved Albums</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="79"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="85"/>
         <source>Use Censored Names</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s censored names are shown and saved</extracomment>
         <translation>Use Censored Names</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="82"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="88"/>
         <source>Case Sensitive</source>
         <extracomment>Check box in the general preferences: whether texts are compared with letter case respected</extracomment>
         <translation>Case Sensitive</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="115"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="91"/>
+        <source>Choosing a search result keeps the other results in the window.</source>
+        <extracomment>Tool tip of &quot;Keep Search Results&quot; in the general preferences</extracomment>
+        <translation>Choosing a search result keeps the other results in the window.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="93"/>
+        <source>Tracks leave the window once their tags are saved.</source>
+        <extracomment>Tool tip of &quot;Remove Saved Items&quot; in the general preferences</extracomment>
+        <translation>Tracks leave the window once their tags are saved.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="95"/>
+        <source>Show and save the names with offensive words masked, where the store has such names.</source>
+        <extracomment>Tool tip of &quot;Use Censored Names&quot; in the general preferences</extracomment>
+        <translation>Show and save the names with offensive words masked, where the store has such names.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="97"/>
+        <source>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</source>
+        <extracomment>Tool tip of &quot;Case Sensitive&quot; in the general preferences</extracomment>
+        <translation>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="129"/>
         <source>Choose…</source>
         <extracomment>Button title in an open dialog prompting the user to choose a directory</extracomment>
         <translation>Choose…</translation>
@@ -229,40 +286,64 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="164"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="77"/>
+        <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
+        <extracomment>Shown in the empty main window: how to begin</extracomment>
+        <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="168"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="167"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="171"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="172"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="176"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="395"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="399"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="404"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="439"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="433"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="444"/>
+        <source>%1: %2</source>
+        <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="458"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="470"/>
+        <source>%1-%2</source>
+        <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
+        <translation>%1-%2</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="479"/>
+        <source> · </source>
+        <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
+        <translation> · </translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="41"/>
@@ -414,76 +495,129 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="30"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="37"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="66"/>
-        <source>Add Selection</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="87"/>
+        <source>&amp;Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
-        <translation>Add Selection</translation>
+        <translation>&amp;Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="70"/>
-        <source>Save</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="91"/>
+        <source>&amp;Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
-        <translation>Save</translation>
+        <translation>&amp;Save</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
-        <source>Save Artworks</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="94"/>
+        <source>Save A&amp;rtworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
-        <translation>Save Artworks</translation>
+        <translation>Save A&amp;rtworks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="77"/>
-        <source>Remove</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="98"/>
+        <source>&amp;Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
-        <translation>Remove</translation>
+        <translation>&amp;Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="82"/>
-        <source>Find</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="104"/>
+        <source>&amp;Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
-        <translation>Find</translation>
+        <translation>&amp;Find</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="89"/>
-        <source>Search for Selection</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="111"/>
+        <source>Search for Se&amp;lection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
-        <translation>Search for Selection</translation>
+        <translation>Search for Se&amp;lection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="101"/>
-        <source>Preferences…</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="123"/>
+        <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
-        <translation>Preferences…</translation>
+        <translation>&amp;Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="106"/>
-        <source>Quit</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="128"/>
+        <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
-        <translation>Quit</translation>
+        <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="112"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="134"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="120"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="142"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="132"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="149"/>
+        <source>&amp;Help</source>
+        <extracomment>Title of the Help menu</extracomment>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="151"/>
+        <source>&amp;About Sorrelby</source>
+        <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
+        <translation>&amp;About Sorrelby</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="154"/>
+        <source>About &amp;Qt</source>
+        <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
+        <translation>About &amp;Qt</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="162"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="190"/>
+        <source>&amp;Add Album</source>
+        <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
+        <translation>&amp;Add Album</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="213"/>
+        <source>About Sorrelby</source>
+        <translation>About Sorrelby</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="218"/>
+        <source>Sorrelby %1</source>
+        <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
+        <translation>Sorrelby %1</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="221"/>
+        <source>Completes the tags of a music library from an online store catalogue.</source>
+        <extracomment>What the program does, in the About box</extracomment>
+        <translation>Completes the tags of a music library from an online store catalogue.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="223"/>
+        <source>No licence has been chosen for Sorrelby yet.</source>
+        <extracomment>The licence line of the About box; to change once the project has a licence (packaging/copyright)</extracomment>
+        <translation>No licence has been chosen for Sorrelby yet.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="225"/>
+        <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
+        <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
+        <translation>Built with Qt %1 (running on %2) and Loomwright %3.</translation>
     </message>
 </context>
 <context>
@@ -531,19 +665,25 @@
 <context>
     <name>StorePreferencesViewController</name>
     <message>
-        <location filename="../../panes/StorePreferencesViewController.cpp" line="31"/>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="33"/>
         <source>Use English Tags</source>
         <extracomment>Check box in the store preferences: whether the store is asked for English texts</extracomment>
         <translation>Use English Tags</translation>
     </message>
     <message>
         <location filename="../../panes/StorePreferencesViewController.cpp" line="45"/>
+        <source>The store gives from %1 to %2 results.</source>
+        <extracomment>Tool tip and hint of the number of search results in the store preferences. %1 and %2 are the smallest and largest number</extracomment>
+        <translation>The store gives from %1 to %2 results.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="66"/>
         <source>iTunes Store:</source>
         <extracomment>Label of the pop-up menu of store countries in the store preferences</extracomment>
         <translation>iTunes Store:</translation>
     </message>
     <message>
-        <location filename="../../panes/StorePreferencesViewController.cpp" line="48"/>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="69"/>
         <source>Number of Search Results:</source>
         <extracomment>Label of the field of how many albums a search asks for in the store preferences</extracomment>
         <translation>Number of Search Results:</translation>
@@ -589,6 +729,15 @@
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>The album is gone.</translation>
+    </message>
+</context>
+<context>
+    <name>TrackTableCellView</name>
+    <message>
+        <location filename="../../rows/TrackTableCellView.cpp" line="107"/>
+        <source>%1-%2</source>
+        <extracomment>Disc and track number of a store track of an album with several discs, e.g. &quot;2-5&quot; for disc 2, track 5</extracomment>
+        <translation>%1-%2</translation>
     </message>
 </context>
 <context>
@@ -746,6 +895,15 @@
         <source>The store&apos;s answer holds no album.</source>
         <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
         <translation>The store&apos;s answer holds no album.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <location filename="../../main.cpp" line="22"/>
+        <source>Completes the tags of a music library from an online store catalogue.</source>
+        <extracomment>What &quot;sorrelby --help&quot; says the program does</extracomment>
+        <translation>Completes the tags of a music library from an online store catalogue.</translation>
     </message>
 </context>
 </TS>

@@ -6,24 +6,50 @@
 #include "platform/UrlSession.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QCoreApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QPointer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int regularIndicatorMinimumWidth = 64;
 constexpr int errorImageSize = 128;
 
+// The memory cache's size in KiB of encoded image: room for a few hundred large covers.
+constexpr qsizetype memoryCacheKiB = 128 * 1024;
+
 // One session for every view, made on first use and kept for the
 // application's life. Views live on the main thread, so this runs there.
 UrlSession &sharedSession()
 {
     static QPointer<UrlSession> session;
-    if (!session)
-        session = new UrlSession(QCoreApplication::instance());
+    if (!session) {
+        UrlSession::Configuration configuration;
+        configuration.cacheDirectory = UrlSession::standardCacheDirectory();
+        session = new UrlSession(configuration, QCoreApplication::instance());
+    }
     return *session;
+}
+
+// The encoded images downloaded in this run, by address; main thread only.
+QCache<QUrl, QByteArray> &memoryCache()
+{
+    static QCache<QUrl, QByteArray> cache(memoryCacheKiB);
+    return cache;
+}
+
+void keepInMemory(const QUrl &url, const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    // Only images: an error page is not what the address shows.
+    if (QImageReader(&buffer).canRead())
+        memoryCache().insert(url, new QByteArray(data), std::max<qsizetype>(1, data.size() / 1024));
 }
 
 } // namespace
@@ -53,6 +79,54 @@ public:
     ProgressIndicator *const progressIndicator;
     QToolButton *const reloadButton;
 };
+
+namespace {
+
+// Views that show an address another view is downloading wait for that
+// download instead of starting their own.
+struct Waiter {
+    QPointer<AsyncImageView> view;
+    const AsyncImageViewPrivate *d;
+    quint64 generation;
+};
+
+struct SharedDownloads {
+    QHash<QUrl, int> running;
+    QHash<QUrl, QList<Waiter>> waiting;
+};
+
+SharedDownloads &sharedDownloads()
+{
+    static SharedDownloads downloads;
+    return downloads;
+}
+
+// Every download of a view ends here first, cancelled ones included.
+void finishSharedDownload(const QUrl &url, const std::optional<QByteArray> &body, const ErrorPtr &error)
+{
+    SharedDownloads &downloads = sharedDownloads();
+    if (--downloads.running[url] <= 0)
+        downloads.running.remove(url);
+    if (body && !error)
+        keepInMemory(url, *body);
+    const bool kept = memoryCache().contains(url);
+    if (!kept && downloads.running.contains(url))
+        return;
+    const QList<Waiter> waiters = downloads.waiting.take(url);
+    const bool cancelled = error && error->domain() == ErrorDomain::URL && error->code() == URLErrorCode::Cancelled;
+    for (const Waiter &waiter : waiters) {
+        if (!waiter.view || waiter.d->downloadGeneration != waiter.generation)
+            continue;
+        if (kept)
+            waiter.view->imageDownloadFinished(*memoryCache().object(url), nullptr);
+        else if (cancelled)
+            waiter.view->downloadImageFromURL(url);
+        else
+            waiter.view->imageDownloadFinished(body, error);
+    }
+}
+
+} // namespace
 
 AsyncImageViewPrivate::AsyncImageViewPrivate(AsyncImageView *view)
     : q(view)
@@ -179,7 +253,9 @@ void AsyncImageView::downloadImageFromURL(const QUrl &url)
     d->reloadButton->hide();
     const quint64 generation = ++d->downloadGeneration;
     QPointer<AsyncImageView> self(this);
-    d->downloadTask = sharedSession().dataTask(url, [self, generation](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+    ++sharedDownloads().running[url];
+    d->downloadTask = sharedSession().dataTask(url, [self, generation, url](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+        finishSharedDownload(url, body, error);
         if (!self || self->d->downloadGeneration != generation)
             return;
         self->d->downloadTask.reset();
@@ -187,6 +263,33 @@ void AsyncImageView::downloadImageFromURL(const QUrl &url)
     });
     setState(State::loading(url));
     d->downloadTask->resume();
+    if (d->displayProgressIndicator)
+        d->progressIndicator->startAnimation();
+}
+
+void AsyncImageView::showImageFromURL(const QUrl &url)
+{
+    if (url == d->imageURL && d->state.kind != State::Kind::Failed)
+        return;
+    const QByteArray *cached = memoryCache().object(url);
+    const bool running = sharedDownloads().running.contains(url);
+    if (!cached && !running) {
+        downloadImageFromURL(url);
+        return;
+    }
+    // As a download of its own would go, without one.
+    ++d->downloadGeneration;
+    if (d->downloadTask)
+        d->downloadTask->cancel();
+    d->downloadTask.reset();
+    d->imageURL = url;
+    d->reloadButton->hide();
+    if (cached) {
+        imageDownloadFinished(*cached, nullptr);
+        return;
+    }
+    sharedDownloads().waiting[url].append({this, d.get(), d->downloadGeneration});
+    setState(State::loading(url));
     if (d->displayProgressIndicator)
         d->progressIndicator->startAnimation();
 }

@@ -28,7 +28,10 @@
 //! empty until then. Bytes that form no image leave the view empty in the
 //! Normal state; an HTTP error status with a body counts as a download.
 //!
-//! All views share one session. Starting a download cancels the running
+//! All views share one session, which keeps images on disk in
+//! UrlSession's standard cache folder as the server's caching headers allow, and
+//! one memory cache of the images downloaded in this run, by address.
+//! Starting a download cancels the running
 //! one; the completion of a download that was cancelled or superseded is
 //! ignored, and so is any completion after the view is gone (deleting the
 //! view cancels its download). Use on the main thread only.
@@ -86,6 +89,10 @@ public Q_SLOTS:
     //! Cancels the running download (passing through Failed), then loads
     //! the image at url.
     virtual void downloadImageFromURL(const QUrl &url);
+    //! Shows the image at url, each address fetched once: nothing when the
+    //! view shows or loads that address already (a reload keeps the image),
+    //! the run's copy at once when one was downloaded, else a download.
+    void showImageFromURL(const QUrl &url);
     //! Ends in Failed with the user-cancelled error, also when nothing ran.
     virtual void cancelImageDownload();
     //! Downloads the last URL again; nothing before the first download.

@@ -108,7 +108,6 @@ ProgressSheet::ProgressSheet(std::shared_ptr<Progress> progress, ProgressAlert::
         // Return must not cancel the work.
         m_cancelButton->setAutoDefault(false);
         updateCancelButton();
-        connect(observed, &Progress::cancellableChanged, this, &ProgressSheet::updateCancelButton);
         connect(observed, &Progress::cancelledChanged, this, &ProgressSheet::updateCancelButton);
         connect(m_cancelButton, &QPushButton::clicked, this, &ProgressSheet::cancelClicked);
         layout->addSpacing(controlSpacing);
@@ -150,7 +149,8 @@ void ProgressSheet::updateProgressBar()
 
 void ProgressSheet::updateCancelButton()
 {
-    m_cancelButton->setEnabled(m_progress->isCancellable() && !m_progress->isCancelled());
+    // Whether the work can be cancelled is its own affair: the button asks while the progress is not cancelled.
+    m_cancelButton->setEnabled(!m_progress->isCancelled());
 }
 
 void ProgressSheet::fitHeight()

@@ -13,6 +13,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QRubberBand>
@@ -316,6 +317,23 @@ void OutlineView::scrollContentsBy(int dx, int dy)
     updateRowViews();
 }
 
+void OutlineView::setPlaceholderText(const QString &text)
+{
+    m_placeholderText = text;
+    viewport()->update();
+}
+
+void OutlineView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (m_placeholderText.isEmpty() || numberOfRows() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect room = viewport()->rect().adjusted(24, 24, -24, -24);
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, m_placeholderText);
+}
+
 void OutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const
 {
@@ -354,6 +372,20 @@ QModelIndex OutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
             return index;
     }
     return currentIndex();
+}
+
+void OutlineView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && selectionModel()->isSelected(current)) {
+            Q_EMIT rowActivated(rowOfIndex(current));
+            event->accept();
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex &index,
@@ -653,6 +685,10 @@ void OutlineView::requestView(const QModelIndex &index)
     }
     if (view->parentWidget() != viewport())
         view->setParent(viewport());
+    // Asked on every request: a row view may make its controls as it is set up.
+    view->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *control : view->findChildren<QWidget *>())
+        control->setFocusPolicy(Qt::NoFocus);
     if (!m_knownViews.contains(view)) {
         m_knownViews.insert(view);
         connect(view, &QObject::destroyed, this, &OutlineView::forgetView);

@@ -53,6 +53,11 @@ class QRubberBand;
 //! window (the selection is drawn in the highlight colour), `Light` otherwise
 //! (a selection is then drawn in a light tint).
 //!
+//! Keyboard: the outline keeps the focus for its rows. Their widgets take
+//! no keyboard focus (a click still works), so Tab leaves the outline and
+//! Space never presses a row's button. Return or Enter on the current row,
+//! when it is selected, announces `rowActivated`.
+//!
 //! Rows refuse selection when the delegate says so: they are skipped by the
 //! keyboard, and clicking them leaves the selection as it was. Selection is
 //! extended (Shift and Ctrl with mouse and keys, Ctrl+A). Expansion is by the
@@ -101,6 +106,11 @@ public:
 
     //! Asks the data source and the delegate everything again.
     void reloadData();
+
+    //! Drawn in the middle of the outline, in the placeholder colour, while
+    //! it has no rows: how to begin. Empty draws nothing.
+    QString placeholderText() const { return m_placeholderText; }
+    void setPlaceholderText(const QString &text);
 
     //! Rows count the shown children of expanded items.
     int numberOfRows() const;
@@ -160,13 +170,17 @@ public:
 Q_SIGNALS:
     //! The selected rows changed, by the user or by a reload.
     void selectionDidChange();
+    //! Return or Enter was pressed on the selected current row.
+    void rowActivated(int row);
 
 protected:
     void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
@@ -233,6 +247,7 @@ private:
     bool m_reloading = false;
     bool m_reloadPending = false;
 
+    QString m_placeholderText;
     Qt::DropActions m_localOperationMask = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     Qt::DropActions m_externalOperationMask = Qt::CopyAction;
     QStringList m_draggedTypes;

@@ -8,21 +8,35 @@
 #include <QLocale>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkInformation>
+#include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+#include <QStandardPaths>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 bool isOffline()
 {
     const QNetworkInformation *information = QNetworkInformation::instance();
-    return information && information->reachability() == QNetworkInformation::Reachability::Disconnected;
+    if (information && information->reachability() != QNetworkInformation::Reachability::Unknown)
+        return information->reachability() == QNetworkInformation::Reachability::Disconnected;
+    // Without a reachability backend the failure is read with the interfaces:
+    // with none running but loopback, no host could have been reached.
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    return std::none_of(interfaces.cbegin(), interfaces.cend(), [](const QNetworkInterface &interface) {
+        const QNetworkInterface::InterfaceFlags flags = interface.flags();
+        return flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack) && !interface.addressEntries().isEmpty();
+    });
 }
 
 QString descriptionForCode(qint64 code, const QUrl &url)
@@ -157,6 +171,7 @@ UrlSession::UrlSession(const Configuration &configuration, QObject *parent)
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
         && !QNetworkInformation::instance())
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    useCacheDirectory(configuration.cacheDirectory);
 }
 
 UrlSession::~UrlSession()
@@ -167,7 +182,21 @@ UrlSession::~UrlSession()
 
 void UrlSession::setConfiguration(const Configuration &configuration)
 {
+    if (configuration.cacheDirectory != m_configuration.cacheDirectory)
+        useCacheDirectory(configuration.cacheDirectory);
     m_configuration = configuration;
+}
+
+void UrlSession::useCacheDirectory(const QString &directory)
+{
+    if (directory.isEmpty()) {
+        m_manager->setCache(nullptr);
+        return;
+    }
+    // The manager owns the cache and deletes the one it replaces.
+    auto *cache = new QNetworkDiskCache(m_manager);
+    cache->setCacheDirectory(directory);
+    m_manager->setCache(cache);
 }
 
 std::shared_ptr<UrlSession::DataTask> UrlSession::dataTask(const QUrl &url, Completion completion)
@@ -199,6 +228,11 @@ UrlSession::Response UrlSession::fetch(const QUrl &url, const Configuration &con
 UrlSession::Response UrlSession::fetch(const QUrl &url)
 {
     return fetch(url, Configuration{});
+}
+
+QString UrlSession::standardCacheDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network");
 }
 
 ErrorPtr UrlSession::addTrustedCertificates(const QString &pemFilePath)

@@ -46,6 +46,9 @@ public:
         std::chrono::milliseconds deadline = std::chrono::seconds(120);
         //! An HTTP error status is an error (that keeps the body).
         bool errorStatusFails = false;
+        //! A folder where answers are kept as their caching headers allow,
+        //! across runs; empty keeps nothing.
+        QString cacheDirectory = {};
     };
 
     //! What a request gives: the body when it succeeded, else the error
@@ -78,6 +81,10 @@ public:
     static Response fetch(const QUrl &url, const Configuration &configuration);
     static Response fetch(const QUrl &url);
 
+    //! The folder in the user's cache location for the program's sessions to
+    //! share as their cacheDirectory: what one fetched, another need not.
+    static QString standardCacheDirectory();
+
     //! Adds the certificates of the PEM file at \a pemFilePath to the CA
     //! certificates of the process-wide default SSL configuration, beside
     //! the system's. Requests made afterwards trust them; verification stays
@@ -87,6 +94,7 @@ public:
 
 private:
     friend class DataTask;
+    void useCacheDirectory(const QString &directory);
     void finishTask(const std::shared_ptr<DataTask> &task);
 
     Configuration m_configuration;

@@ -15,7 +15,10 @@ QImage ArtworkImage::image(ErrorPtr *error) const
     if (!m_image.isNull())
         return m_image;
 
-    const UrlSession::Response response = UrlSession::fetch(m_url);
+    // The rows' covers are kept there: a cover on screen is not fetched again.
+    UrlSession::Configuration configuration;
+    configuration.cacheDirectory = UrlSession::standardCacheDirectory();
+    const UrlSession::Response response = UrlSession::fetch(m_url, configuration);
     if (response.error) {
         if (error)
             *error = response.error;

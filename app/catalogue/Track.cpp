@@ -141,6 +141,12 @@ bool Track::saved() const
     return savedState().saved.value_or(false);
 }
 
+bool Track::hasName(const QString &libraryName) const
+{
+    const Qt::CaseSensitivity mode = Preferences::sharedPreferences()->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return sameText(libraryName, m_name, mode);
+}
+
 Track::SavedState Track::savedState() const
 {
     if (m_associatedTracks.isEmpty())

@@ -94,6 +94,10 @@ public:
         std::optional<QString> pairedName;
     };
     SavedState savedState() const;
+    //! Whether \a libraryName is this track's plain name, compared as
+    //! savedState() compares names: composed and decomposed forms alike,
+    //! case as the preferences say.
+    bool hasName(const QString &libraryName) const;
 
     bool operator==(const Track &other) const { return m_id == other.m_id; }
 

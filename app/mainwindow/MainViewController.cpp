@@ -27,6 +27,7 @@
 #include "platform/TextField.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -79,6 +80,8 @@ void MainViewController::viewDidLoad()
 {
     m_outlineView->setDataSource(this);
     m_outlineView->setDelegate(this);
+    //: Shown in the empty main window: how to begin
+    m_outlineView->setPlaceholderText(tr("Select tracks in the media library and choose Add Selection, then search the store for their album."));
     // Connections end with this object, so no notice reaches a destroyed controller.
     connect(m_albumCollection, &AlbumCollection::albumStartedLoading, this, &MainViewController::reloadData);
     connect(m_albumCollection, &AlbumCollection::albumFinishedLoading, this, &MainViewController::reloadData);
@@ -89,6 +92,7 @@ void MainViewController::viewDidLoad()
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::showSearchResultFits);
+    connect(m_outlineView, &OutlineView::rowActivated, this, &MainViewController::activateRow);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
     connect(m_undoStack, &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
@@ -411,8 +415,7 @@ QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const 
         QAbstractButton *button = view->button();
         disconnect(button, &QAbstractButton::clicked, this, nullptr);
         connect(button, &QAbstractButton::clicked, this, [this, button] { showErrorDetails(button); });
-        //: Error message informing the user that an error occured during searching.
-        view->setupForError(error, tr("Failed to load results"));
+        view->setupForError(error, searchErrorRowText(*error));
         return view;
     }
     if (const auto result = item.as<SearchResult>()) {
@@ -437,14 +440,70 @@ QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const 
         view->setupForTrack(track);
         return view;
     }
-    if (const auto libraryTrack = item.as<iTunesTrack>()) {
-        const std::optional<QVariantMap> known = libraryTrack->knownValues();
-        if (known && known->contains(QStringLiteral("name")))
-            return simpleRow(outlineView, known->value(QStringLiteral("name")).toString(), false, SystemColors::controlText(palette()));
-        //: Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.
-        return simpleRow(outlineView, tr("Unknown Track"), false, SystemColors::disabledControlText(palette()));
-    }
+    if (const auto libraryTrack = item.as<iTunesTrack>())
+        return libraryTrackRow(outlineView, *libraryTrack);
     return nullptr;
+}
+
+QString MainViewController::searchErrorRowText(const Error &error)
+{
+    //: Error message informing the user that an error occured during searching.
+    const QString message = tr("Failed to load results");
+    const QString reason = error.localizedDescription();
+    if (reason.isEmpty())
+        return message;
+    //: The search's error row: %1 is "Failed to load results", %2 the short reason, e.g. "The request timed out."
+    return tr("%1: %2").arg(message, reason);
+}
+
+QWidget *MainViewController::libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track)
+{
+    auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::LibraryTrack);
+    view->setStyle(AdvancedTableCellView::Style::RightDetail);
+    const std::optional<QVariantMap> known = track.knownValues();
+    TextField *name = view->primaryTextField();
+    if (known && known->contains(QStringLiteral("name"))) {
+        name->setText(known->value(QStringLiteral("name")).toString());
+        name->setTextColor(SystemColors::controlText(palette()));
+    } else {
+        //: Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.
+        name->setText(tr("Unknown Track"));
+        name->setTextColor(SystemColors::disabledControlText(palette()));
+    }
+    view->secondaryTextField()->setText(libraryTrackDetails(libraryTrackDescription(track)));
+    return view;
+}
+
+QString MainViewController::libraryTrackDetails(const LibraryTrackDescription &description)
+{
+    QStringList parts;
+    if (description.trackNumber && description.discNumber) {
+        //: Disc and track number of a library track in its row, e.g. "2-05" for disc 2, track 5
+        parts.append(tr("%1-%2").arg(*description.discNumber).arg(*description.trackNumber, 2, 10, QLatin1Char('0')));
+    } else if (description.trackNumber) {
+        parts.append(QString::number(*description.trackNumber));
+    }
+    if (description.artist)
+        parts.append(*description.artist);
+    if (description.location)
+        parts.append(QFileInfo(*description.location).fileName());
+    //: Separator between the details of a library track in its row (disc and track, artist, file name)
+    return parts.join(tr(" · "));
+}
+
+void MainViewController::activateRow(int row)
+{
+    const OutlineItem item = m_outlineView->itemAtRow(row);
+    if (item.is<SearchResult>()) {
+        selectSearchResultAtRow(row);
+        return;
+    }
+    if (!isItemExpandable(m_outlineView, item))
+        return;
+    if (m_outlineView->isItemExpanded(item))
+        m_outlineView->collapseItem(item);
+    else
+        m_outlineView->expandItem(item);
 }
 
 bool MainViewController::hasAlbumWithId(quint64 id) const

@@ -137,6 +137,18 @@ public:
                                  int proposedChildIndex) override;
     bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int childIndex) override;
 
+    //! What tells a library track's row from its neighbours, beside its
+    //! name: disc and track number, artist and file name, as far as known.
+    static QString libraryTrackDetails(const LibraryTrackDescription &description);
+
+    //! Whether the window holds the album of that id: its search result
+    //! then reads "Added" and cannot be chosen again.
+    bool hasAlbumWithId(quint64 id) const;
+
+    //! The failed search's row: the short reason in words; the details are
+    //! behind the row's button.
+    static QString searchErrorRowText(const Error &error);
+
     //! Whether an action may run now. AddITunesSelection follows the library
     //! state: the application runs and had a selection when last asked.
     bool validateUserInterfaceItem(Action action) const;
@@ -209,6 +221,8 @@ public Q_SLOTS:
     //! Chooses the search result of the row holding \a sender.
     void selectSearchResult(QObject *sender);
     void selectSearchResultAtRow(int row);
+    //! Return on a row: chooses a search result, opens or closes an album or track.
+    void activateRow(int row);
 
     // Adding and removing.
     void addITunesSelection();
@@ -253,10 +267,10 @@ private:
     //! A warning alert as a sheet on the window, deleted when it closes;
     //! the caller adds the buttons and opens it.
     QMessageBox *makeSheetAlert(const QString &message, const QString &informativeText);
-    bool hasAlbumWithId(quint64 id) const;
     //! Shows on the search results' rows how well each fits the selected
     //! unsorted tracks; the rows not on screen show it when they are made.
     void showSearchResultFits();
+    QWidget *libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track);
     int searchSectionRowCount() const;
     int unsortedSectionRowCount() const;
     QList<std::shared_ptr<iTunesTrack>> tracksInWindow() const;

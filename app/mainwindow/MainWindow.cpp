@@ -3,6 +3,10 @@
 #include "mainwindow/ChangesPane.h"
 #include "panes/PreferencesWindow.h"
 #include "preferences/Preferences.h"
+#include "catalogue/SearchResult.h"
+
+#include "loomwright/LoomwrightVersion.h"
+#include "platform/OutlineView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -43,7 +49,18 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
     });
 
     buildChangesPane();
+    m_searchField->installEventFilter(this);
+
     buildMenus();
+    OutlineView *outline = m_controller->outlineView();
+    outline->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(outline, &QWidget::customContextMenuRequested, this, [this, outline](const QPoint &position) {
+        const int row = outline->rowForView(outline->viewport()->childAt(position));
+        if (QMenu *menu = row >= 0 ? contextMenuForRow(row) : nullptr)
+            menu->popup(outline->viewport()->mapToGlobal(position));
+    });
+    // The focus goes as the window reads: the toolbar's field, then the outline.
+    setTabOrder(m_searchField, m_controller->outlineView());
     // Where the actions' status tips show.
     setStatusBar(new QStatusBar(this));
     //: Status bar button after a save that wrote covers, opening their folder
@@ -59,6 +76,9 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
     connect(m_controller, &MainViewController::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text); });
     validateActions();
     resize(760, 560);
+    Preferences *preferences = Preferences::sharedPreferences();
+    restoreGeometry(preferences->mainWindowGeometry());
+    restoreState(preferences->mainWindowState());
 }
 
 MainWindow::~MainWindow() = default;
@@ -67,20 +87,20 @@ QString MainWindow::undoText(const QString &command)
 {
     if (command.isEmpty()) {
         //: Menu item taking back the last change when there is none to name
-        return tr("Undo");
+        return tr("&Undo");
     }
     //: Menu item taking back the last change; %1 names it ("Save", "Remove", ...)
-    return tr("Undo %1").arg(command);
+    return tr("&Undo %1").arg(command);
 }
 
 QString MainWindow::redoText(const QString &command)
 {
     if (command.isEmpty()) {
         //: Menu item making the last undone change again when there is none to name
-        return tr("Redo");
+        return tr("Re&do");
     }
     //: Menu item making the last undone change again; %1 names it ("Save", "Remove", ...)
-    return tr("Redo %1").arg(command);
+    return tr("Re&do %1").arg(command);
 }
 
 QAction *MainWindow::addControllerAction(MainViewController::Action kind, const QString &text, const QKeySequence &shortcut,
@@ -98,30 +118,31 @@ void MainWindow::buildMenus()
 {
     using Action = MainViewController::Action;
     //: Action adding the tracks selected in the media application to the window
-    QAction *add = addControllerAction(Action::AddITunesSelection, tr("Add Selection"), QKeySequence(Qt::CTRL | Qt::Key_I),
+    QAction *add = addControllerAction(Action::AddITunesSelection, tr("&Add Selection"), QKeySequence(Qt::CTRL | Qt::Key_I),
                                        &MainViewController::addITunesSelection);
     add->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), style()->standardIcon(QStyle::SP_FileDialogNewFolder)));
     //: Action writing the store's tags into the paired library tracks
-    QAction *save = addControllerAction(Action::PerformSave, tr("Save"), QKeySequence::Save, &MainViewController::performSave);
+    QAction *save = addControllerAction(Action::PerformSave, tr("&Save"), QKeySequence::Save, &MainViewController::performSave);
     save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
     //: Action saving only the covers of the selected albums as files
-    QAction *artworks = addControllerAction(Action::SaveArtworks, tr("Save Artworks"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    QAction *artworks = addControllerAction(Action::SaveArtworks, tr("Save A&rtworks"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                                             &MainViewController::saveArtworks);
     artworks->setIcon(QIcon::fromTheme(QStringLiteral("image-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)));
     //: Action removing the selected items from the window (not from the library)
-    QAction *remove = addControllerAction(Action::RemoveSelectedItems, tr("Remove"), QKeySequence::Delete,
+    QAction *remove = addControllerAction(Action::RemoveSelectedItems, tr("&Remove"), QKeySequence::Delete,
                                           &MainViewController::removeSelectedItems);
-    remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove"), style()->standardIcon(QStyle::SP_TrashIcon)));
+    // It takes items off the list and deletes nothing: no trash can.
+    remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove"), QIcon(QStringLiteral(":/images/list-remove.png"))));
 
     //: Action moving the keyboard focus to the search field
-    auto *find = new QAction(tr("Find"), this);
+    auto *find = new QAction(tr("&Find"), this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
         m_searchField->setFocus(Qt::ShortcutFocusReason);
         m_searchField->selectAll();
     });
     //: Action searching the store for the album and artist of the selected unsorted tracks
-    auto *searchSelection = new QAction(tr("Search for Selection"), this);
+    auto *searchSelection = new QAction(tr("Search for Se&lection"), this);
     searchSelection->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     connect(searchSelection, &QAction::triggered, this, [this] {
         const QString term = m_controller->searchTermForSelection();
@@ -133,12 +154,12 @@ void MainWindow::buildMenus()
     m_actions.insert(Action::SearchForSelection, searchSelection);
     addAction(searchSelection);
     //: Menu item opening the preferences window
-    auto *preferences = new QAction(tr("Preferences…"), this);
+    auto *preferences = new QAction(tr("&Preferences…"), this);
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     preferences->setMenuRole(QAction::PreferencesRole);
     connect(preferences, &QAction::triggered, this, [this] { PreferencesWindow::showPreferences(this); });
     //: Menu item quitting the program
-    auto *quit = new QAction(tr("Quit"), this);
+    auto *quit = new QAction(tr("&Quit"), this);
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -168,14 +189,22 @@ void MainWindow::buildMenus()
     edit->addAction(searchSelection);
     edit->addSeparator();
     edit->addAction(preferences);
+    //: Title of the View menu
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    view->addAction(m_changesDock->toggleViewAction());
+
+    //: Title of the Help menu
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    //: Menu item showing the program's version, licence and libraries
+    QAction *about = help->addAction(tr("&About Sorrelby"), this, &MainWindow::showAbout);
+    about->setMenuRole(QAction::AboutRole);
+    //: Menu item showing Qt's own about box
+    QAction *aboutQt = help->addAction(tr("About &Qt"), qApp, &QApplication::aboutQt);
+    aboutQt->setMenuRole(QAction::AboutQtRole);
     for (QMenu *menu : {file, edit}) {
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::validateActions);
         connect(menu, &QMenu::aboutToShow, m_controller, &MainViewController::refreshLibraryState);
     }
-
-    //: Title of the View menu
-    QMenu *view = menuBar()->addMenu(tr("&View"));
-    view->addAction(m_changesDock->toggleViewAction());
 
     //: Title of the main window's toolbar
     QToolBar *toolbar = addToolBar(tr("Toolbar"));
@@ -203,6 +232,8 @@ void MainWindow::buildChangesPane()
     m_changesDock->setWidget(m_changesPane);
     addDockWidget(Qt::BottomDockWidgetArea, m_changesDock);
     QAction *toggle = m_changesDock->toggleViewAction();
+    //: Item of the View menu showing or hiding the pane of what a save would change
+    toggle->setText(tr("&Changes"));
     toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     m_changesDock->setVisible(Preferences::sharedPreferences()->showsChangesPane());
     // Toggled by the user only: the window closing hides the dock without unchecking it.
@@ -221,6 +252,62 @@ void MainWindow::updateChangesPane()
     m_changesPane->showPairs(m_changesDock->isVisibleTo(this) ? m_controller->selectedSavePairs() : QList<TrackSaving::Pair>());
 }
 
+QMenu *MainWindow::contextMenuForRow(int row)
+{
+    OutlineView *outline = m_controller->outlineView();
+    const OutlineItem item = outline->itemAtRow(row);
+    if (item.isNull() || !m_controller->shouldSelectItem(outline, item))
+        return nullptr;
+    if (!outline->selectedRowIndexes().contains(row))
+        outline->selectRowIndexes({row}, false);
+    validateActions();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (const auto result = item.as<SearchResult>()) {
+        //: Context menu item of a search result: adds its album to the window, as its Select button does
+        QAction *choose = menu->addAction(tr("&Add Album"), m_controller, [this, outline, result] {
+            m_controller->selectSearchResultAtRow(outline->rowForItem(result));
+        });
+        choose->setEnabled(!m_controller->hasAlbumWithId(result->id()));
+        menu->addSeparator();
+    }
+    using Action = MainViewController::Action;
+    for (const Action kind : {Action::SearchForSelection, Action::RemoveSelectedItems, Action::PerformSave, Action::SaveArtworks}) {
+        if (QAction *applies = action(kind); applies->isEnabled())
+            menu->addAction(applies);
+    }
+    // A result's item stands alone: no separator after it.
+    if (!menu->actions().isEmpty() && menu->actions().last()->isSeparator())
+        menu->removeAction(menu->actions().last());
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void MainWindow::showAbout()
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, tr("About Sorrelby"), QString(), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIconPixmap(windowIcon().pixmap(64, 64));
+    box->setTextFormat(Qt::PlainText);
+    //: The About box's first line: the program's name and version
+    box->setText(tr("Sorrelby %1").arg(QCoreApplication::applicationVersion()));
+    const QStringList lines{
+        //: What the program does, in the About box
+        tr("Completes the tags of a music library from an online store catalogue."),
+        //: The licence line of the About box; to change once the project has a licence (packaging/copyright)
+        tr("No licence has been chosen for Sorrelby yet."),
+        //: The libraries line of the About box. %1 is Qt's version the program was built with, %2 the one it runs on, %3 Loomwright's
+        tr("Built with Qt %1 (running on %2) and Loomwright %3.")
+            .arg(QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
+                 QString::fromLatin1(reinterpret_cast<const char *>(LoomwrightVersionString))),
+    };
+    box->setInformativeText(lines.join(QLatin1Char('\n')));
+    box->open();
+}
+
 void MainWindow::validateActions()
 {
     for (auto it = m_actions.cbegin(), end = m_actions.cend(); it != end; ++it)
@@ -230,6 +317,20 @@ void MainWindow::validateActions()
     QAction *add = action(MainViewController::Action::AddITunesSelection);
     add->setToolTip(reason);
     add->setStatusTip(reason);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape in the search field stops the running search first, then empties the field.
+    if (watched == m_searchField && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (m_controller->searching())
+            m_controller->cancelSearch();
+        else
+            m_searchField->clear();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -262,5 +363,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         });
         return;
     }
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->setMainWindowGeometry(saveGeometry());
+    preferences->setMainWindowState(saveState());
     QMainWindow::closeEvent(event);
 }

@@ -10,10 +10,12 @@ class QAction;
 class QDockWidget;
 class QLineEdit;
 class QPushButton;
+class QMenu;
 
 //! The one window of the program: the outline, a search field, and the
 //! actions in a toolbar and menus, enabled as the controller decides.
-//! Opens empty; nothing of it is kept between runs.
+//! Opens empty; nothing of its content is kept between runs, only its
+//! size, place and bars (in the preferences, on closing).
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -34,8 +36,14 @@ public:
 public Q_SLOTS:
     //! Enables each action by the controller's rules.
     void validateActions();
+    //! The menu of a row, not shown yet: the actions that apply to it. The
+    //! row is selected first when it was not. Null when nothing applies.
+    QMenu *contextMenuForRow(int row);
+    //! Help ▸ About Sorrelby: version, licence and libraries, window-modal.
+    void showAbout();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

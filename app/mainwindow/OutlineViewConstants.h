@@ -13,6 +13,7 @@ inline const QString Simple = QStringLiteral("SimpleTableCellViewIdentifier");
 inline const QString Centered = QStringLiteral("CenteredTableCellViewIdentifier");
 inline const QString Album = QStringLiteral("AlbumTableCellViewIdentifier");
 inline const QString Track = QStringLiteral("TrackTableCellViewIdentifier");
+inline const QString LibraryTrack = QStringLiteral("LibraryTrackTableCellViewIdentifier");
 }
 
 //! The special rows' items: one object each, recognised by identity.

@@ -60,6 +60,12 @@ GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget *pare
     m_useLowResolutionArtwork = addSettingButton(tr("Use Low Resolution Artwork"), &Preferences::useLowResolutionArtwork,
                                                  &Preferences::setUseLowResolutionArtwork,
                                                  &Preferences::useLowResolutionArtworkChanged);
+    //: Tool tip of "Overwrite Existing Files" in the general preferences
+    m_overwriteExistingFiles->setToolTip(tr("Replace a cover file of the same name in the artwork folder; otherwise it is kept and the cover is not saved."));
+    //: Tool tip of "Clear Artworks" in the general preferences
+    m_clearArtworks->setToolTip(tr("Saving a track deletes the covers embedded in its file. Cover files are not touched."));
+    //: Tool tip of "Use Low Resolution Artwork" in the general preferences
+    m_useLowResolutionArtwork->setToolTip(tr("Show and save the store's small covers, which load faster, instead of the large ones."));
     for (QCheckBox *button : {m_overwriteExistingFiles, m_clearArtworks, m_useLowResolutionArtwork})
         artworkLayout->addWidget(button);
 
@@ -111,6 +117,14 @@ GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget *pare
     //: Check box in the general preferences: whether texts are compared with letter case respected
     m_caseSensitive = addSettingButton(tr("Case Sensitive"), &Preferences::caseSensitive, &Preferences::setCaseSensitive,
                                        &Preferences::caseSensitiveChanged);
+    //: Tool tip of "Keep Search Results" in the general preferences
+    m_keepSearchResults->setToolTip(tr("Choosing a search result keeps the other results in the window."));
+    //: Tool tip of "Remove Saved Items" in the general preferences
+    m_removeSavedItems->setToolTip(tr("Tracks leave the window once their tags are saved."));
+    //: Tool tip of "Use Censored Names" in the general preferences
+    m_useCensoredNames->setToolTip(tr("Show and save the names with offensive words masked, where the store has such names."));
+    //: Tool tip of "Case Sensitive" in the general preferences
+    m_caseSensitive->setToolTip(tr("A name that differs from the store's only in upper and lower case counts as different: it shows in red and is saved again."));
     windowLayout->addWidget(m_keepSearchResults);
     windowLayout->addWidget(m_removeSavedItems);
     auto *keepSavedAlbumsLayout = new QHBoxLayout;

@@ -53,8 +53,11 @@ PreferencesWindow::PreferencesWindow(QWidget *mainWindow)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
 
-    auto *close = new QShortcut(QKeySequence::Close, this);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+    // Escape closes it too, as it closes a dialog; every change is already stored.
+    for (const QKeySequence::StandardKey key : {QKeySequence::Close, QKeySequence::Cancel}) {
+        auto *close = new QShortcut(key, this);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 PreferencesWindow::~PreferencesWindow() = default;

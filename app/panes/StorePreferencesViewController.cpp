@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -39,6 +41,25 @@ StorePreferencesViewController::StorePreferencesViewController(QWidget *parent)
     connect(m_preferences, &Preferences::numberOfSearchResultsChanged, this,
             &StorePreferencesViewController::updateNumberOfSearchResults);
 
+    //: Tool tip and hint of the number of search results in the store preferences. %1 and %2 are the smallest and largest number
+    const QString range = tr("The store gives from %1 to %2 results.").arg(MinimumNumberOfSearchResults).arg(MaximumNumberOfSearchResults);
+    m_numberOfSearchResults->setToolTip(range);
+    m_numberOfSearchResultsHint = new QLabel(range, this);
+    m_numberOfSearchResultsHint->setForegroundRole(QPalette::PlaceholderText);
+    // A key that would take the number out of range is refused; the hint says why instead of nothing happening.
+    if (auto *field = m_numberOfSearchResults->findChild<QLineEdit *>()) {
+        connect(field, &QLineEdit::inputRejected, this, [this] {
+            m_numberOfSearchResultsHint->setForegroundRole(QPalette::Text);
+            QFont bold = m_numberOfSearchResultsHint->font();
+            bold.setBold(true);
+            m_numberOfSearchResultsHint->setFont(bold);
+        });
+    }
+    connect(m_numberOfSearchResults, &QSpinBox::valueChanged, this, [this] {
+        m_numberOfSearchResultsHint->setForegroundRole(QPalette::PlaceholderText);
+        m_numberOfSearchResultsHint->setFont(font());
+    });
+
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     //: Label of the pop-up menu of store countries in the store preferences
@@ -46,6 +67,7 @@ StorePreferencesViewController::StorePreferencesViewController(QWidget *parent)
     form->addRow(QString(), m_useEnglishTags);
     //: Label of the field of how many albums a search asks for in the store preferences
     form->addRow(tr("Number of Search Results:"), m_numberOfSearchResults);
+    form->addRow(QString(), m_numberOfSearchResultsHint);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -9,6 +9,7 @@
 class Preferences;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 //! The pane of the store: its country, the language of its texts and the
@@ -51,6 +52,9 @@ public:
     QComboBox *storeButton() const { return m_store; }
     QCheckBox *useEnglishTagsButton() const { return m_useEnglishTags; }
     QSpinBox *numberOfSearchResultsField() const { return m_numberOfSearchResults; }
+    //! Says the range of the number of results; stands out after a typed
+    //! value outside it was refused.
+    QLabel *numberOfSearchResultsHint() const { return m_numberOfSearchResultsHint; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -68,6 +72,7 @@ private:
     QComboBox *m_store = nullptr;
     QCheckBox *m_useEnglishTags = nullptr;
     QSpinBox *m_numberOfSearchResults = nullptr;
+    QLabel *m_numberOfSearchResultsHint = nullptr;
     //! The codes behind the pop-up's entries, in their order.
     QStringList m_shownCodes;
     std::function<void()> m_refreshUseEnglishTags;

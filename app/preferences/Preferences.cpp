@@ -246,6 +246,24 @@ void Preferences::setStoreHost(const QString &value)
     Q_EMIT storeHostChanged(value);
 }
 
+QByteArray Preferences::mainWindowGeometry() const
+{
+    return QByteArray::fromBase64(m_store.stringForKey(Keys::MainWindowGeometry).value_or(QString()).toLatin1());
+}
+void Preferences::setMainWindowGeometry(const QByteArray &value)
+{
+    m_store.setString(Keys::MainWindowGeometry, QString::fromLatin1(value.toBase64()));
+}
+
+QByteArray Preferences::mainWindowState() const
+{
+    return QByteArray::fromBase64(m_store.stringForKey(Keys::MainWindowState).value_or(QString()).toLatin1());
+}
+void Preferences::setMainWindowState(const QByteArray &value)
+{
+    m_store.setString(Keys::MainWindowState, QString::fromLatin1(value.toBase64()));
+}
+
 QString Preferences::storeTrustedCertificates() const
 {
     return m_store.stringForKey(Keys::StoreTrustedCertificates).value_or(QString());

@@ -64,6 +64,8 @@ public:
         static inline const QString TagSavingBehaviors = QStringLiteral("Tag Saving Behaviors");
         static inline const QString StoreHost = QStringLiteral("Store Host");
         static inline const QString StoreTrustedCertificates = QStringLiteral("Store Trusted Certificates");
+        static inline const QString MainWindowGeometry = QStringLiteral("Main Window Geometry");
+        static inline const QString MainWindowState = QStringLiteral("Main Window State");
     };
 
     //! The public store service, used while "Store Host" holds nothing.
@@ -142,6 +144,13 @@ public:
     //! Path of a PEM file whose certificates are trusted for the store; empty for none.
     QString storeTrustedCertificates() const;
     void setStoreTrustedCertificates(const QString &value);
+
+    //! The main window's size and place, and its bars, as Qt saves them;
+    //! empty before the window first closed. Kept as Base64 text.
+    QByteArray mainWindowGeometry() const;
+    void setMainWindowGeometry(const QByteArray &value);
+    QByteArray mainWindowState() const;
+    void setMainWindowState(const QByteArray &value);
 
     //! The country code of the current locale, or FallbackStoreCountry.
     static QString localeStoreCountry();

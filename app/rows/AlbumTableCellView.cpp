@@ -154,7 +154,7 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
     primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? album->censoredName() : album->name());
     secondaryTextField()->setText(album->artistName());
     if (m_asyncImageView)
-        m_asyncImageView->downloadImageFromURL(album->artwork()->optimalURL());
+        m_asyncImageView->showImageFromURL(album->artwork()->optimalURL());
 
     if (loading) {
         primaryTextField()->setTextColor(SystemColors::disabledControlText(palette()));
@@ -175,9 +175,9 @@ void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult
 {
     primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? result->censoredName() : result->name());
     primaryTextField()->setTextColor(SystemColors::controlText(palette()));
-    secondaryTextField()->setText(result->artistName());
+    secondaryTextField()->setText(searchResultDetails(*result));
     if (m_asyncImageView)
-        m_asyncImageView->downloadImageFromURL(result->artwork()->optimalURL());
+        m_asyncImageView->showImageFromURL(result->artwork()->optimalURL());
     if (selectable) {
         //: Button title for 'selecting a search result'
         button()->setText(tr("Select"));
@@ -192,11 +192,24 @@ void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult
 void AlbumTableCellView::showFit(const SearchResult &result, const SearchResultFit &fit)
 {
     if (fit.judged == 0) {
-        secondaryTextField()->setText(result.artistName());
+        secondaryTextField()->setText(searchResultDetails(result));
         return;
     }
     // In one pass, so an artist's name holding "%2" stays as it is.
-    //: A search result's artist (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count
+    //: A search result's artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count
     secondaryTextField()->setText(tr("%1 · fits %2 of %3")
-                                      .arg(result.artistName(), QString::number(fit.fitting), QString::number(fit.judged)));
+                                      .arg(searchResultDetails(result), QString::number(fit.fitting), QString::number(fit.judged)));
+}
+
+QString AlbumTableCellView::searchResultDetails(const SearchResult &result)
+{
+    QStringList parts{result.artistName()};
+    // The year where the user lives, as the tags get it.
+    const QDate released = result.releaseDate().toLocalTime().date();
+    if (released.isValid())
+        parts.append(QString::number(released.year()));
+    //: Number of tracks of an album in a search result's row
+    parts.append(tr("%n tracks", nullptr, int(result.trackCount())));
+    //: Separator between the artist, year and number of tracks of a search result
+    return parts.join(tr(" · "));
 }

@@ -57,6 +57,10 @@ public:
     //! tracks it fits; the artist alone when no track was judged.
     void showFit(const SearchResult &result, const SearchResultFit &fit);
 
+    //! The secondary line of a search result: artist, year and number of
+    //! tracks, so albums of one name tell apart.
+    static QString searchResultDetails(const SearchResult &result);
+
 private:
     template<typename View>
     void replaceView(QPointer<View> &member, View *view);

@@ -10,6 +10,8 @@
 #include "platform/SystemColors.h"
 #include "platform/TextField.h"
 
+#include <algorithm>
+
 TrackTableCellView::TrackTableCellView(QWidget *parent)
     : AdvancedTableCellView(DeferSetup(), parent)
 {
@@ -98,6 +100,28 @@ void TrackTableCellView::applyTrackNumberColour()
     }
 }
 
+void TrackTableCellView::setupTrackNumber(const Track &track, const Album *album)
+{
+    const bool severalDiscs = track.discCount() > 1;
+    //: Disc and track number of a store track of an album with several discs, e.g. "2-5" for disc 2, track 5
+    const QString pattern = tr("%1-%2");
+    TextField *field = trackNumberTextField();
+    field->setText(severalDiscs ? pattern.arg(track.discNumber()).arg(track.trackNumber()) : QString::number(track.trackNumber()));
+    // The widest number of the album sets the column, so that every name starts at one edge.
+    qint64 widestTrack = track.trackNumber();
+    qint64 widestDisc = track.discNumber();
+    if (album) {
+        for (const auto &song : album->tracks()) {
+            widestTrack = std::max(widestTrack, song->trackNumber());
+            widestDisc = std::max(widestDisc, song->discNumber());
+        }
+    }
+    const auto digits = [](qint64 number) { return QString(QString::number(std::max<qint64>(number, 0)).size(), QLatin1Char('8')); };
+    const QString widest = severalDiscs ? pattern.arg(digits(widestDisc), digits(widestTrack)) : digits(widestTrack);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setLeftAccessoryView(field, {PlaceholderView::SizeConstraint::fixedWidth(field->fontMetrics().horizontalAdvance(widest) + 2)});
+}
+
 static QColor nameColour(const Track &track, const Track::SavedState &state, const QPalette &palette)
 {
     const QList<std::shared_ptr<iTunesTrack>> &associated = track.associatedTracks();
@@ -109,9 +133,7 @@ static QColor nameColour(const Track &track, const Track::SavedState &state, con
     if (!state.pairedName)
         return SystemColors::controlText(palette);
     // Always the plain name: censored names only change what is shown.
-    const QString &libraryName = *state.pairedName;
-    const Qt::CaseSensitivity sensitivity = Preferences::sharedPreferences()->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    return libraryName.compare(track.name(), sensitivity) == 0 ? SystemColors::controlText(palette) : QColor(Qt::red);
+    return track.hasName(*state.pairedName) ? SystemColors::controlText(palette) : QColor(Qt::red);
 }
 
 void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track)
@@ -123,7 +145,7 @@ void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track)
     const Track::SavedState state = track->savedState();
     primaryTextField()->setTextColor(nameColour(*track, state, palette()));
     secondaryTextField()->setText(track->artistName());
-    trackNumberTextField()->setText(QString::number(track->trackNumber()));
+    setupTrackNumber(*track, album.get());
     savedImageView()->setImage(track->associatedTracks().isEmpty() ? RowImages::greyTick() : RowImages::colouredTick());
     if (state.saved.value_or(false)) {
         setRightAccessoryView(savedImageView(), {PlaceholderView::SizeConstraint::widthEqualsHeight(),

@@ -6,9 +6,12 @@
 
 #include <memory>
 
+class Album;
 class Track;
 
-//! The row of a store track under its album: the track number on the left,
+//! The row of a store track under its album: the track number on the left
+//! (with the disc in front when the album has several), right-aligned in a
+//! column as wide as the album's widest number,
 //! the name (with the artist below it when the album's artists differ), and
 //! a tick on the right while the paired library tracks carry the store's
 //! values. The name's colour tells how the track is paired.
@@ -40,6 +43,7 @@ public:
 
 private:
     void applyTrackNumberColour();
+    void setupTrackNumber(const Track &track, const Album *album);
 
     mutable QPointer<TextField> m_trackNumberTextField;
     mutable QPointer<ImageView> m_savedImageView;

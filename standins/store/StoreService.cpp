@@ -267,7 +267,9 @@ HttpResponse StoreService::cover(const HttpRequest &request) const
     const int height = match.captured(3).toInt();
     if (width < 1 || height < 1 || width > CoverRenderer::maximumSide || height > CoverRenderer::maximumSide)
         return HttpResponse::text(404, "Covers come in sizes from 1x1 to 4000x4000.\n");
-    return {200, QByteArrayLiteral("image/jpeg"), CoverRenderer::jpeg(*album, width, height)};
+    // Like the service's image hosts: a cover's address never shows another picture.
+    return {200, QByteArrayLiteral("image/jpeg"), CoverRenderer::jpeg(*album, width, height),
+            QByteArrayLiteral("Cache-Control: max-age=31536000, public\r\n")};
 }
 
 HttpResponse StoreService::storePage(const HttpRequest &request) const

@@ -13,6 +13,7 @@
 #include "platform/OutlineView.h"
 #include "platform/SystemColors.h"
 #include "platform/TextField.h"
+#include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
 #include "rows/AlbumTableCellView.h"
 #include "rows/TrackTableCellView.h"
@@ -52,6 +53,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        // Covers of an earlier run would hide what this run fetches.
+        QDir(UrlSession::standardCacheDirectory()).removeRecursively();
+        m_store.setRecordsRequests(true);
         QVERIFY(m_store.start());
         QVERIFY(m_libraryDir.isValid());
         // Every album of the catalogue, so that one with censored names is there too.
@@ -249,6 +253,15 @@ private Q_SLOTS:
         QVERIFY2(!image.isNull(), qPrintable(cover.errorString()));
         QCOMPARE(image.size(), QSize(1500, 1500));
 
+        // Reloads, rows made again and the save took every cover from the one download.
+        QHash<QString, int> coverRequests;
+        for (const QString &request : m_store.requestLog()) {
+            if (request.startsWith(QLatin1String("GET /image/")))
+                ++coverRequests[request];
+        }
+        QVERIFY(!coverRequests.isEmpty());
+        for (auto it = coverRequests.cbegin(); it != coverRequests.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 fetched %2 times").arg(it.key()).arg(it.value())));
     }
 
 private:

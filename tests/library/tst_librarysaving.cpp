@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -23,6 +24,7 @@
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "platform/DefaultsStore.h"
+#include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
 
 // Saving an album into the media library stand-in's real audio files.
@@ -266,6 +268,8 @@ void tst_LibrarySaving::embedsTheAlbumCover()
     // A cover that cannot be fetched is said so; the tags are still written.
     m_preferences->setClearArtworks(false);
     QVERIFY(store.control("fault=/image=error"));
+    // Covers fetched before are kept on disk for the run: without them the fault is met.
+    QVERIFY(QDir(UrlSession::standardCacheDirectory()).removeRecursively());
     const auto unreachable = storeAlbum("Quiet Hours", &store);
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         unreachable->tracks().at(i)->setAssociatedTracks({pairs.at(i).second});

@@ -43,6 +43,7 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
     int heldCount() const { return int(m_held.size()); }
+    int requestCount(const QByteArray &path) const { return m_requestCounts.value(path); }
     //! Held requests whose client went away (cancelled).
     int abandonedCount() const { return m_abandoned; }
     void release()
@@ -68,6 +69,7 @@ private:
         if (!m_requests[socket].contains("\r\n\r\n"))
             return;
         const QByteArray path = m_requests.take(socket).split(' ').value(1);
+        ++m_requestCounts[path];
         if (path == "/cover") {
             answer(socket, 200, m_cover);
         } else if (path == "/garbage") {
@@ -94,6 +96,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_requests;
     QList<QPointer<QTcpSocket>> m_held;
     int m_abandoned = 0;
+    QHash<QByteArray, int> m_requestCounts;
 };
 
 QImage filled(Qt::GlobalColor color)
@@ -127,6 +130,8 @@ private Q_SLOTS:
     void reloadButtonWaitsForTheActiveWindow();
     void coverIsDecodedAtTheShownSize();
     void coverIsDecodedWhenFirstShown();
+    void showingAnAddressFetchesItOnce();
+    void showingAnAddressBeingFetchedWaitsForIt();
     void indicatorSizeFollowsTheWidth_data();
     void indicatorSizeFollowsTheWidth();
 
@@ -385,6 +390,71 @@ void TestAsyncImageView::coverIsDecodedWhenFirstShown()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(view->image().size(), QSize(39, 39) * view->devicePixelRatioF());
+}
+
+void TestAsyncImageView::showingAnAddressFetchesItOnce()
+{
+    const QUrl url = m_server->url(QStringLiteral("/cover"));
+    m_view->showImageFromURL(url);
+    QCOMPARE(m_view->state(), State::loading(url));
+    QTRY_COMPARE(m_view->state(), State::normal());
+    const qint64 shown = m_view->image().cacheKey();
+    QVERIFY(!m_view->image().isNull());
+
+    // A row set up again for the same address keeps its image: no loading image meanwhile.
+    QSignalSpy states(m_view, &AsyncImageView::stateChanged);
+    m_view->showImageFromURL(url);
+    QCOMPARE(states.size(), 0);
+    QCOMPARE(m_view->image().cacheKey(), shown);
+
+    // Another view takes the run's copy at once, decoded at its own size.
+    auto *other = new AsyncImageView(m_window.get());
+    other->setGeometry(0, 64, 32, 32);
+    other->show();
+    other->showImageFromURL(url);
+    QCOMPARE(other->state(), State::normal());
+    QCOMPARE(other->image().size(), QSize(32, 32) * other->devicePixelRatioF());
+    QTest::qWait(50);
+    QCOMPARE(m_server->requestCount("/cover"), 1);
+
+    // A download asked for explicitly still goes to the server.
+    m_view->downloadImageFromURL(url);
+    QTRY_COMPARE(m_view->state(), State::normal());
+    QCOMPARE(m_server->requestCount("/cover"), 2);
+}
+
+void TestAsyncImageView::showingAnAddressBeingFetchedWaitsForIt()
+{
+    const QUrl held = m_server->url(QStringLiteral("/held"));
+    auto *other = new AsyncImageView(m_window.get());
+    other->setGeometry(0, 64, 32, 32);
+    other->show();
+    m_view->showImageFromURL(held);
+    other->showImageFromURL(held);
+    QCOMPARE(other->state(), State::loading(held));
+    QTRY_COMPARE(m_server->heldCount(), 1);
+    QCOMPARE(m_server->requestCount("/held"), 1);
+
+    // The view that fetched it goes elsewhere: the waiting one fetches it itself.
+    m_view->showImageFromURL(m_server->url(QStringLiteral("/cover")));
+    QTRY_COMPARE(m_server->requestCount("/held"), 2);
+    QCOMPARE(other->state(), State::loading(held));
+    QTRY_COMPARE(m_server->heldCount(), 2);
+    m_server->release();
+    QTRY_COMPARE(other->state(), State::normal());
+    QVERIFY(!other->image().isNull());
+
+    // Both ask while it runs: one request, both images.
+    const QUrl next = m_server->url(QStringLiteral("/held-next"));
+    m_view->showImageFromURL(next);
+    other->showImageFromURL(next);
+    QTRY_COMPARE(m_server->heldCount(), 1);
+    m_server->release();
+    QTRY_COMPARE(m_view->state(), State::normal());
+    QTRY_COMPARE(other->state(), State::normal());
+    QVERIFY(!m_view->image().isNull());
+    QVERIFY(!other->image().isNull());
+    QCOMPARE(m_server->requestCount("/held-next"), 1);
 }
 
 void TestAsyncImageView::indicatorSizeFollowsTheWidth_data()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -360,8 +361,14 @@ void TestProgressAlert::controlsFollowTheProgress()
     QVERIFY(dialog->height() > oneLineHeight);
     QCOMPARE(dialog->width(), 450);
     QCOMPARE(bar->maximum(), 0); // busy
-    QVERIFY(!cancel->isEnabled());
+    // Enabled exactly while the progress is not cancelled, cancellable or not.
+    QVERIFY(cancel->isEnabled());
     QVERIFY(sheet());
+    // Cancelling here disables the button before the sheet goes away.
+    const QPointer<QPushButton> button(cancel);
+    progress->cancel();
+    QVERIFY(button);
+    QVERIFY(!button->isEnabled());
 }
 
 QTEST_MAIN(TestProgressAlert)

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
+#include <QSettings>
 #include <QMutex>
 #include <QPointer>
 #include <QStandardPaths>
@@ -209,6 +211,67 @@ private Q_SLOTS:
         QTRY_VERIFY(!window);
     }
 
+    void everyMenuItemHasItsOwnMnemonic()
+    {
+        const QList<QAction *> menus = m_window->menuBar()->actions();
+        QVERIFY(menus.size() >= 3);
+        QSet<QChar> titleKeys;
+        for (QAction *menuAction : menus) {
+            QVERIFY2(mnemonic(menuAction->text()), qPrintable(menuAction->text()));
+            QVERIFY2(!titleKeys.contains(*mnemonic(menuAction->text())), qPrintable(menuAction->text()));
+            titleKeys.insert(*mnemonic(menuAction->text()));
+            QSet<QChar> keys;
+            for (QAction *item : menuAction->menu()->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const std::optional<QChar> key = mnemonic(item->text());
+                QVERIFY2(key && !keys.contains(*key), qPrintable(item->text()));
+                keys.insert(*key);
+            }
+        }
+        // The standard keys where the platform has them.
+        QCOMPARE(m_window->action(Action::PerformSave)->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(m_window->action(Action::RemoveSelectedItems)->shortcut(), QKeySequence(QKeySequence::Delete));
+    }
+
+    void aboutGivesVersionLicenceAndLibraries()
+    {
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+        QAction *about = nullptr;
+        for (QAction *menuAction : m_window->menuBar()->actions()) {
+            for (QAction *item : menuAction->menu()->actions()) {
+                if (item->menuRole() == QAction::AboutRole)
+                    about = item;
+            }
+        }
+        QVERIFY(about);
+        QCOMPARE(about->text(), QStringLiteral("&About Sorrelby"));
+        about->trigger();
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = m_window->findChild<QMessageBox *>()) && box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Sorrelby 1.2.3"));
+        QVERIFY(box->informativeText().contains(QStringLiteral("licence")));
+        QVERIFY(box->informativeText().contains(QString::fromLatin1(qVersion())));
+        QVERIFY(box->informativeText().contains(QStringLiteral("Loomwright")));
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!m_window->findChild<QMessageBox *>());
+    }
+
+    void sizeAndPlaceAreRemembered()
+    {
+        m_window->resize(640, 430);
+        QPointer<MainWindow> window = m_window.release();
+        QVERIFY(window->close());
+        QTRY_VERIFY(!window);
+        QVERIFY(!m_preferences->mainWindowGeometry().isEmpty());
+        QSettings file(m_store->filePath(), QSettings::IniFormat);
+        QVERIFY(file.contains(Preferences::Keys::MainWindowGeometry));
+
+        m_window = std::make_unique<MainWindow>();
+        QCOMPARE(m_window->size(), QSize(640, 430));
+        m_preferences->setMainWindowGeometry({});
+    }
+
     void libraryRules_data()
     {
         QTest::addColumn<bool>("running");
@@ -363,6 +426,19 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     std::shared_ptr<FakeScriptingConnection> m_library;
     std::unique_ptr<MainWindow> m_window;
+
+    //! The letter after a single "&", if any.
+    static std::optional<QChar> mnemonic(const QString &text)
+    {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) == u'&') {
+                if (text.at(i + 1) != u'&')
+                    return text.at(i + 1).toLower();
+                ++i;
+            }
+        }
+        return std::nullopt;
+    }
 };
 
 QTEST_MAIN(tst_ActionValidation)

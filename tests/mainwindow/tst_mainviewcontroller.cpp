@@ -6,6 +6,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
+#include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineViewConstants.h"
@@ -43,12 +44,18 @@ private Q_SLOTS:
     void init()
     {
         m_library = std::make_shared<FakeScriptingConnection>();
+        // The rows read the library state of the shared application.
+        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_library));
         m_controller = std::make_unique<MainViewController>();
         m_controller->resize(600, 2000);
         m_controller->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_controller.get()));
     }
-    void cleanup() { m_controller.reset(); }
+    void cleanup()
+    {
+        m_controller.reset();
+        iTunesApplication::setSharedApplication(nullptr);
+    }
 
     void emptyOutline()
     {
@@ -220,6 +227,39 @@ private Q_SLOTS:
         row = qobject_cast<TrackTableCellView *>(outline()->viewAtRow(1));
         QCOMPARE(row->primaryTextField()->text(), QStringLiteral("Song 1"));
         preferences->close();
+    }
+
+    void libraryTrackRowsTellTracksApart_data()
+    {
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("details");
+        const QVariantMap all{{"pnam", "Anchors"}, {"pArt", "The Lanterns"}, {"pDsN", 2}, {"pTrN", 3},
+                              {"pLoc", "The Lanterns/Harbour Lights/2-03 Anchors.mp3"}};
+        QTest::newRow("everything known") << all << "Anchors" << "2-03 · The Lanterns · 2-03 Anchors.mp3";
+        QVariantMap noDisc = all;
+        noDisc.remove("pDsN");
+        noDisc.insert("pLoc", "Anchors (1).ogg");
+        QTest::newRow("no disc") << noDisc << "Anchors" << "3 · The Lanterns · Anchors (1).ogg";
+        QTest::newRow("a name only") << QVariantMap{{"pnam", "Anchors"}} << "Anchors" << "";
+        QTest::newRow("empty and zero are unknown")
+            << QVariantMap{{"pnam", "Anchors"}, {"pArt", ""}, {"pTrN", 0}, {"pLoc", "Anchors.flac"}} << "Anchors" << "Anchors.flac";
+        QTest::newRow("nothing known") << QVariantMap() << "Unknown Track" << "";
+    }
+    void libraryTrackRowsTellTracksApart()
+    {
+        QFETCH(QVariantMap, properties);
+        QFETCH(QString, name);
+        QFETCH(QString, details);
+        m_library->addTrack(7, properties);
+        const auto track = knownLibraryTrack(*iTunesApplication::sharedApplication(), 7);
+        m_controller->setUnsortedTracks({track});
+        reload();
+        auto *view = qobject_cast<AdvancedTableCellView *>(outline()->viewAtRow(1));
+        QVERIFY(view);
+        QCOMPARE(view->primaryTextField()->text(), name);
+        QCOMPARE(view->secondaryTextField()->text(), details);
+        QCOMPARE(view->style(), AdvancedTableCellView::Style::RightDetail);
     }
 
     void sectionsByRawValue()

@@ -820,7 +820,7 @@ private Q_SLOTS:
         // Removed as saved.
         QVERIFY(controller()->albumCollection()->isEmpty());
         QTRY_VERIFY(undo->isEnabled());
-        QCOMPARE(undo->text(), QStringLiteral("Undo Save"));
+        QCOMPARE(undo->text(), QStringLiteral("&Undo Save"));
 
         // Edited in the library after the save: Undo must not overwrite it.
         const std::shared_ptr<Track> editedTrack = album->tracks().at(4);
@@ -853,7 +853,7 @@ private Q_SLOTS:
         for (const auto &track : album->tracks())
             QCOMPARE(track->associatedTracks().size(), 1);
         QVERIFY(controller()->hasUnsavedPairings());
-        QCOMPARE(redo->text(), QStringLiteral("Redo Save"));
+        QCOMPARE(redo->text(), QStringLiteral("Re&do Save"));
         QVERIFY(redo->isEnabled());
 
         QCOMPARE(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
@@ -872,7 +872,7 @@ private Q_SLOTS:
         MainWindow restarted;
         QAction *undoAfterRestart = restarted.action(MainViewController::Action::Undo);
         QTRY_VERIFY(undoAfterRestart->isEnabled());
-        QCOMPARE(undoAfterRestart->text(), QStringLiteral("Undo Save"));
+        QCOMPARE(undoAfterRestart->text(), QStringLiteral("&Undo Save"));
     }
 
     void changesPaneShowsWhatASaveWrites()

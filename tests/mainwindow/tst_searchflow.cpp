@@ -18,10 +18,14 @@
 
 #include "loomwright/CenteredTableCellView.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -37,6 +41,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        m_standIn.setRecordsRequests(true);
         QVERIFY(m_standIn.start());
         m_store = std::make_unique<DefaultsStore>(m_settings.filePath(QStringLiteral("sorrelby.conf")));
         m_preferences = std::make_unique<Preferences>(*m_store);
@@ -150,23 +155,47 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("server error") << QStringLiteral("error:500");
+        QTest::newRow("service busy") << QStringLiteral("error:503");
         QTest::newRow("connection closed") << QStringLiteral("close");
         QTest::newRow("not JSON") << QStringLiteral("non-json");
         QTest::newRow("cut short") << QStringLiteral("truncate");
+        QTest::newRow("refused") << QString();
     }
 
+    // The failure in words, the same in the window's row and in store-query.
     void failedSearchShowsTheErrorRow()
     {
         QFETCH(QString, fault);
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=") + fault));
+        QString host = m_standIn.host();
+        if (fault.isEmpty()) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            host = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+        } else {
+            QVERIFY(m_standIn.control(QStringLiteral("fault=/search=") + fault));
+        }
+        m_preferences->setStoreHost(host);
         search(QStringLiteral("harbour lights"));
         QTRY_VERIFY(!controller()->searching());
-        QVERIFY(controller()->searchError());
-        QCOMPARE(rowItems(), (QList<OutlineItem>{header(), controller()->searchError()}));
-        QCOMPARE(rowTexts(1), QStringList{QStringLiteral("Failed to load results")});
+        m_preferences->setStoreHost(m_standIn.host());
+        const ErrorPtr error = controller()->searchError();
+        QVERIFY(error);
+        QCOMPARE(rowItems(), (QList<OutlineItem>{header(), error}));
+        const QString description = error->localizedDescription();
+        QVERIFY(!description.isEmpty());
+        QVERIFY2(!description.contains(QLatin1String("couldn’t be completed")), qPrintable(description));
+        QCOMPARE(rowTexts(1), QStringList{QStringLiteral("Failed to load results: ") + description});
         QVERIFY(!controller()->shouldSelectItem(outline(), outline()->itemAtRow(1)));
         // Kept for "Try Again".
         QCOMPARE(controller()->searchTerm(), QStringLiteral("harbour lights"));
+
+        QProcess query;
+        query.start(QStringLiteral(SORRELBY_PROGRAM_STORE_QUERY),
+                    {"--host", host, "--trust", m_standIn.certificatePath(), "search", "harbour", "lights"});
+        QVERIFY(query.waitForFinished(30000));
+        QCOMPARE(query.exitCode(), 1);
+        const QString printed = QString::fromUtf8(query.readAllStandardError()).trimmed();
+        QCOMPARE(printed, QStringLiteral("%1 %2 %3").arg(error->domain()).arg(error->code()).arg(description));
     }
 
     void answerWithoutAlbumsShowsNoResults()
@@ -236,6 +265,130 @@ private Q_SLOTS:
         controller()->selectSearchResultAtRow(row);
         QCOMPARE(albums->size(), 1);
         QCOMPARE(controller()->showsSearch(), keep);
+    }
+
+    // The keyboard alone: Tab, Return, Space and Escape through the real window.
+    void tabGoesFromTheFieldToTheOutlineAndNeverIntoARow()
+    {
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        QVERIFY(selectButton(1));
+        QCOMPARE(QApplication::focusWidget(), field());
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), outline());
+        // Round the whole chain: the row buttons are never in it.
+        for (int step = 0; step < 8; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!outline()->viewport()->isAncestorOf(QApplication::focusWidget()));
+        }
+        outline()->setFocus();
+        QTest::keyClick(outline(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), field());
+    }
+
+    void returnOnAResultChoosesItWithOneLookup_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void returnOnAResultChoosesItWithOneLookup()
+    {
+        QFETCH(int, key);
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        const qsizetype lookups = m_standIn.requestCount(QStringLiteral("/lookup"));
+        outline()->setFocus();
+        // The first result, then the second: the header is stepped over.
+        QTest::keyClick(outline(), Qt::Key_Home);
+        QTest::keyClick(outline(), Qt::Key_Down);
+        QCOMPARE(outline()->selectedRowIndexes(), QList<int>{2});
+        QTest::keyClick(outline(), Qt::Key(key));
+
+        AlbumCollection *albums = controller()->albumCollection();
+        QCOMPARE(albums->size(), 1);
+        QCOMPARE(albums->at(0)->id(), quint64(1103));
+        QTRY_VERIFY(!albums->isAlbumLoading(albums->at(0)));
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups + 1);
+
+        // Return on the album opens it and closes it again.
+        const std::shared_ptr<Album> album = albums->at(0);
+        QCOMPARE(outline()->itemAtRow(0).as<Album>(), album);
+        QTest::keyClick(outline(), Qt::Key_Home);
+        QCOMPARE(outline()->selectedRowIndexes(), QList<int>{0});
+        QTest::keyClick(outline(), Qt::Key(key));
+        QVERIFY(outline()->isItemExpanded(album));
+        QCOMPARE(outline()->numberOfRows(), 1 + int(album->tracks().size()));
+        QTest::keyClick(outline(), Qt::Key(key));
+        QVERIFY(!outline()->isItemExpanded(album));
+        QCOMPARE(outline()->numberOfRows(), 1);
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups + 1);
+    }
+
+    void spaceNeverPressesARowsButton()
+    {
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        const qsizetype lookups = m_standIn.requestCount(QStringLiteral("/lookup"));
+        // Where the focus was when Space pressed another row's button.
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::qWait(100);
+        QVERIFY(controller()->albumCollection()->isEmpty());
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups);
+    }
+
+    void aResultsContextMenuAddsItsAlbum()
+    {
+        m_preferences->setKeepSearchResults(true);
+        search(QStringLiteral("lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        // The header applies to nothing.
+        QCOMPARE(m_window->contextMenuForRow(0), nullptr);
+        std::unique_ptr<QMenu> menu(m_window->contextMenuForRow(2));
+        QVERIFY(menu);
+        QCOMPARE(outline()->selectedRowIndexes(), QList<int>{2});
+        QAction *add = menu->actions().value(0);
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("&Add Album"));
+        QVERIFY(add->isEnabled());
+        for (QAction *item : menu->actions())
+            QVERIFY2(item->isSeparator() || item->isEnabled(), qPrintable(item->text()));
+        add->trigger();
+        QCOMPARE(controller()->albumCollection()->size(), 1);
+        QCOMPARE(controller()->albumCollection()->at(0)->id(), quint64(1103));
+
+        // Once added, its menu offers it no more.
+        menu.reset(m_window->contextMenuForRow(2));
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().value(0)->isEnabled());
+        // The album's row offers what applies to an album, such as removing it.
+        const int albumRow = outline()->rowForItem(controller()->albumCollection()->at(0));
+        menu.reset(m_window->contextMenuForRow(albumRow));
+        QVERIFY(menu);
+        QVERIFY(menu->actions().contains(m_window->action(MainViewController::Action::RemoveSelectedItems)));
+    }
+
+    void escapeCancelsTheSearchThenClearsTheField()
+    {
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:2000")));
+        search(QStringLiteral("harbour lights"));
+        const std::shared_ptr<UrlSession::DataTask> running = controller()->searchTask();
+        QVERIFY(running);
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(!controller()->searching());
+        QCOMPARE(field()->text(), QStringLiteral("harbour lights"));
+        QTRY_COMPARE(running->state(), UrlSession::DataTask::State::Completed);
+        QCOMPARE(controller()->searchError(), nullptr);
+        QCOMPARE(outline()->numberOfRows(), 0);
+
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(field()->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), field());
     }
 
     void rowsOutsideTheResultsChooseNothing()
@@ -391,12 +544,18 @@ private:
     }
 
     //! The artist line of every search result's row.
+    //! The search results' second lines with their year and track count
+    //! left out: the artist, then the fit.
     QStringList artistLines() const
     {
         QStringList lines;
         for (int row = 1; row <= controller()->searchResults().size(); ++row) {
             auto *view = qobject_cast<AlbumTableCellView *>(outline()->viewAtRow(row));
-            lines.append(view ? view->secondaryTextField()->text() : QString());
+            const auto result = outline()->itemAtRow(row).as<SearchResult>();
+            QString line = view ? view->secondaryTextField()->text() : QString();
+            if (result && line.startsWith(AlbumTableCellView::searchResultDetails(*result)))
+                line.replace(0, AlbumTableCellView::searchResultDetails(*result).size(), result->artistName());
+            lines.append(line);
         }
         return lines;
     }

@@ -31,8 +31,10 @@ private Q_SLOTS:
             QCOMPARE(settings.value(QStringLiteral("albumArtist")).toString(), QStringLiteral("save"));
             QCOMPARE(settings.value(QStringLiteral("comment")).toString(), QStringLiteral("clear"));
             settings.endGroup();
-            // Registered defaults are not written.
-            QCOMPARE(settings.allKeys().size(), 17);
+            // Registered defaults are not written; the window's size, place and bars are, on closing.
+            QVERIFY(settings.contains(QStringLiteral("Main Window Geometry")));
+            QVERIFY(settings.contains(QStringLiteral("Main Window State")));
+            QCOMPARE(settings.allKeys().size(), 17 + 2);
 
             settings.setValue(QStringLiteral("Case Sensitive"), false);
             settings.setValue(QStringLiteral("Tag Saving Behaviors/genre"), QStringLiteral("ignore"));
@@ -68,7 +70,33 @@ private Q_SLOTS:
         QCOMPARE(keptFile.readAll(), utf16);
         QSettings settings(file, QSettings::IniFormat);
         QCOMPARE(settings.status(), QSettings::NoError);
-        QCOMPARE(settings.allKeys().size(), 17);
+        QCOMPARE(settings.allKeys().size(), 17 + 2);
+    }
+
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("version") << "--version" << "sorrelby " SORRELBY_VERSION;
+        QTest::newRow("help") << "--help" << "--version";
+    }
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A platform that would need a display, and none to be had.
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SORRELBY_PROGRAM_SORRELBY), {option});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(printed.contains(expected), qPrintable(printed));
     }
 
 private:

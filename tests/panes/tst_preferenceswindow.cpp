@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QStandardPaths>
 #include <QTest>
@@ -61,6 +62,31 @@ private Q_SLOTS:
         QCOMPARE(PreferencesWindow::showPreferences(&*m_mainWindow), window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(window->generalPane()->useCensoredNamesButton()->isChecked());
+    }
+
+    void escapeClosesTheWindow()
+    {
+        PreferencesWindow *window = PreferencesWindow::showPreferences(&*m_mainWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(PreferencesWindow::existingWindow(), window);
+    }
+
+    void optionsThatNeedOneHaveATip()
+    {
+        PreferencesWindow *window = PreferencesWindow::showPreferences(&*m_mainWindow);
+        const GeneralPreferencesViewController *general = window->generalPane();
+        for (const QCheckBox *option : {general->overwriteExistingFilesButton(), general->clearArtworksButton(),
+                                        general->useLowResolutionArtworkButton(), general->keepSearchResultsButton(),
+                                        general->removeSavedItemsButton(), general->useCensoredNamesButton(),
+                                        general->caseSensitiveButton()}) {
+            QVERIFY2(!option->toolTip().isEmpty(), qPrintable(option->text()));
+            QVERIFY(option->toolTip() != option->text());
+        }
+        window->close();
     }
 
     void windowTakesEachPanesSize()

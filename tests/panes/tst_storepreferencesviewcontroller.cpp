@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
@@ -211,6 +212,29 @@ private Q_SLOTS:
         QCOMPARE(field->value(), shown);
         // Shown clamped, stored as it was until the user edits it.
         QCOMPARE(preferences.numberOfSearchResults(), stored);
+    }
+
+    void typedNumberOutOfRangeIsSaidSo()
+    {
+        StorePreferencesViewController pane;
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QSpinBox *field = pane.numberOfSearchResultsField();
+        QLabel *hint = pane.numberOfSearchResultsHint();
+        QCOMPARE(hint->text(), QStringLiteral("The store gives from 1 to 200 results."));
+        QCOMPARE(field->toolTip(), hint->text());
+        QCOMPARE(hint->foregroundRole(), QPalette::PlaceholderText);
+        field->setFocus();
+        field->selectAll();
+        // The third digit would make 500: refused, and the hint stands out.
+        QTest::keyClicks(field, QStringLiteral("500"));
+        QCOMPARE(field->value(), 50);
+        QCOMPARE(hint->foregroundRole(), QPalette::Text);
+        QVERIFY(hint->font().bold());
+        // A number in range calms it again.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->value(), 5);
+        QCOMPARE(hint->foregroundRole(), QPalette::PlaceholderText);
     }
 
 private:

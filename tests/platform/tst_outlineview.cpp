@@ -220,6 +220,7 @@ private Q_SLOTS:
     void dragHoverAtTheEdgeScrolls();
     void dragWritesTheSelectedRows_data();
     void dragWritesTheSelectedRows();
+    void placeholderShowsWhileEmpty();
 
 private:
     void show(std::vector<TestItemPtr> roots, int height = 300);
@@ -291,6 +292,23 @@ int tst_OutlineView::liveRowViews()
 QString tst_OutlineView::nameOf(const OutlineItem &item)
 {
     return item.isNull() ? QString() : item.as<TestItem>()->name;
+}
+
+void tst_OutlineView::placeholderShowsWhileEmpty()
+{
+    show({});
+    const auto drawn = [this] { return m_outline->viewport()->grab().toImage(); };
+    const QImage empty = drawn();
+    m_outline->setPlaceholderText(QStringLiteral("Add something"));
+    QCOMPARE(m_outline->placeholderText(), QStringLiteral("Add something"));
+    QVERIFY(drawn() != empty);
+
+    // With rows it is not drawn.
+    m_source.roots = makeTree(2, 0);
+    m_outline->reloadData();
+    const QImage rows = drawn();
+    m_outline->setPlaceholderText(QString());
+    QCOMPARE(drawn(), rows);
 }
 
 void tst_OutlineView::modelIsConsistent()

@@ -85,6 +85,17 @@ private Q_SLOTS:
         QVERIFY(m_view->button()->isEnabled());
     }
 
+    void searchResultsTellAlbumsApart()
+    {
+        // Three "Greatest Hits" differ by more than the artist: the year and the number of tracks.
+        const auto album = RowFixture::makeAlbum(1);
+        m_view->setupForSearchResult(std::make_shared<SearchResult>(*album), true);
+        QCOMPARE(m_view->secondaryTextField()->text(), QStringLiteral("The Lanterns · 2005 · 2 tracks"));
+        // Reused for a chosen album: the artist alone again.
+        m_view->setupForAlbum(album, false, nullptr);
+        QCOMPARE(m_view->secondaryTextField()->text(), QStringLiteral("The Lanterns"));
+    }
+
     void censoredNamesChangeNamesNotArtists()
     {
         m_fixture->preferences().setUseCensoredNames(true);

@@ -6,6 +6,7 @@
 #include "platform/SystemColors.h"
 #include "platform/TextField.h"
 
+#include <QLayout>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -75,6 +76,56 @@ private Q_SLOTS:
         QCOMPARE(m_view->savedImageView()->image(), expectedTick);
         QCOMPARE(m_view->trackNumberTextField()->text(), QStringLiteral("1"));
         QCOMPARE(m_view->leftAccessoryView(), m_view->trackNumberTextField());
+    }
+
+    void decomposedNameIsTheSameName()
+    {
+        // Composed in the store, decomposed in the file: saved, so neither red nor unticked.
+        const auto album = RowFixture::makeAlbum(1);
+        const QString composed = QStringLiteral("Caf\u00e9 Cr\u00e8me");
+        auto track = std::make_shared<Track>(101, composed, composed, QStringLiteral("The Lanterns"), album->releaseDate(), 1, 2, 1, 1,
+                                             QStringLiteral("Rock"));
+        album->addTrack(track);
+        track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10, {{"pnam", composed.normalized(QString::NormalizationForm_D)}})});
+        QVERIFY(track->saved());
+        m_view->setupForTrack(track);
+        QCOMPARE(m_view->primaryTextField()->textColor(), SystemColors::controlText(m_view->palette()));
+        QCOMPARE(m_view->rightAccessoryView(), m_view->savedImageView());
+    }
+
+    void numbersShareAColumn_data()
+    {
+        QTest::addColumn<int>("discs");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("one disc: the track number") << 1 << QStringList{"1", "9", "10", "12"};
+        QTest::newRow("two discs: the disc in front") << 2 << QStringList{"1-1", "1-9", "2-10", "2-12"};
+    }
+    void numbersShareAColumn()
+    {
+        QFETCH(int, discs);
+        QFETCH(QStringList, numbers);
+        const auto album = RowFixture::makeAlbum(1);
+        QList<std::shared_ptr<Track>> tracks;
+        for (const int number : {1, 9, 10, 12}) {
+            const int disc = discs == 1 || number < 10 ? 1 : 2;
+            tracks.append(std::make_shared<Track>(100 + number, QStringLiteral("Song %1").arg(number), QString(), QStringLiteral("The Lanterns"),
+                                                  album->releaseDate(), number, 12, disc, discs, QStringLiteral("Rock")));
+            album->addTrack(tracks.last());
+        }
+        // The view is reused from row to row, as the outline does.
+        QList<int> nameEdges;
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            m_view->setupForTrack(tracks.at(i));
+            QCoreApplication::sendPostedEvents();
+            m_view->layout()->activate();
+            QCOMPARE(m_view->trackNumberTextField()->text(), numbers.at(i));
+            QVERIFY(m_view->trackNumberTextField()->alignment() & Qt::AlignRight);
+            nameEdges.append(m_view->primaryTextField()->mapTo(m_view.get(), QPoint()).x());
+        }
+        QCOMPARE(nameEdges, QList<int>(tracks.size(), nameEdges.first()));
+        // Wide enough for the widest number.
+        const TextField *field = m_view->trackNumberTextField();
+        QVERIFY(field->width() >= field->fontMetrics().horizontalAdvance(numbers.last()));
     }
 
     void noRequestForARow()

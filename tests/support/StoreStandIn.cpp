@@ -1,5 +1,7 @@
 #include "StoreStandIn.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -18,8 +20,11 @@ StoreStandIn::~StoreStandIn()
 bool StoreStandIn::start(const QStringList &arguments)
 {
     m_process.setProgram(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN));
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")} + arguments);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList options{QStringLiteral("--port"), QStringLiteral("0")};
+    if (!m_recordsRequests)
+        options.append(QStringLiteral("--quiet"));
+    m_process.setArguments(options + arguments);
+    m_process.setProcessChannelMode(m_recordsRequests ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted())
         return false;
@@ -42,6 +47,32 @@ QString StoreStandIn::host() const
 QUrl StoreStandIn::url(const QString &pathAndQuery, const QString &scheme, const QString &host) const
 {
     return QUrl(QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(m_port).arg(pathAndQuery));
+}
+
+QStringList StoreStandIn::requestLog()
+{
+    // Lines read "store-standin: http GET /path?query -> outcome".
+    static const QRegularExpression line(QStringLiteral("^store-standin: https? (\\S+ .*?) -> "));
+    m_process.waitForReadyRead(0);
+    m_unreadLog += m_process.readAllStandardError();
+    qsizetype end;
+    while ((end = m_unreadLog.indexOf('\n')) >= 0) {
+        const QString text = QString::fromUtf8(m_unreadLog.left(end));
+        m_unreadLog.remove(0, end + 1);
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch() && !match.captured(1).contains(QLatin1String(" /_control")))
+            m_requestLog.append(match.captured(1));
+    }
+    return m_requestLog;
+}
+
+qsizetype StoreStandIn::requestCount(const QString &path)
+{
+    const QStringList log = requestLog();
+    return std::count_if(log.cbegin(), log.cend(), [&path](const QString &request) {
+        const QString target = request.section(QLatin1Char(' '), 1);
+        return target.section(QLatin1Char('?'), 0, 0) == path;
+    });
 }
 
 bool StoreStandIn::control(const QString &query)

@@ -17,6 +17,14 @@ public:
     //! does not report itself ready.
     bool start(const QStringList &arguments = {});
 
+    //! Call before start(): the stand-in then logs its requests, for requestLog().
+    void setRecordsRequests(bool records) { m_recordsRequests = records; }
+    //! The requests answered so far, as "GET /path?query", oldest first;
+    //! control requests left out.
+    QStringList requestLog();
+    //! How many logged requests had \a path.
+    qsizetype requestCount(const QString &path);
+
     quint16 port() const { return m_port; }
     //! "127.0.0.1:PORT", the value for "Store Host".
     QString host() const;
@@ -32,6 +40,9 @@ public:
 
 private:
     QProcess m_process;
+    bool m_recordsRequests = false;
+    QStringList m_requestLog;
+    QByteArray m_unreadLog;
     quint16 m_port = 0;
     QString m_certificatePath;
 };

@@ -24,8 +24,23 @@
     <message>
         <location filename="../../rows/AlbumTableCellView.cpp" line="200"/>
         <source>%1 · fits %2 of %3</source>
-        <extracomment>A search result&apos;s artist (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
+        <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
         <translation>%1 · passt zu %2 von %3</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../rows/AlbumTableCellView.cpp" line="212"/>
+        <source>%n tracks</source>
+        <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
+        <translation>
+            <numerusform>%n Titel</numerusform>
+            <numerusform>%n Titel</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../rows/AlbumTableCellView.cpp" line="214"/>
+        <source> · </source>
+        <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
+        <translation> · </translation>
     </message>
 </context>
 <context>
@@ -103,7 +118,7 @@
 <context>
     <name>ArtworkImage</name>
     <message>
-        <location filename="../../catalogue/ArtworkImage.cpp" line="30"/>
+        <location filename="../../catalogue/ArtworkImage.cpp" line="33"/>
         <source>The cover could not be read as an image.</source>
         <extracomment>Error message: the data fetched for a cover is not an image.</extracomment>
         <translation>Das Cover konnte nicht als Bild gelesen werden.</translation>
@@ -331,61 +346,103 @@
         <translation>Cover in niedriger Auflösung verwenden</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="67"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="64"/>
+        <source>Replace a cover file of the same name in the artwork folder; otherwise it is kept and the cover is not saved.</source>
+        <extracomment>Tool tip of &quot;Overwrite Existing Files&quot; in the general preferences</extracomment>
+        <translation>Eine gleichnamige Cover-Datei im Cover-Ordner ersetzen; sonst bleibt sie und das Cover wird nicht gespeichert.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="66"/>
+        <source>Saving a track deletes the covers embedded in its file. Cover files are not touched.</source>
+        <extracomment>Tool tip of &quot;Clear Artworks&quot; in the general preferences</extracomment>
+        <translation>Beim Speichern eines Titels werden die in seine Datei eingebetteten Cover gelöscht. Cover-Dateien bleiben unberührt.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="68"/>
+        <source>Show and save the store&apos;s small covers, which load faster, instead of the large ones.</source>
+        <extracomment>Tool tip of &quot;Use Low Resolution Artwork&quot; in the general preferences</extracomment>
+        <translation>Die kleinen Cover des Stores anzeigen und speichern, die schneller laden, statt der großen.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="73"/>
         <source>Embed Artwork</source>
         <extracomment>Check box in the general preferences: whether saving puts the album&apos;s cover into each track&apos;s file</extracomment>
         <translation>Cover in die Dateien einbetten</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="75"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="81"/>
         <source>Largest size:</source>
         <extracomment>Label in front of the largest width and height of a cover that saving puts into the files</extracomment>
         <translation>Größte Abmessung:</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="95"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="101"/>
         <source>Search and Saving</source>
         <extracomment>Title of the group of settings about what the main window keeps and shows in the general preferences</extracomment>
         <translation>Suchen und Speichern</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="98"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="104"/>
         <source>Keep Search Results</source>
         <extracomment>Check box in the general preferences: whether choosing a search result keeps the other results</extracomment>
         <translation>Suchergebnisse behalten</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="101"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="107"/>
         <source>Remove Saved Items</source>
         <extracomment>Check box in the general preferences: whether saved tracks leave the window after saving</extracomment>
         <translation>Gespeicherte Einträge entfernen</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="104"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="110"/>
         <source>Keep Saved Albums</source>
         <extracomment>Check box in the general preferences, under Remove Saved Items: whether saved albums stay in the window</extracomment>
         <translation>Gespeicherte Alben behalten</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="109"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="115"/>
         <source>Use Censored Names</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s censored names are shown and saved</extracomment>
         <translation>Zensierte Namen verwenden</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="112"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="118"/>
         <source>Case Sensitive</source>
         <extracomment>Check box in the general preferences: whether texts are compared with letter case respected</extracomment>
         <translation>Groß- und Kleinschreibung beachten</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="145"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="121"/>
+        <source>Choosing a search result keeps the other results in the window.</source>
+        <extracomment>Tool tip of &quot;Keep Search Results&quot; in the general preferences</extracomment>
+        <translation>Wird ein Suchergebnis gewählt, bleiben die anderen Ergebnisse im Fenster.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="123"/>
+        <source>Tracks leave the window once their tags are saved.</source>
+        <extracomment>Tool tip of &quot;Remove Saved Items&quot; in the general preferences</extracomment>
+        <translation>Titel verlassen das Fenster, sobald ihre Tags gespeichert sind.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="125"/>
+        <source>Show and save the names with offensive words masked, where the store has such names.</source>
+        <extracomment>Tool tip of &quot;Use Censored Names&quot; in the general preferences</extracomment>
+        <translation>Die Namen mit unkenntlich gemachten anstößigen Wörtern anzeigen und speichern, wo der Store solche Namen hat.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="127"/>
+        <source>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</source>
+        <extracomment>Tool tip of &quot;Case Sensitive&quot; in the general preferences</extracomment>
+        <translation>Unterscheidet sich ein Titel von dem des Stores nur in Groß- und Kleinschreibung, gilt er als verschieden: Er wird rot angezeigt und erneut gespeichert.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="159"/>
         <source>Choose…</source>
         <extracomment>Button title in an open dialog prompting the user to choose a directory</extracomment>
         <translation>Auswählen …</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="231"/>
+        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="245"/>
         <source>× %1 pixels</source>
         <extracomment>After the largest size of an embedded cover: the largest height, the same as the width before it</extracomment>
         <translation>× %1 Pixel</translation>
@@ -412,40 +469,64 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="175"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="84"/>
+        <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
+        <extracomment>Shown in the empty main window: how to begin</extracomment>
+        <translation>Wählen Sie Titel in der Mediathek aus und dann „Auswahl hinzufügen“; suchen Sie danach im Store nach ihrem Album.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="179"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Suchergebnisse</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="178"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="182"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Alben</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="183"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="187"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Nicht zugeordnete Titel</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="406"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="410"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>Keine Treffer</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="415"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="451"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Ergebnisse konnten nicht geladen werden</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="445"/>
+        <location filename="../../mainwindow/MainViewController.cpp" line="456"/>
+        <source>%1: %2</source>
+        <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="470"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unbekannter Titel</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="482"/>
+        <source>%1-%2</source>
+        <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
+        <translation>%1-%2</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainViewController.cpp" line="491"/>
+        <source> · </source>
+        <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
+        <translation> · </translation>
     </message>
     <message>
         <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="43"/>
@@ -692,115 +773,174 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="35"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="41"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Im Store nach einem Album suchen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="50"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="67"/>
         <source>Open Cover Folder</source>
         <extracomment>Status bar button after a save that wrote covers, opening their folder</extracomment>
         <translation>Cover-Ordner öffnen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="70"/>
-        <source>Undo</source>
-        <extracomment>Menu item taking back the last change when there is none to name</extracomment>
-        <translation>Widerrufen</translation>
-    </message>
-    <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="73"/>
-        <source>Undo %1</source>
-        <extracomment>Menu item taking back the last change; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
-        <translation>%1 widerrufen</translation>
-    </message>
-    <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="80"/>
-        <source>Redo</source>
-        <extracomment>Menu item making the last undone change again when there is none to name</extracomment>
-        <translation>Wiederholen</translation>
-    </message>
-    <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="83"/>
-        <source>Redo %1</source>
-        <extracomment>Menu item making the last undone change again; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
-        <translation>%1 wiederholen</translation>
-    </message>
-    <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="101"/>
-        <source>Add Selection</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="121"/>
+        <source>&amp;Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
-        <translation>Auswahl hinzufügen</translation>
+        <translation>&amp;Auswahl hinzufügen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="105"/>
-        <source>Save</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="125"/>
+        <source>&amp;Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
-        <translation>Speichern</translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="108"/>
-        <source>Save Artworks</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="128"/>
+        <source>Save A&amp;rtworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
-        <translation>Cover speichern</translation>
+        <translation>&amp;Cover speichern</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="112"/>
-        <source>Remove</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="132"/>
+        <source>&amp;Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
-        <translation>Entfernen</translation>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="117"/>
-        <source>Find</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="138"/>
+        <source>&amp;Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
-        <translation>Suchen</translation>
+        <translation>S&amp;uchen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="124"/>
-        <source>Search for Selection</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="145"/>
+        <source>Search for Se&amp;lection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
-        <translation>Nach Auswahl suchen</translation>
+        <translation>Nach Auswahl &amp;suchen</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="136"/>
-        <source>Preferences…</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="157"/>
+        <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
-        <translation>Einstellungen …</translation>
+        <translation>E&amp;instellungen …</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="141"/>
-        <source>Quit</source>
+        <location filename="../../mainwindow/MainWindow.cpp" line="162"/>
+        <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
-        <translation>Beenden</translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="154"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="236"/>
+        <source>&amp;Changes</source>
+        <extracomment>Item of the View menu showing or hiding the pane of what a save would change</extracomment>
+        <translation>Ä&amp;nderungen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="268"/>
+        <source>&amp;Add Album</source>
+        <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
+        <translation>Album &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="291"/>
+        <source>About Sorrelby</source>
+        <translation>Über Sorrelby</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="296"/>
+        <source>Sorrelby %1</source>
+        <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
+        <translation>Sorrelby %1</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="299"/>
+        <source>Completes the tags of a music library from an online store catalogue.</source>
+        <extracomment>What the program does, in the About box</extracomment>
+        <translation>Vervollständigt die Tags einer Musiksammlung aus dem Katalog eines Online-Stores.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="301"/>
+        <source>No licence has been chosen for Sorrelby yet.</source>
+        <extracomment>The licence line of the About box; to change once the project has a licence (packaging/copyright)</extracomment>
+        <translation>Für Sorrelby wurde noch keine Lizenz gewählt.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="303"/>
+        <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
+        <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
+        <translation>Erstellt mit Qt %1 (ausgeführt mit %2) und Loomwright %3.</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="175"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="162"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="90"/>
+        <source>&amp;Undo</source>
+        <extracomment>Menu item taking back the last change when there is none to name</extracomment>
+        <translation>&amp;Widerrufen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="93"/>
+        <source>&amp;Undo %1</source>
+        <extracomment>Menu item taking back the last change; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
+        <translation>%1 &amp;widerrufen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="100"/>
+        <source>Re&amp;do</source>
+        <extracomment>Menu item making the last undone change again when there is none to name</extracomment>
+        <translation>Wie&amp;derholen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
+        <source>Re&amp;do %1</source>
+        <extracomment>Menu item making the last undone change again; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
+        <translation>%1 wie&amp;derholen</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="183"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="177"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="193"/>
         <source>&amp;View</source>
         <extracomment>Title of the View menu</extracomment>
-        <translation>&amp;Darstellung</translation>
+        <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="181"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="197"/>
+        <source>&amp;Help</source>
+        <extracomment>Title of the Help menu</extracomment>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="199"/>
+        <source>&amp;About Sorrelby</source>
+        <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
+        <translation>Ü&amp;ber Sorrelby</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="202"/>
+        <source>About &amp;Qt</source>
+        <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
+        <translation>Über &amp;Qt</translation>
+    </message>
+    <message>
+        <location filename="../../mainwindow/MainWindow.cpp" line="210"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Werkzeugleiste</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="199"/>
+        <location filename="../../mainwindow/MainWindow.cpp" line="228"/>
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Änderungen</translation>
@@ -1072,19 +1212,25 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>StorePreferencesViewController</name>
     <message>
-        <location filename="../../panes/StorePreferencesViewController.cpp" line="31"/>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="33"/>
         <source>Use English Tags</source>
         <extracomment>Check box in the store preferences: whether the store is asked for English texts</extracomment>
         <translation>Englische Tags verwenden</translation>
     </message>
     <message>
         <location filename="../../panes/StorePreferencesViewController.cpp" line="45"/>
+        <source>The store gives from %1 to %2 results.</source>
+        <extracomment>Tool tip and hint of the number of search results in the store preferences. %1 and %2 are the smallest and largest number</extracomment>
+        <translation>Der Store liefert %1 bis %2 Ergebnisse.</translation>
+    </message>
+    <message>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="66"/>
         <source>iTunes Store:</source>
         <extracomment>Label of the pop-up menu of store countries in the store preferences</extracomment>
         <translation>iTunes Store:</translation>
     </message>
     <message>
-        <location filename="../../panes/StorePreferencesViewController.cpp" line="48"/>
+        <location filename="../../panes/StorePreferencesViewController.cpp" line="69"/>
         <source>Number of Search Results:</source>
         <extracomment>Label of the field of how many albums a search asks for in the store preferences</extracomment>
         <translation>Anzahl der Suchergebnisse:</translation>
@@ -1130,6 +1276,15 @@ Ends a list of library files that is too long to show; %n is the number left out
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>Das Album ist nicht mehr da.</translation>
+    </message>
+</context>
+<context>
+    <name>TrackTableCellView</name>
+    <message>
+        <location filename="../../rows/TrackTableCellView.cpp" line="107"/>
+        <source>%1-%2</source>
+        <extracomment>Disc and track number of a store track of an album with several discs, e.g. &quot;2-5&quot; for disc 2, track 5</extracomment>
+        <translation>%1-%2</translation>
     </message>
 </context>
 <context>
@@ -1223,115 +1378,115 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>UrlSession</name>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="33"/>
+        <location filename="../../../platform/UrlSession.cpp" line="47"/>
         <source>The request was cancelled.</source>
         <extracomment>Error message: a network request was cancelled.</extracomment>
         <translation>Die Anfrage wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="36"/>
+        <location filename="../../../platform/UrlSession.cpp" line="50"/>
         <source>The request timed out.</source>
         <extracomment>Error message: the server did not answer in time.</extracomment>
         <translation>Die Anfrage wurde nicht rechtzeitig beantwortet.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="39"/>
+        <location filename="../../../platform/UrlSession.cpp" line="53"/>
         <source>The address is not supported.</source>
         <extracomment>Error message: the address of a request cannot be fetched.</extracomment>
         <translation>Diese Adresse wird nicht unterstützt.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="42"/>
+        <location filename="../../../platform/UrlSession.cpp" line="56"/>
         <source>A server with the name “%1” could not be found.</source>
         <extracomment>Error message: the name of the server could not be resolved. %1 is the server&apos;s name.</extracomment>
         <translation>Ein Server mit dem Namen „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="45"/>
+        <location filename="../../../platform/UrlSession.cpp" line="59"/>
         <source>Could not connect to the server “%1”.</source>
         <extracomment>Error message: the server refused or could not be reached. %1 is the server&apos;s name.</extracomment>
         <translation>Es konnte keine Verbindung zum Server „%1“ hergestellt werden.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="48"/>
+        <location filename="../../../platform/UrlSession.cpp" line="62"/>
         <source>The network connection was lost.</source>
         <extracomment>Error message: the connection closed before the whole answer arrived.</extracomment>
         <translation>Die Netzwerkverbindung wurde unterbrochen.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="51"/>
+        <location filename="../../../platform/UrlSession.cpp" line="65"/>
         <source>Too many redirects occurred trying to open the address.</source>
         <extracomment>Error message: the server redirected the request too often.</extracomment>
         <translation>Beim Öffnen der Adresse wurde zu oft weitergeleitet.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="54"/>
+        <location filename="../../../platform/UrlSession.cpp" line="68"/>
         <source>The Internet connection appears to be offline.</source>
         <extracomment>Error message: the computer has no network connection.</extracomment>
         <translation>Es besteht offenbar keine Verbindung zum Internet.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="57"/>
+        <location filename="../../../platform/UrlSession.cpp" line="71"/>
         <source>The server gave an answer that could not be read.</source>
         <extracomment>Error message: the server&apos;s answer could not be understood.</extracomment>
         <translation>Die Antwort des Servers konnte nicht gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="60"/>
+        <location filename="../../../platform/UrlSession.cpp" line="74"/>
         <source>The answer of the server could not be decoded.</source>
         <extracomment>Error message: a compressed answer of a server could not be unpacked.</extracomment>
         <translation>Die Antwort des Servers konnte nicht entpackt werden.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="63"/>
+        <location filename="../../../platform/UrlSession.cpp" line="77"/>
         <source>The answer of the server is too large.</source>
         <extracomment>Error message: an answer was larger than the program accepts.</extracomment>
         <translation>Die Antwort des Servers ist zu groß.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="66"/>
+        <location filename="../../../platform/UrlSession.cpp" line="80"/>
         <source>The certificate for the server “%1” has expired.</source>
         <extracomment>Error message: the server&apos;s certificate has expired. %1 is the server&apos;s name.</extracomment>
         <translation>Das Zertifikat des Servers „%1“ ist abgelaufen.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="70"/>
+        <location filename="../../../platform/UrlSession.cpp" line="84"/>
         <source>The certificate for the server “%1” is not trusted. You might be connecting to a server that is pretending to be “%1”.</source>
         <extracomment>Error message: the server&apos;s certificate is not trusted. %1 is the server&apos;s name.</extracomment>
         <translation>Dem Zertifikat des Servers „%1“ wird nicht vertraut. Vielleicht verbinden Sie sich mit einem Server, der sich nur als „%1“ ausgibt.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="73"/>
+        <location filename="../../../platform/UrlSession.cpp" line="87"/>
         <source>The certificate for the server “%1” is not yet valid.</source>
         <extracomment>Error message: the server&apos;s certificate is not valid yet. %1 is the server&apos;s name.</extracomment>
         <translation>Das Zertifikat des Servers „%1“ ist noch nicht gültig.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="76"/>
+        <location filename="../../../platform/UrlSession.cpp" line="90"/>
         <source>A secure connection to the server cannot be made.</source>
         <extracomment>Error message: the encrypted connection could not be set up.</extracomment>
         <translation>Es kann keine sichere Verbindung zum Server hergestellt werden.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="79"/>
+        <location filename="../../../platform/UrlSession.cpp" line="93"/>
         <source>The network request failed.</source>
         <extracomment>Error message: a network request failed for a reason without a text of its own.</extracomment>
         <translation>Die Netzwerkanfrage ist fehlgeschlagen.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="102"/>
+        <location filename="../../../platform/UrlSession.cpp" line="116"/>
         <source>The server “%1” answered with the error %2.</source>
         <extracomment>Error message: a server answered with an HTTP error. %1 is the server&apos;s name, %2 the status and its reason, e.g. &quot;503 Service Unavailable&quot;.</extracomment>
         <translation>Der Server „%1“ hat mit dem Fehler %2 geantwortet.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="108"/>
+        <location filename="../../../platform/UrlSession.cpp" line="122"/>
         <source>The service may be busy or down. Please try again later.</source>
         <extracomment>Error recovery suggestion: a server failed or is overloaded.</extracomment>
         <translation>Der Dienst ist vielleicht überlastet oder ausgefallen. Bitte versuchen Sie es später noch einmal.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="214"/>
+        <location filename="../../../platform/UrlSession.cpp" line="248"/>
         <source>The file “%1” could not be read as PEM certificates.</source>
         <extracomment>Error message: a file of trusted certificates could not be used. %1 is its path.</extracomment>
         <translation>Die Datei „%1“ konnte nicht als PEM-Zertifikate gelesen werden.</translation>
@@ -1340,70 +1495,79 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="49"/>
+        <location filename="../../store/iTunesAPI.cpp" line="47"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>Die Daten konnten nicht gelesen werden, da sie nicht das richtige Format haben.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="94"/>
+        <location filename="../../store/iTunesAPI.cpp" line="89"/>
         <source>The store does not know the country chosen in the preferences.</source>
         <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
         <translation>Der Store kennt das Land nicht, das in den Einstellungen gewählt ist.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="96"/>
+        <location filename="../../store/iTunesAPI.cpp" line="91"/>
         <source>Please choose another country in the Store preferences.</source>
         <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
         <translation>Bitte wählen Sie in den Store-Einstellungen ein anderes Land.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="100"/>
+        <location filename="../../store/iTunesAPI.cpp" line="95"/>
         <source>The store does not know the language asked for.</source>
         <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
         <translation>Der Store kennt die angefragte Sprache nicht.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="105"/>
+        <location filename="../../store/iTunesAPI.cpp" line="100"/>
         <source>The store answered with an error.</source>
         <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
         <translation>Der Store hat mit einem Fehler geantwortet.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="108"/>
+        <location filename="../../store/iTunesAPI.cpp" line="103"/>
         <source>The store answered with an error: “%1”.</source>
         <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
         <translation>Der Store hat mit einem Fehler geantwortet: „%1“.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="220"/>
+        <location filename="../../store/iTunesAPI.cpp" line="245"/>
         <source>The store is limiting requests and did not answer this one.</source>
         <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
         <translation>Der Store begrenzt gerade die Anfragen und hat diese nicht beantwortet.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="225"/>
+        <location filename="../../store/iTunesAPI.cpp" line="250"/>
         <source>Please wait a minute and try again.</source>
         <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
         <translation>Bitte warten Sie eine Minute und versuchen Sie es dann erneut.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="233"/>
+        <location filename="../../store/iTunesAPI.cpp" line="258"/>
         <source>Please try again at %1.</source>
         <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
         <translation>Bitte versuchen Sie es ab %1 erneut.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="253"/>
+        <location filename="../../store/iTunesAPI.cpp" line="278"/>
         <source>The store sent an empty answer.</source>
         <extracomment>Error message: a store request ended without an answer.</extracomment>
         <translation>Der Store hat eine leere Antwort gesendet.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="258"/>
+        <location filename="../../store/iTunesAPI.cpp" line="283"/>
         <source>The store&apos;s answer holds no album.</source>
         <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
         <translation>Die Antwort des Stores enthält kein Album.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <location filename="../../main.cpp" line="22"/>
+        <source>Completes the tags of a music library from an online store catalogue.</source>
+        <extracomment>What &quot;sorrelby --help&quot; says the program does</extracomment>
+        <translation>Vervollständigt die Tags einer Musiksammlung aus dem Katalog eines Online-Stores.</translation>
     </message>
 </context>
 </TS>

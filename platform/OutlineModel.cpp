@@ -6,23 +6,78 @@
 
 #include <QSize>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+using Node = OutlineModel::Node;
+
+std::unique_ptr<Node> makeRoot()
+{
+    auto root = std::make_unique<Node>();
+    root->expandable = true;
+    return root;
+}
+
+//! Whether two trees hold the same items with the same answers, loaded as far.
+bool sameTree(const Node &a, const Node &b)
+{
+    if (a.item != b.item || a.expandable != b.expandable || a.group != b.group || a.selectable != b.selectable
+        || a.height != b.height || a.childrenLoaded != b.childrenLoaded || a.children.size() != b.children.size())
+        return false;
+    for (size_t i = 0; i < a.children.size(); ++i) {
+        if (!sameTree(*a.children[i], *b.children[i]))
+            return false;
+    }
+    return true;
+}
+
+void registerSubtree(Node *node, QHash<const void *, Node *> &nodes)
+{
+    for (const auto &child : node->children) {
+        if (!child->item.isNull())
+            nodes.insert(child->item.identity(), child.get());
+        registerSubtree(child.get(), nodes);
+    }
+}
+
+} // namespace
 
 OutlineModel::OutlineModel(OutlineView *outlineView)
     : QAbstractItemModel(outlineView)
     , m_outlineView(outlineView)
-    , m_root(std::make_unique<Node>())
+    , m_root(makeRoot())
 {
 }
 
 OutlineModel::~OutlineModel() = default;
 
-void OutlineModel::reload()
+bool OutlineModel::reload(const std::function<bool(const OutlineItem &)> &expands)
 {
+    std::unique_ptr<Node> root = makeRoot();
+    // Depth first, as far as expansion reaches.
+    std::vector<Node *> pending{root.get()};
+    while (!pending.empty()) {
+        Node *next = pending.back();
+        pending.pop_back();
+        loadChildren(next);
+        for (const auto &child : next->children) {
+            if (child->expandable && expands(child->item))
+                pending.push_back(child.get());
+        }
+    }
+    // Most reloads follow a change inside rows (values, progress): keeping
+    // the tree spares the view a layout of every row.
+    if (sameTree(*root, *m_root))
+        return false;
+
     beginResetModel();
+    m_root = std::move(root);
     m_nodes.clear();
-    m_root = std::make_unique<Node>();
+    registerSubtree(m_root.get(), m_nodes);
     endResetModel();
+    return true;
 }
 
 OutlineModel::Node *OutlineModel::node(const QModelIndex &index) const
@@ -44,13 +99,21 @@ OutlineModel::Node *OutlineModel::node(const OutlineItem &item) const
 
 const std::vector<std::unique_ptr<OutlineModel::Node>> &OutlineModel::children(Node *node) const
 {
-    if (node->childrenLoaded)
-        return node->children;
+    if (!node->childrenLoaded) {
+        loadChildren(node);
+        registerSubtree(node, m_nodes);
+    }
+    return node->children;
+}
+
+void OutlineModel::loadChildren(Node *node) const
+{
     node->childrenLoaded = true;
     OutlineDataSource *dataSource = m_outlineView->dataSource();
     // Only expandable items are asked for children, as the platform's outline does.
-    if (!dataSource || (node != m_root.get() && !isExpandable(node)))
-        return node->children;
+    if (!dataSource || !node->expandable)
+        return;
+    OutlineDelegate *delegate = m_outlineView->delegate();
     const QList<OutlineItem> items = dataSource->childrenOfItem(m_outlineView, node->item);
     node->children.reserve(size_t(items.size()));
     for (const OutlineItem &item : items) {
@@ -58,51 +121,14 @@ const std::vector<std::unique_ptr<OutlineModel::Node>> &OutlineModel::children(N
         child->item = item;
         child->parent = node;
         child->row = int(node->children.size());
-        if (!item.isNull())
-            m_nodes.insert(item.identity(), child.get());
+        child->expandable = dataSource->isItemExpandable(m_outlineView, item);
+        child->group = delegate && delegate->isGroupItem(m_outlineView, item);
+        child->selectable = !delegate || delegate->shouldSelectItem(m_outlineView, item);
+        const double points = delegate ? delegate->heightOfRowByItem(m_outlineView, item)
+                                       : OutlineDelegate::defaultRowHeight;
+        child->height = std::max(1, int(std::lround(points)));
         node->children.push_back(std::move(child));
     }
-    return node->children;
-}
-
-bool OutlineModel::isExpandable(Node *node) const
-{
-    if (node == m_root.get())
-        return true;
-    if (!node->expandable) {
-        OutlineDataSource *dataSource = m_outlineView->dataSource();
-        node->expandable = dataSource && dataSource->isItemExpandable(m_outlineView, node->item);
-    }
-    return *node->expandable;
-}
-
-bool OutlineModel::isGroup(Node *node) const
-{
-    if (!node->group) {
-        OutlineDelegate *delegate = m_outlineView->delegate();
-        node->group = delegate && delegate->isGroupItem(m_outlineView, node->item);
-    }
-    return *node->group;
-}
-
-bool OutlineModel::isSelectable(Node *node) const
-{
-    if (!node->selectable) {
-        OutlineDelegate *delegate = m_outlineView->delegate();
-        node->selectable = !delegate || delegate->shouldSelectItem(m_outlineView, node->item);
-    }
-    return *node->selectable;
-}
-
-int OutlineModel::height(Node *node) const
-{
-    if (!node->height) {
-        OutlineDelegate *delegate = m_outlineView->delegate();
-        const double points = delegate ? delegate->heightOfRowByItem(m_outlineView, node->item)
-                                       : OutlineDelegate::defaultRowHeight;
-        node->height = std::max(1, int(std::lround(points)));
-    }
-    return *node->height;
 }
 
 QModelIndex OutlineModel::index(int row, int column, const QModelIndex &parent) const
@@ -141,7 +167,7 @@ bool OutlineModel::hasChildren(const QModelIndex &parent) const
         return false;
     Node *n = node(parent);
     // An expandable item shows its disclosure before its children are asked for.
-    return n == m_root.get() ? !children(n).empty() : isExpandable(n);
+    return n == m_root.get() ? !children(n).empty() : n->expandable;
 }
 
 QVariant OutlineModel::data(const QModelIndex &index, int role) const
@@ -150,7 +176,7 @@ QVariant OutlineModel::data(const QModelIndex &index, int role) const
         return {};
     // Rows show their views; the model gives only their heights.
     if (role == Qt::SizeHintRole)
-        return QSize(0, height(node(index)));
+        return QSize(0, node(index)->height);
     return {};
 }
 
@@ -160,9 +186,9 @@ Qt::ItemFlags OutlineModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Node *n = node(index);
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
-    if (isSelectable(n))
+    if (n->selectable)
         flags |= Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (!isExpandable(n))
+    if (!n->expandable)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }

@@ -11,35 +11,11 @@
 
 namespace {
 
-using Node = OutlineModel::Node;
-
-std::unique_ptr<Node> makeRoot()
+std::unique_ptr<OutlineModel::Node> makeRoot()
 {
-    auto root = std::make_unique<Node>();
+    auto root = std::make_unique<OutlineModel::Node>();
     root->expandable = true;
     return root;
-}
-
-//! Whether two trees hold the same items with the same answers, loaded as far.
-bool sameTree(const Node &a, const Node &b)
-{
-    if (a.item != b.item || a.expandable != b.expandable || a.group != b.group || a.selectable != b.selectable
-        || a.height != b.height || a.childrenLoaded != b.childrenLoaded || a.children.size() != b.children.size())
-        return false;
-    for (size_t i = 0; i < a.children.size(); ++i) {
-        if (!sameTree(*a.children[i], *b.children[i]))
-            return false;
-    }
-    return true;
-}
-
-void registerSubtree(Node *node, QHash<const void *, Node *> &nodes)
-{
-    for (const auto &child : node->children) {
-        if (!child->item.isNull())
-            nodes.insert(child->item.identity(), child.get());
-        registerSubtree(child.get(), nodes);
-    }
 }
 
 } // namespace
@@ -53,31 +29,81 @@ OutlineModel::OutlineModel(OutlineView *outlineView)
 
 OutlineModel::~OutlineModel() = default;
 
-bool OutlineModel::reload(const std::function<bool(const OutlineItem &)> &expands)
+bool OutlineModel::reload(const Expands &expands)
 {
-    std::unique_ptr<Node> root = makeRoot();
-    // Depth first, as far as expansion reaches.
-    std::vector<Node *> pending{root.get()};
-    while (!pending.empty()) {
-        Node *next = pending.back();
-        pending.pop_back();
-        loadChildren(next);
-        for (const auto &child : next->children) {
-            if (child->expandable && expands(child->item))
-                pending.push_back(child.get());
-        }
-    }
+    m_met.clear();
+    m_met.push_back({Answers{OutlineItem(), true}});
     // Most reloads follow a change inside rows (values, progress): keeping
     // the tree spares the view a layout of every row.
-    if (sameTree(*root, *m_root))
+    if (askChildren(0, m_root.get(), expands))
         return false;
 
     beginResetModel();
-    m_root = std::move(root);
     m_nodes.clear();
-    registerSubtree(m_root.get(), m_nodes);
+    m_root = makeRoot();
+    size_t next = 1;
+    buildChildren(m_root.get(), m_met.front().childCount, next);
     endResetModel();
     return true;
+}
+
+OutlineModel::Answers OutlineModel::ask(const OutlineItem &item) const
+{
+    OutlineDataSource *dataSource = m_outlineView->dataSource();
+    OutlineDelegate *delegate = m_outlineView->delegate();
+    Answers answers;
+    answers.item = item;
+    answers.expandable = dataSource && dataSource->isItemExpandable(m_outlineView, item);
+    answers.group = delegate && delegate->isGroupItem(m_outlineView, item);
+    answers.selectable = !delegate || delegate->shouldSelectItem(m_outlineView, item);
+    const double points = delegate ? delegate->heightOfRowByItem(m_outlineView, item) : OutlineDelegate::defaultRowHeight;
+    answers.height = std::max(1, int(std::lround(points)));
+    return answers;
+}
+
+bool OutlineModel::askChildren(size_t parent, const Node *known, const Expands &expands)
+{
+    OutlineDataSource *dataSource = m_outlineView->dataSource();
+    const QList<OutlineItem> items = dataSource ? dataSource->childrenOfItem(m_outlineView, m_met[parent].answers.item)
+                                                : QList<OutlineItem>();
+    m_met[parent].childCount = items.size();
+    // Compared as asked, so that an unchanged tree costs no nodes.
+    bool same = known && known->childrenLoaded && known->children.size() == size_t(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const size_t met = m_met.size();
+        m_met.push_back({ask(items[i])});
+        const Node *knownChild = same ? known->children[size_t(i)].get() : nullptr;
+        same = same && static_cast<const Answers &>(*knownChild) == m_met[met].answers;
+        if (m_met[met].answers.expandable && expands(items[i]))
+            same = askChildren(met, knownChild, expands) && same;
+        else
+            same = same && !knownChild->childrenLoaded;
+    }
+    return same;
+}
+
+void OutlineModel::buildChildren(Node *node, qsizetype count, size_t &next)
+{
+    node->childrenLoaded = true;
+    node->children.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const Met &met = m_met[next++];
+        Node *child = addChild(node, met.answers);
+        if (met.childCount >= 0)
+            buildChildren(child, met.childCount, next);
+    }
+}
+
+OutlineModel::Node *OutlineModel::addChild(Node *node, const Answers &answers) const
+{
+    auto child = std::make_unique<Node>();
+    static_cast<Answers &>(*child) = answers;
+    child->parent = node;
+    child->row = int(node->children.size());
+    if (!answers.item.isNull())
+        m_nodes.insert(answers.item.identity(), child.get());
+    node->children.push_back(std::move(child));
+    return node->children.back().get();
 }
 
 OutlineModel::Node *OutlineModel::node(const QModelIndex &index) const
@@ -99,36 +125,16 @@ OutlineModel::Node *OutlineModel::node(const OutlineItem &item) const
 
 const std::vector<std::unique_ptr<OutlineModel::Node>> &OutlineModel::children(Node *node) const
 {
-    if (!node->childrenLoaded) {
-        loadChildren(node);
-        registerSubtree(node, m_nodes);
-    }
-    return node->children;
-}
-
-void OutlineModel::loadChildren(Node *node) const
-{
-    node->childrenLoaded = true;
     OutlineDataSource *dataSource = m_outlineView->dataSource();
     // Only expandable items are asked for children, as the platform's outline does.
-    if (!dataSource || !node->expandable)
-        return;
-    OutlineDelegate *delegate = m_outlineView->delegate();
+    if (node->childrenLoaded || !node->expandable || !dataSource)
+        return node->children;
+    node->childrenLoaded = true;
     const QList<OutlineItem> items = dataSource->childrenOfItem(m_outlineView, node->item);
     node->children.reserve(size_t(items.size()));
-    for (const OutlineItem &item : items) {
-        auto child = std::make_unique<Node>();
-        child->item = item;
-        child->parent = node;
-        child->row = int(node->children.size());
-        child->expandable = dataSource->isItemExpandable(m_outlineView, item);
-        child->group = delegate && delegate->isGroupItem(m_outlineView, item);
-        child->selectable = !delegate || delegate->shouldSelectItem(m_outlineView, item);
-        const double points = delegate ? delegate->heightOfRowByItem(m_outlineView, item)
-                                       : OutlineDelegate::defaultRowHeight;
-        child->height = std::max(1, int(std::lround(points)));
-        node->children.push_back(std::move(child));
-    }
+    for (const OutlineItem &item : items)
+        addChild(node, ask(item));
+    return node->children;
 }
 
 QModelIndex OutlineModel::index(int row, int column, const QModelIndex &parent) const

@@ -21,19 +21,24 @@ class OutlineModel final : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    //! One item in the tree, with the data source's and the delegate's
-    //! answers about it.
-    struct Node
+    //! What the data source and the delegate answer about one item.
+    struct Answers
     {
         OutlineItem item;
-        Node *parent = nullptr;
-        int row = 0; //!< index among the parent's children
-        bool childrenLoaded = false;
-        std::vector<std::unique_ptr<Node>> children;
         bool expandable = false; //!< the root is always
         bool group = false;
         bool selectable = true;
         int height = 0;
+        friend bool operator==(const Answers &, const Answers &) = default;
+    };
+
+    //! One item in the tree, with the answers about it.
+    struct Node : Answers
+    {
+        Node *parent = nullptr;
+        int row = 0; //!< index among the parent's children
+        bool childrenLoaded = false;
+        std::vector<std::unique_ptr<Node>> children;
     };
 
     explicit OutlineModel(OutlineView *outlineView);
@@ -65,11 +70,25 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    void loadChildren(Node *node) const;
+    using Expands = std::function<bool(const OutlineItem &)>;
+
+    //! An item met by a reload, and how many children were asked for (-1: none).
+    struct Met
+    {
+        Answers answers;
+        qsizetype childCount = -1;
+    };
+
+    Answers ask(const OutlineItem &item) const;
+    bool askChildren(size_t parent, const Node *known, const Expands &expands);
+    void buildChildren(Node *node, qsizetype count, size_t &next);
+    Node *addChild(Node *node, const Answers &answers) const;
 
     OutlineView *const m_outlineView;
     std::unique_ptr<Node> m_root;
     //! Every loaded node by its item's identity. Mutable: nodes load as the
     //! view asks, from const accessors.
     mutable QHash<const void *, Node *> m_nodes;
+    //! The last reload's answers, depth first; kept for its capacity.
+    std::vector<Met> m_met;
 };

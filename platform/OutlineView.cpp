@@ -496,14 +496,15 @@ void OutlineView::expandRememberedChildren(const QModelIndex &index)
 
 void OutlineView::expandLoadedNodes()
 {
-    // The reload loaded children exactly where an item stays expanded; the
-    // view lays its rows out once, after the reload.
+    // The reload loaded the children of the items that stay expanded (others
+    // may have loaded since, for whoever asked); the view lays its rows out
+    // once, after the reload.
     std::vector<OutlineModel::Node *> pending{m_model->root()};
     while (!pending.empty()) {
         OutlineModel::Node *next = pending.back();
         pending.pop_back();
         for (const auto &child : next->children) {
-            if (child->childrenLoaded) {
+            if (child->childrenLoaded && m_expandedItems.contains(child->item.identity())) {
                 expand(m_model->index(child.get()));
                 pending.push_back(child.get());
             }

@@ -113,7 +113,7 @@ void OutlineView::reloadData()
         // A tree kept as it was keeps its rows, expansion and selection.
         if (reset) {
             m_rowsValid = false;
-            expandLoadedNodes();
+            restoreExpansion();
             QList<int> selectedRows;
             for (const OutlineItem &item : selectedBefore)
                 selectedRows.append(rowForItem(item));
@@ -494,7 +494,7 @@ void OutlineView::expandRememberedChildren(const QModelIndex &index)
     }
 }
 
-void OutlineView::expandLoadedNodes()
+void OutlineView::restoreExpansion()
 {
     // The reload loaded the children of the items that stay expanded (others
     // may have loaded since, for whoever asked); the view lays its rows out

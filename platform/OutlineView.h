@@ -182,7 +182,7 @@ private:
     void itemCollapsed(const QModelIndex &index);
     void rowsChanged();
     void expandRememberedChildren(const QModelIndex &index);
-    void expandLoadedNodes();
+    void restoreExpansion();
 
     const std::vector<QModelIndex> &rows() const;
     QModelIndex indexAtRow(int row) const;

@@ -6,23 +6,104 @@
 
 #include <QSize>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+std::unique_ptr<OutlineModel::Node> makeRoot()
+{
+    auto root = std::make_unique<OutlineModel::Node>();
+    root->expandable = true;
+    return root;
+}
+
+} // namespace
 
 OutlineModel::OutlineModel(OutlineView *outlineView)
     : QAbstractItemModel(outlineView)
     , m_outlineView(outlineView)
-    , m_root(std::make_unique<Node>())
+    , m_root(makeRoot())
 {
 }
 
 OutlineModel::~OutlineModel() = default;
 
-void OutlineModel::reload()
+bool OutlineModel::reload(const Expands &expands)
 {
+    m_met.clear();
+    m_met.push_back({Answers{OutlineItem(), true}});
+    // Most reloads follow a change inside rows (values, progress): keeping
+    // the tree spares the view a layout of every row.
+    if (askChildren(0, m_root.get(), expands))
+        return false;
+
     beginResetModel();
     m_nodes.clear();
-    m_root = std::make_unique<Node>();
+    m_root = makeRoot();
+    size_t next = 1;
+    buildChildren(m_root.get(), m_met.front().childCount, next);
     endResetModel();
+    return true;
+}
+
+OutlineModel::Answers OutlineModel::ask(const OutlineItem &item) const
+{
+    OutlineDataSource *dataSource = m_outlineView->dataSource();
+    OutlineDelegate *delegate = m_outlineView->delegate();
+    Answers answers;
+    answers.item = item;
+    answers.expandable = dataSource && dataSource->isItemExpandable(m_outlineView, item);
+    answers.group = delegate && delegate->isGroupItem(m_outlineView, item);
+    answers.selectable = !delegate || delegate->shouldSelectItem(m_outlineView, item);
+    const double points = delegate ? delegate->heightOfRowByItem(m_outlineView, item) : OutlineDelegate::defaultRowHeight;
+    answers.height = std::max(1, int(std::lround(points)));
+    return answers;
+}
+
+bool OutlineModel::askChildren(size_t parent, const Node *known, const Expands &expands)
+{
+    OutlineDataSource *dataSource = m_outlineView->dataSource();
+    const QList<OutlineItem> items = dataSource ? dataSource->childrenOfItem(m_outlineView, m_met[parent].answers.item)
+                                                : QList<OutlineItem>();
+    m_met[parent].childCount = items.size();
+    // Compared as asked, so that an unchanged tree costs no nodes.
+    bool same = known && known->childrenLoaded && known->children.size() == size_t(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const size_t met = m_met.size();
+        m_met.push_back({ask(items[i])});
+        const Node *knownChild = same ? known->children[size_t(i)].get() : nullptr;
+        same = same && static_cast<const Answers &>(*knownChild) == m_met[met].answers;
+        if (m_met[met].answers.expandable && expands(items[i]))
+            same = askChildren(met, knownChild, expands) && same;
+        else
+            same = same && !knownChild->childrenLoaded;
+    }
+    return same;
+}
+
+void OutlineModel::buildChildren(Node *node, qsizetype count, size_t &next)
+{
+    node->childrenLoaded = true;
+    node->children.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const Met &met = m_met[next++];
+        Node *child = addChild(node, met.answers);
+        if (met.childCount >= 0)
+            buildChildren(child, met.childCount, next);
+    }
+}
+
+OutlineModel::Node *OutlineModel::addChild(Node *node, const Answers &answers) const
+{
+    auto child = std::make_unique<Node>();
+    static_cast<Answers &>(*child) = answers;
+    child->parent = node;
+    child->row = int(node->children.size());
+    if (!answers.item.isNull())
+        m_nodes.insert(answers.item.identity(), child.get());
+    node->children.push_back(std::move(child));
+    return node->children.back().get();
 }
 
 OutlineModel::Node *OutlineModel::node(const QModelIndex &index) const
@@ -44,65 +125,16 @@ OutlineModel::Node *OutlineModel::node(const OutlineItem &item) const
 
 const std::vector<std::unique_ptr<OutlineModel::Node>> &OutlineModel::children(Node *node) const
 {
-    if (node->childrenLoaded)
-        return node->children;
-    node->childrenLoaded = true;
     OutlineDataSource *dataSource = m_outlineView->dataSource();
     // Only expandable items are asked for children, as the platform's outline does.
-    if (!dataSource || (node != m_root.get() && !isExpandable(node)))
+    if (node->childrenLoaded || !node->expandable || !dataSource)
         return node->children;
+    node->childrenLoaded = true;
     const QList<OutlineItem> items = dataSource->childrenOfItem(m_outlineView, node->item);
     node->children.reserve(size_t(items.size()));
-    for (const OutlineItem &item : items) {
-        auto child = std::make_unique<Node>();
-        child->item = item;
-        child->parent = node;
-        child->row = int(node->children.size());
-        if (!item.isNull())
-            m_nodes.insert(item.identity(), child.get());
-        node->children.push_back(std::move(child));
-    }
+    for (const OutlineItem &item : items)
+        addChild(node, ask(item));
     return node->children;
-}
-
-bool OutlineModel::isExpandable(Node *node) const
-{
-    if (node == m_root.get())
-        return true;
-    if (!node->expandable) {
-        OutlineDataSource *dataSource = m_outlineView->dataSource();
-        node->expandable = dataSource && dataSource->isItemExpandable(m_outlineView, node->item);
-    }
-    return *node->expandable;
-}
-
-bool OutlineModel::isGroup(Node *node) const
-{
-    if (!node->group) {
-        OutlineDelegate *delegate = m_outlineView->delegate();
-        node->group = delegate && delegate->isGroupItem(m_outlineView, node->item);
-    }
-    return *node->group;
-}
-
-bool OutlineModel::isSelectable(Node *node) const
-{
-    if (!node->selectable) {
-        OutlineDelegate *delegate = m_outlineView->delegate();
-        node->selectable = !delegate || delegate->shouldSelectItem(m_outlineView, node->item);
-    }
-    return *node->selectable;
-}
-
-int OutlineModel::height(Node *node) const
-{
-    if (!node->height) {
-        OutlineDelegate *delegate = m_outlineView->delegate();
-        const double points = delegate ? delegate->heightOfRowByItem(m_outlineView, node->item)
-                                       : OutlineDelegate::defaultRowHeight;
-        node->height = std::max(1, int(std::lround(points)));
-    }
-    return *node->height;
 }
 
 QModelIndex OutlineModel::index(int row, int column, const QModelIndex &parent) const
@@ -141,7 +173,7 @@ bool OutlineModel::hasChildren(const QModelIndex &parent) const
         return false;
     Node *n = node(parent);
     // An expandable item shows its disclosure before its children are asked for.
-    return n == m_root.get() ? !children(n).empty() : isExpandable(n);
+    return n == m_root.get() ? !children(n).empty() : n->expandable;
 }
 
 QVariant OutlineModel::data(const QModelIndex &index, int role) const
@@ -150,7 +182,7 @@ QVariant OutlineModel::data(const QModelIndex &index, int role) const
         return {};
     // Rows show their views; the model gives only their heights.
     if (role == Qt::SizeHintRole)
-        return QSize(0, height(node(index)));
+        return QSize(0, node(index)->height);
     return {};
 }
 
@@ -160,9 +192,9 @@ Qt::ItemFlags OutlineModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Node *n = node(index);
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
-    if (isSelectable(n))
+    if (n->selectable)
         flags |= Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (!isExpandable(n))
+    if (!n->expandable)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }

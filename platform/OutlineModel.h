@@ -5,41 +5,52 @@
 #include <QAbstractItemModel>
 #include <QHash>
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class OutlineView;
 
 //! The item model behind an OutlineView: the items its data source gives,
 //! asked for lazily (children only of the items that expand) and each answer
-//! kept until the next reload. Private to OutlineView.
+//! kept until the next reload. An item's own answers (expandable, group,
+//! selectable, height) are asked together when it is met, so that a reload
+//! can tell whether anything changed. Private to OutlineView.
 class OutlineModel final : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
-    //! One item in the tree, with the data source's and the delegate's
-    //! answers about it.
-    struct Node
+    //! What the data source and the delegate answer about one item.
+    struct Answers
     {
         OutlineItem item;
+        bool expandable = false; //!< the root is always
+        bool group = false;
+        bool selectable = true;
+        int height = 0;
+        friend bool operator==(const Answers &, const Answers &) = default;
+    };
+
+    //! One item in the tree, with the answers about it.
+    struct Node : Answers
+    {
         Node *parent = nullptr;
         int row = 0; //!< index among the parent's children
         bool childrenLoaded = false;
         std::vector<std::unique_ptr<Node>> children;
-        std::optional<bool> expandable;
-        std::optional<bool> group;
-        std::optional<bool> selectable;
-        std::optional<int> height;
     };
 
     explicit OutlineModel(OutlineView *outlineView);
     ~OutlineModel() override;
     Q_DISABLE_COPY_MOVE(OutlineModel)
 
-    //! Forgets every item; the next questions go to the data source again.
-    void reload();
+    //! Asks the data source and the delegate again about the root's
+    //! children and, depth first, about the children of every expandable
+    //! item that `expands`. When every answer is as before the model keeps
+    //! its tree, and every index into it, and answers false; otherwise it
+    //! resets to the new tree (loaded as far as asked) and answers true.
+    bool reload(const std::function<bool(const OutlineItem &)> &expands);
 
     Node *root() const { return m_root.get(); }
     //! The node of an index; the root for an invalid index.
@@ -49,10 +60,6 @@ public:
     Node *node(const OutlineItem &item) const;
 
     const std::vector<std::unique_ptr<Node>> &children(Node *node) const;
-    bool isExpandable(Node *node) const;
-    bool isGroup(Node *node) const;
-    bool isSelectable(Node *node) const;
-    int height(Node *node) const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -63,9 +70,25 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    using Expands = std::function<bool(const OutlineItem &)>;
+
+    //! An item met by a reload, and how many children were asked for (-1: none).
+    struct Met
+    {
+        Answers answers;
+        qsizetype childCount = -1;
+    };
+
+    Answers ask(const OutlineItem &item) const;
+    bool askChildren(size_t parent, const Node *known, const Expands &expands);
+    void buildChildren(Node *node, qsizetype count, size_t &next);
+    Node *addChild(Node *node, const Answers &answers) const;
+
     OutlineView *const m_outlineView;
     std::unique_ptr<Node> m_root;
     //! Every loaded node by its item's identity. Mutable: nodes load as the
     //! view asks, from const accessors.
     mutable QHash<const void *, Node *> m_nodes;
+    //! The last reload's answers, depth first; kept for its capacity.
+    std::vector<Met> m_met;
 };

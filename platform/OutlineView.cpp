@@ -108,20 +108,21 @@ void OutlineView::reloadData()
             m_viewsByItem.insert(nodeOfKey(it.key())->item.identity(), it.value());
             recycleView(it.value());
         }
-        m_model->reload();
-        m_rowsValid = false;
-
         m_expandedItems.removeIf([](decltype(m_expandedItems)::iterator entry) { return entry->expired(); });
-        // Expanding a remembered item expands its remembered children in turn.
-        expandRememberedChildren({});
-
-        QList<int> selectedRows;
-        for (const OutlineItem &item : selectedBefore)
-            selectedRows.append(rowForItem(item));
-        selectionModel()->select(selectionOfRows(selectedRows), QItemSelectionModel::ClearAndSelect);
-        const QModelIndex newCurrent = indexAtRow(rowForItem(currentItem));
-        if (newCurrent.isValid())
-            selectionModel()->setCurrentIndex(newCurrent, QItemSelectionModel::NoUpdate);
+        const bool reset = m_model->reload(
+            [this](const OutlineItem &item) { return m_expandedItems.contains(item.identity()); });
+        // A tree kept as it was keeps its rows, expansion and selection.
+        if (reset) {
+            m_rowsValid = false;
+            restoreExpansion();
+            QList<int> selectedRows;
+            for (const OutlineItem &item : selectedBefore)
+                selectedRows.append(rowForItem(item));
+            selectionModel()->select(selectionOfRows(selectedRows), QItemSelectionModel::ClearAndSelect);
+            const QModelIndex newCurrent = indexAtRow(rowForItem(currentItem));
+            if (newCurrent.isValid())
+                selectionModel()->setCurrentIndex(newCurrent, QItemSelectionModel::NoUpdate);
+        }
 
         executeDelayedItemsLayout();
         verticalScrollBar()->setValue(scrollPosition);
@@ -337,7 +338,7 @@ void OutlineView::paintEvent(QPaintEvent *event)
 void OutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const
 {
-    if (m_model->isGroup(m_model->node(index))) {
+    if (m_model->node(index)->group) {
         // A section header: the full width, under its view, never selected.
         const QRect rect(0, option.rect.top(), viewport()->width(), option.rect.height());
         painter->fillRect(rect, palette().window());
@@ -480,6 +481,9 @@ void OutlineView::dropEvent(QDropEvent *event)
 
 void OutlineView::itemExpanded(const QModelIndex &index)
 {
+    // A reload expands what it remembers, with the children already loaded.
+    if (m_reloading)
+        return;
     const OutlineItem &item = m_model->node(index)->item;
     m_expandedItems.insert(item.identity(), item.object());
     expandRememberedChildren(index);
@@ -514,11 +518,29 @@ void OutlineView::expandRememberedChildren(const QModelIndex &index)
 {
     for (const auto &child : m_model->children(m_model->node(index))) {
         const auto remembered = m_expandedItems.constFind(child->item.identity());
-        if (remembered == m_expandedItems.cend() || remembered->expired() || !m_model->isExpandable(child.get()))
+        if (remembered == m_expandedItems.cend() || remembered->expired() || !child->expandable)
             continue;
         const QModelIndex childIndex = m_model->index(child.get());
         if (!isExpanded(childIndex))
             expand(childIndex);
+    }
+}
+
+void OutlineView::restoreExpansion()
+{
+    // The reload loaded the children of the items that stay expanded (others
+    // may have loaded since, for whoever asked); the view lays its rows out
+    // once, after the reload.
+    std::vector<OutlineModel::Node *> pending{m_model->root()};
+    while (!pending.empty()) {
+        OutlineModel::Node *next = pending.back();
+        pending.pop_back();
+        for (const auto &child : next->children) {
+            if (child->childrenLoaded && m_expandedItems.contains(child->item.identity())) {
+                expand(m_model->index(child.get()));
+                pending.push_back(child.get());
+            }
+        }
     }
 }
 
@@ -700,7 +722,7 @@ void OutlineView::requestView(const QModelIndex &index)
 QRect OutlineView::rowViewRect(const QModelIndex &index) const
 {
     QRect rect = visualRect(index);
-    if (m_model->isGroup(m_model->node(index)))
+    if (m_model->node(index)->group)
         rect.setLeft(header()->sectionViewportPosition(0));
     return rect;
 }

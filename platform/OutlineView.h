@@ -196,6 +196,7 @@ private:
     void itemCollapsed(const QModelIndex &index);
     void rowsChanged();
     void expandRememberedChildren(const QModelIndex &index);
+    void restoreExpansion();
 
     const std::vector<QModelIndex> &rows() const;
     QModelIndex indexAtRow(int row) const;

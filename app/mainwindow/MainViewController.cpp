@@ -134,6 +134,7 @@ void MainViewController::reloadData()
     for (const auto &track : tracksInWindow())
         watched.append(track->persistentId());
     library().state().setWatchedTracks(watched);
+    m_sameArtistAlbums.clear();
     if (m_outlineView)
         m_outlineView->reloadData();
     Q_EMIT validationChanged();
@@ -358,7 +359,12 @@ double MainViewController::heightOfRowByItem(OutlineView *outlineView, const Out
         return 39;
     if (auto track = item.as<Track>()) {
         const std::shared_ptr<Album> album = track->album();
-        return !album || album->hasSameArtistNameAsTracks() ? 24 : 31;
+        if (!album)
+            return 24;
+        auto sameArtist = m_sameArtistAlbums.find(album.get());
+        if (sameArtist == m_sameArtistAlbums.end())
+            sameArtist = m_sameArtistAlbums.insert(album.get(), album->hasSameArtistNameAsTracks());
+        return *sameArtist ? 24 : 31;
     }
     if (item == OutlineItem(Items::loadingItem()))
         return 39;

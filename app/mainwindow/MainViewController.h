@@ -326,6 +326,9 @@ private:
     QList<std::shared_ptr<SearchResult>> m_searchResults;
     AlbumCollection *m_albumCollection = nullptr;
     QList<std::shared_ptr<iTunesTrack>> m_unsortedTracks;
+    //! Whether an album's tracks all share its artist, which sets its track
+    //! rows' height: asked once per album between reloads, not once per track.
+    QHash<const Album *, bool> m_sameArtistAlbums;
 
     //! The rows and items of the last drag this outline started.
     struct Drag {

@@ -206,6 +206,8 @@ private Q_SLOTS:
     void rowViewsFollowResizing();
     void reloadKeepsExpansionAndSelectionByIdentity();
     void reloadRemembersExpansionUnderCollapsedItems();
+    void reloadKeepsTheTreeOnlyWhileNothingChanged_data();
+    void reloadKeepsTheTreeOnlyWhileNothingChanged();
     void collapsingDeselectsHiddenRows();
     void groupRowsSpanAndRefuseSelection();
     void rowHeightsComeFromTheDelegate();
@@ -528,6 +530,77 @@ void tst_OutlineView::reloadRemembersExpansionUnderCollapsedItems()
     m_outline->expandItem(roots[0]);
     QVERIFY(m_outline->isItemExpanded(roots[0]->children[1]));
     QCOMPARE(nameOf(m_outline->itemAtRow(3)), "deep");
+}
+
+void tst_OutlineView::reloadKeepsTheTreeOnlyWhileNothingChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("height") << QStringLiteral("height");
+    QTest::newRow("group") << QStringLiteral("group");
+    QTest::newRow("selectable") << QStringLiteral("selectable");
+    QTest::newRow("child added") << QStringLiteral("added");
+    QTest::newRow("child replaced by a copy") << QStringLiteral("replaced");
+    QTest::newRow("no longer expandable") << QStringLiteral("leaf");
+    QTest::newRow("children changed while collapsed") << QStringLiteral("collapsed");
+}
+
+void tst_OutlineView::reloadKeepsTheTreeOnlyWhileNothingChanged()
+{
+    // A reload that finds every answer as before keeps the tree (and every
+    // index into it); any other answer must show after the reload.
+    QFETCH(QString, change);
+    auto roots = makeTree(3, 2);
+    show(roots);
+    m_outline->expandItem(roots[1]);
+    m_outline->selectRowIndexes({2}, false); // P1.0
+    const QPersistentModelIndex selected = m_outline->model()->index(0, 0, m_outline->model()->index(1, 0));
+    const int indent = m_outline->viewAtRow(2)->geometry().left();
+    QVERIFY(indent > 0);
+    QSignalSpy resets(m_outline->model(), &QAbstractItemModel::modelReset);
+
+    const TestItemPtr &changed = roots[1]->children[0];
+    if (change == "height")
+        changed->height = 33;
+    else if (change == "group")
+        changed->group = true;
+    else if (change == "selectable")
+        changed->selectable = false;
+    else if (change == "added")
+        roots[1]->children.push_back(makeItem(QStringLiteral("added")));
+    else if (change == "replaced")
+        roots[1]->children[1] = makeItem(QStringLiteral("P1.1"));
+    else if (change == "leaf")
+        roots[2]->children.clear();
+    else if (change == "collapsed")
+        m_outline->collapseItem(roots[1]);
+    m_outline->reloadData();
+
+    QCOMPARE(resets.count(), change.isEmpty() ? 0 : 1);
+    if (change.isEmpty()) {
+        QVERIFY(selected.isValid());
+        QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{2});
+    } else if (change == "height") {
+        QCOMPARE(m_outline->viewAtRow(2)->height(), 33);
+        QCOMPARE(m_outline->viewAtRow(3)->geometry().top(), m_outline->viewAtRow(2)->geometry().bottom() + 1);
+    } else if (change == "group") {
+        QCOMPARE(m_outline->viewAtRow(2)->geometry().left(), 0);
+    } else if (change == "selectable") {
+        QVERIFY(m_outline->selectedRowIndexes().isEmpty());
+    } else if (change == "added") {
+        QCOMPARE(m_outline->numberOfRows(), 6);
+        QCOMPARE(nameOf(m_outline->itemAtRow(4)), "added");
+    } else if (change == "replaced") {
+        QCOMPARE(m_outline->itemAtRow(3), OutlineItem(roots[1]->children[1]));
+    } else if (change == "leaf") {
+        QVERIFY(!m_outline->model()->hasChildren(m_outline->model()->index(2, 0)));
+    } else if (change == "collapsed") {
+        // Children met before the collapse are asked for again when it reopens.
+        roots[1]->children.push_back(makeItem(QStringLiteral("added")));
+        m_outline->expandItem(roots[1]);
+        QCOMPARE(m_outline->numberOfRows(), 6);
+        QCOMPARE(nameOf(m_outline->itemAtRow(4)), "added");
+    }
 }
 
 void tst_OutlineView::collapsingDeselectsHiddenRows()

@@ -56,8 +56,11 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // The stand-in ends with the bench, even when the bench fails.
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // Lookups go over https: its certificate is trusted as the program trusts it.
+        m_certificate = work + QStringLiteral("/store.pem");
         m_process.start(QStringLiteral(SORRELBY_PROGRAM_STORE_STANDIN),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"), QStringLiteral("--catalogue"), catalogue});
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"), QStringLiteral("--catalogue"), catalogue,
+                         QStringLiteral("--certificate"), m_certificate});
         while (m_process.waitForReadyRead(10000) && !m_process.canReadLine()) {
         }
         const auto match = QRegularExpression(QStringLiteral("^port=(\\d+) ")).match(QString::fromUtf8(m_process.readLine()));
@@ -73,10 +76,12 @@ public:
     Q_DISABLE_COPY_MOVE(Store)
 
     const QString &host() const { return m_host; }
+    const QString &certificate() const { return m_certificate; }
 
 private:
     QProcess m_process;
     QString m_host;
+    QString m_certificate;
 };
 
 std::shared_ptr<Album> lookUp(UrlSession &session, quint64 id)
@@ -302,6 +307,7 @@ int main(int argc, char *argv[])
     preferences.initializeDefaultValues();
     Preferences::setSharedPreferences(&preferences);
     preferences.setStoreHost(store.host());
+    preferences.setStoreTrustedCertificates(store.certificate());
 
     UrlSession session;
     qint64 libraryTracks = 0;

@@ -38,35 +38,6 @@ void endWithParent(QProcess &process)
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-//! \a count small files in \a work: the demo library's files, copied in turn.
-QStringList makeLibrary(const QString &work, int count)
-{
-    QProcess demo;
-    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    demo.setStandardOutputFile(QProcess::nullDevice());
-    demo.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
-               {work + QStringLiteral("/demo"), QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
-    if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
-        fail(QStringLiteral("make-demo-library failed"));
-    QStringList templates;
-    for (QDirIterator it(work + QStringLiteral("/demo"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        templates.append(it.next());
-    templates.sort();
-    if (templates.isEmpty())
-        fail(QStringLiteral("no demo files"));
-    const QString folder = work + QStringLiteral("/library");
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QString source = templates.at(i % templates.size());
-        const QString path = QStringLiteral("%1/%2.%3").arg(folder).arg(i, 5, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
-        if (!QFile::copy(source, path))
-            fail(QStringLiteral("cannot copy %1").arg(source));
-        paths.append(path);
-    }
-    return paths;
-}
-
 std::shared_ptr<Album> makeAlbum(int index, const StoreServer &store)
 {
     // The generated catalogue numbers its albums from 200000.
@@ -85,6 +56,38 @@ std::shared_ptr<Album> makeAlbum(int index, const StoreServer &store)
     return album;
 }
 
+}
+
+QStringList demoFiles(const QString &work)
+{
+    QProcess demo;
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.setStandardOutputFile(QProcess::nullDevice());
+    demo.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
+               {work + QStringLiteral("/demo"), QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
+    if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
+        fail(QStringLiteral("make-demo-library failed"));
+    QStringList files;
+    for (QDirIterator it(work + QStringLiteral("/demo"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files.append(it.next());
+    files.sort();
+    if (files.isEmpty())
+        fail(QStringLiteral("no demo files"));
+    return files;
+}
+
+QStringList copyInTurn(const QStringList &files, const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString source = files.at(i % files.size());
+        const QString path = QStringLiteral("%1/%2.%3").arg(folder).arg(i, 5, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
+        if (!QFile::copy(source, path))
+            fail(QStringLiteral("cannot copy %1").arg(source));
+        paths.append(path);
+    }
+    return paths;
 }
 
 void fail(const QString &message)
@@ -169,7 +172,7 @@ QString StoreServer::host() const
 }
 
 PairedLibrary::PairedLibrary(const QTemporaryDir &work, int libraryTracks, int storeAlbums)
-    : m_libraryPaths(makeLibrary(work.path(), libraryTracks))
+    : m_libraryPaths(copyInTurn(demoFiles(work.path()), work.filePath(QStringLiteral("library")), libraryTracks))
     , m_store(std::make_unique<StoreServer>(work.path(), storeAlbums))
 {
     const QStringList paths = m_libraryPaths.first(TrackCount);

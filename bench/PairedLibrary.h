@@ -31,6 +31,11 @@ inline constexpr int TrackCount = AlbumCount * TracksPerAlbum;
 //! Prints "NAME: message" and ends the benchmark.
 [[noreturn]] void fail(const QString &message);
 
+//! The demo library's files, made in \a work's folder "demo", sorted.
+QStringList demoFiles(const QString &work);
+//! \a count copies of \a files in \a folder, cycling through them (and so through their formats).
+QStringList copyInTurn(const QStringList &files, const QString &folder, int count);
+
 //! Runs the events of \a milliseconds, so downloads and layouts settle,
 //! deleting what asked to be deleted later as the application's loop would.
 void settle(int milliseconds);

@@ -29,6 +29,7 @@
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
 
+#include "PairedLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
@@ -50,21 +51,6 @@ constexpr int TrackCount = 500;
 {
     std::fprintf(stderr, "bench-save: %s\n", qPrintable(message));
     std::exit(1);
-}
-
-//! TrackCount copies of the demo library's files in \a folder, cycling through its formats.
-QStringList copyFiles(const QStringList &templates, const QString &folder)
-{
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int i = 0; i < TrackCount; ++i) {
-        const QString source = templates.at(i % templates.size());
-        const QString path = QStringLiteral("%1/%2.%3").arg(folder).arg(i, 3, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
-        if (!QFile::copy(source, path))
-            fail(QStringLiteral("cannot copy %1").arg(source));
-        paths.append(path);
-    }
-    return paths;
 }
 
 std::shared_ptr<Album> storeAlbum()
@@ -207,19 +193,7 @@ int main(int argc, char *argv[])
     if (!work.isValid())
         fail(QStringLiteral("no temporary folder"));
 
-    QProcess demo;
-    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    demo.setStandardOutputFile(QProcess::nullDevice());
-    demo.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
-               {work.filePath("demo"), QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
-    if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
-        fail(QStringLiteral("make-demo-library failed"));
-    QStringList templates;
-    for (QDirIterator it(work.filePath("demo"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        templates.append(it.next());
-    templates.sort();
-    if (templates.isEmpty())
-        fail(QStringLiteral("no demo files"));
+    const QStringList templates = BenchSupport::demoFiles(work.path());
 
     DefaultsStore store(work.filePath("settings.conf"));
     Preferences preferences(store);
@@ -228,7 +202,7 @@ int main(int argc, char *argv[])
     const std::shared_ptr<Album> album = storeAlbum();
 
     // Through the stand-in.
-    const QStringList libraryPaths = copyFiles(templates, work.filePath("library"));
+    const QStringList libraryPaths = BenchSupport::copyInTurn(templates, work.filePath("library"), TrackCount);
     PrivateBus bus;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
@@ -290,7 +264,7 @@ int main(int argc, char *argv[])
     standIn.waitForFinished();
 
     // Straight with TagLib.
-    const QStringList directPaths = copyFiles(templates, work.filePath("direct"));
+    const QStringList directPaths = BenchSupport::copyInTurn(templates, work.filePath("direct"), TrackCount);
     timer.restart();
     for (int i = 0; i < TrackCount; ++i) {
         if (!writeDirectly(directPaths.at(i), *album->tracks().at(i)))
@@ -299,7 +273,7 @@ int main(int argc, char *argv[])
     const double direct = TrackCount / (timer.nsecsElapsed() / 1e9);
 
     // Straight with TagLib, and crash-safe.
-    const QStringList safePaths = copyFiles(templates, work.filePath("direct-safe"));
+    const QStringList safePaths = BenchSupport::copyInTurn(templates, work.filePath("direct-safe"), TrackCount);
     timer.restart();
     for (int i = 0; i < TrackCount; ++i) {
         if (!writeDirectlySafe(safePaths.at(i), *album->tracks().at(i)))
@@ -314,7 +288,7 @@ int main(int argc, char *argv[])
     std::printf("direct_safe_tracks_per_second=%.1f\n", directSafe);
     const QString kid3 = QStandardPaths::findExecutable(QStringLiteral("kid3-cli"));
     if (!kid3.isEmpty()) {
-        const QStringList kid3Paths = copyFiles(templates, work.filePath("kid3"));
+        const QStringList kid3Paths = BenchSupport::copyInTurn(templates, work.filePath("kid3"), TrackCount);
         timer.restart();
         if (!writeWithKid3(kid3, kid3Paths, *album))
             fail(QStringLiteral("kid3-cli failed"));

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include "ScriptingProtocol.h"
+#include "PairedLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
@@ -51,27 +52,7 @@ int main(int argc, char *argv[])
     if (!work.isValid())
         fail(QStringLiteral("no temporary folder"));
 
-    QProcess demo;
-    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    demo.setStandardOutputFile(QProcess::nullDevice());
-    demo.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
-               {work.filePath("demo"), QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
-    if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
-        fail(QStringLiteral("make-demo-library failed"));
-    QStringList templates;
-    for (QDirIterator it(work.filePath("demo"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        templates.append(it.next());
-    templates.sort();
-    if (templates.isEmpty())
-        fail(QStringLiteral("no demo files"));
-    QDir().mkpath(work.filePath("library"));
-    QStringList paths;
-    for (int i = 0; i < TrackCount; ++i) {
-        const QString source = templates.at(i % templates.size());
-        paths.append(work.filePath(QStringLiteral("library/%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix())));
-        if (!QFile::copy(source, paths.last()))
-            fail(QStringLiteral("cannot copy %1").arg(source));
-    }
+    const QStringList paths = BenchSupport::copyInTurn(BenchSupport::demoFiles(work.path()), work.filePath("library"), TrackCount);
 
     DefaultsStore store(work.filePath("settings.conf"));
     Preferences preferences(store);

@@ -499,6 +499,7 @@ bool addForeignItems(const QString &path)
     }
     if (suffix == "m4a") {
         TagLib::MP4::File file(name.constData());
+        // MP4 free-form atoms live under this namespace, as other taggers write them.
         file.tag()->setItem("----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN", TagLib::StringList("-6.50 dB"));
         file.tag()->setItem("----:com.apple.iTunes:MusicBrainz Track Id", TagLib::StringList("0b4c6f6e-3f4a"));
         return file.save();

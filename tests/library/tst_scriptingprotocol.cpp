@@ -209,7 +209,7 @@ void tst_ScriptingProtocol::literalsAreFoundOutsideComments()
 void tst_ScriptingProtocol::namesAreWrittenOnce()
 {
     const QString root = QStringLiteral(SORRELBY_SOURCE_DIR);
-    const QString protocolFolder = root + QStringLiteral("/app/library/protocol/");
+    const QString protocolFolder = root + QStringLiteral("/app/core/library/protocol/");
     QStringList found;
     int scanned = 0;
     for (const QString &folder : {QStringLiteral("/app"), QStringLiteral("/standins")}) {

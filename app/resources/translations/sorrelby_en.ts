@@ -4,31 +4,31 @@
 <context>
     <name>AlbumTableCellView</name>
     <message>
-        <location filename="../../rows/AlbumTableCellView.cpp" line="120"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="120"/>
         <source>Show Error</source>
         <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
         <translation>Show Error</translation>
     </message>
     <message>
-        <location filename="../../rows/AlbumTableCellView.cpp" line="183"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="183"/>
         <source>Select</source>
         <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
         <translation>Select</translation>
     </message>
     <message>
-        <location filename="../../rows/AlbumTableCellView.cpp" line="186"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="186"/>
         <source>Added</source>
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Added</translation>
     </message>
     <message>
-        <location filename="../../rows/AlbumTableCellView.cpp" line="200"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="200"/>
         <source>%1 · fits %2 of %3</source>
         <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
         <translation>%1 · fits %2 of %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../rows/AlbumTableCellView.cpp" line="212"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="212"/>
         <source>%n tracks</source>
         <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
         <translation>
@@ -37,7 +37,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../../rows/AlbumTableCellView.cpp" line="214"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="214"/>
         <source> · </source>
         <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
         <translation> · </translation>
@@ -46,43 +46,43 @@
 <context>
     <name>AppDelegate</name>
     <message>
-        <location filename="../../mainwindow/AppDelegate.cpp" line="52"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="52"/>
         <source>The settings file “%1” cannot be read: %2.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path, %2 the system&apos;s reason (e.g. &quot;Permission denied&quot;).</extracomment>
         <translation>The settings file “%1” cannot be read: %2.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/AppDelegate.cpp" line="56"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="56"/>
         <source>The settings file “%1” is not a text in UTF-8.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
         <translation>The settings file “%1” is not a text in UTF-8.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/AppDelegate.cpp" line="60"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="60"/>
         <source>The settings file “%1” holds lines that are not settings.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
         <translation>The settings file “%1” holds lines that are not settings.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/AppDelegate.cpp" line="66"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="66"/>
         <source>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</source>
         <extracomment>After the reason why the settings file was not read, when it could not be moved aside.</extracomment>
         <translation>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/AppDelegate.cpp" line="69"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="69"/>
         <source>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</source>
         <extracomment>After the reason why the settings file was not read. %1 is the path it was moved to.</extracomment>
         <translation>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/AppDelegate.cpp" line="72"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="72"/>
         <source>Your settings could not be read.</source>
         <extracomment>Alert shown at start when the settings file could not be used.</extracomment>
         <translation>Your settings could not be read.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/AppDelegate.cpp" line="75"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="75"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
@@ -91,25 +91,25 @@
 <context>
     <name>Artwork</name>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="181"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="181"/>
         <source>Untitled Album</source>
         <extracomment>The file name (without extension) of the cover of an album whose name is empty.</extracomment>
         <translation>Untitled Album</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="199"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="199"/>
         <source>The covers cannot be saved to “%1”: it is not a local folder.</source>
         <extracomment>Error message: covers can only be saved into a folder on this computer. %1 is the folder&apos;s address.</extracomment>
         <translation>The covers cannot be saved to “%1”: it is not a local folder.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="212"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="212"/>
         <source>The folder “%1” could not be created: %2.</source>
         <extracomment>Error message: the folder for covers could not be made. %1 is its path, %2 the system&apos;s reason (e.g. &quot;Not a directory&quot;).</extracomment>
         <translation>The folder “%1” could not be created: %2.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/Artwork.cpp" line="222"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="222"/>
         <source>The cover file “%1” could not be written: %2.</source>
         <extracomment>Error message: a cover file could not be written. %1 is its path, %2 the system&apos;s reason (e.g. &quot;No space left on device&quot;).</extracomment>
         <translation>The cover file “%1” could not be written: %2.</translation>
@@ -118,7 +118,7 @@
 <context>
     <name>ArtworkImage</name>
     <message>
-        <location filename="../../catalogue/ArtworkImage.cpp" line="33"/>
+        <location filename="../../core/catalogue/ArtworkImage.cpp" line="33"/>
         <source>The cover could not be read as an image.</source>
         <extracomment>Error message: the data fetched for a cover is not an image.</extracomment>
         <translation>The cover could not be read as an image.</translation>
@@ -127,79 +127,79 @@
 <context>
     <name>ChangesPane</name>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="35"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="35"/>
         <source>written</source>
         <extracomment>In the changes pane: saving writes the store&apos;s value into this tag</extracomment>
         <translation>written</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="38"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="38"/>
         <source>cleared</source>
         <extracomment>In the changes pane: saving empties this tag</extracomment>
         <translation>cleared</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="43"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="43"/>
         <source>left alone</source>
         <extracomment>In the changes pane: saving does not touch this tag</extracomment>
         <translation>left alone</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="49"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="49"/>
         <source>not known yet</source>
         <extracomment>In the changes pane: the library track&apos;s current value has not been read yet</extracomment>
         <translation>not known yet</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="70"/>
         <source>Select a paired track or album to see what saving will change.</source>
         <extracomment>Shown in the changes pane when the selection holds no paired library track</extracomment>
         <translation>Select a paired track or album to see what saving will change.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="81"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="81"/>
         <source>Tag</source>
         <extracomment>Column of the changes pane: the tag&apos;s name</extracomment>
         <translation>Tag</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="83"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="83"/>
         <source>Now</source>
         <extracomment>Column of the changes pane: the library track&apos;s value now</extracomment>
         <translation>Now</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="85"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="85"/>
         <source>After Saving</source>
         <extracomment>Column of the changes pane: the value after saving</extracomment>
         <translation>After Saving</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="87"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="87"/>
         <source>Saving</source>
         <extracomment>Column of the changes pane: what saving does to the tag (written, cleared, left alone)</extracomment>
         <translation>Saving</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="155"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="155"/>
         <source>%1 ← “%2”</source>
         <extracomment>A group of rows in the changes pane: %1 the library track&apos;s file, %2 the store&apos;s song it receives</extracomment>
         <translation>%1 ← “%2”</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="163"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="163"/>
         <source>its album is gone; nothing is written.</source>
         <extracomment>In the changes pane: nothing is written because the song&apos;s album has left the window</extracomment>
         <translation>its album is gone; nothing is written.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="188"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="188"/>
         <source>Covers</source>
         <extracomment>Row of the changes pane for the covers embedded in the library track</extracomment>
         <translation>Covers</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/ChangesPane.cpp" line="191"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="191"/>
         <source>%n covers</source>
         <extracomment>In the changes pane: the number of covers embedded in the library track</extracomment>
         <translation>
@@ -208,13 +208,13 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="195"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="195"/>
         <source>none</source>
         <extracomment>In the changes pane: no cover is left after saving</extracomment>
         <translation>none</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/ChangesPane.cpp" line="197"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="197"/>
         <source>deleted</source>
         <extracomment>In the changes pane: saving deletes every embedded cover (&quot;Clear Artworks&quot;)</extracomment>
         <translation>deleted</translation>
@@ -223,25 +223,25 @@
 <context>
     <name>CoverEmbedding</name>
     <message>
-        <location filename="../../catalogue/CoverEmbedding.cpp" line="56"/>
+        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="56"/>
         <source>The album has no cover.</source>
         <extracomment>Why no cover was put into a library track&apos;s file</extracomment>
         <translation>The album has no cover.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/CoverEmbedding.cpp" line="59"/>
+        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="59"/>
         <source>The album&apos;s cover could not be fetched: %1</source>
         <extracomment>Why no cover was put into a library track&apos;s file; %1: the reason</extracomment>
         <translation>The album&apos;s cover could not be fetched: %1</translation>
     </message>
     <message>
-        <location filename="../../catalogue/CoverEmbedding.cpp" line="124"/>
+        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="124"/>
         <source>The media library did not give the track&apos;s covers.</source>
         <extracomment>Why the covers of a library track were left as they were</extracomment>
         <translation>The media library did not give the track&apos;s covers.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/CoverEmbedding.cpp" line="140"/>
+        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="140"/>
         <source>The media library refused to write the covers.</source>
         <extracomment>Why the covers of a library track were left as they were</extracomment>
         <translation>The media library refused to write the covers.</translation>
@@ -250,7 +250,7 @@
 <context>
     <name>CoverFileClaims</name>
     <message>
-        <location filename="../../mainwindow/CoverFileClaims.cpp" line="19"/>
+        <location filename="../../ui/mainwindow/CoverFileClaims.cpp" line="19"/>
         <source>“%1” is the cover of “%2” by %3 in this save: the cover of “%4” by %5 was not saved.</source>
         <extracomment>Why a cover was not saved: %1 the cover file&apos;s name, %2 and %3 the album and artist that took it in the same save, %4 and %5 the album and artist whose cover was not saved</extracomment>
         <translation>“%1” is the cover of “%2” by %3 in this save: the cover of “%4” by %5 was not saved.</translation>
@@ -259,7 +259,7 @@
 <context>
     <name>DBusScriptingConnection</name>
     <message>
-        <location filename="../../library/DBusScriptingConnection.cpp" line="208"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="208"/>
         <source>The value cannot be sent to the media library.</source>
         <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
         <translation>The value cannot be sent to the media library.</translation>
@@ -268,25 +268,25 @@
 <context>
     <name>DescriptiveError</name>
     <message>
-        <location filename="../../errors/DescriptiveError.cpp" line="30"/>
+        <location filename="../../core/errors/DescriptiveError.cpp" line="30"/>
         <source>The network request timed out.</source>
         <extracomment>Error message informing the user that the network request timed out.</extracomment>
         <translation>The network request timed out.</translation>
     </message>
     <message>
-        <location filename="../../errors/DescriptiveError.cpp" line="34"/>
+        <location filename="../../core/errors/DescriptiveError.cpp" line="34"/>
         <source>You are not connected to the internet.</source>
         <extracomment>Error message informing the user that he is not connected to the internet.</extracomment>
         <translation>You are not connected to the internet.</translation>
     </message>
     <message>
-        <location filename="../../errors/DescriptiveError.cpp" line="45"/>
+        <location filename="../../core/errors/DescriptiveError.cpp" line="45"/>
         <source>Please check your network connection and try again. If that does not help it may be possible that Apple&apos;s Search API service is currently offline. Please try again later.</source>
         <extracomment>Error recovery suggestion for &apos;time out&apos; error.</extracomment>
         <translation>Please check your network connection and try again. If that does not help it may be possible that Apple&apos;s Search API service is currently offline. Please try again later.</translation>
     </message>
     <message>
-        <location filename="../../errors/DescriptiveError.cpp" line="51"/>
+        <location filename="../../core/errors/DescriptiveError.cpp" line="51"/>
         <source>Please check your network connection and try again.</source>
         <extracomment>Error recovery suggestion for &apos;not connected to the internet&apos; error.</extracomment>
         <translation>Please check your network connection and try again.</translation>
@@ -304,145 +304,145 @@
 <context>
     <name>GeneralPreferencesViewController</name>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="24"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="24"/>
         <source>Artwork</source>
         <extracomment>Title of the group of settings about artwork files and covers in the general preferences</extracomment>
         <translation>Artwork</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="28"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="28"/>
         <source>Save Artwork</source>
         <extracomment>Check box in the general preferences: whether saving also writes the album artworks as files</extracomment>
         <translation>Save Artwork</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="36"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="36"/>
         <source>Folder:</source>
         <extracomment>Label in front of the folder into which artwork files are saved</extracomment>
         <translation>Folder:</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="41"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="41"/>
         <source>No folder chosen</source>
         <extracomment>Placeholder of the artwork folder field while no folder is set</extracomment>
         <translation>No folder chosen</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="53"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="53"/>
         <source>Overwrite Existing Files</source>
         <extracomment>Check box in the general preferences: whether an artwork file that already exists is replaced</extracomment>
         <translation>Overwrite Existing Files</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="57"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="57"/>
         <source>Clear Artworks</source>
         <extracomment>Check box in the general preferences: whether saving a track removes the artworks it has in the library</extracomment>
         <translation>Clear Artworks</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="60"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="60"/>
         <source>Use Low Resolution Artwork</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s low resolution artworks are used</extracomment>
         <translation>Use Low Resolution Artwork</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="64"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="64"/>
         <source>Replace a cover file of the same name in the artwork folder; otherwise it is kept and the cover is not saved.</source>
         <extracomment>Tool tip of &quot;Overwrite Existing Files&quot; in the general preferences</extracomment>
         <translation>Replace a cover file of the same name in the artwork folder; otherwise it is kept and the cover is not saved.</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="66"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="66"/>
         <source>Saving a track deletes the covers embedded in its file. Cover files are not touched.</source>
         <extracomment>Tool tip of &quot;Clear Artworks&quot; in the general preferences</extracomment>
         <translation>Saving a track deletes the covers embedded in its file. Cover files are not touched.</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="68"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="68"/>
         <source>Show and save the store&apos;s small covers, which load faster, instead of the large ones.</source>
         <extracomment>Tool tip of &quot;Use Low Resolution Artwork&quot; in the general preferences</extracomment>
         <translation>Show and save the store&apos;s small covers, which load faster, instead of the large ones.</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="73"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="73"/>
         <source>Embed Artwork</source>
         <extracomment>Check box in the general preferences: whether saving puts the album&apos;s cover into each track&apos;s file</extracomment>
         <translation>Embed Artwork</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="81"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="81"/>
         <source>Largest size:</source>
         <extracomment>Label in front of the largest width and height of a cover that saving puts into the files</extracomment>
         <translation>Largest size:</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="101"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="101"/>
         <source>Search and Saving</source>
         <extracomment>Title of the group of settings about what the main window keeps and shows in the general preferences</extracomment>
         <translation>Search and Saving</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="104"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="104"/>
         <source>Keep Search Results</source>
         <extracomment>Check box in the general preferences: whether choosing a search result keeps the other results</extracomment>
         <translation>Keep Search Results</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="107"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="107"/>
         <source>Remove Saved Items</source>
         <extracomment>Check box in the general preferences: whether saved tracks leave the window after saving</extracomment>
         <translation>Remove Saved Items</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="110"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="110"/>
         <source>Keep Saved Albums</source>
         <extracomment>Check box in the general preferences, under Remove Saved Items: whether saved albums stay in the window</extracomment>
         <translation>Keep Saved Albums</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="115"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="115"/>
         <source>Use Censored Names</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s censored names are shown and saved</extracomment>
         <translation>Use Censored Names</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="118"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="118"/>
         <source>Case Sensitive</source>
         <extracomment>Check box in the general preferences: whether texts are compared with letter case respected</extracomment>
         <translation>Case Sensitive</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="121"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="121"/>
         <source>Choosing a search result keeps the other results in the window.</source>
         <extracomment>Tool tip of &quot;Keep Search Results&quot; in the general preferences</extracomment>
         <translation>Choosing a search result keeps the other results in the window.</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="123"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="123"/>
         <source>Tracks leave the window once their tags are saved.</source>
         <extracomment>Tool tip of &quot;Remove Saved Items&quot; in the general preferences</extracomment>
         <translation>Tracks leave the window once their tags are saved.</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="125"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="125"/>
         <source>Show and save the names with offensive words masked, where the store has such names.</source>
         <extracomment>Tool tip of &quot;Use Censored Names&quot; in the general preferences</extracomment>
         <translation>Show and save the names with offensive words masked, where the store has such names.</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="127"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="127"/>
         <source>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</source>
         <extracomment>Tool tip of &quot;Case Sensitive&quot; in the general preferences</extracomment>
         <translation>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="159"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="159"/>
         <source>Choose…</source>
         <extracomment>Button title in an open dialog prompting the user to choose a directory</extracomment>
         <translation>Choose…</translation>
     </message>
     <message>
-        <location filename="../../panes/GeneralPreferencesViewController.cpp" line="245"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="245"/>
         <source>× %1 pixels</source>
         <extracomment>After the largest size of an embedded cover: the largest height, the same as the width before it</extracomment>
         <translation>× %1 pixels</translation>
@@ -451,7 +451,7 @@
 <context>
     <name>JournaledSaving</name>
     <message>
-        <location filename="../../catalogue/JournaledSaving.cpp" line="102"/>
+        <location filename="../../core/catalogue/JournaledSaving.cpp" line="102"/>
         <source>The undo journal %1 could not be written.</source>
         <extracomment>Why a save stopped: the undo journal could not be written to disk; %1 is its path</extracomment>
         <translation>The undo journal %1 could not be written.</translation>
@@ -460,7 +460,7 @@
 <context>
     <name>LibraryTrackLabel</name>
     <message>
-        <location filename="../../mainwindow/LibraryTrackLabel.cpp" line="18"/>
+        <location filename="../../ui/mainwindow/LibraryTrackLabel.cpp" line="18"/>
         <source>library track %1</source>
         <extracomment>How a library track is named when nothing is known of it yet; %1 is its number in the media library</extracomment>
         <translation>library track %1</translation>
@@ -469,106 +469,106 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="84"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="84"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="179"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="180"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="182"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="183"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="187"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="188"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="410"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="416"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="451"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="457"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="456"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="462"/>
         <source>%1: %2</source>
         <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="470"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="476"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="482"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="488"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewController.cpp" line="491"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="497"/>
         <source> · </source>
         <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
         <translation> · </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="43"/>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="63"/>
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="98"/>
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="178"/>
+        <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="43"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="63"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="98"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="178"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="45"/>
+        <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="45"/>
         <source>Try Again</source>
         <extracomment>Button title for error alerts offering the user to try again.</extracomment>
         <translation>Try Again</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="143"/>
+        <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="143"/>
         <source>The media library is not running.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
         <translation>The media library is not running.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerErrors.cpp" line="147"/>
+        <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="147"/>
         <source>Nothing is selected in the media library.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
         <translation>Nothing is selected in the media library.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="140"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="140"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="223"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="223"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="278"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="278"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -577,14 +577,14 @@
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="274"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="274"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="270"/>
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="31"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="270"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="31"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.
 ----------
@@ -595,104 +595,104 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="292"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="292"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="294"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="294"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="297"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="297"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="299"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="299"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="364"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="364"/>
         <source>Do you want to save the paired tracks before closing?</source>
         <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
         <translation>Do you want to save the paired tracks before closing?</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="366"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="366"/>
         <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
         <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
         <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="54"/>
+        <location filename="../../ui/mainwindow/MainViewControllerReview.cpp" line="54"/>
         <source>Save Anyway</source>
         <extracomment>Button of the question before writing one song into several files: save all the same</extracomment>
         <translation>Save Anyway</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="56"/>
-        <location filename="../../mainwindow/MainViewControllerSaving.cpp" line="301"/>
+        <location filename="../../ui/mainwindow/MainViewControllerReview.cpp" line="56"/>
+        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="301"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="99"/>
+        <location filename="../../ui/mainwindow/MainViewControllerReview.cpp" line="99"/>
         <source>Open Cover Folder</source>
         <extracomment>Button of a save&apos;s result opening the folder the covers were saved into</extracomment>
         <translation>Open Cover Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerReview.cpp" line="111"/>
+        <location filename="../../ui/mainwindow/MainViewControllerReview.cpp" line="111"/>
         <source>The folder “%1” could not be opened.</source>
         <extracomment>Status bar text when no program could show the cover folder; %1 is its path</extracomment>
         <translation>The folder “%1” could not be opened.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="68"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="68"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes is not running</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="70"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Please launch iTunes and try again.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="75"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="75"/>
         <source>iTunes is not answering</source>
         <extracomment>Error message when the media application runs but did not answer in time</extracomment>
         <translation>iTunes is not answering</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="77"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="77"/>
         <source>It may be busy. Please try again in a moment.</source>
         <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
         <translation>It may be busy. Please try again in a moment.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="85"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="85"/>
         <source>Add Selection</source>
         <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="168"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="168"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
         <translation>Pairing</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="277"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="277"/>
         <source>%n tracks paired.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
         <translation>
@@ -701,7 +701,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="280"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="280"/>
         <source>%n tracks left unsorted.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
         <translation>
@@ -710,30 +710,30 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerTracks.cpp" line="291"/>
+        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="291"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="96"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="96"/>
         <source>The save stopped: what it changes could not be kept for Undo.</source>
         <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
         <translation>The save stopped: what it changes could not be kept for Undo.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="131"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="131"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Undoing the save…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="133"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="133"/>
         <source>Redoing the save…</source>
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="158"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="158"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -742,7 +742,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="160"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="160"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -750,7 +750,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="166"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="166"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -759,13 +759,13 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="172"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="172"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainViewControllerUndo.cpp" line="174"/>
+        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="174"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>
@@ -773,174 +773,174 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="41"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="41"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="67"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="67"/>
         <source>Open Cover Folder</source>
         <extracomment>Status bar button after a save that wrote covers, opening their folder</extracomment>
         <translation>Open Cover Folder</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="121"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="121"/>
         <source>&amp;Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>&amp;Add Selection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="125"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="125"/>
         <source>&amp;Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>&amp;Save</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="128"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="128"/>
         <source>Save A&amp;rtworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save A&amp;rtworks</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="132"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="132"/>
         <source>&amp;Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>&amp;Remove</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="138"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="138"/>
         <source>&amp;Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>&amp;Find</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="145"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="145"/>
         <source>Search for Se&amp;lection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Search for Se&amp;lection</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="157"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="157"/>
         <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>&amp;Preferences…</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="162"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="162"/>
         <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="236"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="236"/>
         <source>&amp;Changes</source>
         <extracomment>Item of the View menu showing or hiding the pane of what a save would change</extracomment>
         <translation>&amp;Changes</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="268"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="268"/>
         <source>&amp;Add Album</source>
         <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
         <translation>&amp;Add Album</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="291"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="291"/>
         <source>About Sorrelby</source>
         <translation>About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="296"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="296"/>
         <source>Sorrelby %1</source>
         <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
         <translation>Sorrelby %1</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="299"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="299"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What the program does, in the About box</extracomment>
         <translation>Completes the tags of a music library from an online store catalogue.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="301"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="301"/>
         <source>No licence has been chosen for Sorrelby yet.</source>
         <extracomment>The licence line of the About box; to change once the project has a licence (packaging/copyright)</extracomment>
         <translation>No licence has been chosen for Sorrelby yet.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="303"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="303"/>
         <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
         <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
         <translation>Built with Qt %1 (running on %2) and Loomwright %3.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="175"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="175"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="90"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="90"/>
         <source>&amp;Undo</source>
         <extracomment>Menu item taking back the last change when there is none to name</extracomment>
         <translation>&amp;Undo</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="93"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="93"/>
         <source>&amp;Undo %1</source>
         <extracomment>Menu item taking back the last change; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
         <translation>&amp;Undo %1</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="100"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="100"/>
         <source>Re&amp;do</source>
         <extracomment>Menu item making the last undone change again when there is none to name</extracomment>
         <translation>Re&amp;do</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="103"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="103"/>
         <source>Re&amp;do %1</source>
         <extracomment>Menu item making the last undone change again; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
         <translation>Re&amp;do %1</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="183"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="183"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="193"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="193"/>
         <source>&amp;View</source>
         <extracomment>Title of the View menu</extracomment>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="197"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="197"/>
         <source>&amp;Help</source>
         <extracomment>Title of the Help menu</extracomment>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="199"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="199"/>
         <source>&amp;About Sorrelby</source>
         <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
         <translation>&amp;About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="202"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="202"/>
         <source>About &amp;Qt</source>
         <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
         <translation>About &amp;Qt</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="210"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="210"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/MainWindow.cpp" line="228"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="228"/>
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Changes</translation>
@@ -949,25 +949,25 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>PreferencesWindow</name>
     <message>
-        <location filename="../../panes/PreferencesWindow.cpp" line="36"/>
+        <location filename="../../ui/panes/PreferencesWindow.cpp" line="36"/>
         <source>Preferences</source>
         <extracomment>Title of the preferences window</extracomment>
         <translation>Preferences</translation>
     </message>
     <message>
-        <location filename="../../panes/PreferencesWindow.cpp" line="44"/>
+        <location filename="../../ui/panes/PreferencesWindow.cpp" line="44"/>
         <source>General</source>
         <extracomment>Title of the preferences tab about artwork files and the main window</extracomment>
         <translation>General</translation>
     </message>
     <message>
-        <location filename="../../panes/PreferencesWindow.cpp" line="46"/>
+        <location filename="../../ui/panes/PreferencesWindow.cpp" line="46"/>
         <source>Store</source>
         <extracomment>Title of the preferences tab about the store country and searches</extracomment>
         <translation>Store</translation>
     </message>
     <message>
-        <location filename="../../panes/PreferencesWindow.cpp" line="48"/>
+        <location filename="../../ui/panes/PreferencesWindow.cpp" line="48"/>
         <source>Tags</source>
         <extracomment>Title of the preferences tab about what saving does to each tag</extracomment>
         <translation>Tags</translation>
@@ -991,13 +991,13 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../catalogue/SaveJournal.cpp" line="116"/>
+        <location filename="../../core/catalogue/SaveJournal.cpp" line="116"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/SaveJournal.cpp" line="127"/>
+        <location filename="../../core/catalogue/SaveJournal.cpp" line="127"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>The undo journal %1 cannot be written: %2</translation>
@@ -1006,24 +1006,24 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>SaveReport</name>
     <message>
-        <location filename="../../mainwindow/SaveReport.cpp" line="14"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="14"/>
         <source>covers</source>
         <extracomment>Stands for the embedded covers in the list of tags that could not be saved</extracomment>
         <translation>covers</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SaveReport.cpp" line="39"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="39"/>
         <source>The media application did not answer in time; the file may or may not have been written.</source>
         <extracomment>Why a library track could not be saved: the media application took too long to answer</extracomment>
         <translation>The media application did not answer in time; the file may or may not have been written.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SaveReport.cpp" line="41"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="41"/>
         <source>The media application is not running or quit before it answered.</source>
         <translation>The media application is not running or quit before it answered.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SaveReport.cpp" line="59"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="59"/>
         <source>None of the %n tracks could be saved.</source>
         <extracomment>Message of the alert after a save in which no library track could be written; %n is the number of tracks</extracomment>
         <translation>
@@ -1032,7 +1032,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SaveReport.cpp" line="62"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="62"/>
         <source>%n tracks could not be saved.</source>
         <extracomment>Message of the alert after a save in which some library tracks could not be written</extracomment>
         <translation>
@@ -1041,7 +1041,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SaveReport.cpp" line="80"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="80"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why tracks could not be saved when it is too long to show; %n is the number left out.</extracomment>
         <translation>
@@ -1050,7 +1050,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SaveReport.cpp" line="84"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="84"/>
         <source>The other %n tracks were saved.</source>
         <extracomment>After the reasons why some tracks could not be saved; %n is the number of tracks that were</extracomment>
         <translation>
@@ -1059,25 +1059,25 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SaveReport.cpp" line="87"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="87"/>
         <source>The details name each file.</source>
         <extracomment>Points to the list of files below the failure alert of a save</extracomment>
         <translation>The details name each file.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SaveReport.cpp" line="97"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="97"/>
         <source>%1: %2</source>
         <extracomment>A line of the details of a failed save: %1 the file, %2 why nothing was written</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SaveReport.cpp" line="100"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="100"/>
         <source>%1: %2 — %3</source>
         <extracomment>A line of the details of a failed save: %1 the file, %2 the tags not written, %3 why</extracomment>
         <translation>%1: %2 — %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SaveReport.cpp" line="110"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="110"/>
         <source>Saving was cancelled after %n tracks.</source>
         <extracomment>Status bar text after a cancelled save; %n is the number of tracks written before it stopped</extracomment>
         <translation>
@@ -1086,19 +1086,19 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SaveReport.cpp" line="114"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="114"/>
         <source>Nothing was saved: no library track is paired with the selection.</source>
         <extracomment>Status bar text after a save that had no library track to write</extracomment>
         <translation>Nothing was saved: no library track is paired with the selection.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SaveReport.cpp" line="118"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="118"/>
         <source>%1 of %2 tracks saved; %3 failed.</source>
         <extracomment>Status bar text after a save in which some tracks failed: %1 tracks saved of the %2 meant, %3 failed</extracomment>
         <translation>%1 of %2 tracks saved; %3 failed.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SaveReport.cpp" line="121"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="121"/>
         <source>%n tracks saved.</source>
         <extracomment>Status bar text after a complete save; %n is the number of library tracks written</extracomment>
         <translation>
@@ -1110,25 +1110,25 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>SaveReversal</name>
     <message>
-        <location filename="../../catalogue/SaveReversal.cpp" line="98"/>
+        <location filename="../../core/catalogue/SaveReversal.cpp" line="98"/>
         <source>The media library does not answer.</source>
         <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
         <translation>The media library does not answer.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/SaveReversal.cpp" line="104"/>
+        <location filename="../../core/catalogue/SaveReversal.cpp" line="104"/>
         <source>The track is no longer in the library.</source>
         <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
         <translation>The track is no longer in the library.</translation>
     </message>
     <message>
-        <location filename="../../catalogue/SaveReversal.cpp" line="110"/>
+        <location filename="../../core/catalogue/SaveReversal.cpp" line="110"/>
         <source>%1: %2</source>
         <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../catalogue/SaveReversal.cpp" line="187"/>
+        <location filename="../../core/catalogue/SaveReversal.cpp" line="187"/>
         <source>The media library refused the covers.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
         <translation>The media library refused the covers.</translation>
@@ -1137,7 +1137,7 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>SaveUndoCommand</name>
     <message>
-        <location filename="../../mainwindow/SaveUndoCommand.cpp" line="13"/>
+        <location filename="../../ui/mainwindow/SaveUndoCommand.cpp" line="13"/>
         <source>Save</source>
         <extracomment>What the Edit menu offers to undo after saving: it reads &quot;Undo Save&quot;</extracomment>
         <translation>Save</translation>
@@ -1146,13 +1146,13 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>ScriptingConnection</name>
     <message>
-        <location filename="../../library/iTunesTrack.cpp" line="88"/>
+        <location filename="../../core/library/iTunesTrack.cpp" line="88"/>
         <source>The media library has no such property.</source>
         <extracomment>A property name that the media library does not have, refused without asking it</extracomment>
         <translation>The media library has no such property.</translation>
     </message>
     <message>
-        <location filename="../../library/iTunesTrack.cpp" line="119"/>
+        <location filename="../../core/library/iTunesTrack.cpp" line="119"/>
         <source>The media library refused to delete the covers.</source>
         <extracomment>Why the covers of a library track were not deleted</extracomment>
         <translation>The media library refused to delete the covers.</translation>
@@ -1161,7 +1161,7 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>SeveralIntoOneQuestion</name>
     <message numerus="yes">
-        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="53"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="53"/>
         <source>%n files will all be titled “%1”, track %2.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title, %2 its track number</extracomment>
         <translation>
@@ -1170,7 +1170,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="57"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="57"/>
         <source>%n files will all be titled “%1”.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1179,7 +1179,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="60"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="60"/>
         <source>%n files will all receive the tags of “%1”.</source>
         <extracomment>Question before a save writing one song into several files whose title is not written: %n files, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1188,7 +1188,7 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="68"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="68"/>
         <source>%n songs will each be written into several files.</source>
         <extracomment>Question before a save writing each of several songs into more than one file; %n is the number of songs</extracomment>
         <translation>
@@ -1197,13 +1197,13 @@ Ends a list of library files that is too long to show; %n is the number left out
         </translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="79"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="79"/>
         <source>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</source>
         <extracomment>Explains the question before a save writing one song into several files</extracomment>
         <translation>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</translation>
     </message>
     <message>
-        <location filename="../../mainwindow/SeveralIntoOneQuestion.cpp" line="88"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="88"/>
         <source>“%1”:</source>
         <extracomment>Heading in the details of the several-into-one question: the song that several files would all become</extracomment>
         <translation>“%1”:</translation>
@@ -1212,25 +1212,25 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>StorePreferencesViewController</name>
     <message>
-        <location filename="../../panes/StorePreferencesViewController.cpp" line="33"/>
+        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="33"/>
         <source>Use English Tags</source>
         <extracomment>Check box in the store preferences: whether the store is asked for English texts</extracomment>
         <translation>Use English Tags</translation>
     </message>
     <message>
-        <location filename="../../panes/StorePreferencesViewController.cpp" line="45"/>
+        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="45"/>
         <source>The store gives from %1 to %2 results.</source>
         <extracomment>Tool tip and hint of the number of search results in the store preferences. %1 and %2 are the smallest and largest number</extracomment>
         <translation>The store gives from %1 to %2 results.</translation>
     </message>
     <message>
-        <location filename="../../panes/StorePreferencesViewController.cpp" line="66"/>
+        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="66"/>
         <source>iTunes Store:</source>
         <extracomment>Label of the pop-up menu of store countries in the store preferences</extracomment>
         <translation>iTunes Store:</translation>
     </message>
     <message>
-        <location filename="../../panes/StorePreferencesViewController.cpp" line="69"/>
+        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="69"/>
         <source>Number of Search Results:</source>
         <extracomment>Label of the field of how many albums a search asks for in the store preferences</extracomment>
         <translation>Number of Search Results:</translation>
@@ -1239,31 +1239,31 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>TagsPreferencesViewController</name>
     <message>
-        <location filename="../../panes/TagsPreferencesViewController.cpp" line="23"/>
+        <location filename="../../ui/panes/TagsPreferencesViewController.cpp" line="23"/>
         <source>Save</source>
         <extracomment>Menu item title for a tag that is going to be saved</extracomment>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../../panes/TagsPreferencesViewController.cpp" line="26"/>
+        <location filename="../../ui/panes/TagsPreferencesViewController.cpp" line="26"/>
         <source>Clear</source>
         <extracomment>Menu item title for a tag that is going to be cleared</extracomment>
         <translation>Clear</translation>
     </message>
     <message>
-        <location filename="../../panes/TagsPreferencesViewController.cpp" line="29"/>
+        <location filename="../../ui/panes/TagsPreferencesViewController.cpp" line="29"/>
         <source>Ignore</source>
         <extracomment>Menu item title for a tag that is not going to be saved</extracomment>
         <translation>Ignore</translation>
     </message>
     <message>
-        <location filename="../../panes/TagsPreferencesViewController.cpp" line="44"/>
+        <location filename="../../ui/panes/TagsPreferencesViewController.cpp" line="44"/>
         <source>Tag</source>
         <extracomment>Header of the column of tag names in the tags preferences</extracomment>
         <translation>Tag</translation>
     </message>
     <message>
-        <location filename="../../panes/TagsPreferencesViewController.cpp" line="46"/>
+        <location filename="../../ui/panes/TagsPreferencesViewController.cpp" line="46"/>
         <source>When Saving</source>
         <extracomment>Header of the column of what saving does to each tag in the tags preferences</extracomment>
         <translation>When Saving</translation>
@@ -1272,7 +1272,7 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>Track</name>
     <message>
-        <location filename="../../catalogue/Track.cpp" line="116"/>
+        <location filename="../../core/catalogue/Track.cpp" line="116"/>
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>The album is gone.</translation>
@@ -1281,7 +1281,7 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>TrackTableCellView</name>
     <message>
-        <location filename="../../rows/TrackTableCellView.cpp" line="107"/>
+        <location filename="../../ui/rows/TrackTableCellView.cpp" line="107"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a store track of an album with several discs, e.g. &quot;2-5&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
@@ -1495,67 +1495,67 @@ Ends a list of library files that is too long to show; %n is the number left out
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="47"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="47"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>The data couldn’t be read because it isn’t in the correct format.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="89"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="89"/>
         <source>The store does not know the country chosen in the preferences.</source>
         <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
         <translation>The store does not know the country chosen in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="91"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="91"/>
         <source>Please choose another country in the Store preferences.</source>
         <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
         <translation>Please choose another country in the Store preferences.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="95"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="95"/>
         <source>The store does not know the language asked for.</source>
         <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
         <translation>The store does not know the language asked for.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="100"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="100"/>
         <source>The store answered with an error.</source>
         <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
         <translation>The store answered with an error.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="103"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="103"/>
         <source>The store answered with an error: “%1”.</source>
         <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
         <translation>The store answered with an error: “%1”.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="245"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="245"/>
         <source>The store is limiting requests and did not answer this one.</source>
         <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
         <translation>The store is limiting requests and did not answer this one.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="250"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="250"/>
         <source>Please wait a minute and try again.</source>
         <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
         <translation>Please wait a minute and try again.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="258"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="258"/>
         <source>Please try again at %1.</source>
         <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
         <translation>Please try again at %1.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="278"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="278"/>
         <source>The store sent an empty answer.</source>
         <extracomment>Error message: a store request ended without an answer.</extracomment>
         <translation>The store sent an empty answer.</translation>
     </message>
     <message>
-        <location filename="../../store/iTunesAPI.cpp" line="283"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="283"/>
         <source>The store&apos;s answer holds no album.</source>
         <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
         <translation>The store&apos;s answer holds no album.</translation>

@@ -1,69 +1,49 @@
 // bench-save: saves 500 tracks into the media library stand-in through the
-// scripting client, then makes the same writes straight with TagLib in this
-// process (the limit), the same writes made crash-safe as the stand-in makes
-// them (copy, fsync, rename), and, when it is installed, with kid3-cli.
-// Prints key=value lines; the last is our speed over the crash-safe direct one.
+// scripting client, in several takes, each beside the same writes made
+// crash-safe as the stand-in makes them (copy, fsync, rename) straight with
+// TagLib in this process; then the same writes in place (the limit) and,
+// when it is installed, with kid3-cli. Prints key=value lines; the last is
+// our speed over the crash-safe direct one, the median of the takes'.
 // transport_tracks_per_second sends one request per track that the stand-in
 // refuses without writing a file: the client's and the bus's share.
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <taglib/fileref.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
 
 #include "PairedLibrary.h"
+#include "SavingLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSaving.h"
-#include "library/LibraryState.h"
-#include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
+#include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
-#include "platform/DefaultsStore.h"
-#include "preferences/Preferences.h"
 
 namespace {
 
 constexpr int TrackCount = 500;
+constexpr int Takes = 5;
 
 [[noreturn]] void fail(const QString &message)
 {
     std::fprintf(stderr, "bench-save: %s\n", qPrintable(message));
     std::exit(1);
-}
-
-std::shared_ptr<Album> storeAlbum()
-{
-    const QDateTime released(QDate(2011, 10, 14), QTime(7, 0), Qt::UTC);
-    auto album = std::make_shared<Album>(9001, "Long Player", "Long Player", QUrl("https://store.example/album/9001"),
-                                         nullptr, TrackCount, released, "Jazz", "Mira Sol");
-    for (int i = 0; i < TrackCount; ++i) {
-        album->addTrack(std::make_shared<Track>(900100 + i, QStringLiteral("Song %1").arg(i + 1),
-                                                QStringLiteral("Song %1").arg(i + 1), "Mira Sol", released, i + 1,
-                                                TrackCount, 1, 1, "Jazz"));
-    }
-    return album;
 }
 
 //! The writes a save with the first-launch behaviours makes.
@@ -96,7 +76,7 @@ bool writeDirectly(const QString &path, const Track &track)
 
 //! The same writes made crash-safe as the stand-in makes them: the new file is
 //! built in memory, written to a copy, flushed to disk and renamed over the
-//! old one, and the folder is flushed so that the rename survives a crash.
+//! old one.
 bool writeDirectlySafe(const QString &path, const Track &track)
 {
     QFile original(path);
@@ -157,32 +137,6 @@ bool writeWithKid3(const QString &kid3, const QStringList &paths, const Album &a
     return true;
 }
 
-//! A session bus of our own, so that the bench never meets a user's media application.
-class PrivateBus final
-{
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForReadyRead(10000))
-            fail(QStringLiteral("cannot start dbus-daemon"));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
-    }
-    Q_DISABLE_COPY_MOVE(PrivateBus)
-
-    const QString &address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
-
 }
 
 int main(int argc, char *argv[])
@@ -192,79 +146,84 @@ int main(int argc, char *argv[])
     QTemporaryDir work;
     if (!work.isValid())
         fail(QStringLiteral("no temporary folder"));
-
-    const QStringList templates = BenchSupport::demoFiles(work.path());
-
-    DefaultsStore store(work.filePath("settings.conf"));
-    Preferences preferences(store);
-    preferences.initializeDefaultValues();
-    Preferences::setSharedPreferences(&preferences);
-    const std::shared_ptr<Album> album = storeAlbum();
-
-    // Through the stand-in.
-    const QStringList libraryPaths = BenchSupport::copyInTurn(templates, work.filePath("library"), TrackCount);
-    PrivateBus bus;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    QProcess standIn;
-    standIn.setProcessEnvironment(environment);
-    standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    standIn.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), work.filePath("library")});
-    const QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("bench-save"));
-    const auto transport = std::make_shared<DBusScriptingConnection>(connection, ScriptingProtocol::ServiceName);
-    const iTunesApplication library(transport);
-    for (const QDeadlineTimer deadline(30000); !library.isRunning(); QThread::msleep(20)) {
-        if (deadline.hasExpired())
-            fail(QStringLiteral("the media library stand-in did not start"));
-    }
-    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, QStringLiteral("/application"),
-                                                 QStringLiteral("org.sorrelby.Scripting1"), QStringLiteral("SetSelection"));
-    select << libraryPaths;
-    if (connection.call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
-        fail(QStringLiteral("cannot select the tracks"));
-    const auto selection = library.selection();
-    if (selection.size() != TrackCount)
-        fail(QStringLiteral("the selection holds %1 tracks").arg(selection.size()));
-    QList<TrackSaving::Pair> pairs;
+    BenchSupport::SavingLibrary library(work, TrackCount);
+    DBusScriptingConnection &transport = library.transport();
+    const auto &selection = library.selection();
     QList<quint64> ids;
-    for (int i = 0; i < TrackCount; ++i) {
-        album->tracks().at(i)->setAssociatedTracks({selection.at(i)});
-        pairs.append({album->tracks().at(i), selection.at(i)});
-        ids.append(selection.at(i)->persistentId());
-    }
+    for (const auto &libraryTrack : selection)
+        ids.append(libraryTrack->persistentId());
+    const QStringList safePaths = BenchSupport::copyInTurn(library.demoFiles(), work.filePath("direct-safe"), TrackCount);
 
-    // As the window saves: each batch journaled, then in order, the next
-    // request on its way while the stand-in writes the previous track.
-    const int requestsBefore = transport->statistics().requests;
-    QElapsedTimer timer;
-    timer.start();
-    // With the undo journal, as the window saves.
-    QString journalError;
-    const std::unique_ptr<SaveJournal> journal = SaveJournal::create(work.filePath("journals"), &journalError);
-    if (!journal)
-        fail(journalError);
-    const QList<LibraryWriteResult> results = JournaledSaving::saveInOrder(pairs, *journal, *transport).results;
-    const double ours = TrackCount / (timer.nsecsElapsed() / 1e9);
-    const double roundTrips = double(transport->statistics().requests - requestsBefore) / TrackCount;
-    if (std::any_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))
-        fail(QStringLiteral("a track was not written"));
-    library.state().setWatchedTracks(ids);
-    library.state().waitForIdle();
-    if (!album->saved())
-        fail(QStringLiteral("the saved tracks do not carry the store's values"));
+    // Each take saves new values through the stand-in, as the window does
+    // (each batch journaled, then in order, the next request on its way
+    // while the stand-in writes the previous track), and makes the same
+    // writes crash-safe straight with TagLib. The disk's flush times drift
+    // by several times within seconds, so the two alternate which goes
+    // first, and each take's ratio compares neighbours in time.
+    QList<double> ours;
+    QList<double> directSafe;
+    QList<double> ratios;
+    int requests = 0;
+    for (int take = 0; take < Takes; ++take) {
+        const std::shared_ptr<Album> album = BenchSupport::longPlayer(TrackCount, take);
+        QList<TrackSaving::Pair> pairs;
+        for (int i = 0; i < TrackCount; ++i) {
+            album->tracks().at(i)->setAssociatedTracks({selection.at(i)});
+            pairs.append({album->tracks().at(i), selection.at(i)});
+        }
+        const auto saveThroughLibrary = [&] {
+            const int requestsBefore = transport.statistics().requests;
+            QElapsedTimer timer;
+            timer.start();
+            QString journalError;
+            const std::unique_ptr<SaveJournal> journal =
+                SaveJournal::create(work.filePath(QStringLiteral("journals/%1").arg(take)), &journalError);
+            if (!journal)
+                fail(journalError);
+            const QList<LibraryWriteResult> results = JournaledSaving::saveInOrder(pairs, *journal, transport).results;
+            ours.append(TrackCount / (timer.nsecsElapsed() / 1e9));
+            requests += transport.statistics().requests - requestsBefore;
+            if (std::any_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))
+                fail(QStringLiteral("a track was not written"));
+        };
+        const auto saveDirectlySafe = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < TrackCount; ++i) {
+                if (!writeDirectlySafe(safePaths.at(i), *album->tracks().at(i)))
+                    fail(QStringLiteral("cannot write %1").arg(safePaths.at(i)));
+            }
+            directSafe.append(TrackCount / (timer.nsecsElapsed() / 1e9));
+        };
+        if (take % 2 == 0) {
+            saveThroughLibrary();
+            saveDirectlySafe();
+        } else {
+            saveDirectlySafe();
+            saveThroughLibrary();
+        }
+        ratios.append(ours.last() / directSafe.last());
+        library.library().state().setWatchedTracks(ids);
+        library.library().state().refresh(ids);
+        library.library().state().waitForIdle();
+        library.library().state().setWatchedTracks({});
+        if (!album->saved())
+            fail(QStringLiteral("the saved tracks do not carry the store's values"));
+    }
+    const std::shared_ptr<Album> album = BenchSupport::longPlayer(TrackCount, Takes);
 
     // As many requests again, each refused by the stand-in before it touches
     // a file: what the client and the bus cost, apart from the file writes.
     const QList<std::pair<QString, QVariant>> refused{{QStringLiteral("trackNumber"), -1}};
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     for (const auto &libraryTrack : selection)
         libraryTrack->beginSetValues(refused)();
     const double transportOnly = TrackCount / (timer.nsecsElapsed() / 1e9);
-    standIn.terminate();
-    standIn.waitForFinished();
+    library.stop();
 
-    // Straight with TagLib.
-    const QStringList directPaths = BenchSupport::copyInTurn(templates, work.filePath("direct"), TrackCount);
+    // Straight with TagLib, in place.
+    const QStringList directPaths = BenchSupport::copyInTurn(library.demoFiles(), work.filePath("direct"), TrackCount);
     timer.restart();
     for (int i = 0; i < TrackCount; ++i) {
         if (!writeDirectly(directPaths.at(i), *album->tracks().at(i)))
@@ -272,32 +231,28 @@ int main(int argc, char *argv[])
     }
     const double direct = TrackCount / (timer.nsecsElapsed() / 1e9);
 
-    // Straight with TagLib, and crash-safe.
-    const QStringList safePaths = BenchSupport::copyInTurn(templates, work.filePath("direct-safe"), TrackCount);
-    timer.restart();
-    for (int i = 0; i < TrackCount; ++i) {
-        if (!writeDirectlySafe(safePaths.at(i), *album->tracks().at(i)))
-            fail(QStringLiteral("cannot write %1").arg(safePaths.at(i)));
-    }
-    const double directSafe = TrackCount / (timer.nsecsElapsed() / 1e9);
-
-    std::printf("tracks_per_second=%.1f\n", ours);
-    std::printf("round_trips_per_track=%.2f\n", roundTrips);
+    const double oursMedian = BenchSupport::median(ours);
+    std::printf("takes=%d\n", Takes);
+    std::printf("tracks_per_second=%.1f\n", oursMedian);
+    std::printf("round_trips_per_track=%.2f\n", double(requests) / (Takes * TrackCount));
     std::printf("transport_tracks_per_second=%.1f\n", transportOnly);
     std::printf("direct_tracks_per_second=%.1f\n", direct);
-    std::printf("direct_safe_tracks_per_second=%.1f\n", directSafe);
+    std::printf("direct_safe_tracks_per_second=%.1f\n", BenchSupport::median(directSafe));
     const QString kid3 = QStandardPaths::findExecutable(QStringLiteral("kid3-cli"));
     if (!kid3.isEmpty()) {
-        const QStringList kid3Paths = BenchSupport::copyInTurn(templates, work.filePath("kid3"), TrackCount);
+        const QStringList kid3Paths = BenchSupport::copyInTurn(library.demoFiles(), work.filePath("kid3"), TrackCount);
         timer.restart();
         if (!writeWithKid3(kid3, kid3Paths, *album))
             fail(QStringLiteral("kid3-cli failed"));
         const double kid3PerSecond = TrackCount / (timer.nsecsElapsed() / 1e9);
         std::printf("kid3_tracks_per_second=%.1f\n", kid3PerSecond);
-        std::printf("ratio_to_kid3=%.3f\n", ours / kid3PerSecond);
+        std::printf("ratio_to_kid3=%.3f\n", oursMedian / kid3PerSecond);
     }
-    std::printf("ratio_to_direct=%.3f\n", ours / direct);
-    std::printf("ratio_to_direct_safe=%.3f\n", ours / directSafe);
-    Preferences::setSharedPreferences(nullptr);
+    std::printf("ratio_to_direct=%.3f\n", oursMedian / direct);
+    QStringList takeRatios;
+    for (const double ratio : std::as_const(ratios))
+        takeRatios.append(QString::number(ratio, 'f', 3));
+    std::printf("ratios_to_direct_safe=%s\n", qPrintable(takeRatios.join(u',')));
+    std::printf("ratio_to_direct_safe=%.3f\n", BenchSupport::median(ratios));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QtConcurrent>
 #include <QtEndian>
 
 #include <algorithm>
@@ -18,6 +19,7 @@ Library::Library(QString folder, QObject *parent)
     // were already waiting. A client's pipelined writes reach us over a few
     // tenths of a millisecond, though, so the timer goes round again until
     // no write has come for a moment: then they all share one rewrite.
+    m_diskWriter.setMaxThreadCount(1);
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
     connect(&m_flushTimer, &QTimer::timeout, this, [this] {
@@ -174,6 +176,7 @@ std::optional<ScriptingFailure> Library::setValue(qint64 id, const QString &code
         return refused;
     // The file is checked once per rewrite: later writes join the first, and
     // the rewrite checks it again anyway.
+    settle(id);
     if (!m_pending.contains(id)) {
         if (std::optional<ScriptingFailure> refused = checkWritable(m_tracks.at(index)))
             return refused;
@@ -187,6 +190,7 @@ std::optional<ScriptingFailure> Library::setValue(qint64 id, const QString &code
 
 void Library::flush(qint64 id)
 {
+    settle(id);
     const QList<PendingWrite> writes = m_pending.take(id);
     if (writes.isEmpty())
         return;
@@ -213,14 +217,15 @@ void Library::flush(qint64 id)
     }
 }
 
-QMap<QString, ScriptingFailure> Library::setValues(qint64 id, const QVariantMap &values)
+void Library::setValues(qint64 id, const QVariantMap &values, ValuesDone done)
 {
     QMap<QString, ScriptingFailure> refused;
     const int index = indexOf(id);
     if (index < 0) {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             refused.insert(it.key(), {ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)});
-        return refused;
+        done(refused);
+        return;
     }
     flush(id);
     TrackFile::Edit edit;
@@ -230,20 +235,76 @@ QMap<QString, ScriptingFailure> Library::setValues(qint64 id, const QVariantMap 
         else
             edit.values.insert(it.key(), it.value());
     }
-    if (edit.values.isEmpty())
-        return refused;
-    std::optional<ScriptingFailure> failure = checkWritable(m_tracks.at(index));
-    if (!failure)
-        failure = write(id, edit);
-    if (failure) {
-        for (auto it = edit.values.cbegin(); it != edit.values.cend(); ++it)
-            refused.insert(it.key(), *failure);
+    const QStringList written = edit.values.keys();
+    auto answer = [refused, written, done = std::move(done)](const std::optional<ScriptingFailure> &failure) mutable {
+        for (const QString &code : std::as_const(written)) {
+            if (failure)
+                refused.insert(code, *failure);
+        }
+        done(refused);
+    };
+    if (edit.values.isEmpty()) {
+        answer(std::nullopt);
+        return;
     }
-    return refused;
+    if (std::optional<ScriptingFailure> failure = checkWritable(m_tracks.at(index))) {
+        answer(failure);
+        return;
+    }
+    std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> prepared =
+        TrackFile(m_tracks.at(index).path, m_folder).prepare(edit);
+    if (const auto *failure = std::get_if<ScriptingFailure>(&prepared)) {
+        answer(*failure);
+        return;
+    }
+    Commit commit{id, std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared)), {}, std::move(answer)};
+    commit.result = QtConcurrent::run(&m_diskWriter, [rewrite = commit.rewrite] { return rewrite->commit(); });
+    // On this thread, once the result is there.
+    commit.result.then(this, [this](const std::optional<ScriptingFailure> &) { completeCommits(); });
+    m_commits.push_back(std::move(commit));
+}
+
+void Library::completeCommits()
+{
+    while (!m_commits.empty() && m_commits.front().result.isFinished()) {
+        const Commit commit = std::move(m_commits.front());
+        m_commits.pop_front();
+        const std::optional<ScriptingFailure> failure = commit.result.result();
+        if (const int index = indexOf(commit.id); !failure && index >= 0) {
+            m_tracks[index].contents = commit.rewrite->contents();
+            m_tracks[index].readError.clear();
+            Q_EMIT trackChanged(index);
+        }
+        commit.done(failure);
+    }
+}
+
+void Library::settle(qint64 id)
+{
+    const auto last = std::find_if(m_commits.crbegin(), m_commits.crend(), [id](const Commit &commit) { return commit.id == id; });
+    settleFirst(m_commits.crend() - last);
+}
+
+void Library::settleAll()
+{
+    settleFirst(qsizetype(m_commits.size()));
+}
+
+void Library::settleFirst(qsizetype count)
+{
+    // Copies, as a wait may finish commits, which removes them; and each in
+    // turn, as a wait may run a rewrite on this thread before earlier ones.
+    QList<QFuture<std::optional<ScriptingFailure>>> results;
+    for (qsizetype i = 0; i < count; ++i)
+        results.append(m_commits.at(size_t(i)).result);
+    for (QFuture<std::optional<ScriptingFailure>> &result : results)
+        result.waitForFinished();
+    completeCommits();
 }
 
 void Library::flushAll()
 {
+    settleAll();
     m_flushTimer.stop();
     while (!m_pending.isEmpty())
         flush(m_pending.constBegin().key());
@@ -298,6 +359,7 @@ std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit 
     const int index = indexOf(id);
     if (index < 0)
         return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
+    settle(id);
     Track &track = m_tracks[index];
     TrackFile::Contents contents;
     if (std::optional<ScriptingFailure> failure = TrackFile(track.path, m_folder).write(edit, &contents))

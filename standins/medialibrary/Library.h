@@ -4,15 +4,19 @@
 #include "TrackFile.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -27,6 +31,9 @@
 //! Writes wait in memory until the event loop has had no new write for a
 //! moment, so that a burst of writes to one file (a client saving a track
 //! sends its values together) costs one safe rewrite, not one per value.
+//! A rewrite of setValues() reaches the disk on a thread of its own, so that
+//! the next file is read and rewritten in memory while the last is flushed;
+//! whatever reads or writes a track waits for its rewrite first.
 class Library final : public QObject
 {
     Q_OBJECT
@@ -79,10 +86,14 @@ public:
     std::optional<ScriptingFailure> setValue(qint64 id, const QString &code, const QVariant &value, WriteDone done = {});
     //! Writes what waits for the track now.
     void flush(qint64 id);
+    //! Told the codes that were not written, each with why.
+    using ValuesDone = std::function<void(const QMap<QString, ScriptingFailure> &refused)>;
     //! Writes several values in one rewrite of the file, after what waits for
-    //! it, and answers once they are on disk: the codes that were not written,
-    //! each with why. A value is as for setValue().
-    QMap<QString, ScriptingFailure> setValues(qint64 id, const QVariantMap &values);
+    //! it, and tells `done` once they are on disk. The rewrite is made at
+    //! once; the disk's part runs on the writer thread while the event loop
+    //! goes on, and `done` is told on this thread, in the order of the calls.
+    //! A value is as for setValue().
+    void setValues(qint64 id, const QVariantMap &values, ValuesDone done);
     void flushAll();
     std::optional<ScriptingFailure> removeCovers(qint64 id);
     //! The track's embedded covers exactly as the file stores them.
@@ -107,6 +118,22 @@ private:
         WriteDone done;
     };
 
+    //! A rewrite on its way to the disk.
+    struct Commit
+    {
+        qint64 id = 0;
+        std::shared_ptr<TrackFile::Rewrite> rewrite;
+        QFuture<std::optional<ScriptingFailure>> result;
+        std::function<void(const std::optional<ScriptingFailure> &failure)> done;
+    };
+
+    //! Finishes the commits that reached the disk, in order.
+    void completeCommits();
+    //! Waits until the track's rewrites are on disk, and finishes them.
+    void settle(qint64 id);
+    void settleAll();
+    //! Waits until the first `count` commits are on disk, and finishes them.
+    void settleFirst(qsizetype count);
     static std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value);
     std::optional<ScriptingFailure> checkWritable(const Track &track) const;
     std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit);
@@ -119,6 +146,9 @@ private:
     //! four tracks of five; with no wait at all only one in three.
     static constexpr qint64 QuietNanoseconds = 200'000;
 
+    //! One thread: the rewrites reach the disk in the order they were made.
+    QThreadPool m_diskWriter;
+    std::deque<Commit> m_commits;
     QHash<qint64, QList<PendingWrite>> m_pending;
     QTimer m_flushTimer;
     QElapsedTimer m_sinceLastWrite;

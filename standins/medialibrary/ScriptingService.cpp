@@ -230,11 +230,18 @@ StringMap ScriptingService::SetProperties(const QString &specifier, const QVaria
     QVariantMap writes = values;
     for (const QString &code : unset)
         writes.insert(code, QVariant());
-    StringMap refused;
-    const QMap<QString, ScriptingFailure> failures = m_library->setValues(qint64(target->trackId), writes);
-    for (auto it = failures.cbegin(); it != failures.cend(); ++it)
-        refused.insert(it.key(), it.value().message);
-    return refused;
+    // The answer waits until the rewrite is on disk; the next request is
+    // read meanwhile.
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection();
+    m_library->setValues(qint64(target->trackId), writes, [call, bus](const QMap<QString, ScriptingFailure> &failures) {
+        StringMap refused;
+        for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+            refused.insert(it.key(), it.value().message);
+        bus.send(call.createReply(QVariant::fromValue(refused)));
+    });
+    return {};
 }
 
 int ScriptingService::Count(const QString &specifier)

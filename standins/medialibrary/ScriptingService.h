@@ -20,8 +20,9 @@ class Library;
 //! its generated adaptor at ScriptingProtocol::ObjectPath. Failures are the
 //! protocol's D-Bus errors with a message; app/library/ is the client.
 //! Set and Unset answer when their value is on disk (see Library::setValue);
-//! SetProperties rewrites the file at once and answers after; a call that
-//! reads, counts, deletes or selects writes what waits first.
+//! SetProperties answers once its rewrite is on disk, and reads the next
+//! request meanwhile; a call that reads, counts, deletes or selects writes
+//! what waits first.
 class ScriptingService final : public QObject, protected QDBusContext
 {
     Q_OBJECT

@@ -969,16 +969,50 @@ void TrackFile::removeLeftoverCopies(const QString &folder)
     ::close(folderFd);
 }
 
+TrackFile::Rewrite::Rewrite(const TrackFile &file, std::unique_ptr<Target> target, QByteArray bytes, Contents contents)
+    : m_path(file.m_path)
+    , m_folder(file.m_folder)
+    , m_target(std::move(target))
+    , m_bytes(std::move(bytes))
+    , m_contents(std::move(contents))
+{
+}
+
+TrackFile::Rewrite::~Rewrite() = default;
+
+std::optional<ScriptingFailure> TrackFile::Rewrite::commit()
+{
+    std::optional<QString> failure = TrackFile(m_path, m_folder).replaceContents(*m_target, m_bytes);
+    // The lock goes with the descriptors, once the new file is in place.
+    m_target.reset();
+    m_bytes.clear();
+    if (failure)
+        return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, *failure};
+    return std::nullopt;
+}
+
 std::optional<ScriptingFailure> TrackFile::write(const Edit &edit, Contents *written) const
+{
+    std::variant<std::unique_ptr<Rewrite>, ScriptingFailure> prepared = prepare(edit);
+    if (auto *refused = std::get_if<ScriptingFailure>(&prepared))
+        return *refused;
+    Rewrite &rewrite = *std::get<std::unique_ptr<Rewrite>>(prepared);
+    std::optional<ScriptingFailure> failure = rewrite.commit();
+    if (!failure && written)
+        *written = rewrite.contents();
+    return failure;
+}
+
+std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::prepare(const Edit &edit) const
 {
     const auto failed = [](const QString &message) {
         return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, message};
     };
-    Target target;
-    if (const std::optional<QString> refused = openLocked(target))
+    auto target = std::make_unique<Target>();
+    if (const std::optional<QString> refused = openLocked(*target))
         return failed(*refused);
     QFile original;
-    if (!original.open(target.file, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    if (!original.open(target->file, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return failed(tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString()));
     const QByteArray bytes = original.readAll();
     if (original.error() != QFileDevice::NoError)
@@ -1045,12 +1079,8 @@ std::optional<ScriptingFailure> TrackFile::write(const Edit &edit, Contents *wri
                           .arg(expected.coverCount));
 
     const TagLib::ByteVector *data = stream.data();
-    if (std::optional<QString> failure =
-            replaceContents(target, QByteArray::fromRawData(data->data(), static_cast<qsizetype>(data->size()))))
-        return failed(*failure);
-    if (written)
-        *written = readBack;
-    return std::nullopt;
+    return std::unique_ptr<Rewrite>(
+        new Rewrite(*this, std::move(target), QByteArray(data->data(), static_cast<qsizetype>(data->size())), readBack));
 }
 
 std::optional<QString> TrackFile::replaceContents(const Target &target, const QByteArray &contents) const

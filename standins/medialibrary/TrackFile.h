@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
+#include <variant>
 
 //! One audio file's tags, read and written with TagLib.
 //!
@@ -75,6 +77,39 @@ public:
 
 private:
     class Target;
+
+public:
+    //! A write in two halves, so that the disk's half may run on another
+    //! thread while the next file is read: prepare() builds and checks the
+    //! new contents in memory, with the file locked against other writers
+    //! until commit() has put them on disk (or the rewrite is dropped).
+    class Rewrite final
+    {
+    public:
+        ~Rewrite();
+        Q_DISABLE_COPY_MOVE(Rewrite)
+
+        //! Once, from any thread: nothing on success, else why the file is
+        //! as it was (WriteFailed).
+        std::optional<ScriptingFailure> commit();
+        //! The file's contents after the commit, as read() would give them.
+        const Contents &contents() const { return m_contents; }
+
+    private:
+        friend class TrackFile;
+        Rewrite(const TrackFile &file, std::unique_ptr<Target> target, QByteArray bytes, Contents contents);
+
+        //! The file's path and library folder.
+        const QString m_path;
+        const QString m_folder;
+        std::unique_ptr<Target> m_target;
+        QByteArray m_bytes;
+        const Contents m_contents;
+    };
+    //! write()'s refusals, or the rewrite to commit.
+    std::variant<std::unique_ptr<Rewrite>, ScriptingFailure> prepare(const Edit &edit) const;
+
+private:
 
     //! Opens the file for reading and gives what \a read makes of it.
     template<typename Result, typename Read>

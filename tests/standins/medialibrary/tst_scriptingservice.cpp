@@ -546,6 +546,7 @@ private Q_SLOTS:
     void secondInstanceRefuses();
     void writeReplacesTheFileWhole();
     void pipelinedWrites();
+    void pipelinedSetProperties();
     void killDuringBurstLeavesWholeFiles();
     void writeKeepsTheTagFormat_data();
     void writeKeepsTheTagFormat();
@@ -1016,6 +1017,48 @@ void tst_ScriptingService::pipelinedWrites()
             verifyError(call.reply(), error);
     }
     QCOMPARE(readWithTagLib(path(file))->values, expected);
+    QCOMPARE(bytesOf(path(readOnlyFile)), readOnlyBefore);
+}
+
+void tst_ScriptingService::pipelinedSetProperties()
+{
+    // A rewrite reaches the disk while the next request is read: the next
+    // rewrite of the same file, a read of it and a refusal must each still
+    // see the file as the requests before them left it.
+    const QString file = fileOf("flac");
+    const QString track = specifierFor(file);
+    const QString otherFile = fileOf("mp3");
+    const QString other = specifierFor(otherFile);
+    const QString readOnlyFile = fileOf("opus");
+    QVERIFY(QFile::setPermissions(path(readOnlyFile), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray readOnlyBefore = bytesOf(path(readOnlyFile));
+    QVariantMap expected = propertiesOf(track);
+    QVariantMap otherExpected = propertiesOf(other);
+
+    QDBusInterface application(Service, "/application", "org.sorrelby.Scripting1");
+    const auto setProperties = [&](const QString &specifier, const QVariantMap &values) {
+        return application.asyncCall("SetProperties", specifier, values, QStringList());
+    };
+    QList<QDBusPendingCall> written;
+    written.append(setProperties(track, {{"pnam", "First"}, {"pYr ", 2001}}));
+    written.append(setProperties(other, {{"pnam", "Beside"}}));
+    written.append(setProperties(track, {{"pnam", "Second"}, {"pArt", "Later"}}));
+    QDBusPendingCall refused = setProperties(specifierFor(readOnlyFile), {{"pnam", "Never"}});
+    QDBusPendingCall read = application.asyncCall("GetProperties", track, TextCodes + NumberCodes);
+    expected.insert({{"pnam", "Second"}, {"pYr ", 2001}, {"pArt", "Later"}});
+    otherExpected.insert("pnam", "Beside");
+
+    read.waitForFinished();
+    QCOMPARE(qdbus_cast<QVariantMap>(read.reply().arguments().value(0)), expected);
+    for (QDBusPendingCall &call : written) {
+        call.waitForFinished();
+        QVERIFY2(call.reply().type() == QDBusMessage::ReplyMessage, qPrintable(call.reply().errorMessage()));
+        QVERIFY(qdbus_cast<StringMap>(call.reply().arguments().value(0)).isEmpty());
+    }
+    refused.waitForFinished();
+    QCOMPARE(qdbus_cast<StringMap>(refused.reply().arguments().value(0)).keys(), QStringList{"pnam"});
+    QCOMPARE(readWithTagLib(path(file))->values, expected);
+    QCOMPARE(readWithTagLib(path(otherFile))->values, otherExpected);
     QCOMPARE(bytesOf(path(readOnlyFile)), readOnlyBefore);
 }
 

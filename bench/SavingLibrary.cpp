@@ -1,0 +1,98 @@
+#include "SavingLibrary.h"
+
+#include <algorithm>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include "PairedLibrary.h"
+#include "ScriptingProtocol.h"
+#include "catalogue/Album.h"
+#include "catalogue/Track.h"
+#include "library/DBusScriptingConnection.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+
+namespace BenchSupport {
+
+std::shared_ptr<Album> longPlayer(int trackCount, int take)
+{
+    const QDateTime released(QDate(2011, 10, 14), QTime(7, 0), Qt::UTC);
+    auto album = std::make_shared<Album>(9001, "Long Player", "Long Player", QUrl("https://store.example/album/9001"),
+                                         nullptr, trackCount, released, "Jazz", "Mira Sol");
+    for (int i = 0; i < trackCount; ++i) {
+        const QString name = QStringLiteral("Song %1, take %2").arg(i + 1).arg(take + 1);
+        album->addTrack(std::make_shared<Track>(900100 + i, name, name, "Mira Sol", released, i + 1, trackCount, 1, 1, "Jazz"));
+    }
+    return album;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        fail(QStringLiteral("no values"));
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+SavingLibrary::SavingLibrary(const QTemporaryDir &work, int trackCount)
+    : m_demoFiles(BenchSupport::demoFiles(work.path()))
+    , m_defaults(std::make_unique<DefaultsStore>(work.filePath(QStringLiteral("settings.conf"))))
+    , m_preferences(std::make_unique<Preferences>(*m_defaults))
+{
+    m_preferences->initializeDefaultValues();
+    Preferences::setSharedPreferences(m_preferences.get());
+    const QString folder = work.filePath(QStringLiteral("library"));
+    const QStringList paths = copyInTurn(m_demoFiles, folder, trackCount);
+
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!m_bus.waitForReadyRead(10000))
+        fail(QStringLiteral("cannot start dbus-daemon"));
+    const QString address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    m_standIn.setProcessEnvironment(environment);
+    m_standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_standIn.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), folder});
+
+    const QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("saving-library"));
+    m_transport = std::make_shared<DBusScriptingConnection>(connection, ScriptingProtocol::ServiceName);
+    m_library = std::make_unique<iTunesApplication>(m_transport);
+    for (const QDeadlineTimer deadline(30000); !m_library->isRunning(); QThread::msleep(20)) {
+        if (deadline.hasExpired())
+            fail(QStringLiteral("the media library stand-in did not start"));
+    }
+    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, ScriptingProtocol::ObjectPath,
+                                                 ScriptingProtocol::Interface, QStringLiteral("SetSelection"));
+    select << paths;
+    if (connection.call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
+        fail(QStringLiteral("cannot select the tracks"));
+    m_selection = m_library->selection();
+    if (m_selection.size() != trackCount)
+        fail(QStringLiteral("the selection holds %1 tracks").arg(m_selection.size()));
+}
+
+SavingLibrary::~SavingLibrary()
+{
+    stop();
+    m_library.reset();
+    m_transport.reset();
+    m_bus.terminate();
+    m_bus.waitForFinished();
+    Preferences::setSharedPreferences(nullptr);
+}
+
+void SavingLibrary::stop()
+{
+    m_standIn.terminate();
+    m_standIn.waitForFinished();
+}
+
+} // namespace BenchSupport

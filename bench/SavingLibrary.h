@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include "platform/DefaultsStore.h"
+#include "preferences/Preferences.h"
+
+class Album;
+class DBusScriptingConnection;
+class QTemporaryDir;
+class iTunesApplication;
+class iTunesTrack;
+
+namespace BenchSupport {
+
+//! A store album of \a trackCount songs. Each \a take titles them
+//! differently, so that every take's save changes every file.
+std::shared_ptr<Album> longPlayer(int trackCount, int take);
+
+//! The middle of \a values (the mean of the middle two for an even count).
+double median(QList<double> values);
+
+//! What the saving benchmarks share: a session bus of their own, so they
+//! never meet a user's media application, and the media library stand-in
+//! over \a trackCount copies of the demo library's files, all selected.
+class SavingLibrary final
+{
+public:
+    SavingLibrary(const QTemporaryDir &work, int trackCount);
+    ~SavingLibrary();
+    Q_DISABLE_COPY_MOVE(SavingLibrary)
+
+    //! The demo library's files, for copies of the same files elsewhere.
+    const QStringList &demoFiles() const { return m_demoFiles; }
+    DBusScriptingConnection &transport() const { return *m_transport; }
+    const iTunesApplication &library() const { return *m_library; }
+    const QList<std::shared_ptr<iTunesTrack>> &selection() const { return m_selection; }
+    //! Stops the stand-in, so that what follows has the machine to itself.
+    void stop();
+
+private:
+    QStringList m_demoFiles;
+    std::unique_ptr<DefaultsStore> m_defaults;
+    std::unique_ptr<Preferences> m_preferences;
+    QProcess m_bus;
+    QProcess m_standIn;
+    std::shared_ptr<DBusScriptingConnection> m_transport;
+    std::unique_ptr<iTunesApplication> m_library;
+    QList<std::shared_ptr<iTunesTrack>> m_selection;
+};
+
+} // namespace BenchSupport

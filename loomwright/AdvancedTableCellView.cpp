@@ -1,6 +1,6 @@
 #include "AdvancedTableCellView.h"
 
-#include "PriorityRowLayout.h"
+#include "PriorityRowLayout_p.h"
 
 #include "platform/SystemColors.h"
 #include "platform/TextField.h"
@@ -10,6 +10,8 @@
 #include <QSpacerItem>
 
 #include <map>
+
+namespace Loomwright {
 
 namespace {
 
@@ -337,4 +339,6 @@ void AdvancedTableCellView::resizeEvent(QResizeEvent *event)
     d->leftAccessoryPlaceholder->setMaximumHeight(height());
     d->rightAccessoryPlaceholder->setMaximumHeight(height());
     TableCellView::resizeEvent(event);
+}
+
 }

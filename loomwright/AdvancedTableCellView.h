@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoomwrightExport.h"
+#include "loomwright/LoomwrightExport.h"
 #include "PlaceholderView.h"
 
 #include "platform/TableCellView.h"
@@ -8,6 +8,8 @@
 #include <memory>
 
 class TextField;
+
+namespace Loomwright {
 
 //! A table cell view that lays out one or two text fields in one of four
 //! styles, with an optional accessory view at its left edge and another at
@@ -97,3 +99,5 @@ protected:
 private:
     std::unique_ptr<class AdvancedTableCellViewPrivate> const d;
 };
+
+}

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace Loomwright {
+
 namespace {
 
 constexpr int regularIndicatorMinimumWidth = 64;
@@ -353,4 +355,6 @@ void AsyncImageView::resizeEvent(QResizeEvent *event)
     d->progressIndicator->setGeometry(indicator);
     d->reloadButton->setGeometry(rect());
     d->reloadButton->setIconSize(size());
+}
+
 }

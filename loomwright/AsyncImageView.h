@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoomwrightExport.h"
+#include "loomwright/LoomwrightExport.h"
 
 #include "platform/Error.h"
 #include "platform/ImageView.h"
@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <optional>
+
+namespace Loomwright {
 
 //! An image view that downloads its image.
 //!
@@ -110,3 +112,5 @@ protected:
 private:
     std::unique_ptr<class AsyncImageViewPrivate> const d;
 };
+
+}

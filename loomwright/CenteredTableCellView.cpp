@@ -1,6 +1,6 @@
 #include "CenteredTableCellView.h"
 
-#include "LoomwrightStrings.h"
+#include "LoomwrightStrings_p.h"
 #include "SystemImages.h"
 
 #include "platform/ProgressIndicator.h"
@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QPointer>
 #include <QToolButton>
+
+namespace Loomwright {
 
 namespace {
 constexpr int standardSpacing = 8;
@@ -201,4 +203,6 @@ void CenteredTableCellView::resizeEvent(QResizeEvent *event)
 {
     d->layoutSubviews();
     TableCellView::resizeEvent(event);
+}
+
 }

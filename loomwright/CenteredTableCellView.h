@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoomwrightExport.h"
+#include "loomwright/LoomwrightExport.h"
 #include "PlaceholderView.h"
 
 #include "platform/Error.h"
@@ -10,6 +10,8 @@
 
 class ProgressIndicator;
 class QAbstractButton;
+
+namespace Loomwright {
 
 //! A table cell view for rows that stand for a state rather than for data:
 //! one bold, dimmed line of text centred in the row, optionally with an
@@ -64,3 +66,5 @@ protected:
 private:
     std::unique_ptr<class CenteredTableCellViewPrivate> const d;
 };
+
+}

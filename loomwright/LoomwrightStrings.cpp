@@ -1,4 +1,4 @@
-#include "LoomwrightStrings.h"
+#include "LoomwrightStrings_p.h"
 
 #include <QCoreApplication>
 #include <QLocale>

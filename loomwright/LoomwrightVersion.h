@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoomwrightExport.h"
+#include "loomwright/LoomwrightExport.h"
 
 //! The library's version as a number, 1.0 for this release.
 extern "C" LOOMWRIGHT_EXPORT const double LoomwrightVersionNumber;

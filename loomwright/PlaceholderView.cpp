@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 
+namespace Loomwright {
+
 class PlaceholderViewPrivate
 {
 public:
@@ -172,4 +174,6 @@ void PlaceholderView::resizeEvent(QResizeEvent *event)
     if (QWidget *content = contentView())
         content->setGeometry(rect());
     QWidget::resizeEvent(event);
+}
+
 }

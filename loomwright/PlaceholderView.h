@@ -1,12 +1,14 @@
 #pragma once
 
-#include "LoomwrightExport.h"
+#include "loomwright/LoomwrightExport.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+
+namespace Loomwright {
 
 //! Holds at most one content view and pins it to all four of its edges, so
 //! that other views can lay out against the placeholder while the content
@@ -86,3 +88,5 @@ protected:
 private:
     std::unique_ptr<class PlaceholderViewPrivate> const d;
 };
+
+}

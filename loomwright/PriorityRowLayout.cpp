@@ -1,9 +1,11 @@
-#include "PriorityRowLayout.h"
+#include "PriorityRowLayout_p.h"
 
 #include <QWidget>
 
 #include <algorithm>
 #include <numeric>
+
+namespace Loomwright {
 
 PriorityRowLayout::PriorityRowLayout()
 {
@@ -127,4 +129,6 @@ void PriorityRowLayout::setGeometry(const QRect &rect)
         item->setGeometry(QRect(x, rect.y() + (rect.height() - height) / 2, widths.at(i), height));
         x += widths.at(i) + qMax(0, spacing());
     }
+}
+
 }

@@ -1,7 +1,7 @@
 #include "ProgressAlert.h"
 
 #include "Extensions.h"
-#include "ProgressSheet.h"
+#include "ProgressSheet_p.h"
 
 #include "platform/Progress.h"
 

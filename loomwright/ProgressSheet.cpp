@@ -1,7 +1,7 @@
-#include "ProgressSheet.h"
+#include "ProgressSheet_p.h"
 
 #include "Extensions.h"
-#include "LoomwrightStrings.h"
+#include "LoomwrightStrings_p.h"
 
 #include "platform/Progress.h"
 

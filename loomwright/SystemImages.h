@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoomwrightExport.h"
+#include "loomwright/LoomwrightExport.h"
 
 #include <QIcon>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <QMap>
 #include <QMutex>
 #include <QSettings>
@@ -24,7 +26,7 @@
 //! aside, under its name with ".unreadable-" and the date and time added,
 //! and starts empty. When it cannot be moved, it is left alone and this
 //! run's values live in a temporary file.
-class DefaultsStore final
+class PLATFORM_EXPORT DefaultsStore final
 {
 public:
     //! What the store found instead of a settings file it could read.

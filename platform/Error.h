@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -81,7 +83,7 @@ inline const QString RetryAfter = QStringLiteral("SorrelbyRetryAfter");
 //! User info values are QVariants; an underlying error is stored as an
 //! ErrorPtr, a recovery attempter as a QObject pointer (not owned).
 //! Subclasses may give texts of their own but add no state.
-class Error
+class PLATFORM_EXPORT Error
 {
 public:
     Error(QString domain, qint64 code, QVariantMap userInfo = {});
@@ -116,4 +118,4 @@ private:
 Q_DECLARE_METATYPE(ErrorPtr)
 
 //! Value equality of two possibly empty errors.
-bool errorsEqual(const ErrorPtr &a, const ErrorPtr &b);
+PLATFORM_EXPORT bool errorsEqual(const ErrorPtr &a, const ErrorPtr &b);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformViewsExport.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -8,7 +10,7 @@
 //!
 //! Its size hint is the image's size in device-independent pixels (nothing
 //! without an image).
-class ImageView : public QWidget
+class PLATFORM_VIEWS_EXPORT ImageView : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)

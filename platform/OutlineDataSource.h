@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformViewsExport.h"
 #include "OutlineItem.h"
 
 #include <QList>
@@ -17,7 +18,7 @@ class QMimeData;
 //! changes its rows; the answers for one item must not change until the next
 //! `OutlineView::reloadData()`. The tree questions must not call back
 //! into the outline: it is building its rows from them.
-class OutlineDataSource
+class PLATFORM_VIEWS_EXPORT OutlineDataSource
 {
 public:
     virtual ~OutlineDataSource() = default;

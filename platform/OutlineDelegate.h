@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformViewsExport.h"
 #include "OutlineItem.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ class QWidget;
 //!
 //! Every call is made on the main thread. Only `viewForTableColumn` must be
 //! given; the rest answer as a plain outline would.
-class OutlineDelegate
+class PLATFORM_VIEWS_EXPORT OutlineDelegate
 {
 public:
     static constexpr double defaultRowHeight = 17;

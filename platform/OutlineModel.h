@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformViewsExport.h"
 #include "OutlineItem.h"
 
 #include <QAbstractItemModel>
@@ -16,7 +17,7 @@ class OutlineView;
 //! kept until the next reload. An item's own answers (expandable, group,
 //! selectable, height) are asked together when it is met, so that a reload
 //! can tell whether anything changed. Private to OutlineView.
-class OutlineModel final : public QAbstractItemModel
+class PLATFORM_VIEWS_EXPORT OutlineModel final : public QAbstractItemModel
 {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformViewsExport.h"
 #include "BackgroundStyle.h"
 #include "OutlineItem.h"
 
@@ -77,7 +78,7 @@ class QRubberBand;
 //!
 //! The data source and the delegate are not owned and must outlive the outline
 //! (or be unset first). Do not call `setModel()`: the outline keeps its own.
-class OutlineView : public QTreeView
+class PLATFORM_VIEWS_EXPORT OutlineView : public QTreeView
 {
     Q_OBJECT
 

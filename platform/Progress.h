@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <QObject>
 #include <QString>
 
@@ -33,7 +35,7 @@
 //! shown values (fraction, indeterminate, descriptions) come before those of
 //! the counts and states, so an observer that closes a display on a count
 //! finds the display already told.
-class Progress final : public QObject, public std::enable_shared_from_this<Progress>
+class PLATFORM_EXPORT Progress final : public QObject, public std::enable_shared_from_this<Progress>
 {
     Q_OBJECT
     Q_PROPERTY(qint64 totalUnitCount READ totalUnitCount WRITE setTotalUnitCount NOTIFY totalUnitCountChanged)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformViewsExport.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -8,7 +10,7 @@
 //! It spins between startAnimation and stopAnimation. When stopped it is
 //! drawn still, or not at all when displayedWhenStopped is false; it keeps
 //! its place in layouts either way. Its size follows the control size.
-class ProgressIndicator : public QWidget
+class PLATFORM_VIEWS_EXPORT ProgressIndicator : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformViewsExport.h"
 #include "BackgroundStyle.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ class TextField;
 //! cell; the cell does not lay them out. Setting the background style hands
 //! it on to the text field, so its text stays readable on a selected row.
 //! Subclasses may redirect the outlets and extend the background style.
-class TableCellView : public QWidget
+class PLATFORM_VIEWS_EXPORT TableCellView : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString identifier READ identifier WRITE setIdentifier)

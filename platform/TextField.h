@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformViewsExport.h"
 #include "BackgroundStyle.h"
 
 #include <QColor>
@@ -16,7 +17,7 @@
 //! squeeze it. In the dark background style a text drawn in the palette's
 //! text colour is drawn in the highlighted-text colour instead; any other
 //! colour is kept, so coloured texts stay recognisable in selected rows.
-class TextField : public QWidget
+class PLATFORM_VIEWS_EXPORT TextField : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ class UrlSessionContentDecoder;
 //! content, -1202 untrusted certificate, ...), without a body. Destroying
 //! the session drops the completions of the tasks still running without
 //! calling them.
-class UrlSession final : public QObject
+class PLATFORM_EXPORT UrlSession final : public QObject
 {
     Q_OBJECT
 
@@ -105,7 +106,7 @@ private:
 
 //! One GET of a session. Kept by its owner; the session keeps it too while
 //! it runs.
-class UrlSession::DataTask final : public std::enable_shared_from_this<UrlSession::DataTask>
+class PLATFORM_EXPORT UrlSession::DataTask final : public std::enable_shared_from_this<UrlSession::DataTask>
 {
 public:
     enum class State { Suspended, Running, Completed };

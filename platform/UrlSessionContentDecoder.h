@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -10,7 +12,7 @@ struct z_stream_s;
 //! Undoes a gzip or deflate Content-Encoding as the bytes come, so that a
 //! session counts the decoded size and learns of a stream that is corrupt
 //! or breaks off (Qt's own decoding hands on an empty body for both).
-class UrlSessionContentDecoder final
+class PLATFORM_EXPORT UrlSessionContentDecoder final
 {
 public:
     enum class Result { Decoded, Corrupt, TooLarge };

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace Loomwright;
+
 namespace {
 
 class FixedSizeWidget : public QWidget

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace Loomwright;
+
 using State = AsyncImageView::State;
 
 namespace {

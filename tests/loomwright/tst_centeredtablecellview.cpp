@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Loomwright;
+
 namespace {
 
 QRect geometryInCell(const QWidget *view, const QWidget *cell)

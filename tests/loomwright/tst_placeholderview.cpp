@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Loomwright;
+
 namespace {
 // Makes the test binary break the placeholder's contract when given this argument.
 constexpr char TwoSubviewsArgument[] = "--place-two-subviews";

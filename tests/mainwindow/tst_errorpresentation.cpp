@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using Loomwright::CenteredTableCellView;
+
 namespace {
 const QString TimedOutDescription = QStringLiteral("The network request timed out.");
 const QString TimedOutSuggestion = QStringLiteral(

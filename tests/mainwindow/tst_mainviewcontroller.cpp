@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using Loomwright::AdvancedTableCellView;
+
 using Section = MainViewController::Section;
 using Sections = QList<std::optional<Section>>;
 Q_DECLARE_METATYPE(std::optional<Section>)

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+using Loomwright::CenteredTableCellView;
+
 using Section = MainViewController::Section;
 
 // Searching from the real window's search field against the store stand-in.

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using Loomwright::AdvancedTableCellView;
+
 using Style = AdvancedTableCellView::Style;
 using Changes = QVariantMap;
 

@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 
 using namespace OutlineViewConstants;
+using Loomwright::AdvancedTableCellView;
+using Loomwright::CenteredTableCellView;
 
 MainViewController::MainViewController(QWidget *parent)
     : MainViewController(UrlSession::Configuration(), parent)

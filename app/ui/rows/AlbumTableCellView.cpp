@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using Loomwright::AsyncImageView;
+using Loomwright::PlaceholderView;
+
 namespace {
 const PlaceholderView::SizeConstraints TickConstraints = {PlaceholderView::SizeConstraint::widthEqualsHeight(),
                                                           PlaceholderView::SizeConstraint::fixedWidth(17)};

@@ -8,7 +8,9 @@
 #include <memory>
 
 class Album;
+namespace Loomwright {
 class AsyncImageView;
+}
 class ProgressIndicator;
 class QPushButton;
 class QToolButton;
@@ -20,7 +22,7 @@ struct SearchResultFit;
 //! "Added" for a search result; for an album a spinner while its tracks
 //! load, a warning button when loading failed, or a tick once every track is
 //! saved.
-class AlbumTableCellView final : public AdvancedTableCellView
+class AlbumTableCellView final : public Loomwright::AdvancedTableCellView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AlbumTableCellView)
@@ -29,8 +31,8 @@ public:
     explicit AlbumTableCellView(QWidget *parent = nullptr);
     ~AlbumTableCellView() override;
 
-    AsyncImageView *asyncImageView() const;
-    void setAsyncImageView(AsyncImageView *view);
+    Loomwright::AsyncImageView *asyncImageView() const;
+    void setAsyncImageView(Loomwright::AsyncImageView *view);
 
     //! The views below are made on first read; setting none discards the
     //! current one, so the next read makes a fresh one.
@@ -65,7 +67,7 @@ private:
     template<typename View>
     void replaceView(QPointer<View> &member, View *view);
 
-    QPointer<AsyncImageView> m_asyncImageView;
+    QPointer<Loomwright::AsyncImageView> m_asyncImageView;
     mutable QPointer<ImageView> m_secondaryImageView;
     mutable QPointer<ProgressIndicator> m_loadingIndicator;
     mutable QPointer<QPushButton> m_button;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using Loomwright::PlaceholderView;
+
 TrackTableCellView::TrackTableCellView(QWidget *parent)
     : AdvancedTableCellView(DeferSetup(), parent)
 {

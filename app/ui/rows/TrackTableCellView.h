@@ -15,7 +15,7 @@ class Track;
 //! the name (with the artist below it when the album's artists differ), and
 //! a tick on the right while the paired library tracks carry the store's
 //! values. The name's colour tells how the track is paired.
-class TrackTableCellView final : public AdvancedTableCellView
+class TrackTableCellView final : public Loomwright::AdvancedTableCellView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TrackTableCellView)

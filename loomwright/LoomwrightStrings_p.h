@@ -1,7 +1,5 @@
 #pragma once
 
-#include "LoomwrightExport.h"
-
 #include <QString>
 
 namespace Loomwright {
@@ -10,7 +8,7 @@ namespace Loomwright {
 //! "Loomwright"), in the user's language, falling back on the English text.
 //! The application's translators are not consulted. Mark the texts with
 //! QT_TRANSLATE_NOOP("Loomwright", ...) so lupdate finds them.
-LOOMWRIGHT_EXPORT QString localizedString(const char *sourceText, const char *disambiguation = nullptr, int n = -1);
+QString localizedString(const char *sourceText, const char *disambiguation = nullptr, int n = -1);
 
 }
 

@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QList>
 
+namespace Loomwright {
+
 //! Lays its items out in one row, each centred vertically. When the row is
 //! too narrow for every item's size hint, the items with the lowest
 //! compression resistance give way first, each down to its minimum size;
@@ -39,3 +41,5 @@ private:
 
     QList<Entry> m_entries;
 };
+
+}

@@ -469,61 +469,61 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="84"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="95"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Wählen Sie Titel in der Mediathek aus und dann „Auswahl hinzufügen“; suchen Sie danach im Store nach ihrem Album.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="180"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="186"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Suchergebnisse</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="183"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="189"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Alben</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="188"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="194"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Nicht zugeordnete Titel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="416"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="422"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>Keine Treffer</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="457"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="463"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Ergebnisse konnten nicht geladen werden</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="462"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="468"/>
         <source>%1: %2</source>
         <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="476"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="482"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unbekannter Titel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="488"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="494"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="497"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="503"/>
         <source> · </source>
         <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
         <translation> · </translation>
@@ -531,8 +531,6 @@
     <message>
         <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="43"/>
         <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="63"/>
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="98"/>
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="178"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
@@ -554,106 +552,6 @@
         <source>Nothing is selected in the media library.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
         <translation>In der Mediathek ist nichts ausgewählt.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="140"/>
-        <source>Saving tracks…</source>
-        <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
-        <translation>Titel werden gespeichert …</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="223"/>
-        <source>Saving artworks…</source>
-        <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
-        <translation>Cover werden gespeichert …</translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="270"/>
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="31"/>
-        <source>… and %n more.</source>
-        <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.
-----------
-Ends a list of library files that is too long to show; %n is the number left out</extracomment>
-        <translation>
-            <numerusform>… und ein weiterer.</numerusform>
-            <numerusform>… und %n weitere.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="274"/>
-        <source>Please check your privileges for the folder you set in the preferences and try again.</source>
-        <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
-        <translation>Bitte prüfen Sie Ihre Zugriffsrechte für den Ordner, der in den Einstellungen gewählt ist, und versuchen Sie es erneut.</translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="278"/>
-        <source>%n artworks could not be saved.</source>
-        <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
-        <translation>
-            <numerusform>%n Cover konnte nicht gespeichert werden.</numerusform>
-            <numerusform>%n Cover konnten nicht gespeichert werden.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="292"/>
-        <source>There is no folder set to save artworks to.</source>
-        <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
-        <translation>Es ist kein Ordner für die Cover festgelegt.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="294"/>
-        <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
-        <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
-        <translation>Wählen Sie einen Ordner, in dem die Cover gespeichert werden. Sie können ihn jederzeit in den Einstellungen ändern.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="297"/>
-        <source>Use Downloads Folder</source>
-        <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
-        <translation>Downloads-Ordner verwenden</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="299"/>
-        <source>Choose Folder…</source>
-        <extracomment>Button title prompting the user to choose a folder.</extracomment>
-        <translation>Ordner wählen …</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerReview.cpp" line="54"/>
-        <source>Save Anyway</source>
-        <extracomment>Button of the question before writing one song into several files: save all the same</extracomment>
-        <translation>Trotzdem speichern</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerReview.cpp" line="56"/>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="301"/>
-        <source>Cancel</source>
-        <extracomment>Button title</extracomment>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerReview.cpp" line="99"/>
-        <source>Open Cover Folder</source>
-        <extracomment>Button of a save&apos;s result opening the folder the covers were saved into</extracomment>
-        <translation>Cover-Ordner öffnen</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerReview.cpp" line="111"/>
-        <source>The folder “%1” could not be opened.</source>
-        <extracomment>Status bar text when no program could show the cover folder; %1 is its path</extracomment>
-        <translation>Der Ordner „%1“ konnte nicht geöffnet werden.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="364"/>
-        <source>Do you want to save the paired tracks before closing?</source>
-        <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
-        <translation>Möchten Sie die zugeordneten Titel vor dem Schließen speichern?</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerSaving.cpp" line="366"/>
-        <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
-        <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
-        <translation>Einige Titel sind Titeln aus dem Store zugeordnet, aber noch nicht gespeichert. Wenn Sie sie nicht speichern, gehen diese Zuordnungen verloren.</translation>
     </message>
     <message>
         <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="68"/>
@@ -714,60 +612,6 @@ Ends a list of library files that is too long to show; %n is the number left out
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Entfernen</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="96"/>
-        <source>The save stopped: what it changes could not be kept for Undo.</source>
-        <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
-        <translation>Das Speichern wurde angehalten: Was es ändert, konnte nicht zum Widerrufen festgehalten werden.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="131"/>
-        <source>Undoing the save…</source>
-        <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
-        <translation>Speichern wird widerrufen …</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="133"/>
-        <source>Redoing the save…</source>
-        <translation>Speichern wird wiederholt …</translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="158"/>
-        <source>%n tracks changed since the save and were left as they are:</source>
-        <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
-        <translation>
-            <numerusform>%n Titel wurde seit dem Speichern geändert und bleibt, wie er ist:</numerusform>
-            <numerusform>%n Titel wurden seit dem Speichern geändert und bleiben, wie sie sind:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="160"/>
-        <source>%n tracks changed since the undo and were left as they are:</source>
-        <translation>
-            <numerusform>%n Titel wurde seit dem Widerrufen geändert und bleibt, wie er ist:</numerusform>
-            <numerusform>%n Titel wurden seit dem Widerrufen geändert und bleiben, wie sie sind:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="166"/>
-        <source>%n tracks could not be written:</source>
-        <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
-        <translation>
-            <numerusform>%n Titel konnte nicht geschrieben werden:</numerusform>
-            <numerusform>%n Titel konnten nicht geschrieben werden:</numerusform>
-        </translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="172"/>
-        <source>Not every track could be put back as it was before the save.</source>
-        <extracomment>Message when Undo Save did not put every library track back</extracomment>
-        <translation>Nicht jeder Titel konnte wieder so hergestellt werden, wie er vor dem Speichern war.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerUndo.cpp" line="174"/>
-        <source>Not every track could be saved again.</source>
-        <translation>Nicht jeder Titel konnte erneut gespeichert werden.</translation>
     </message>
 </context>
 <context>
@@ -1108,6 +952,45 @@ Ends a list of library files that is too long to show; %n is the number left out
     </message>
 </context>
 <context>
+    <name>SaveResults</name>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="75"/>
+        <source>… and %n more.</source>
+        <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.</extracomment>
+        <translation>
+            <numerusform>… und ein weiterer.</numerusform>
+            <numerusform>… und %n weitere.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="79"/>
+        <source>Please check your privileges for the folder you set in the preferences and try again.</source>
+        <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
+        <translation>Bitte prüfen Sie Ihre Zugriffsrechte für den Ordner, der in den Einstellungen gewählt ist, und versuchen Sie es erneut.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="83"/>
+        <source>%n artworks could not be saved.</source>
+        <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
+        <translation>
+            <numerusform>%n Cover konnte nicht gespeichert werden.</numerusform>
+            <numerusform>%n Cover konnten nicht gespeichert werden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="94"/>
+        <source>Open Cover Folder</source>
+        <extracomment>Button of a save&apos;s result opening the folder the covers were saved into</extracomment>
+        <translation>Cover-Ordner öffnen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="106"/>
+        <source>The folder “%1” could not be opened.</source>
+        <extracomment>Status bar text when no program could show the cover folder; %1 is its path</extracomment>
+        <translation>Der Ordner „%1“ konnte nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
     <name>SaveReversal</name>
     <message>
         <location filename="../../core/catalogue/SaveReversal.cpp" line="98"/>
@@ -1135,12 +1018,84 @@ Ends a list of library files that is too long to show; %n is the number left out
     </message>
 </context>
 <context>
+    <name>SaveReview</name>
+    <message>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="34"/>
+        <source>Save Anyway</source>
+        <extracomment>Button of the question before writing one song into several files: save all the same</extracomment>
+        <translation>Trotzdem speichern</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="36"/>
+        <source>Cancel</source>
+        <extracomment>Button title</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="71"/>
+        <source>Do you want to save the paired tracks before closing?</source>
+        <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
+        <translation>Möchten Sie die zugeordneten Titel vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="73"/>
+        <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
+        <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
+        <translation>Einige Titel sind Titeln aus dem Store zugeordnet, aber noch nicht gespeichert. Wenn Sie sie nicht speichern, gehen diese Zuordnungen verloren.</translation>
+    </message>
+</context>
+<context>
     <name>SaveUndoCommand</name>
     <message>
         <location filename="../../ui/mainwindow/SaveUndoCommand.cpp" line="13"/>
         <source>Save</source>
         <extracomment>What the Edit menu offers to undo after saving: it reads &quot;Undo Save&quot;</extracomment>
         <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>SaveWriter</name>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="107"/>
+        <source>Saving tracks…</source>
+        <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
+        <translation>Titel werden gespeichert …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="191"/>
+        <source>Saving artworks…</source>
+        <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
+        <translation>Cover werden gespeichert …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="220"/>
+        <source>There is no folder set to save artworks to.</source>
+        <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
+        <translation>Es ist kein Ordner für die Cover festgelegt.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="222"/>
+        <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
+        <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
+        <translation>Wählen Sie einen Ordner, in dem die Cover gespeichert werden. Sie können ihn jederzeit in den Einstellungen ändern.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="225"/>
+        <source>Use Downloads Folder</source>
+        <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
+        <translation>Downloads-Ordner verwenden</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="227"/>
+        <source>Choose Folder…</source>
+        <extracomment>Button title prompting the user to choose a folder.</extracomment>
+        <translation>Ordner wählen …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="229"/>
+        <source>Cancel</source>
+        <extracomment>Button title</extracomment>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -1373,6 +1328,79 @@ Ends a list of library files that is too long to show; %n is the number left out
         <location filename="TrackTagKeys.cpp" line="22"/>
         <source>Tag: comment</source>
         <translation>Kommentar</translation>
+    </message>
+</context>
+<context>
+    <name>UndoHistory</name>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="35"/>
+        <source>… and %n more.</source>
+        <extracomment>Ends a list of library files that is too long to show; %n is the number left out</extracomment>
+        <translation>
+            <numerusform>… und ein weiterer.</numerusform>
+            <numerusform>… und %n weitere.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="99"/>
+        <source>The save stopped: what it changes could not be kept for Undo.</source>
+        <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
+        <translation>Das Speichern wurde angehalten: Was es ändert, konnte nicht zum Widerrufen festgehalten werden.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="101"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
+        <source>OK</source>
+        <extracomment>Button title</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="134"/>
+        <source>Undoing the save…</source>
+        <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
+        <translation>Speichern wird widerrufen …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="136"/>
+        <source>Redoing the save…</source>
+        <translation>Speichern wird wiederholt …</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="161"/>
+        <source>%n tracks changed since the save and were left as they are:</source>
+        <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
+        <translation>
+            <numerusform>%n Titel wurde seit dem Speichern geändert und bleibt, wie er ist:</numerusform>
+            <numerusform>%n Titel wurden seit dem Speichern geändert und bleiben, wie sie sind:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="163"/>
+        <source>%n tracks changed since the undo and were left as they are:</source>
+        <translation>
+            <numerusform>%n Titel wurde seit dem Widerrufen geändert und bleibt, wie er ist:</numerusform>
+            <numerusform>%n Titel wurden seit dem Widerrufen geändert und bleiben, wie sie sind:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="169"/>
+        <source>%n tracks could not be written:</source>
+        <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
+        <translation>
+            <numerusform>%n Titel konnte nicht geschrieben werden:</numerusform>
+            <numerusform>%n Titel konnten nicht geschrieben werden:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="175"/>
+        <source>Not every track could be put back as it was before the save.</source>
+        <extracomment>Message when Undo Save did not put every library track back</extracomment>
+        <translation>Nicht jeder Titel konnte wieder so hergestellt werden, wie er vor dem Speichern war.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="177"/>
+        <source>Not every track could be saved again.</source>
+        <translation>Nicht jeder Titel konnte erneut gespeichert werden.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "MainViewController.h"
 
 #include "catalogue/SaveJournal.h"
+#include "mainwindow/SheetAlert.h"
 
 #include <QUndoStack>
 
@@ -48,8 +49,11 @@ MainViewController::MainViewController(const UrlSession::Configuration &configur
     : QWidget(parent)
     , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
     , m_albumCollection(new AlbumCollection(configuration, this))
-    , m_undoStack(new QUndoStack(this))
-    , m_journalFolder(SaveJournal::folder())
+    , m_saveJob(new SaveJob(this))
+    , m_saveResults(new SaveResults(this))
+    , m_undoHistory(new UndoHistory(*this, *m_saveJob, SaveJournal::folder()))
+    , m_saveWriter(new SaveWriter(*this, *m_saveJob, *m_saveResults, *m_undoHistory))
+    , m_saveReview(new SaveReview(*this, *m_saveWriter))
 {
     auto *outline = new OutlineView(this);
     outline->setHeaderHidden(true);
@@ -58,6 +62,13 @@ MainViewController::MainViewController(const UrlSession::Configuration &configur
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(outline);
+    connect(m_saveJob, &SaveJob::started, m_saveResults, &SaveResults::clearReport);
+    connect(m_saveJob, &SaveJob::sheetClosed, this, &MainViewController::reloadData);
+    // The report comes first: the save has ended once it is on screen.
+    connect(m_saveJob, &SaveJob::finished, m_saveResults, &SaveResults::present);
+    connect(m_saveJob, &SaveJob::finished, this, &MainViewController::saveFinished);
+    connect(m_saveResults, &SaveResults::statusMessage, this, &MainViewController::statusMessage);
+    connect(m_saveResults, &SaveResults::coversSaved, this, &MainViewController::coversSaved);
     viewDidLoad();
 }
 
@@ -97,10 +108,10 @@ void MainViewController::viewDidLoad()
     connect(m_outlineView, &OutlineView::rowActivated, this, &MainViewController::activateRow);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
-    connect(m_undoStack, &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
+    connect(undoStack(), &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
     connect(this, &MainViewController::saveFinished, this, &MainViewController::validationChanged);
     library();
-    offerLastSave();
+    m_undoHistory->offerLastSave();
 }
 
 iTunesApplication &MainViewController::library() const
@@ -122,12 +133,7 @@ iTunesApplication &MainViewController::library() const
 
 QMessageBox *MainViewController::makeSheetAlert(const QString &message, const QString &informativeText)
 {
-    // The message is the alert's text, not its window title.
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, window());
-    alert->setInformativeText(informativeText);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    return alert;
+    return SheetAlert::make(this, message, informativeText);
 }
 
 void MainViewController::reloadData()
@@ -517,4 +523,29 @@ void MainViewController::activateRow(int row)
 bool MainViewController::hasAlbumWithId(quint64 id) const
 {
     return std::any_of(m_albumCollection->begin(), m_albumCollection->end(), [id](const auto &album) { return album->id() == id; });
+}
+
+void MainViewController::performSave()
+{
+    m_saveReview->confirmTagSave(m_saveWriter->selectedItems(false));
+}
+
+void MainViewController::saveArtworks()
+{
+    m_saveWriter->saveArtworks();
+}
+
+void MainViewController::undo()
+{
+    undoStack()->undo();
+}
+
+void MainViewController::redo()
+{
+    undoStack()->redo();
+}
+
+void MainViewController::recordEdit(const QString &text, const std::function<void()> &edit)
+{
+    m_undoHistory->recordEdit(text, edit);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "catalogue/TrackSaving.h"
-#include "mainwindow/SaveReport.h"
+#include "mainwindow/SaveJob.h"
+#include "mainwindow/SaveResults.h"
+#include "mainwindow/SaveReview.h"
+#include "mainwindow/SaveWriter.h"
+#include "mainwindow/UndoHistory.h"
 #include "pairing/LibraryTrackDescription.h"
 #include "panes/GeneralPreferencesViewController.h"
 #include "platform/Error.h"
 #include "platform/OutlineDataSource.h"
 #include "platform/OutlineDelegate.h"
-#include "catalogue/SaveReversal.h"
 #include "library/LibraryWriteResult.h"
-#include "mainwindow/WindowSnapshot.h"
 #include "platform/UrlSession.h"
 
 #include <QHash>
@@ -28,17 +30,10 @@ class AlbumCollection;
 class OutlineView;
 class QMessageBox;
 class QUndoStack;
-class Progress;
-class SaveJournal;
-class ScriptingConnection;
 class SearchResult;
 class Track;
 class iTunesApplication;
 class iTunesTrack;
-
-namespace Loomwright {
-class ProgressAlert;
-}
 
 //! The main window's content and state: the search results, the chosen
 //! albums with their tracks and paired library tracks, and the library
@@ -75,9 +70,6 @@ public:
         Redo,
         Other,
     };
-
-    //! The artwork step waits this long before the first album.
-    static constexpr int ArtworkSaveDelayMs = 2000;
 
     explicit MainViewController(QWidget *parent = nullptr);
     //! A controller whose searches and lookups use \a configuration.
@@ -169,46 +161,35 @@ public:
 
     //! Asks for the artwork folder when a save needs one; tests answer it
     //! themselves. The same question as the general preferences ask.
-    using FolderChooser = GeneralPreferencesViewController::FolderChooser;
-    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
+    using FolderChooser = SaveWriter::FolderChooser;
+    void setFolderChooser(FolderChooser chooser) { m_saveWriter->setFolderChooser(std::move(chooser)); }
 
     //! True from the start of a save until its sheet has closed and its
     //! worker has handed over all it had to do on the main thread.
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_saveJob->isRunning(); }
     //! What the last save did to each library track, in the order written.
-    const QList<LibraryWriteResult> &lastSaveResults() const { return m_lastSaveResults; }
+    const QList<LibraryWriteResult> &lastSaveResults() const { return m_saveResults->lastResults(); }
     //! The last save's result in words, when it wrote tags.
-    const std::optional<SaveReport> &lastSaveReport() const { return m_saveReport; }
+    const std::optional<SaveReport> &lastSaveReport() const { return m_saveResults->report(); }
     //! What saving the selection would write, store track and library track, in order.
-    QList<TrackSaving::Pair> selectedSavePairs() const;
+    QList<TrackSaving::Pair> selectedSavePairs() const { return SaveWriter::pairs(m_saveWriter->selectedItems(false)); }
 
-    //! Opens a folder for the user; tests watch it instead.
-    using UrlOpener = std::function<bool(const QUrl &)>;
-    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    using UrlOpener = SaveResults::UrlOpener;
+    void setUrlOpener(UrlOpener opener) { m_saveResults->setUrlOpener(std::move(opener)); }
     //! The folder the last save wrote covers into, while it is the last.
-    const std::optional<QUrl> &coverFolder() const { return m_coverFolder; }
-    //! Shows the folder of the last save's covers.
-    void openCoverFolder();
+    const std::optional<QUrl> &coverFolder() const { return m_saveResults->coverFolder(); }
+    void openCoverFolder() { m_saveResults->openCoverFolder(); }
 
     //! Saves and the window's edits (adding, pairing, removing), to undo and redo.
-    QUndoStack *undoStack() const { return m_undoStack; }
-    //! The window's items now.
-    WindowSnapshot snapshot() const;
-    //! Puts the window's items back as \a snapshot holds them.
-    void restoreSnapshot(const WindowSnapshot &snapshot);
-    //! Undoes or redoes a journaled save on a worker behind the progress
-    //! sheet, then puts \a windowState back when given; names the tracks
-    //! left alone or not written in an alert.
-    void beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
-                           const std::optional<WindowSnapshot> &windowState);
+    QUndoStack *undoStack() const { return m_undoHistory->stack(); }
+    //! By library track identity: the store track whose tags it last received.
+    const QHash<quint64, std::weak_ptr<Track>> &savedPairings() const { return m_savedPairings; }
+    void setSavedPairings(const QHash<quint64, std::weak_ptr<Track>> &pairings) { m_savedPairings = pairings; }
 
     //! Whether some library track is paired with a store track and has not
     //! been saved since it was paired.
-    bool hasUnsavedPairings() const;
-    //! Asks whether to save the unsaved pairings before the window closes.
-    //! \a close runs when the window may close: on "Discard" at once, on
-    //! "Save" once the save has succeeded; "Cancel" keeps the window.
-    void askToSaveBeforeClosing(const std::function<void()> &close);
+    bool hasUnsavedPairings() const { return !m_saveReview->unsavedPairings().isEmpty(); }
+    void askToSaveBeforeClosing(const std::function<void()> &close) { m_saveReview->askToSaveBeforeClosing(close); }
 
 public Q_SLOTS:
     void reloadData();
@@ -254,15 +235,6 @@ Q_SIGNALS:
     void coversSaved(const QUrl &folder);
 
 private:
-    //! An item of a save with its outline parent, read on the main thread so
-    //! the worker never asks the outline.
-    struct SaveItem {
-        OutlineItem item;
-        std::shared_ptr<Track> parent;
-    };
-    //! Runs on the worker; true when it ran to its end without a failure.
-    using SaveWork = std::function<bool(const std::shared_ptr<Progress> &, const std::shared_ptr<Loomwright::ProgressAlert> &)>;
-
     void viewDidLoad();
     //! A warning alert as a sheet on the window, deleted when it closes;
     //! the caller adds the buttons and opens it.
@@ -280,40 +252,8 @@ private:
     void pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tracks, const Album &album);
     void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
 
-    QList<SaveItem> saveItems(bool withSearchResults) const;
-    //! Every library track paired and not saved since, with its store track.
-    QList<SaveItem> unsavedPairings() const;
-    void beginSave(const SaveWork &work);
-    //! Asks first when a store track would go into several library tracks;
-    //! \a starting runs just before the save begins (not when the user declines).
-    void confirmTagSave(const QList<SaveItem> &items, const std::function<void()> &starting = {});
-    void beginTagSave(const QList<SaveItem> &items);
-    static QList<TrackSaving::Pair> savePairs(const QList<SaveItem> &items);
-    //! On the main thread, which the library state and the labels need.
-    SaveReport makeSaveReport(const QList<TrackSaving::Pair> &pairs, const QList<LibraryWriteResult> &results, bool cancelled) const;
-    //! The status bar's line, and the failure alert when a track was not written.
-    void presentSaveReport();
-    //! "Open Cover Folder" on a result alert, when the save wrote covers.
-    void addOpenCoverFolderButton(QMessageBox *alert);
-    void beginArtworkSave();
-    //! True when every library track was written and nothing cancelled the step.
-    bool writeTags(const QList<SaveItem> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent);
-    //! False when cancelled or when a cover could not be written.
-    bool writeArtworks(const QList<SaveItem> &items, const std::shared_ptr<Progress> &parent);
-    //! Only the library tracks in \a written leave the window.
-    void finishSave(const QList<SaveItem> &items, const QSet<quint64> &written);
-    //! Counts the failures and gives their reasons.
-    void showArtworkFailureAlert(const QList<ErrorPtr> &failures);
-    void runOnMainThreadAndWait(const std::function<void()> &work);
-    static void mirrorAdditionalDescription(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child);
-    static void completeUnit(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child);
     //! Makes \a edit and puts it on the undo stack when it changed the window's items.
     void recordEdit(const QString &text, const std::function<void()> &edit);
-    //! Puts a written save on the undo stack, or says why it stopped.
-    void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError);
-    //! Offers to undo the last save of an earlier run, read on a worker.
-    void offerLastSave();
-    void showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction);
 
     QPointer<OutlineView> m_outlineView;
     UrlSession *m_urlSession = nullptr;
@@ -336,21 +276,16 @@ private:
         QList<OutlineItem> items;
     };
     Drag m_lastDrag;
-    FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
     //! The shared application, whose state the rows show; followed when it
     //! is replaced (tests put in fakes). Main thread only.
     iTunesApplication &library() const;
     mutable std::shared_ptr<iTunesApplication> m_library;
-    bool m_saving = false;
-    QList<LibraryWriteResult> m_lastSaveResults;
-    std::optional<SaveReport> m_saveReport;
-    std::optional<QUrl> m_coverFolder;
-    UrlOpener m_urlOpener;
     //! By library track identity: the store track whose tags it last
     //! received. Pairing it again forgets the entry.
     QHash<quint64, std::weak_ptr<Track>> m_savedPairings;
-    QPointer<QMessageBox> m_closeQuestion;
-    QUndoStack *m_undoStack = nullptr;
-    //! Where the journals of saves are kept, read once.
-    const QString m_journalFolder;
+    SaveJob *const m_saveJob;
+    SaveResults *const m_saveResults;
+    UndoHistory *const m_undoHistory;
+    SaveWriter *const m_saveWriter;
+    SaveReview *const m_saveReview;
 };

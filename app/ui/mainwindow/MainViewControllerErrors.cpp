@@ -122,9 +122,9 @@ bool MainViewController::validateUserInterfaceItem(Action action) const
         return !selectedUnsortedTracks().isEmpty();
     // Not while a save or an undo runs: the stack's state is that work's.
     case Action::Undo:
-        return !m_saving && m_undoStack->canUndo();
+        return !isSaving() && undoStack()->canUndo();
     case Action::Redo:
-        return !m_saving && m_undoStack->canRedo();
+        return !isSaving() && undoStack()->canRedo();
     case Action::Other:
         break;
     }

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "catalogue/SaveJournal.h"
-#include "mainwindow/MainViewController.h"
+#include "mainwindow/UndoHistory.h"
 
-SaveUndoCommand::SaveUndoCommand(MainViewController *controller, std::shared_ptr<SaveJournal> journal,
+SaveUndoCommand::SaveUndoCommand(UndoHistory *history, std::shared_ptr<SaveJournal> journal,
                                  std::optional<WindowSnapshot> before, std::optional<WindowSnapshot> after)
     //: What the Edit menu offers to undo after saving: it reads "Undo Save"
     : QUndoCommand(QCoreApplication::translate("SaveUndoCommand", "Save"))
-    , m_controller(controller)
+    , m_history(history)
     , m_journal(std::move(journal))
     , m_before(std::move(before))
     , m_after(std::move(after))
@@ -20,14 +20,14 @@ SaveUndoCommand::SaveUndoCommand(MainViewController *controller, std::shared_ptr
 
 void SaveUndoCommand::undo()
 {
-    if (m_controller)
-        m_controller->beginSaveReversal(m_journal, SaveReversal::Direction::Undo, m_before);
+    if (m_history)
+        m_history->beginSaveReversal(m_journal, SaveReversal::Direction::Undo, m_before);
 }
 
 void SaveUndoCommand::redo()
 {
     if (std::exchange(m_done, false))
         return;
-    if (m_controller)
-        m_controller->beginSaveReversal(m_journal, SaveReversal::Direction::Redo, m_after);
+    if (m_history)
+        m_history->beginSaveReversal(m_journal, SaveReversal::Direction::Redo, m_after);
 }

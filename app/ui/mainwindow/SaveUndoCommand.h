@@ -8,7 +8,7 @@
 
 #include "mainwindow/WindowSnapshot.h"
 
-class MainViewController;
+class UndoHistory;
 class SaveJournal;
 
 //! A save on the undo stack: Undo writes the journal's old values back into
@@ -19,14 +19,14 @@ class SaveUndoCommand final : public QUndoCommand
 {
 public:
     //! Pushed after the save was written: the first redo() does nothing.
-    SaveUndoCommand(MainViewController *controller, std::shared_ptr<SaveJournal> journal,
+    SaveUndoCommand(UndoHistory *history, std::shared_ptr<SaveJournal> journal,
                     std::optional<WindowSnapshot> before = std::nullopt, std::optional<WindowSnapshot> after = std::nullopt);
 
     void undo() override;
     void redo() override;
 
 private:
-    const QPointer<MainViewController> m_controller;
+    const QPointer<UndoHistory> m_history;
     const std::shared_ptr<SaveJournal> m_journal;
     const std::optional<WindowSnapshot> m_before;
     const std::optional<WindowSnapshot> m_after;

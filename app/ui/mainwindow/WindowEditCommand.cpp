@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "mainwindow/MainViewController.h"
+#include "mainwindow/UndoHistory.h"
 
-WindowEditCommand::WindowEditCommand(MainViewController *controller, const QString &text, WindowSnapshot before,
+WindowEditCommand::WindowEditCommand(UndoHistory *history, const QString &text, WindowSnapshot before,
                                      WindowSnapshot after)
     : QUndoCommand(text)
-    , m_controller(controller)
+    , m_history(history)
     , m_before(std::move(before))
     , m_after(std::move(after))
 {
@@ -15,14 +15,14 @@ WindowEditCommand::WindowEditCommand(MainViewController *controller, const QStri
 
 void WindowEditCommand::undo()
 {
-    if (m_controller)
-        m_controller->restoreSnapshot(m_before);
+    if (m_history)
+        m_history->restoreSnapshot(m_before);
 }
 
 void WindowEditCommand::redo()
 {
     if (std::exchange(m_done, false))
         return;
-    if (m_controller)
-        m_controller->restoreSnapshot(m_after);
+    if (m_history)
+        m_history->restoreSnapshot(m_after);
 }

@@ -5,7 +5,7 @@
 
 #include "mainwindow/WindowSnapshot.h"
 
-class MainViewController;
+class UndoHistory;
 
 //! An edit of the window (adding, pairing, removing) on the undo stack:
 //! Undo and Redo put the window's items back as they were before and after.
@@ -13,13 +13,13 @@ class WindowEditCommand final : public QUndoCommand
 {
 public:
     //! Pushed after the edit was made: the first redo() does nothing.
-    WindowEditCommand(MainViewController *controller, const QString &text, WindowSnapshot before, WindowSnapshot after);
+    WindowEditCommand(UndoHistory *history, const QString &text, WindowSnapshot before, WindowSnapshot after);
 
     void undo() override;
     void redo() override;
 
 private:
-    const QPointer<MainViewController> m_controller;
+    const QPointer<UndoHistory> m_history;
     const WindowSnapshot m_before;
     const WindowSnapshot m_after;
     bool m_done = true;

@@ -1,8 +1,5 @@
-// Undo and Redo: the window's own edits, and saves through their journals.
-#include "MainViewController.h"
+#include "UndoHistory.h"
 
-#include "SaveUndoCommand.h"
-#include "WindowEditCommand.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SaveJournal.h"
@@ -10,14 +7,21 @@
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
+#include "mainwindow/MainViewController.h"
+#include "mainwindow/SaveJob.h"
+#include "mainwindow/SaveUndoCommand.h"
+#include "mainwindow/SheetAlert.h"
+#include "mainwindow/WindowEditCommand.h"
 
-#include "loomwright/ProgressAlert.h"
 #include "platform/Progress.h"
 
 #include <QHash>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThreadPool>
 #include <QUndoStack>
+
+#include <utility>
 
 namespace {
 //! Tracks named in an alert's informative text; the details list them all.
@@ -28,25 +32,24 @@ QString namedTracks(const QStringList &tracks)
     QStringList named = tracks.mid(0, NamedTracks);
     if (tracks.size() > NamedTracks) {
         //: Ends a list of library files that is too long to show; %n is the number left out
-        named.append(MainViewController::tr("… and %n more.", nullptr, int(tracks.size() - NamedTracks)));
+        named.append(UndoHistory::tr("… and %n more.", nullptr, int(tracks.size() - NamedTracks)));
     }
     return named.join(QLatin1Char('\n'));
 }
 }
 
-void MainViewController::undo()
+UndoHistory::UndoHistory(MainViewController &window, SaveJob &job, QString journalFolder)
+    : QObject(&window)
+    , m_window(window)
+    , m_job(job)
+    , m_stack(new QUndoStack(this))
+    , m_journalFolder(std::move(journalFolder))
 {
-    m_undoStack->undo();
 }
 
-void MainViewController::redo()
+WindowSnapshot UndoHistory::snapshot() const
 {
-    m_undoStack->redo();
-}
-
-WindowSnapshot MainViewController::snapshot() const
-{
-    WindowSnapshot snapshot{m_unsortedTracks, m_albumCollection->albums(), {}, m_savedPairings};
+    WindowSnapshot snapshot{m_window.unsortedTracks(), m_window.albumCollection()->albums(), {}, m_window.savedPairings()};
     for (const auto &album : snapshot.albums) {
         for (const auto &track : album->tracks())
             snapshot.pairings.append({track, track->associatedTracks()});
@@ -54,44 +57,44 @@ WindowSnapshot MainViewController::snapshot() const
     return snapshot;
 }
 
-void MainViewController::restoreSnapshot(const WindowSnapshot &snapshot)
+void UndoHistory::restoreSnapshot(const WindowSnapshot &snapshot)
 {
-    m_unsortedTracks = snapshot.unsortedTracks;
-    for (const auto &album : m_albumCollection->albums()) {
+    AlbumCollection *albums = m_window.albumCollection();
+    m_window.setUnsortedTracks(snapshot.unsortedTracks);
+    for (const auto &album : albums->albums()) {
         if (!snapshot.albums.contains(album))
-            m_albumCollection->removeAlbum(album);
+            albums->removeAlbum(album);
     }
     // An album whose songs never arrived looks them up again.
     for (const auto &album : snapshot.albums)
-        m_albumCollection->addAlbum(album, album->tracks().isEmpty());
+        albums->addAlbum(album, album->tracks().isEmpty());
     QHash<const Track *, QList<std::shared_ptr<iTunesTrack>>> pairings;
     for (const auto &[track, libraryTracks] : snapshot.pairings)
         pairings.insert(track.get(), libraryTracks);
-    for (const auto &album : m_albumCollection->albums()) {
+    for (const auto &album : albums->albums()) {
         for (const auto &track : album->tracks())
             track->setAssociatedTracks(pairings.value(track.get()));
     }
-    m_savedPairings = snapshot.savedPairings;
-    reloadData();
+    m_window.setSavedPairings(snapshot.savedPairings);
+    m_window.reloadData();
 }
 
-void MainViewController::recordEdit(const QString &text, const std::function<void()> &edit)
+void UndoHistory::recordEdit(const QString &text, const std::function<void()> &edit)
 {
     WindowSnapshot before = snapshot();
     edit();
     WindowSnapshot after = snapshot();
     if (!before.holdsSameItems(after))
-        m_undoStack->push(new WindowEditCommand(this, text, std::move(before), std::move(after)));
+        m_stack->push(new WindowEditCommand(this, text, std::move(before), std::move(after)));
 }
 
-void MainViewController::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before,
-                                    const QString &journalError)
+void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError)
 {
     if (journal && !journal->entries().isEmpty())
-        m_undoStack->push(new SaveUndoCommand(this, journal, before, snapshot()));
+        m_stack->push(new SaveUndoCommand(this, journal, before, snapshot()));
     if (journalError.isEmpty())
         return;
-    QMessageBox *alert = makeSheetAlert(
+    QMessageBox *alert = SheetAlert::make(&m_window,
         //: Message when a save stopped because what it changes could not be kept for Undo Save
         tr("The save stopped: what it changes could not be kept for Undo."), journalError);
     //: Button title
@@ -99,30 +102,30 @@ void MainViewController::recordSave(const std::shared_ptr<SaveJournal> &journal,
     alert->open();
 }
 
-void MainViewController::offerLastSave()
+void UndoHistory::offerLastSave()
 {
     // A journal with its covers can be large: read it apart from the window.
-    QPointer<MainViewController> self(this);
+    QPointer<UndoHistory> self(this);
     QThreadPool::globalInstance()->start([self, folder = m_journalFolder] {
         std::shared_ptr<SaveJournal> journal = SaveJournal::openLatest(folder);
         if (!journal || journal->isUndone() || journal->entries().isEmpty())
             return;
         QMetaObject::invokeMethod(self, [self, journal] {
             // What the user did meanwhile comes after it, and a new save replaces it.
-            if (self && self->m_undoStack->count() == 0 && !self->m_saving)
-                self->m_undoStack->push(new SaveUndoCommand(self, journal));
+            if (self && self->m_stack->count() == 0 && !self->m_job.isRunning())
+                self->m_stack->push(new SaveUndoCommand(self, journal));
         }, Qt::QueuedConnection);
     });
 }
 
-void MainViewController::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
-                                           const std::optional<WindowSnapshot> &windowState)
+void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
+                                    const std::optional<WindowSnapshot> &windowState)
 {
     if (windowState)
         restoreSnapshot(*windowState);
-    const std::shared_ptr<ScriptingConnection> connection = library().connection();
-    beginSave([this, journal, direction, connection](const std::shared_ptr<Progress> &progress,
-                                                     const std::shared_ptr<Loomwright::ProgressAlert> &) {
+    const std::shared_ptr<ScriptingConnection> connection = iTunesApplication::sharedApplication()->connection();
+    m_job.start([this, journal, direction, connection](const std::shared_ptr<Progress> &progress,
+                                                       const std::shared_ptr<Loomwright::ProgressAlert> &) {
         const bool undoing = direction == SaveReversal::Direction::Undo;
         progress->becomeCurrentWithPendingUnitCount(100);
         const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
@@ -131,15 +134,15 @@ void MainViewController::beginSaveReversal(const std::shared_ptr<SaveJournal> &j
             ? tr("Undoing the save…")
             //: Alert message while Redo Save writes the saved values into the library tracks again
             : tr("Redoing the save…"));
-        mirrorAdditionalDescription(progress, child);
+        SaveJob::mirrorAdditionalDescription(progress, child);
         const SaveReversal::Outcome outcome =
-            SaveReversal::run(*journal, direction, *connection, [&] { completeUnit(progress, child); });
+            SaveReversal::run(*journal, direction, *connection, [&] { SaveJob::completeUnit(progress, child); });
         progress->resignCurrent();
         // A track the library did not take is tried again by the next Undo, after a new start too.
         if (outcome.failed.isEmpty())
             journal->setUndone(undoing);
-        runOnMainThreadAndWait([this, outcome, direction] {
-            library().state().refresh(outcome.written);
+        m_job.runOnMainThreadAndWait([this, outcome, direction] {
+            iTunesApplication::sharedApplication()->state().refresh(outcome.written);
             if (!outcome.isComplete())
                 showReversalAlert(outcome, direction);
         });
@@ -147,7 +150,7 @@ void MainViewController::beginSaveReversal(const std::shared_ptr<SaveJournal> &j
     });
 }
 
-void MainViewController::showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction)
+void UndoHistory::showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction)
 {
     const bool undoing = direction == SaveReversal::Direction::Undo;
     QStringList informative;
@@ -167,7 +170,7 @@ void MainViewController::showReversalAlert(const SaveReversal::Outcome &outcome,
         informative.append(namedTracks(outcome.failed));
         details.append(outcome.failed);
     }
-    QMessageBox *alert = makeSheetAlert(undoing
+    QMessageBox *alert = SheetAlert::make(&m_window, undoing
         //: Message when Undo Save did not put every library track back
         ? tr("Not every track could be put back as it was before the save.")
         //: Message when Redo Save did not save every library track again

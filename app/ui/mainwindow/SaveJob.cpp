@@ -1,0 +1,67 @@
+#include "SaveJob.h"
+
+#include "loomwright/ProgressAlert.h"
+#include "platform/Progress.h"
+
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QWidget>
+
+SaveJob::SaveJob(QWidget *widget)
+    : QObject(widget)
+    , m_widget(widget)
+{
+}
+
+void SaveJob::start(const Work &work)
+{
+    auto progress = Progress::progressWithTotalUnitCount(100);
+    auto alert = Loomwright::ProgressAlert::create(progress, Loomwright::ProgressAlert::Default);
+    alert->setDismissesWhenCancelled(false);
+    m_running = true;
+    Q_EMIT started();
+    QPointer<SaveJob> self(this);
+    // The sheet closes as the progress completes, while the worker still has
+    // its follow-up to hand over (the window's items, the failure alert): the
+    // save ends when both are done. Counted on the main thread only.
+    auto unfinishedParts = std::make_shared<int>(2);
+    auto succeeded = std::make_shared<bool>(false);
+    auto endPart = [self, unfinishedParts, succeeded] {
+        if (--*unfinishedParts > 0 || !self)
+            return;
+        self->m_running = false;
+        Q_EMIT self->finished(*succeeded);
+    };
+    alert->beginSheetModalForWindow(m_widget->window(), [self, endPart](int) {
+        if (self)
+            Q_EMIT self->sheetClosed();
+        endPart();
+    });
+    QThreadPool::globalInstance()->start([this, progress, alert, work, endPart, succeeded] {
+        const bool done = work(progress, alert);
+        QMetaObject::invokeMethod(this, [endPart, succeeded, done] {
+            *succeeded = done;
+            endPart();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SaveJob::runOnMainThreadAndWait(const std::function<void()> &work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+}
+
+void SaveJob::mirrorAdditionalDescription(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
+{
+    parent->setLocalizedAdditionalDescription(child->localizedAdditionalDescription());
+}
+
+void SaveJob::completeUnit(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
+{
+    child->setCompletedUnitCount(child->completedUnitCount() + 1);
+    mirrorAdditionalDescription(parent, child);
+}

@@ -1,0 +1,265 @@
+#include "SaveWriter.h"
+
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/JournaledSaving.h"
+#include "catalogue/SaveJournal.h"
+#include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
+#include "library/LibraryState.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+#include "mainwindow/CoverFileClaims.h"
+#include "mainwindow/MainViewController.h"
+#include "mainwindow/SaveJob.h"
+#include "mainwindow/SaveResults.h"
+#include "mainwindow/SheetAlert.h"
+#include "mainwindow/UndoHistory.h"
+#include "preferences/Preferences.h"
+
+#include "loomwright/ProgressAlert.h"
+#include "platform/Progress.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+// Alert button numbers, as completion handlers have always seen them.
+constexpr int FirstButton = 1000;
+constexpr int SecondButton = 1001;
+}
+
+SaveWriter::SaveWriter(MainViewController &window, SaveJob &job, SaveResults &results, UndoHistory &history)
+    : QObject(&window)
+    , m_window(window)
+    , m_job(job)
+    , m_results(results)
+    , m_history(history)
+{
+}
+
+QList<SaveWriter::Item> SaveWriter::selectedItems(bool withSearchResults) const
+{
+    QList<Item> items;
+    for (const OutlineItem &item : m_window.selectedItems()) {
+        if (withSearchResults || !item.is<SearchResult>())
+            items.append({item, m_window.parentTrack(item)});
+    }
+    return items;
+}
+
+QList<TrackSaving::Pair> SaveWriter::pairs(const QList<Item> &items)
+{
+    QList<TrackSaving::Pair> pairs;
+    auto addTrack = [&pairs](const std::shared_ptr<Track> &track) {
+        for (const auto &libraryTrack : QList(track->associatedTracks()))
+            pairs.append({track, libraryTrack});
+    };
+    for (const Item &saveItem : items) {
+        if (const auto album = saveItem.item.as<Album>()) {
+            for (const auto &track : QList(album->tracks()))
+                addTrack(track);
+        } else if (const auto track = saveItem.item.as<Track>()) {
+            addTrack(track);
+        } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
+            pairs.append({saveItem.parent, libraryTrack});
+        }
+    }
+    return pairs;
+}
+
+void SaveWriter::beginTagSave(const QList<Item> &items)
+{
+    const std::shared_ptr<ScriptingConnection> connection = iTunesApplication::sharedApplication()->connection();
+    m_job.start([this, items, connection](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+        const bool saveArtwork = Preferences::sharedPreferences()->saveArtwork();
+        progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
+        const bool tagsWritten = writeTags(items, *connection, progress);
+        progress->resignCurrent();
+        if (progress->isCancelled()) {
+            alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+            return false;
+        }
+        if (!saveArtwork)
+            return tagsWritten;
+        progress->becomeCurrentWithPendingUnitCount(10);
+        const bool written = writeArtworks(items, progress) && tagsWritten;
+        progress->resignCurrent();
+        if (progress->isCancelled()) {
+            alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+            return false;
+        }
+        return written;
+    });
+}
+
+bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent)
+{
+    // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
+    const QList<TrackSaving::Pair> pairs = SaveWriter::pairs(items);
+    const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(pairs.size());
+    //: Alert message indicating that the selected tracks are currently being saved
+    parent->setLocalizedDescription(tr("Saving tracks…"));
+    SaveJob::mirrorAdditionalDescription(parent, child);
+
+    QString journalError;
+    const std::shared_ptr<SaveJournal> journal = SaveJournal::create(m_history.journalFolder(), &journalError);
+    JournaledSaving::Outcome outcome{{}, journalError};
+    if (journal) {
+        outcome = JournaledSaving::saveInOrder(
+            pairs, *journal, connection, [&child] { return child->isCancelled(); }, [&] { SaveJob::completeUnit(parent, child); });
+    }
+    const QList<LibraryWriteResult> results = outcome.results;
+    const bool complete = !child->isCancelled() && outcome.journalError.isEmpty();
+    m_job.runOnMainThreadAndWait([this, pairs, results, items, complete, journal, outcome] {
+        const WindowSnapshot before = m_history.snapshot();
+        m_results.recordTags(pairs, results, !complete);
+        QHash<quint64, std::weak_ptr<Track>> savedPairings = m_window.savedPairings();
+        QList<quint64> sent;
+        QSet<quint64> written;
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            sent.append(results.at(i).persistentId);
+            // Only what reached the file counts as saved, even when a cancel stopped the step.
+            if (results.at(i).isWritten()) {
+                savedPairings.insert(results.at(i).persistentId, pairs.at(i).first);
+                written.insert(results.at(i).persistentId);
+            }
+        }
+        m_window.setSavedPairings(savedPairings);
+        iTunesApplication::sharedApplication()->state().refresh(sent);
+        if (complete)
+            finishSave(items, written);
+        m_history.recordSave(journal, before, outcome.journalError);
+    });
+    return complete && std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
+}
+
+void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &written)
+{
+    const Preferences *preferences = Preferences::sharedPreferences();
+    if (!preferences->removeSavedItems())
+        return;
+    const bool keepSavedAlbums = preferences->keepSavedAlbums();
+    // A track whose write failed stays, so the user can see it and try again.
+    const auto removeWritten = [&written](const std::shared_ptr<Track> &track) {
+        QList<std::shared_ptr<iTunesTrack>> kept = track->associatedTracks();
+        kept.removeIf([&written](const std::shared_ptr<iTunesTrack> &libraryTrack) { return written.contains(libraryTrack->persistentId()); });
+        track->setAssociatedTracks(kept);
+        return kept.isEmpty();
+    };
+    for (const Item &saveItem : items) {
+        if (const auto album = saveItem.item.as<Album>()) {
+            bool allSaved = true;
+            for (const auto &track : album->tracks())
+                allSaved &= removeWritten(track);
+            if (allSaved && !keepSavedAlbums)
+                m_window.albumCollection()->removeAlbum(album);
+        } else if (const auto track = saveItem.item.as<Track>()) {
+            removeWritten(track);
+        } else if (saveItem.item.is<iTunesTrack>() && saveItem.parent) {
+            // Its store track keeps the other library tracks; those this save wrote leave it too.
+            removeWritten(saveItem.parent);
+        }
+    }
+    m_window.reloadData();
+}
+
+bool SaveWriter::writeArtworks(const QList<Item> &items, const std::shared_ptr<Progress> &parent)
+{
+    QList<std::shared_ptr<Album>> albums;
+    auto add = [&albums](const std::shared_ptr<Album> &album) {
+        if (album && !albums.contains(album))
+            albums.append(album);
+    };
+    for (const Item &saveItem : items) {
+        if (const auto result = saveItem.item.as<SearchResult>())
+            add(std::make_shared<Album>(*result));
+        else if (const auto album = saveItem.item.as<Album>())
+            add(album);
+        else if (const auto track = saveItem.item.as<Track>())
+            add(track->album());
+        else if (saveItem.item.is<iTunesTrack>() && saveItem.parent)
+            add(saveItem.parent->album());
+    }
+    const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(albums.size());
+    //: Alert message indicating that the artworks for the selected tracks are currently being saved
+    parent->setLocalizedDescription(tr("Saving artworks…"));
+    SaveJob::mirrorAdditionalDescription(parent, child);
+
+    // The wait ends early on a cancel, which the loop then notices.
+    for (int waited = 0; waited < ArtworkSaveDelayMs && !child->isCancelled(); waited += 50)
+        QThread::msleep(50);
+    QList<ErrorPtr> failures;
+    CoverFileClaims claims;
+    for (const auto &album : albums) {
+        if (child->isCancelled())
+            return false;
+        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile()))
+            failures.append(std::move(error));
+        SaveJob::completeUnit(parent, child);
+    }
+    const qsizetype written = albums.size() - failures.size();
+    const std::optional<QUrl> folder = Preferences::sharedPreferences()->artworkTarget();
+    m_job.runOnMainThreadAndWait([this, failures, written, folder] { m_results.recordCovers(failures, written, folder); });
+    return failures.isEmpty();
+}
+
+void SaveWriter::saveArtworks()
+{
+    if (Preferences::sharedPreferences()->artworkTarget()) {
+        beginArtworkSave();
+        return;
+    }
+    QMessageBox *alert = SheetAlert::make(&m_window,
+        //: Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.
+        tr("There is no folder set to save artworks to."),
+        //: Informative text for the 'no folder to save artworks to' error.
+        tr("You must select a folder to save artworks to. The folder can be changed in the preferences."));
+    const QList<QAbstractButton *> buttons = {
+        //: Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.
+        alert->addButton(tr("Use Downloads Folder"), QMessageBox::AcceptRole),
+        //: Button title prompting the user to choose a folder.
+        alert->addButton(tr("Choose Folder…"), QMessageBox::ActionRole),
+        //: Button title
+        alert->addButton(tr("Cancel"), QMessageBox::RejectRole),
+    };
+    connect(alert, &QMessageBox::buttonClicked, this, [this, buttons](QAbstractButton *button) {
+        const int response = FirstButton + int(buttons.indexOf(button));
+        if (response == FirstButton) {
+            const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+            Preferences::sharedPreferences()->setArtworkTarget(QUrl::fromLocalFile(QDir(downloads).absolutePath() + QLatin1Char('/')));
+            beginArtworkSave();
+        } else if (response == SecondButton) {
+            // After the alert has gone, so the chooser is not stacked on it.
+            QMetaObject::invokeMethod(this, [this] {
+                m_folderChooser(m_window.window(), [this](const std::optional<QUrl> &folder) {
+                    if (!folder)
+                        return;
+                    Preferences::sharedPreferences()->setArtworkTarget(*folder);
+                    beginArtworkSave();
+                });
+            }, Qt::QueuedConnection);
+        }
+    });
+    alert->open();
+}
+
+void SaveWriter::beginArtworkSave()
+{
+    const QList<Item> items = selectedItems(true);
+    m_job.start([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+        progress->becomeCurrentWithPendingUnitCount(100);
+        const bool written = writeArtworks(items, progress);
+        progress->resignCurrent();
+        if (progress->isCancelled()) {
+            alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
+            return false;
+        }
+        return written;
+    });
+}

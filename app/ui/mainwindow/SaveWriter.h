@@ -1,0 +1,73 @@
+#pragma once
+
+#include "catalogue/TrackSaving.h"
+#include "panes/GeneralPreferencesViewController.h"
+#include "platform/OutlineItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <memory>
+
+class MainViewController;
+class Progress;
+class SaveJob;
+class SaveResults;
+class ScriptingConnection;
+class Track;
+class UndoHistory;
+
+//! What a save of the window writes: the store's tags into the paired
+//! library tracks, journaled for Undo, and the albums' covers into files,
+//! each as a step of the save job; afterwards the written tracks leave the
+//! window as the preferences say, and it remembers which store track each
+//! written library track received. Before saving covers it asks for the
+//! folder when none is set. The worker reads the items it was given while
+//! the sheet keeps the user from changing them.
+class SaveWriter final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SaveWriter)
+
+public:
+    //! An item of a save with its outline parent, read on the main thread so
+    //! the worker never asks the outline.
+    struct Item {
+        OutlineItem item;
+        std::shared_ptr<Track> parent;
+    };
+    //! Asks for the artwork folder when a save needs one; tests answer it themselves.
+    using FolderChooser = GeneralPreferencesViewController::FolderChooser;
+    //! The artwork step waits this long before the first album.
+    static constexpr int ArtworkSaveDelayMs = 2000;
+
+    SaveWriter(MainViewController &window, SaveJob &job, SaveResults &results, UndoHistory &history);
+
+    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
+
+    //! The window's selected items; the search results only for covers.
+    QList<Item> selectedItems(bool withSearchResults) const;
+    //! What saving \a items writes, store track and library track, in order.
+    static QList<TrackSaving::Pair> pairs(const QList<Item> &items);
+
+    //! Writes the tags of \a items, and their covers when the preferences say so.
+    void beginTagSave(const QList<Item> &items);
+    //! Saves the covers of the selection, once there is a folder for them.
+    void saveArtworks();
+
+private:
+    void beginArtworkSave();
+    //! True when every library track was written and nothing cancelled the step.
+    bool writeTags(const QList<Item> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent);
+    //! False when cancelled or when a cover could not be written.
+    bool writeArtworks(const QList<Item> &items, const std::shared_ptr<Progress> &parent);
+    //! Only the library tracks in \a written leave the window.
+    void finishSave(const QList<Item> &items, const QSet<quint64> &written);
+
+    MainViewController &m_window;
+    SaveJob &m_job;
+    SaveResults &m_results;
+    UndoHistory &m_history;
+    FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
+};

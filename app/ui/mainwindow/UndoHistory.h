@@ -1,0 +1,57 @@
+#pragma once
+
+#include "catalogue/SaveReversal.h"
+#include "mainwindow/WindowSnapshot.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MainViewController;
+class QUndoStack;
+class SaveJob;
+class SaveJournal;
+
+//! The window's undo stack: its own edits (adding, pairing, removing) as
+//! snapshots of its items, and saves through their journals, whose undo and
+//! redo write the library tracks again on the save job. At the start it
+//! offers the last save of an earlier run, and it names in an alert what a
+//! save's journal or an undo could not do. Main thread only.
+class UndoHistory final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UndoHistory)
+
+public:
+    //! Keeps the journals in \a journalFolder and reverses saves on \a job.
+    UndoHistory(MainViewController &window, SaveJob &job, QString journalFolder);
+
+    QUndoStack *stack() const { return m_stack; }
+    const QString &journalFolder() const { return m_journalFolder; }
+
+    //! The window's items now.
+    WindowSnapshot snapshot() const;
+    //! Puts the window's items back as \a snapshot holds them.
+    void restoreSnapshot(const WindowSnapshot &snapshot);
+    //! Makes \a edit and puts it on the undo stack when it changed the window's items.
+    void recordEdit(const QString &text, const std::function<void()> &edit);
+    //! Puts a written save on the undo stack, or says why it stopped.
+    void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError);
+    //! Offers to undo the last save of an earlier run, read on a worker.
+    void offerLastSave();
+    //! Undoes or redoes a journaled save on the job, then puts \a windowState
+    //! back when given; names the tracks left alone or not written in an alert.
+    void beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
+                           const std::optional<WindowSnapshot> &windowState);
+
+private:
+    void showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction);
+
+    MainViewController &m_window;
+    SaveJob &m_job;
+    QUndoStack *const m_stack;
+    const QString m_journalFolder;
+};

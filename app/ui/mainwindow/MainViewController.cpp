@@ -269,14 +269,7 @@ void MainViewController::refreshLibraryState()
 
 void MainViewController::showErrorDetails(QObject *sender)
 {
-    auto *view = qobject_cast<QWidget *>(sender);
-    if (!view)
-        return;
-    const OutlineItem item = m_outlineView->itemAtRow(m_outlineView->rowForView(view));
-    if (const auto error = item.as<const Error>())
-        showErrorDetails(error);
-    else if (const auto album = item.as<Album>())
-        showErrorDetails(m_albumCollection->errorForAlbum(album));
+    showErrorDetails(m_content->errorOfRowHolding(sender));
 }
 
 void MainViewController::showErrorDetails(const ErrorPtr &error)

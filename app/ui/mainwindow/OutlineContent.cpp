@@ -174,6 +174,20 @@ OutlineItem OutlineContent::itemAtRow(int row) const
     return m_controller.outlineView()->itemAtRow(row);
 }
 
+ErrorPtr OutlineContent::errorOfRowHolding(const QObject *sender) const
+{
+    const auto *view = qobject_cast<const QWidget *>(sender);
+    if (!view)
+        return nullptr;
+    const OutlineView *outline = m_controller.outlineView();
+    const OutlineItem item = outline->itemAtRow(outline->rowForView(view));
+    if (const auto error = item.as<const Error>())
+        return error;
+    if (const auto album = item.as<Album>())
+        return m_controller.albumCollection()->errorForAlbum(album);
+    return nullptr;
+}
+
 std::shared_ptr<Track> OutlineContent::parentTrack(const OutlineItem &item) const
 {
     return m_controller.outlineView()->parentForItem(item).as<Track>();

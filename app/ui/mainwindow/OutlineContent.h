@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainViewController.h"
 #include "pairing/LibraryTrackDescription.h"
+#include "platform/Error.h"
 #include "platform/OutlineItem.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,9 @@ public:
     int unsortedSectionRowCount() const;
     std::optional<Section> sectionOfRow(int row) const;
     OutlineItem itemAtRow(int row) const;
+    //! The error of the row holding \a sender, a view: the search's error
+    //! row's, or an album's loading error; none for anything else.
+    ErrorPtr errorOfRowHolding(const QObject *sender) const;
     //! The item's parent in the outline when that is a store track.
     std::shared_ptr<Track> parentTrack(const OutlineItem &item) const;
 

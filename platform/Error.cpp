@@ -1,7 +1,6 @@
 #include "Error.h"
 
 #include <QCoreApplication>
-#include <QObject>
 
 Error::Error(QString domain, qint64 code, QVariantMap userInfo)
     : m_domain(std::move(domain))
@@ -51,11 +50,6 @@ QStringList Error::localizedRecoveryOptions() const
 ErrorPtr Error::underlyingError() const
 {
     return m_userInfo.value(ErrorKey::UnderlyingError).value<ErrorPtr>();
-}
-
-QObject *Error::recoveryAttempter() const
-{
-    return m_userInfo.value(ErrorKey::RecoveryAttempter).value<QObject *>();
 }
 
 bool Error::isCancellation() const

@@ -10,7 +10,6 @@
 #include <memory>
 
 class Error;
-class QObject;
 
 //! Errors are shared and immutable: compare with == for value, with the
 //! pointers for identity.
@@ -70,7 +69,6 @@ inline const QString LocalizedDescription = QStringLiteral("NSLocalizedDescripti
 inline const QString LocalizedFailureReason = QStringLiteral("NSLocalizedFailureReason");
 inline const QString LocalizedRecoverySuggestion = QStringLiteral("NSLocalizedRecoverySuggestion");
 inline const QString LocalizedRecoveryOptions = QStringLiteral("NSLocalizedRecoveryOptions");
-inline const QString RecoveryAttempter = QStringLiteral("NSRecoveryAttempter");
 inline const QString UnderlyingError = QStringLiteral("NSUnderlyingError");
 inline const QString FilePath = QStringLiteral("NSFilePath");
 inline const QString FailingURL = QStringLiteral("NSErrorFailingURLKey");
@@ -81,7 +79,8 @@ inline const QString RetryAfter = QStringLiteral("SorrelbyRetryAfter");
 //! An error value: domain, code and user info.
 //!
 //! User info values are QVariants; an underlying error is stored as an
-//! ErrorPtr, a recovery attempter as a QObject pointer (not owned).
+//! ErrorPtr. Who recovers from a presented error is its presenter's to
+//! know, never the error's.
 //! Subclasses may give texts of their own but add no state.
 class PLATFORM_EXPORT Error
 {
@@ -103,7 +102,6 @@ public:
     virtual QString localizedRecoverySuggestion() const;
     QStringList localizedRecoveryOptions() const;
     ErrorPtr underlyingError() const;
-    QObject *recoveryAttempter() const;
 
     bool isCancellation() const;
 

@@ -9,6 +9,7 @@
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "mainwindow/MainViewController.h"
+#include "mainwindow/OutlineContent.h"
 #include "mainwindow/OutlineViewConstants.h"
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
@@ -71,7 +72,7 @@ private Q_SLOTS:
         m_controller->setShowsSearch(true);
         reload();
         QCOMPARE(outline()->numberOfRows(), 2);
-        QCOMPARE(outline()->itemAtRow(0), OutlineItem(MainViewController::sectionHeaderItem(Section::SearchResults)));
+        QCOMPARE(outline()->itemAtRow(0), OutlineItem(OutlineContent::sectionHeaderItem(Section::SearchResults)));
         QCOMPARE(outline()->itemAtRow(1), OutlineItem(OutlineViewConstants::Items::noResultsItem()));
         QCOMPARE(height(0), 24.0);
         QCOMPARE(height(1), 32.0);
@@ -98,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(sections(7), (Sections{Section::Albums, Section::Albums, Section::UnsortedTracks, Section::UnsortedTracks,
                                         Section::UnsortedTracks, Section::UnsortedTracks, std::nullopt}));
         QCOMPARE(m_controller->sectionOfRow(-1), std::nullopt);
-        QCOMPARE(outline()->itemAtRow(2), OutlineItem(MainViewController::sectionHeaderItem(Section::UnsortedTracks)));
+        QCOMPARE(outline()->itemAtRow(2), OutlineItem(OutlineContent::sectionHeaderItem(Section::UnsortedTracks)));
         QCOMPARE(height(3), 17.0);
     }
 
@@ -119,7 +120,7 @@ private Q_SLOTS:
             expected.append(row <= 4 ? Section::SearchResults : row <= 16 ? Section::Albums : Section::UnsortedTracks);
         expected.append(std::nullopt);
         QCOMPARE(sections(21), expected);
-        QCOMPARE(outline()->itemAtRow(5), OutlineItem(MainViewController::sectionHeaderItem(Section::Albums)));
+        QCOMPARE(outline()->itemAtRow(5), OutlineItem(OutlineContent::sectionHeaderItem(Section::Albums)));
         QCOMPARE(height(1), 39.0);
         QCOMPARE(height(6), 39.0);
         QCOMPARE(height(7), 24.0);
@@ -184,7 +185,7 @@ private Q_SLOTS:
         select({other->tracks().first(), otherPaired, unsorted});
         QCOMPARE(m_controller->selectedItems(), (QList<OutlineItem>{other->tracks().first(), unsorted}));
 
-        select({otherPaired, MainViewController::sectionHeaderItem(Section::UnsortedTracks)});
+        select({otherPaired, OutlineContent::sectionHeaderItem(Section::UnsortedTracks)});
         QCOMPARE(m_controller->selectedItems(), QList<OutlineItem>{otherPaired});
     }
 
@@ -267,8 +268,8 @@ private Q_SLOTS:
     void sectionsByRawValue()
     {
         for (Section section : {Section::SearchResults, Section::Albums, Section::UnsortedTracks})
-            QCOMPARE(MainViewController::sectionFromRawValue(MainViewController::sectionRawValue(section)), section);
-        QCOMPARE(MainViewController::sectionFromRawValue(QStringLiteral("albums")), std::nullopt);
+            QCOMPARE(OutlineContent::sectionFromRawValue(OutlineContent::sectionRawValue(section)), section);
+        QCOMPARE(OutlineContent::sectionFromRawValue(QStringLiteral("albums")), std::nullopt);
         // A string with a section's text that is not the shared header item is still a group row.
         QVERIFY(m_controller->isGroupItem(outline(), std::make_shared<const QString>(QStringLiteral("Albums"))));
         QVERIFY(!m_controller->isGroupItem(outline(), OutlineViewConstants::Items::loadingItem()));

@@ -8,6 +8,7 @@
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "mainwindow/MainViewController.h"
+#include "mainwindow/OutlineContent.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/OutlineViewConstants.h"
 #include "platform/DefaultsStore.h"
@@ -520,7 +521,7 @@ private:
     MainViewController *controller() const { return m_window->controller(); }
     OutlineView *outline() const { return controller()->outlineView(); }
     QLineEdit *field() const { return m_window->searchField(); }
-    static OutlineItem header() { return MainViewController::sectionHeaderItem(Section::SearchResults); }
+    static OutlineItem header() { return OutlineContent::sectionHeaderItem(Section::SearchResults); }
 
     void search(const QString &term)
     {

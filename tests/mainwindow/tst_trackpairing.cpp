@@ -9,6 +9,7 @@
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
 #include "mainwindow/MainViewController.h"
+#include "mainwindow/OutlineContent.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/OutlineDragData.h"
 #include "platform/DefaultsStore.h"
@@ -755,8 +756,8 @@ std::shared_ptr<Album> tst_TrackPairing::album(quint64 id, const QString &name, 
 void tst_TrackPairing::buildScene()
 {
     for (Section section : {Section::SearchResults, Section::Albums, Section::UnsortedTracks})
-        m_items.insert(MainViewController::sectionRawValue(section).remove(QStringLiteral("Tracks")),
-                       MainViewController::sectionHeaderItem(section));
+        m_items.insert(OutlineContent::sectionRawValue(section).remove(QStringLiteral("Tracks")),
+                       OutlineContent::sectionHeaderItem(section));
     m_items.insert(QStringLiteral("root"), OutlineItem());
 
     QList<std::shared_ptr<SearchResult>> results;

@@ -2,33 +2,48 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>ActionRules</name>
+    <message>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="66"/>
+        <source>The media library is not running.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
+        <translation>The media library is not running.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="70"/>
+        <source>Nothing is selected in the media library.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
+        <translation>Nothing is selected in the media library.</translation>
+    </message>
+</context>
+<context>
     <name>AlbumTableCellView</name>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="120"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="123"/>
         <source>Show Error</source>
         <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
         <translation>Show Error</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="183"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="186"/>
         <source>Select</source>
         <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
         <translation>Select</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="186"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="189"/>
         <source>Added</source>
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Added</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="200"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="203"/>
         <source>%1 · fits %2 of %3</source>
         <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
         <translation>%1 · fits %2 of %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="212"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="215"/>
         <source>%n tracks</source>
         <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
         <translation>
@@ -37,7 +52,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="214"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="217"/>
         <source> · </source>
         <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
         <translation> · </translation>
@@ -295,10 +310,25 @@
 <context>
     <name>Error</name>
     <message>
-        <location filename="../../../platform/Error.cpp" line="31"/>
+        <location filename="../../../platform/Error.cpp" line="30"/>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
         <extracomment>Error message for an error that brings no text of its own. %1 is the error&apos;s domain, %2 its code.</extracomment>
         <translation>The operation couldn’t be completed. (%1 error %2.)</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorPresenter</name>
+    <message>
+        <location filename="../../ui/mainwindow/ErrorPresenter.cpp" line="21"/>
+        <source>OK</source>
+        <extracomment>Button title</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/ErrorPresenter.cpp" line="23"/>
+        <source>Try Again</source>
+        <extracomment>Button title for error alerts offering the user to try again.</extracomment>
+        <translation>Try Again</translation>
     </message>
 </context>
 <context>
@@ -469,146 +499,55 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="95"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="91"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="186"/>
-        <source>Search Results</source>
-        <extracomment>Header name for the seach results section</extracomment>
-        <translation>Search Results</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="189"/>
-        <source>Albums</source>
-        <extracomment>Header name for the albums section</extracomment>
-        <translation>Albums</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="194"/>
-        <source>Unsorted Tracks</source>
-        <extracomment>Header name for the unsorted tracks section</extracomment>
-        <translation>Unsorted Tracks</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="422"/>
-        <source>No Results</source>
-        <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
-        <translation>No Results</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="463"/>
-        <source>Failed to load results</source>
-        <extracomment>Error message informing the user that an error occured during searching.</extracomment>
-        <translation>Failed to load results</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="468"/>
-        <source>%1: %2</source>
-        <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="482"/>
-        <source>Unknown Track</source>
-        <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
-        <translation>Unknown Track</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="494"/>
-        <source>%1-%2</source>
-        <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
-        <translation>%1-%2</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="503"/>
-        <source> · </source>
-        <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
-        <translation> · </translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="43"/>
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="63"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="250"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="45"/>
-        <source>Try Again</source>
-        <extracomment>Button title for error alerts offering the user to try again.</extracomment>
-        <translation>Try Again</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="143"/>
-        <source>The media library is not running.</source>
-        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
-        <translation>The media library is not running.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerErrors.cpp" line="147"/>
-        <source>Nothing is selected in the media library.</source>
-        <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
-        <translation>Nothing is selected in the media library.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="68"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="255"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes is not running</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="257"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Please launch iTunes and try again.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="75"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="262"/>
         <source>iTunes is not answering</source>
         <extracomment>Error message when the media application runs but did not answer in time</extracomment>
         <translation>iTunes is not answering</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="77"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="264"/>
         <source>It may be busy. Please try again in a moment.</source>
         <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
         <translation>It may be busy. Please try again in a moment.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="85"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="268"/>
         <source>Add Selection</source>
         <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="168"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="184"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
         <translation>Pairing</translation>
     </message>
-    <message numerus="yes">
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="277"/>
-        <source>%n tracks paired.</source>
-        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
-        <translation>
-            <numerusform>%n track paired.</numerusform>
-            <numerusform>%n tracks paired.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="280"/>
-        <source>%n tracks left unsorted.</source>
-        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
-        <translation>
-            <numerusform>%n track left unsorted.</numerusform>
-            <numerusform>%n tracks left unsorted.</numerusform>
-        </translation>
-    </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewControllerTracks.cpp" line="291"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="277"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Remove</translation>
@@ -788,6 +727,66 @@
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Changes</translation>
+    </message>
+</context>
+<context>
+    <name>OutlineContent</name>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="60"/>
+        <source>Search Results</source>
+        <extracomment>Header name for the seach results section</extracomment>
+        <translation>Search Results</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="63"/>
+        <source>Albums</source>
+        <extracomment>Header name for the albums section</extracomment>
+        <translation>Albums</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="68"/>
+        <source>Unsorted Tracks</source>
+        <extracomment>Header name for the unsorted tracks section</extracomment>
+        <translation>Unsorted Tracks</translation>
+    </message>
+</context>
+<context>
+    <name>OutlineRowFactory</name>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="102"/>
+        <source>No Results</source>
+        <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
+        <translation>No Results</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="144"/>
+        <source>Failed to load results</source>
+        <extracomment>Error message informing the user that an error occured during searching.</extracomment>
+        <translation>Failed to load results</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="149"/>
+        <source>%1: %2</source>
+        <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="164"/>
+        <source>Unknown Track</source>
+        <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
+        <translation>Unknown Track</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="176"/>
+        <source>%1-%2</source>
+        <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
+        <translation>%1-%2</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="185"/>
+        <source> · </source>
+        <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
+        <translation> · </translation>
     </message>
 </context>
 <context>
@@ -1234,9 +1233,30 @@
     </message>
 </context>
 <context>
+    <name>TrackEdits</name>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/TrackEdits.cpp" line="154"/>
+        <source>%n tracks paired.</source>
+        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
+        <translation>
+            <numerusform>%n track paired.</numerusform>
+            <numerusform>%n tracks paired.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/TrackEdits.cpp" line="157"/>
+        <source>%n tracks left unsorted.</source>
+        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
+        <translation>
+            <numerusform>%n track left unsorted.</numerusform>
+            <numerusform>%n tracks left unsorted.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TrackTableCellView</name>
     <message>
-        <location filename="../../ui/rows/TrackTableCellView.cpp" line="107"/>
+        <location filename="../../ui/rows/TrackTableCellView.cpp" line="109"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a store track of an album with several discs, e.g. &quot;2-5&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>

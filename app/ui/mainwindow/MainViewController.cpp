@@ -7,8 +7,12 @@
 
 #include "store/iTunesAPI.h"
 
+#include "ActionRules.h"
+#include "OutlineContent.h"
 #include "OutlineDragData.h"
-#include "OutlineViewConstants.h"
+#include "OutlineDragging.h"
+#include "OutlineRowFactory.h"
+#include "TrackEdits.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
@@ -16,29 +20,13 @@
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
-#include "pairing/SearchResultFit.h"
 #include "preferences/Preferences.h"
-#include "rows/AlbumTableCellView.h"
-#include "rows/TrackTableCellView.h"
 
-#include "loomwright/AdvancedTableCellView.h"
-#include "loomwright/CenteredTableCellView.h"
 #include "platform/OutlineView.h"
-#include "platform/SystemColors.h"
-#include "platform/TextField.h"
 
-#include <QAbstractButton>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-using namespace OutlineViewConstants;
-using Loomwright::AdvancedTableCellView;
-using Loomwright::CenteredTableCellView;
 
 MainViewController::MainViewController(QWidget *parent)
     : MainViewController(UrlSession::Configuration(), parent)
@@ -49,6 +37,12 @@ MainViewController::MainViewController(const UrlSession::Configuration &configur
     : QWidget(parent)
     , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
     , m_albumCollection(new AlbumCollection(configuration, this))
+    , m_content(std::make_unique<OutlineContent>(*this))
+    , m_rows(std::make_unique<OutlineRowFactory>(*this))
+    , m_dragging(std::make_unique<OutlineDragging>(*m_content, *m_albumCollection))
+    , m_trackEdits(std::make_unique<TrackEdits>(m_unsortedTracks, *m_albumCollection, *m_content))
+    , m_errors(new ErrorPresenter([this](const QString &message, const QString &informativeText) { return makeSheetAlert(message, informativeText); },
+                                  [this](const ErrorPtr &error, int optionIndex) { return attemptRecoveryFromError(error, optionIndex); }, this))
     , m_saveJob(new SaveJob(this))
     , m_saveResults(new SaveResults(this))
     , m_undoHistory(new UndoHistory(*this, *m_saveJob, SaveJournal::folder()))
@@ -139,370 +133,64 @@ QMessageBox *MainViewController::makeSheetAlert(const QString &message, const QS
 void MainViewController::reloadData()
 {
     QList<quint64> watched;
-    for (const auto &track : tracksInWindow())
+    for (const auto &track : m_trackEdits->tracksInWindow())
         watched.append(track->persistentId());
     library().state().setWatchedTracks(watched);
-    m_sameArtistAlbums.clear();
+    m_rows->reset();
     if (m_outlineView)
         m_outlineView->reloadData();
     Q_EMIT validationChanged();
 }
 
-QString MainViewController::sectionRawValue(Section section)
-{
-    switch (section) {
-    case Section::SearchResults:
-        return QStringLiteral("SearchResults");
-    case Section::Albums:
-        return QStringLiteral("Albums");
-    case Section::UnsortedTracks:
-        break;
-    }
-    return QStringLiteral("UnsortedTracks");
-}
+QList<OutlineItem> MainViewController::outlineItems() const { return m_content->rootItems(); }
+std::optional<MainViewController::Section> MainViewController::sectionOfRow(int row) const { return m_content->sectionOfRow(row); }
+int MainViewController::searchSectionRowCount() const { return m_content->searchSectionRowCount(); }
+QList<OutlineItem> MainViewController::selectedItems() const { return m_content->selectedItems(); }
+QList<LibraryTrackDescription> MainViewController::selectedUnsortedDescriptions() const { return m_content->selectedUnsortedDescriptions(); }
+QString MainViewController::searchTermForSelection() const { return m_content->searchTermForSelection(); }
+std::shared_ptr<Track> MainViewController::parentTrack(const OutlineItem &item) const { return m_content->parentTrack(item); }
 
-std::optional<MainViewController::Section> MainViewController::sectionFromRawValue(const QString &rawValue)
-{
-    for (Section section : {Section::SearchResults, Section::Albums, Section::UnsortedTracks}) {
-        if (rawValue == sectionRawValue(section))
-            return section;
-    }
-    return std::nullopt;
-}
-
-const std::shared_ptr<const QString> &MainViewController::sectionHeaderItem(Section section)
-{
-    static const std::shared_ptr<const QString> headers[] = {
-        std::make_shared<const QString>(sectionRawValue(Section::SearchResults)),
-        std::make_shared<const QString>(sectionRawValue(Section::Albums)),
-        std::make_shared<const QString>(sectionRawValue(Section::UnsortedTracks)),
-    };
-    return headers[int(section)];
-}
-
-QString MainViewController::localizedSectionTitle(Section section)
-{
-    switch (section) {
-    case Section::SearchResults:
-        //: Header name for the seach results section
-        return tr("Search Results");
-    case Section::Albums:
-        //: Header name for the albums section
-        return tr("Albums");
-    case Section::UnsortedTracks:
-        break;
-    }
-    //: Header name for the unsorted tracks section
-    return tr("Unsorted Tracks");
-}
-
-QList<OutlineItem> MainViewController::outlineItems() const
-{
-    QList<OutlineItem> items;
-    if (m_showsSearch) {
-        items.append(sectionHeaderItem(Section::SearchResults));
-        if (!m_searchResults.isEmpty()) {
-            for (const auto &result : m_searchResults)
-                items.append(result);
-        } else if (searching()) {
-            items.append(Items::loadingItem());
-        } else if (m_searchError) {
-            items.append(m_searchError);
-        } else {
-            items.append(Items::noResultsItem());
-        }
-        if (!m_albumCollection->isEmpty())
-            items.append(sectionHeaderItem(Section::Albums));
-    }
-    for (const auto &album : *m_albumCollection)
-        items.append(album);
-    if (!m_unsortedTracks.isEmpty()) {
-        items.append(sectionHeaderItem(Section::UnsortedTracks));
-        for (const auto &track : m_unsortedTracks)
-            items.append(track);
-    }
-    return items;
-}
-
-int MainViewController::searchSectionRowCount() const
-{
-    if (!m_showsSearch)
-        return 0;
-    return 1 + int(std::max<qsizetype>(m_searchResults.size(), 1));
-}
-
-int MainViewController::unsortedSectionRowCount() const
-{
-    return m_unsortedTracks.isEmpty() ? 0 : 1 + int(m_unsortedTracks.size());
-}
-
-std::optional<MainViewController::Section> MainViewController::sectionOfRow(int row) const
-{
-    if (row < 0)
-        return std::nullopt;
-    const int searchRows = searchSectionRowCount();
-    if (row < searchRows)
-        return Section::SearchResults;
-    row -= searchRows;
-    const int unsortedRows = unsortedSectionRowCount();
-    const int albumRows = m_outlineView->numberOfRows() - searchRows - unsortedRows;
-    if (row < albumRows)
-        return Section::Albums;
-    row -= albumRows;
-    if (row < unsortedRows)
-        return Section::UnsortedTracks;
-    return std::nullopt;
-}
-
-QList<OutlineItem> MainViewController::selectedItems() const
-{
-    QList<std::shared_ptr<SearchResult>> results;
-    QList<std::shared_ptr<Album>> albums;
-    QSet<std::shared_ptr<Track>> tracks;
-    QSet<std::shared_ptr<iTunesTrack>> libraryTracks;
-    QList<std::shared_ptr<Track>> trackOrder;
-    QList<std::shared_ptr<iTunesTrack>> libraryOrder;
-    for (int row : m_outlineView->selectedRowIndexes()) {
-        const OutlineItem item = m_outlineView->itemAtRow(row);
-        if (auto result = item.as<SearchResult>()) {
-            if (!results.contains(result))
-                results.append(result);
-        } else if (auto album = item.as<Album>()) {
-            if (!albums.contains(album))
-                albums.append(album);
-        } else if (auto track = item.as<Track>()) {
-            if (!tracks.contains(track))
-                trackOrder.append(track);
-            tracks.insert(track);
-        } else if (auto libraryTrack = item.as<iTunesTrack>()) {
-            if (!libraryTracks.contains(libraryTrack))
-                libraryOrder.append(libraryTrack);
-            libraryTracks.insert(libraryTrack);
-        }
-    }
-    auto dropAssociated = [&libraryTracks](const Track &track) {
-        for (const auto &associated : track.associatedTracks())
-            libraryTracks.remove(associated);
-    };
-    for (const auto &album : albums) {
-        for (const auto &track : album->tracks()) {
-            dropAssociated(*track);
-            tracks.remove(track);
-        }
-    }
-    for (const auto &track : std::as_const(tracks))
-        dropAssociated(*track);
-
-    QList<OutlineItem> items;
-    for (const auto &result : results)
-        items.append(result);
-    for (const auto &album : albums)
-        items.append(album);
-    for (const auto &track : trackOrder) {
-        if (tracks.contains(track))
-            items.append(track);
-    }
-    for (const auto &libraryTrack : libraryOrder) {
-        if (libraryTracks.contains(libraryTrack))
-            items.append(libraryTrack);
-    }
-    return items;
-}
-
-std::shared_ptr<Track> MainViewController::parentTrack(const OutlineItem &item) const
-{
-    return m_outlineView->parentForItem(item).as<Track>();
-}
-
-int MainViewController::numberOfChildrenOfItem(OutlineView *, const OutlineItem &item)
-{
-    if (item.isNull())
-        return int(outlineItems().size());
-    if (auto album = item.as<Album>())
-        return int(album->tracks().size());
-    if (auto track = item.as<Track>())
-        return int(track->associatedTracks().size());
-    return 0;
-}
-
-OutlineItem MainViewController::child(OutlineView *, int index, const OutlineItem &item)
-{
-    if (item.isNull())
-        return outlineItems().value(index);
-    if (auto album = item.as<Album>())
-        return album->tracks().value(index);
-    if (auto track = item.as<Track>())
-        return track->associatedTracks().value(index);
-    return {};
-}
+int MainViewController::numberOfChildrenOfItem(OutlineView *, const OutlineItem &item) { return m_content->numberOfChildren(item); }
+OutlineItem MainViewController::child(OutlineView *, int index, const OutlineItem &item) { return m_content->child(index, item); }
 
 QList<OutlineItem> MainViewController::childrenOfItem(OutlineView *outlineView, const OutlineItem &item)
 {
-    if (item.isNull())
-        return outlineItems();
-    return OutlineDataSource::childrenOfItem(outlineView, item);
+    // The root items built once, not once per index.
+    return item.isNull() ? m_content->rootItems() : OutlineDataSource::childrenOfItem(outlineView, item);
 }
 
-bool MainViewController::isItemExpandable(OutlineView *outlineView, const OutlineItem &item)
+bool MainViewController::isItemExpandable(OutlineView *, const OutlineItem &item) { return !item.isNull() && m_content->numberOfChildren(item) > 0; }
+bool MainViewController::isGroupItem(OutlineView *, const OutlineItem &item) { return OutlineContent::isGroupItem(item); }
+bool MainViewController::shouldSelectItem(OutlineView *, const OutlineItem &item) { return OutlineContent::isSelectable(item); }
+double MainViewController::heightOfRowByItem(OutlineView *, const OutlineItem &item) { return m_rows->height(item); }
+QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const QString &, const OutlineItem &item) { return m_rows->view(outlineView, item); }
+
+bool MainViewController::writeItemsToPasteboard(OutlineView *outlineView, const QList<OutlineItem> &items, QMimeData *pasteboard)
 {
-    return !item.isNull() && numberOfChildrenOfItem(outlineView, item) > 0;
+    return m_dragging->writeItems(*outlineView, items, pasteboard);
 }
 
-bool MainViewController::isGroupItem(OutlineView *, const OutlineItem &item)
+Qt::DropActions MainViewController::validateDrop(OutlineView *outlineView, const QMimeData *, const OutlineItem &proposedItem, int proposedChildIndex)
 {
-    const auto text = item.as<const QString>();
-    return text && sectionFromRawValue(*text).has_value();
+    return m_dragging->validateDrop(*outlineView, proposedItem, proposedChildIndex);
 }
 
-bool MainViewController::shouldSelectItem(OutlineView *outlineView, const OutlineItem &item)
+bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int)
 {
-    if (isGroupItem(outlineView, item) || item == OutlineItem(Items::loadingItem()) || item == OutlineItem(Items::noResultsItem()))
+    const std::optional<QList<int>> rows = m_dragging->takeDroppedRows(*outlineView, info);
+    if (!rows)
         return false;
-    return !item.is<const Error>();
-}
-
-double MainViewController::heightOfRowByItem(OutlineView *outlineView, const OutlineItem &item)
-{
-    if (item.is<Album>() || item.is<SearchResult>())
-        return 39;
-    if (auto track = item.as<Track>()) {
-        const std::shared_ptr<Album> album = track->album();
-        if (!album)
-            return 24;
-        auto sameArtist = m_sameArtistAlbums.find(album.get());
-        if (sameArtist == m_sameArtistAlbums.end())
-            sameArtist = m_sameArtistAlbums.insert(album.get(), album->hasSameArtistNameAsTracks());
-        return *sameArtist ? 24 : 31;
-    }
-    if (item == OutlineItem(Items::loadingItem()))
-        return 39;
-    if (item == OutlineItem(Items::noResultsItem()) || item.is<const Error>())
-        return 32;
-    if (isGroupItem(outlineView, item))
-        return 24;
-    return 17;
-}
-
-namespace {
-template<typename View>
-View *reusableView(OutlineView *outlineView, const QString &identifier)
-{
-    if (auto *view = qobject_cast<View *>(outlineView->makeViewWithIdentifier(identifier)))
-        return view;
-    auto *view = new View;
-    view->setIdentifier(identifier);
-    return view;
-}
-
-QWidget *simpleRow(OutlineView *outlineView, const QString &text, bool bold, const QColor &colour)
-{
-    auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::Simple);
-    view->setStyle(AdvancedTableCellView::Style::Simple);
-    QFont font = view->primaryTextField()->font();
-    font.setBold(bold);
-    view->primaryTextField()->setFont(font);
-    view->primaryTextField()->setTextColor(colour);
-    view->primaryTextField()->setText(text);
-    return view;
-}
-}
-
-QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const QString &, const OutlineItem &item)
-{
-    if (const auto text = item.as<const QString>()) {
-        if (const std::optional<Section> section = sectionFromRawValue(*text); section && isGroupItem(outlineView, item))
-            return simpleRow(outlineView, localizedSectionTitle(*section), true, SystemColors::disabledControlText(palette()));
-    }
-    if (item == OutlineItem(Items::loadingItem())) {
-        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
-        view->setupForLoading();
-        return view;
-    }
-    if (item == OutlineItem(Items::noResultsItem())) {
-        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
-        //: Message informing the user that the search didn't return any results
-        view->setupForMessage(tr("No Results"));
-        return view;
-    }
-    if (const auto error = item.as<const Error>()) {
-        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
-        QAbstractButton *button = view->button();
-        disconnect(button, &QAbstractButton::clicked, this, nullptr);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { showErrorDetails(button); });
-        view->setupForError(error, searchErrorRowText(*error));
-        return view;
-    }
-    if (const auto result = item.as<SearchResult>()) {
-        auto *view = reusableView<AlbumTableCellView>(outlineView, ViewIdentifiers::Album);
-        QPushButton *button = view->button();
-        disconnect(button, &QAbstractButton::clicked, this, nullptr);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { selectSearchResult(button); });
-        view->setupForSearchResult(result, !hasAlbumWithId(result->id()));
-        view->showFit(*result, SearchResultFit::of(selectedUnsortedDescriptions(), *result));
-        return view;
-    }
-    if (const auto album = item.as<Album>()) {
-        auto *view = reusableView<AlbumTableCellView>(outlineView, ViewIdentifiers::Album);
-        view->setupForAlbum(album, m_albumCollection->isAlbumLoading(album), m_albumCollection->errorForAlbum(album));
-        QToolButton *button = view->errorButton();
-        disconnect(button, &QAbstractButton::clicked, this, nullptr);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { showErrorDetails(button); });
-        return view;
-    }
-    if (const auto track = item.as<Track>()) {
-        auto *view = reusableView<TrackTableCellView>(outlineView, ViewIdentifiers::Track);
-        view->setupForTrack(track);
-        return view;
-    }
-    if (const auto libraryTrack = item.as<iTunesTrack>())
-        return libraryTrackRow(outlineView, *libraryTrack);
-    return nullptr;
-}
-
-QString MainViewController::searchErrorRowText(const Error &error)
-{
-    //: Error message informing the user that an error occured during searching.
-    const QString message = tr("Failed to load results");
-    const QString reason = error.localizedDescription();
-    if (reason.isEmpty())
-        return message;
-    //: The search's error row: %1 is "Failed to load results", %2 the short reason, e.g. "The request timed out."
-    return tr("%1: %2").arg(message, reason);
-}
-
-QWidget *MainViewController::libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track)
-{
-    auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::LibraryTrack);
-    view->setStyle(AdvancedTableCellView::Style::RightDetail);
-    const std::optional<QVariantMap> known = track.knownValues();
-    TextField *name = view->primaryTextField();
-    if (known && known->contains(QStringLiteral("name"))) {
-        name->setText(known->value(QStringLiteral("name")).toString());
-        name->setTextColor(SystemColors::controlText(palette()));
-    } else {
-        //: Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.
-        name->setText(tr("Unknown Track"));
-        name->setTextColor(SystemColors::disabledControlText(palette()));
-    }
-    view->secondaryTextField()->setText(libraryTrackDetails(libraryTrackDescription(track)));
-    return view;
-}
-
-QString MainViewController::libraryTrackDetails(const LibraryTrackDescription &description)
-{
-    QStringList parts;
-    if (description.trackNumber && description.discNumber) {
-        //: Disc and track number of a library track in its row, e.g. "2-05" for disc 2, track 5
-        parts.append(tr("%1-%2").arg(*description.discNumber).arg(*description.trackNumber, 2, 10, QLatin1Char('0')));
-    } else if (description.trackNumber) {
-        parts.append(QString::number(*description.trackNumber));
-    }
-    if (description.artist)
-        parts.append(*description.artist);
-    if (description.location)
-        parts.append(QFileInfo(*description.location).fileName());
-    //: Separator between the details of a library track in its row (disc and track, artist, file name)
-    return parts.join(tr(" · "));
+    //: The name of a drop of tracks on the undo stack: the Edit menu reads "Undo Pairing"
+    recordEdit(tr("Pairing"), [&] {
+        const QList<std::shared_ptr<iTunesTrack>> moved = m_trackEdits->takeDragged(*rows);
+        // Paired anew, a track is unsaved even where it was saved before.
+        for (const auto &libraryTrack : moved)
+            m_savedPairings.remove(libraryTrack->persistentId());
+        if (const std::optional<QString> message = m_trackEdits->place(moved, item))
+            Q_EMIT statusMessage(*message);
+    });
+    reloadData();
+    return true;
 }
 
 void MainViewController::activateRow(int row)
@@ -548,4 +236,100 @@ void MainViewController::redo()
 void MainViewController::recordEdit(const QString &text, const std::function<void()> &edit)
 {
     m_undoHistory->recordEdit(text, edit);
+}
+
+void MainViewController::addITunesSelection()
+{
+    QPointer<MainViewController> self(this);
+    library().state().fetchSelection([self](const LibraryState::Selection &selection) {
+        if (!self)
+            return;
+        const auto alert = [&self](const QString &message, const QString &informativeText) {
+            QMessageBox *box = self->makeSheetAlert(message, informativeText);
+            //: Button title
+            box->addButton(tr("OK"), QMessageBox::AcceptRole);
+            box->open();
+        };
+        if (!selection.running) {
+            //: Error message informing the user that iTunes is not currently running.
+            alert(tr("iTunes is not running"),
+                  //: Informative text for the 'iTunes is not running' error
+                  tr("Please launch iTunes and try again."));
+            return;
+        }
+        if (!selection.answered) {
+            //: Error message when the media application runs but did not answer in time
+            alert(tr("iTunes is not answering"),
+                  //: Informative text for the 'iTunes is not answering' error
+                  tr("It may be busy. Please try again in a moment."));
+            return;
+        }
+        //: The name of adding the media application's selection on the undo stack: the Edit menu reads "Undo Add Selection"
+        self->recordEdit(tr("Add Selection"), [&] { self->m_trackEdits->addTracks(selection.persistentIds, self->library()); });
+        self->reloadData();
+    });
+}
+
+void MainViewController::removeSelectedItems()
+{
+    const QList<OutlineContent::Row> selection = m_content->selectedRows();
+    //: The name of removing items from the window on the undo stack: the Edit menu reads "Undo Remove"
+    recordEdit(tr("Remove"), [&] { m_trackEdits->remove(selection); });
+    reloadData();
+}
+
+void MainViewController::removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent)
+{
+    m_trackEdits->removeLibraryTrack(track, parent);
+}
+
+bool MainViewController::validateUserInterfaceItem(Action action) const
+{
+    return ActionRules::allows(action, ActionRules::read(*m_content, library().state(), isSaving(), *undoStack()));
+}
+
+QString MainViewController::addSelectionDisabledReason() const
+{
+    return ActionRules::addSelectionDisabledReason(ActionRules::read(*m_content, library().state(), isSaving(), *undoStack()));
+}
+
+void MainViewController::refreshLibraryState()
+{
+    library().state().refreshSelection();
+}
+
+void MainViewController::showErrorDetails(QObject *sender)
+{
+    showErrorDetails(m_content->errorOfRowHolding(sender));
+}
+
+void MainViewController::showErrorDetails(const ErrorPtr &error)
+{
+    if (error)
+        presentError(error);
+}
+
+ErrorPtr MainViewController::willPresentError(const ErrorPtr &error) { return ErrorPresenter::willPresentError(error); }
+void MainViewController::presentError(const ErrorPtr &error, const RecoveryHandler &handler) { m_errors->presentError(error, handler); }
+
+bool MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int optionIndex)
+{
+    if (optionIndex == 0)
+        return true;
+    if (m_searchTerm && ErrorPresenter::presents(error, m_searchError)) {
+        beginSearchForTerm(*m_searchTerm);
+        return true;
+    }
+    for (const auto &album : *m_albumCollection) {
+        if (ErrorPresenter::presents(error, m_albumCollection->errorForAlbum(album))) {
+            m_albumCollection->beginLoadingTracksForAlbum(album);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int optionIndex, const RecoveryHandler &handler)
+{
+    m_errors->attemptRecovery(error, optionIndex, handler);
 }

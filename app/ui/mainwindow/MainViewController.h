@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/TrackSaving.h"
+#include "mainwindow/ErrorPresenter.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/SaveResults.h"
 #include "mainwindow/SaveReview.h"
@@ -27,11 +28,15 @@
 
 class Album;
 class AlbumCollection;
+class OutlineContent;
+class OutlineDragging;
+class OutlineRowFactory;
 class OutlineView;
 class QMessageBox;
 class QUndoStack;
 class SearchResult;
 class Track;
+class TrackEdits;
 class iTunesApplication;
 class iTunesTrack;
 
@@ -76,12 +81,6 @@ public:
     explicit MainViewController(const UrlSession::Configuration &configuration, QWidget *parent = nullptr);
     ~MainViewController() override;
 
-    static QString sectionRawValue(Section section);
-    static std::optional<Section> sectionFromRawValue(const QString &rawValue);
-    //! The header row's item of a section: one object per section.
-    static const std::shared_ptr<const QString> &sectionHeaderItem(Section section);
-    static QString localizedSectionTitle(Section section);
-
     OutlineView *outlineView() const;
     AlbumCollection *albumCollection() const { return m_albumCollection; }
 
@@ -98,26 +97,17 @@ public:
     const QList<std::shared_ptr<iTunesTrack>> &unsortedTracks() const { return m_unsortedTracks; }
     void setUnsortedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_unsortedTracks = tracks; }
 
-    //! The root items, built afresh on every call.
+    // What the outline shows and what is selected in it (OutlineContent).
     QList<OutlineItem> outlineItems() const;
     std::optional<Section> sectionOfRow(int row) const;
-    //! The selection without redundant entries: search results, albums, store
-    //! tracks, then library tracks not covered by a selected track or album.
     QList<OutlineItem> selectedItems() const;
-    //! The selected library tracks of the unsorted section.
-    QList<std::shared_ptr<iTunesTrack>> selectedUnsortedTracks() const;
-    //! What is known of the selected unsorted tracks, in their order.
     QList<LibraryTrackDescription> selectedUnsortedDescriptions() const;
-    //! The most common album and the most common artist among the selected
-    //! unsorted tracks' tags, as a search term; empty when they have none.
     QString searchTermForSelection() const;
-    //! The item's parent in the outline when that is a store track.
     std::shared_ptr<Track> parentTrack(const OutlineItem &item) const;
 
-    // Outline data source and delegate.
+    // Outline data source and delegate: OutlineContent, OutlineRowFactory and OutlineDragging.
     int numberOfChildrenOfItem(OutlineView *outlineView, const OutlineItem &item) override;
     OutlineItem child(OutlineView *outlineView, int index, const OutlineItem &item) override;
-    //! The root items built once, not once per index.
     QList<OutlineItem> childrenOfItem(OutlineView *outlineView, const OutlineItem &item) override;
     bool isItemExpandable(OutlineView *outlineView, const OutlineItem &item) override;
     bool isGroupItem(OutlineView *outlineView, const OutlineItem &item) override;
@@ -129,34 +119,20 @@ public:
                                  int proposedChildIndex) override;
     bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int childIndex) override;
 
-    //! What tells a library track's row from its neighbours, beside its
-    //! name: disc and track number, artist and file name, as far as known.
-    static QString libraryTrackDetails(const LibraryTrackDescription &description);
-
     //! Whether the window holds the album of that id: its search result
     //! then reads "Added" and cannot be chosen again.
     bool hasAlbumWithId(quint64 id) const;
 
-    //! The failed search's row: the short reason in words; the details are
-    //! behind the row's button.
-    static QString searchErrorRowText(const Error &error);
-
-    //! Whether an action may run now. AddITunesSelection follows the library
-    //! state: the application runs and had a selection when last asked.
+    //! Whether an action may run now, by ActionRules.
     bool validateUserInterfaceItem(Action action) const;
-
-    //! Why "Add Selection" cannot run in that state; empty when it can.
-    static QString addSelectionDisabledReason(bool running, bool hasSelection);
-    //! The same for what the library state knows now.
+    //! Why "Add Selection" cannot run now; empty when it can.
     QString addSelectionDisabledReason() const;
 
-    //! Called instead of a delegate when a sheet's recovery ends.
-    using RecoveryHandler = std::function<void(bool recovered)>;
-    //! Every error presented through the controller is wrapped first.
+    // Errors, presented by ErrorPresenter; "Try Again" repeats the failed search or album lookup.
+    using RecoveryHandler = ErrorPresenter::RecoveryHandler;
     ErrorPtr willPresentError(const ErrorPtr &error);
     bool attemptRecoveryFromError(const ErrorPtr &error, int optionIndex);
     void attemptRecoveryFromError(const ErrorPtr &error, int optionIndex, const RecoveryHandler &handler);
-    //! Shows \a error as a sheet with its recovery options.
     void presentError(const ErrorPtr &error, const RecoveryHandler &handler = {});
 
     //! Asks for the artwork folder when a save needs one; tests answer it
@@ -242,14 +218,7 @@ private:
     //! Shows on the search results' rows how well each fits the selected
     //! unsorted tracks; the rows not on screen show it when they are made.
     void showSearchResultFits();
-    QWidget *libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track);
     int searchSectionRowCount() const;
-    int unsortedSectionRowCount() const;
-    QList<std::shared_ptr<iTunesTrack>> tracksInWindow() const;
-    //! What the pairing knows of a library track: the one place it is read.
-    static LibraryTrackDescription libraryTrackDescription(const iTunesTrack &track);
-    //! Pairs \a tracks with the album's songs by evidence; the others go to the unsorted tracks.
-    void pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tracks, const Album &album);
     void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
 
     //! Makes \a edit and puts it on the undo stack when it changed the window's items.
@@ -266,16 +235,11 @@ private:
     QList<std::shared_ptr<SearchResult>> m_searchResults;
     AlbumCollection *m_albumCollection = nullptr;
     QList<std::shared_ptr<iTunesTrack>> m_unsortedTracks;
-    //! Whether an album's tracks all share its artist, which sets its track
-    //! rows' height: asked once per album between reloads, not once per track.
-    QHash<const Album *, bool> m_sameArtistAlbums;
-
-    //! The rows and items of the last drag this outline started.
-    struct Drag {
-        QList<int> rows;
-        QList<OutlineItem> items;
-    };
-    Drag m_lastDrag;
+    const std::unique_ptr<OutlineContent> m_content;
+    const std::unique_ptr<OutlineRowFactory> m_rows;
+    const std::unique_ptr<OutlineDragging> m_dragging;
+    const std::unique_ptr<TrackEdits> m_trackEdits;
+    ErrorPresenter *m_errors = nullptr;
     //! The shared application, whose state the rows show; followed when it
     //! is replaced (tests put in fakes). Main thread only.
     iTunesApplication &library() const;

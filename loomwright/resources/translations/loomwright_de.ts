@@ -10,13 +10,13 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../CenteredTableCellView.cpp" line="159"/>
+        <location filename="../../CenteredTableCellView.cpp" line="161"/>
         <source>Loading…</source>
         <extracomment>Indicates that something is loading</extracomment>
         <translation>Wird geladen …</translation>
     </message>
     <message>
-        <location filename="../../CenteredTableCellView.cpp" line="172"/>
+        <location filename="../../CenteredTableCellView.cpp" line="174"/>
         <source>An error occured</source>
         <extracomment>Generic error message</extracomment>
         <translation>Ein Fehler ist aufgetreten</translation>

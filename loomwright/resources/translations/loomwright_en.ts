@@ -10,13 +10,13 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../CenteredTableCellView.cpp" line="159"/>
+        <location filename="../../CenteredTableCellView.cpp" line="161"/>
         <source>Loading…</source>
         <extracomment>Indicates that something is loading</extracomment>
         <translation>Loading…</translation>
     </message>
     <message>
-        <location filename="../../CenteredTableCellView.cpp" line="172"/>
+        <location filename="../../CenteredTableCellView.cpp" line="174"/>
         <source>An error occured</source>
         <extracomment>Generic error message</extracomment>
         <translation>An error occured</translation>

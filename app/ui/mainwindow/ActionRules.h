@@ -1,0 +1,42 @@
+#pragma once
+
+#include "mainwindow/MainViewController.h"
+#include "mainwindow/OutlineContent.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+//! Which of the window's actions may run, as a function of the selection and
+//! of what the window knows of the media library and of its undo stack.
+//! Keeps no state: the controller reads a State and asks.
+class LibraryState;
+class QUndoStack;
+
+class ActionRules final
+{
+    Q_DECLARE_TR_FUNCTIONS(ActionRules)
+
+public:
+    using Action = MainViewController::Action;
+
+    struct State {
+        //! In row order.
+        QList<OutlineContent::Row> selectedRows;
+        //! Whether the library has answered whether it runs at all.
+        bool libraryRunningKnown = false;
+        bool libraryRunning = false;
+        //! The media application had tracks selected when last asked.
+        bool libraryHasSelection = false;
+        bool saving = false;
+        bool canUndo = false;
+        bool canRedo = false;
+    };
+
+    //! The state now: the outline's selection, the library's last answers, the undo stack.
+    static State read(const OutlineContent &content, const LibraryState &library, bool saving, const QUndoStack &undoStack);
+    static bool allows(Action action, const State &state);
+    //! Why "Add Selection" cannot run in that state; empty when it can, and
+    //! before the library has answered, so no wrong reason shows.
+    static QString addSelectionDisabledReason(const State &state);
+};

@@ -1,0 +1,305 @@
+#include "OutlineContent.h"
+
+#include "OutlineViewConstants.h"
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
+#include "library/iTunesTrack.h"
+
+#include "platform/Error.h"
+#include "platform/OutlineView.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace OutlineViewConstants;
+
+OutlineContent::OutlineContent(const MainViewController &controller)
+    : m_controller(controller)
+{
+}
+
+QString OutlineContent::sectionRawValue(Section section)
+{
+    switch (section) {
+    case Section::SearchResults:
+        return QStringLiteral("SearchResults");
+    case Section::Albums:
+        return QStringLiteral("Albums");
+    case Section::UnsortedTracks:
+        break;
+    }
+    return QStringLiteral("UnsortedTracks");
+}
+
+std::optional<OutlineContent::Section> OutlineContent::sectionFromRawValue(const QString &rawValue)
+{
+    for (Section section : {Section::SearchResults, Section::Albums, Section::UnsortedTracks}) {
+        if (rawValue == sectionRawValue(section))
+            return section;
+    }
+    return std::nullopt;
+}
+
+const std::shared_ptr<const QString> &OutlineContent::sectionHeaderItem(Section section)
+{
+    static const std::shared_ptr<const QString> headers[] = {
+        std::make_shared<const QString>(sectionRawValue(Section::SearchResults)),
+        std::make_shared<const QString>(sectionRawValue(Section::Albums)),
+        std::make_shared<const QString>(sectionRawValue(Section::UnsortedTracks)),
+    };
+    return headers[int(section)];
+}
+
+QString OutlineContent::localizedSectionTitle(Section section)
+{
+    switch (section) {
+    case Section::SearchResults:
+        //: Header name for the seach results section
+        return tr("Search Results");
+    case Section::Albums:
+        //: Header name for the albums section
+        return tr("Albums");
+    case Section::UnsortedTracks:
+        break;
+    }
+    //: Header name for the unsorted tracks section
+    return tr("Unsorted Tracks");
+}
+
+bool OutlineContent::isGroupItem(const OutlineItem &item)
+{
+    const auto text = item.as<const QString>();
+    return text && sectionFromRawValue(*text).has_value();
+}
+
+bool OutlineContent::isSelectable(const OutlineItem &item)
+{
+    if (isGroupItem(item) || item == OutlineItem(Items::loadingItem()) || item == OutlineItem(Items::noResultsItem()))
+        return false;
+    return !item.is<const Error>();
+}
+
+LibraryTrackDescription OutlineContent::describe(const iTunesTrack &track)
+{
+    // What the library state knows; a track not read yet is described by nothing.
+    return LibraryTrackDescription::fromValues(track.knownValues().value_or(QVariantMap()));
+}
+
+QList<OutlineItem> OutlineContent::rootItems() const
+{
+    QList<OutlineItem> items;
+    const AlbumCollection &albums = *m_controller.albumCollection();
+    if (m_controller.showsSearch()) {
+        items.append(sectionHeaderItem(Section::SearchResults));
+        if (!m_controller.searchResults().isEmpty()) {
+            for (const auto &result : m_controller.searchResults())
+                items.append(result);
+        } else if (m_controller.searching()) {
+            items.append(Items::loadingItem());
+        } else if (m_controller.searchError()) {
+            items.append(m_controller.searchError());
+        } else {
+            items.append(Items::noResultsItem());
+        }
+        if (!albums.isEmpty())
+            items.append(sectionHeaderItem(Section::Albums));
+    }
+    for (const auto &album : albums)
+        items.append(album);
+    if (!m_controller.unsortedTracks().isEmpty()) {
+        items.append(sectionHeaderItem(Section::UnsortedTracks));
+        for (const auto &track : m_controller.unsortedTracks())
+            items.append(track);
+    }
+    return items;
+}
+
+int OutlineContent::numberOfChildren(const OutlineItem &item) const
+{
+    if (item.isNull())
+        return int(rootItems().size());
+    if (auto album = item.as<Album>())
+        return int(album->tracks().size());
+    if (auto track = item.as<Track>())
+        return int(track->associatedTracks().size());
+    return 0;
+}
+
+OutlineItem OutlineContent::child(int index, const OutlineItem &item) const
+{
+    if (item.isNull())
+        return rootItems().value(index);
+    if (auto album = item.as<Album>())
+        return album->tracks().value(index);
+    if (auto track = item.as<Track>())
+        return track->associatedTracks().value(index);
+    return {};
+}
+
+int OutlineContent::searchSectionRowCount() const
+{
+    if (!m_controller.showsSearch())
+        return 0;
+    return 1 + int(std::max<qsizetype>(m_controller.searchResults().size(), 1));
+}
+
+int OutlineContent::unsortedSectionRowCount() const
+{
+    const qsizetype tracks = m_controller.unsortedTracks().size();
+    return tracks == 0 ? 0 : 1 + int(tracks);
+}
+
+std::optional<OutlineContent::Section> OutlineContent::sectionOfRow(int row) const
+{
+    if (row < 0)
+        return std::nullopt;
+    const int searchRows = searchSectionRowCount();
+    if (row < searchRows)
+        return Section::SearchResults;
+    row -= searchRows;
+    const int unsortedRows = unsortedSectionRowCount();
+    const int albumRows = m_controller.outlineView()->numberOfRows() - searchRows - unsortedRows;
+    if (row < albumRows)
+        return Section::Albums;
+    row -= albumRows;
+    if (row < unsortedRows)
+        return Section::UnsortedTracks;
+    return std::nullopt;
+}
+
+OutlineItem OutlineContent::itemAtRow(int row) const
+{
+    return m_controller.outlineView()->itemAtRow(row);
+}
+
+ErrorPtr OutlineContent::errorOfRowHolding(const QObject *sender) const
+{
+    const auto *view = qobject_cast<const QWidget *>(sender);
+    if (!view)
+        return nullptr;
+    const OutlineView *outline = m_controller.outlineView();
+    const OutlineItem item = outline->itemAtRow(outline->rowForView(view));
+    if (const auto error = item.as<const Error>())
+        return error;
+    if (const auto album = item.as<Album>())
+        return m_controller.albumCollection()->errorForAlbum(album);
+    return nullptr;
+}
+
+std::shared_ptr<Track> OutlineContent::parentTrack(const OutlineItem &item) const
+{
+    return m_controller.outlineView()->parentForItem(item).as<Track>();
+}
+
+QList<OutlineContent::Row> OutlineContent::selectedRows() const
+{
+    const OutlineView *outline = m_controller.outlineView();
+    QList<Row> rows;
+    for (int row : outline->selectedRowIndexes()) {
+        const OutlineItem item = outline->itemAtRow(row);
+        rows.append({row, sectionOfRow(row), item, parentTrack(item)});
+    }
+    return rows;
+}
+
+QList<OutlineItem> OutlineContent::selectedItems() const
+{
+    const OutlineView *outline = m_controller.outlineView();
+    QList<std::shared_ptr<SearchResult>> results;
+    QList<std::shared_ptr<Album>> albums;
+    QSet<std::shared_ptr<Track>> tracks;
+    QSet<std::shared_ptr<iTunesTrack>> libraryTracks;
+    QList<std::shared_ptr<Track>> trackOrder;
+    QList<std::shared_ptr<iTunesTrack>> libraryOrder;
+    for (int row : outline->selectedRowIndexes()) {
+        const OutlineItem item = outline->itemAtRow(row);
+        if (auto result = item.as<SearchResult>()) {
+            if (!results.contains(result))
+                results.append(result);
+        } else if (auto album = item.as<Album>()) {
+            if (!albums.contains(album))
+                albums.append(album);
+        } else if (auto track = item.as<Track>()) {
+            if (!tracks.contains(track))
+                trackOrder.append(track);
+            tracks.insert(track);
+        } else if (auto libraryTrack = item.as<iTunesTrack>()) {
+            if (!libraryTracks.contains(libraryTrack))
+                libraryOrder.append(libraryTrack);
+            libraryTracks.insert(libraryTrack);
+        }
+    }
+    auto dropAssociated = [&libraryTracks](const Track &track) {
+        for (const auto &associated : track.associatedTracks())
+            libraryTracks.remove(associated);
+    };
+    for (const auto &album : albums) {
+        for (const auto &track : album->tracks()) {
+            dropAssociated(*track);
+            tracks.remove(track);
+        }
+    }
+    for (const auto &track : std::as_const(tracks))
+        dropAssociated(*track);
+
+    QList<OutlineItem> items;
+    for (const auto &result : results)
+        items.append(result);
+    for (const auto &album : albums)
+        items.append(album);
+    for (const auto &track : trackOrder) {
+        if (tracks.contains(track))
+            items.append(track);
+    }
+    for (const auto &libraryTrack : libraryOrder) {
+        if (libraryTracks.contains(libraryTrack))
+            items.append(libraryTrack);
+    }
+    return items;
+}
+
+QList<std::shared_ptr<iTunesTrack>> OutlineContent::selectedUnsortedTracks() const
+{
+    const OutlineView *outline = m_controller.outlineView();
+    QList<std::shared_ptr<iTunesTrack>> tracks;
+    for (int row : outline->selectedRowIndexes()) {
+        const OutlineItem item = outline->itemAtRow(row);
+        if (const auto track = item.as<iTunesTrack>(); track && !parentTrack(item))
+            tracks.append(track);
+    }
+    return tracks;
+}
+
+QList<LibraryTrackDescription> OutlineContent::selectedUnsortedDescriptions() const
+{
+    QList<LibraryTrackDescription> descriptions;
+    for (const auto &track : selectedUnsortedTracks())
+        descriptions.append(describe(*track));
+    return descriptions;
+}
+
+QString OutlineContent::searchTermForSelection() const
+{
+    QHash<QString, int> albums;
+    QHash<QString, int> artists;
+    for (const LibraryTrackDescription &description : selectedUnsortedDescriptions()) {
+        if (description.album)
+            ++albums[*description.album];
+        if (description.artist)
+            ++artists[*description.artist];
+    }
+    // The most common tag; of equally common ones, the first in text order, so the term does not depend on hashing.
+    auto mostCommon = [](const QHash<QString, int> &counts) {
+        QString best;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (best.isEmpty() || it.value() > counts.value(best) || (it.value() == counts.value(best) && it.key() < best))
+                best = it.key();
+        }
+        return best;
+    };
+    QStringList words{mostCommon(albums), mostCommon(artists)};
+    words.removeAll(QString());
+    return words.join(QLatin1Char(' '));
+}

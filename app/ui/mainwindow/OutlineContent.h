@@ -1,0 +1,85 @@
+#pragma once
+
+#include "mainwindow/MainViewController.h"
+#include "pairing/LibraryTrackDescription.h"
+#include "platform/Error.h"
+#include "platform/OutlineItem.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Track;
+class iTunesTrack;
+
+//! What the main outline shows, read from the controller's state: the root
+//! items by section, the section of a row, a row's parent track and the
+//! selection in the forms the actions use. It owns no state of its own, so
+//! it always agrees with the controller; the rows' sections assume the
+//! outline was reloaded since the state last changed.
+class OutlineContent final
+{
+    Q_DECLARE_TR_FUNCTIONS(OutlineContent)
+    Q_DISABLE_COPY_MOVE(OutlineContent)
+
+public:
+    using Section = MainViewController::Section;
+
+    //! A selected row as it was when the selection was read.
+    struct Row {
+        int row = -1;
+        std::optional<Section> section;
+        OutlineItem item;
+        //! The store track the item sits under, if any.
+        std::shared_ptr<Track> parent;
+    };
+
+    explicit OutlineContent(const MainViewController &controller);
+
+    static QString sectionRawValue(Section section);
+    static std::optional<Section> sectionFromRawValue(const QString &rawValue);
+    //! The header row's item of a section: one object per section.
+    static const std::shared_ptr<const QString> &sectionHeaderItem(Section section);
+    static QString localizedSectionTitle(Section section);
+    //! Whether the item is a section's header.
+    static bool isGroupItem(const OutlineItem &item);
+    //! Headers, the loading and no-results rows and the error row cannot be selected.
+    static bool isSelectable(const OutlineItem &item);
+    //! What the pairing knows of a library track: the one place it is read.
+    static LibraryTrackDescription describe(const iTunesTrack &track);
+
+    //! The root items, built afresh on every call.
+    QList<OutlineItem> rootItems() const;
+    int numberOfChildren(const OutlineItem &item) const;
+    OutlineItem child(int index, const OutlineItem &item) const;
+
+    //! Rows of the search section: its header and at least one more.
+    int searchSectionRowCount() const;
+    //! Root rows of the unsorted section: its header and the tracks, or none.
+    int unsortedSectionRowCount() const;
+    std::optional<Section> sectionOfRow(int row) const;
+    OutlineItem itemAtRow(int row) const;
+    //! The error of the row holding \a sender, a view: the search's error
+    //! row's, or an album's loading error; none for anything else.
+    ErrorPtr errorOfRowHolding(const QObject *sender) const;
+    //! The item's parent in the outline when that is a store track.
+    std::shared_ptr<Track> parentTrack(const OutlineItem &item) const;
+
+    //! The selected rows in row order.
+    QList<Row> selectedRows() const;
+    //! The selection without redundant entries: search results, albums, store
+    //! tracks, then library tracks not covered by a selected track or album.
+    QList<OutlineItem> selectedItems() const;
+    //! The selected library tracks of the unsorted section.
+    QList<std::shared_ptr<iTunesTrack>> selectedUnsortedTracks() const;
+    QList<LibraryTrackDescription> selectedUnsortedDescriptions() const;
+    //! The most common album and the most common artist among the selected
+    //! unsorted tracks' tags, as a search term; empty when they have none.
+    QString searchTermForSelection() const;
+
+private:
+    const MainViewController &m_controller;
+};

@@ -1,0 +1,186 @@
+#include "OutlineRowFactory.h"
+
+#include "MainViewController.h"
+#include "OutlineContent.h"
+#include "OutlineViewConstants.h"
+#include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
+#include "library/iTunesTrack.h"
+#include "pairing/SearchResultFit.h"
+#include "rows/AlbumTableCellView.h"
+#include "rows/TrackTableCellView.h"
+
+#include "loomwright/AdvancedTableCellView.h"
+#include "loomwright/CenteredTableCellView.h"
+#include "platform/OutlineView.h"
+#include "platform/SystemColors.h"
+#include "platform/TextField.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace OutlineViewConstants;
+using Loomwright::AdvancedTableCellView;
+using Loomwright::CenteredTableCellView;
+
+namespace {
+template<typename View>
+View *reusableView(OutlineView *outlineView, const QString &identifier)
+{
+    if (auto *view = qobject_cast<View *>(outlineView->makeViewWithIdentifier(identifier)))
+        return view;
+    auto *view = new View;
+    view->setIdentifier(identifier);
+    return view;
+}
+
+QWidget *simpleRow(OutlineView *outlineView, const QString &text, bool bold, const QColor &colour)
+{
+    auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::Simple);
+    view->setStyle(AdvancedTableCellView::Style::Simple);
+    QFont font = view->primaryTextField()->font();
+    font.setBold(bold);
+    view->primaryTextField()->setFont(font);
+    view->primaryTextField()->setTextColor(colour);
+    view->primaryTextField()->setText(text);
+    return view;
+}
+}
+
+OutlineRowFactory::OutlineRowFactory(MainViewController &controller)
+    : m_controller(controller)
+{
+}
+
+void OutlineRowFactory::reset()
+{
+    m_sameArtistAlbums.clear();
+}
+
+double OutlineRowFactory::height(const OutlineItem &item)
+{
+    if (item.is<Album>() || item.is<SearchResult>())
+        return 39;
+    if (auto track = item.as<Track>()) {
+        const std::shared_ptr<Album> album = track->album();
+        if (!album)
+            return 24;
+        auto sameArtist = m_sameArtistAlbums.find(album.get());
+        if (sameArtist == m_sameArtistAlbums.end())
+            sameArtist = m_sameArtistAlbums.insert(album.get(), album->hasSameArtistNameAsTracks());
+        return *sameArtist ? 24 : 31;
+    }
+    if (item == OutlineItem(Items::loadingItem()))
+        return 39;
+    if (item == OutlineItem(Items::noResultsItem()) || item.is<const Error>())
+        return 32;
+    if (OutlineContent::isGroupItem(item))
+        return 24;
+    return 17;
+}
+
+QWidget *OutlineRowFactory::view(OutlineView *outlineView, const OutlineItem &item)
+{
+    MainViewController *controller = &m_controller;
+    const QPalette palette = controller->palette();
+    if (const auto text = item.as<const QString>()) {
+        if (const std::optional<OutlineContent::Section> section = OutlineContent::sectionFromRawValue(*text))
+            return simpleRow(outlineView, OutlineContent::localizedSectionTitle(*section), true, SystemColors::disabledControlText(palette));
+    }
+    if (item == OutlineItem(Items::loadingItem())) {
+        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
+        view->setupForLoading();
+        return view;
+    }
+    if (item == OutlineItem(Items::noResultsItem())) {
+        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
+        //: Message informing the user that the search didn't return any results
+        view->setupForMessage(tr("No Results"));
+        return view;
+    }
+    if (const auto error = item.as<const Error>()) {
+        auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
+        QAbstractButton *button = view->button();
+        QObject::disconnect(button, &QAbstractButton::clicked, controller, nullptr);
+        QObject::connect(button, &QAbstractButton::clicked, controller, [controller, button] { controller->showErrorDetails(button); });
+        view->setupForError(error, searchErrorRowText(*error));
+        return view;
+    }
+    const AlbumCollection &albums = *controller->albumCollection();
+    if (const auto result = item.as<SearchResult>()) {
+        auto *view = reusableView<AlbumTableCellView>(outlineView, ViewIdentifiers::Album);
+        QPushButton *button = view->button();
+        QObject::disconnect(button, &QAbstractButton::clicked, controller, nullptr);
+        QObject::connect(button, &QAbstractButton::clicked, controller, [controller, button] { controller->selectSearchResult(button); });
+        view->setupForSearchResult(result, !controller->hasAlbumWithId(result->id()));
+        view->showFit(*result, SearchResultFit::of(controller->selectedUnsortedDescriptions(), *result));
+        return view;
+    }
+    if (const auto album = item.as<Album>()) {
+        auto *view = reusableView<AlbumTableCellView>(outlineView, ViewIdentifiers::Album);
+        view->setupForAlbum(album, albums.isAlbumLoading(album), albums.errorForAlbum(album));
+        QToolButton *button = view->errorButton();
+        QObject::disconnect(button, &QAbstractButton::clicked, controller, nullptr);
+        QObject::connect(button, &QAbstractButton::clicked, controller, [controller, button] { controller->showErrorDetails(button); });
+        return view;
+    }
+    if (const auto track = item.as<Track>()) {
+        auto *view = reusableView<TrackTableCellView>(outlineView, ViewIdentifiers::Track);
+        view->setupForTrack(track);
+        return view;
+    }
+    if (const auto libraryTrack = item.as<iTunesTrack>())
+        return libraryTrackRow(outlineView, *libraryTrack);
+    return nullptr;
+}
+
+QString OutlineRowFactory::searchErrorRowText(const Error &error)
+{
+    //: Error message informing the user that an error occured during searching.
+    const QString message = tr("Failed to load results");
+    const QString reason = error.localizedDescription();
+    if (reason.isEmpty())
+        return message;
+    //: The search's error row: %1 is "Failed to load results", %2 the short reason, e.g. "The request timed out."
+    return tr("%1: %2").arg(message, reason);
+}
+
+QWidget *OutlineRowFactory::libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track)
+{
+    auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::LibraryTrack);
+    view->setStyle(AdvancedTableCellView::Style::RightDetail);
+    const QPalette palette = m_controller.palette();
+    const std::optional<QVariantMap> known = track.knownValues();
+    TextField *name = view->primaryTextField();
+    if (known && known->contains(QStringLiteral("name"))) {
+        name->setText(known->value(QStringLiteral("name")).toString());
+        name->setTextColor(SystemColors::controlText(palette));
+    } else {
+        //: Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.
+        name->setText(tr("Unknown Track"));
+        name->setTextColor(SystemColors::disabledControlText(palette));
+    }
+    view->secondaryTextField()->setText(libraryTrackDetails(OutlineContent::describe(track)));
+    return view;
+}
+
+QString OutlineRowFactory::libraryTrackDetails(const LibraryTrackDescription &description)
+{
+    QStringList parts;
+    if (description.trackNumber && description.discNumber) {
+        //: Disc and track number of a library track in its row, e.g. "2-05" for disc 2, track 5
+        parts.append(tr("%1-%2").arg(*description.discNumber).arg(*description.trackNumber, 2, 10, QLatin1Char('0')));
+    } else if (description.trackNumber) {
+        parts.append(QString::number(*description.trackNumber));
+    }
+    if (description.artist)
+        parts.append(*description.artist);
+    if (description.location)
+        parts.append(QFileInfo(*description.location).fileName());
+    //: Separator between the details of a library track in its row (disc and track, artist, file name)
+    return parts.join(tr(" · "));
+}

@@ -20,6 +20,7 @@
 #include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
 #include "store/StoreDateFormatter.h"
+#include "store/StoreSettings.h"
 #include "store/iTunesAPI.h"
 
 #include <QCommandLineParser>
@@ -259,7 +260,7 @@ int main(int argc, char *argv[])
         preferences.setNumberOfSearchResults(number);
     }
     preferences.setUseEnglishTags(parser.isSet(english));
-    if (const ErrorPtr error = iTunesAPI::trustStoreCertificates())
+    if (const ErrorPtr error = iTunesAPI::trustStoreCertificates(preferences.storeTrustedCertificates()))
         return fail(error);
 
     QStringList arguments = parser.positionalArguments();
@@ -273,7 +274,7 @@ int main(int argc, char *argv[])
     QUrl url;
     std::function<iTunesAPI::ParseResult(const std::optional<QByteArray> &, const ErrorPtr &)> read;
     if (command == QStringLiteral("search")) {
-        const std::optional<QUrl> search = iTunesAPI::searchURLForTerm(arguments.join(QLatin1Char(' ')));
+        const std::optional<QUrl> search = iTunesAPI::searchURLForTerm(arguments.join(QLatin1Char(' ')), StoreSettings::of(preferences));
         if (!search)
             return usage(parser, QStringLiteral("the term gives no search address"));
         url = *search;
@@ -285,7 +286,7 @@ int main(int argc, char *argv[])
         const quint64 id = arguments.first().toULongLong(&ok);
         if (!ok)
             return usage(parser, QStringLiteral("the album id must be a whole number"));
-        url = iTunesAPI::lookupURLForId(id);
+        url = iTunesAPI::lookupURLForId(id, StoreSettings::of(preferences));
         read = [id](const std::optional<QByteArray> &body, const ErrorPtr &error) { return iTunesAPI::lookupAnswer(body, error, id); };
     } else if (command == QStringLiteral("parse") && arguments.size() == 1 && !urlOnly) {
         QFile file(arguments.first());

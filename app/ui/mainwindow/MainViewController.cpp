@@ -4,7 +4,10 @@
 
 #include <QUndoStack>
 
-#include "store/iTunesAPI.h"
+#include "platform/UrlSession.h"
+#include "store/CertificateTrust.h"
+#include "store/StoreSettings.h"
+#include "store/iTunesStoreClient.h"
 
 #include "OutlineDragData.h"
 #include "OutlineViewConstants.h"
@@ -43,9 +46,18 @@ MainViewController::MainViewController(QWidget *parent)
 }
 
 MainViewController::MainViewController(const UrlSession::Configuration &configuration, QWidget *parent)
+    : MainViewController(std::make_shared<iTunesStoreClient>(std::make_unique<UrlSession>(configuration),
+                                                             [] { return StoreSettings::of(*Preferences::sharedPreferences()); }),
+                         parent)
+{
+    // The store's certificate holds for the window's first request and follows the setting.
+    iTunesAPI::followTrustedCertificates(*Preferences::sharedPreferences(), this);
+}
+
+MainViewController::MainViewController(std::shared_ptr<StoreClient> store, QWidget *parent)
     : QWidget(parent)
-    , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
-    , m_albumCollection(new AlbumCollection(configuration, this))
+    , m_search(new StoreSearch(store, this))
+    , m_albumCollection(new AlbumCollection(store, this))
     , m_undoStack(new QUndoStack(this))
     , m_journalFolder(SaveJournal::folder())
 {
@@ -85,6 +97,8 @@ void MainViewController::viewDidLoad()
     // Connections end with this object, so no notice reaches a destroyed controller.
     connect(m_albumCollection, &AlbumCollection::albumStartedLoading, this, &MainViewController::reloadData);
     connect(m_albumCollection, &AlbumCollection::albumFinishedLoading, this, &MainViewController::reloadData);
+    connect(m_search, &StoreSearch::changed, this, &MainViewController::reloadData);
+    connect(m_search, &StoreSearch::answerShouldComeIntoView, m_outlineView, &OutlineView::scrollToTop);
     Preferences *preferences = Preferences::sharedPreferences();
     connect(preferences, &Preferences::useCensoredNamesChanged, this, &MainViewController::reloadData);
     connect(preferences, &Preferences::caseSensitiveChanged, this, &MainViewController::reloadData);
@@ -94,7 +108,7 @@ void MainViewController::viewDidLoad()
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::showSearchResultFits);
     connect(m_outlineView, &OutlineView::rowActivated, this, &MainViewController::activateRow);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
-    connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
+    connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, m_search, &StoreSearch::userScrolled);
     connect(m_undoStack, &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
     connect(this, &MainViewController::saveFinished, this, &MainViewController::validationChanged);
     library();
@@ -191,15 +205,15 @@ QString MainViewController::localizedSectionTitle(Section section)
 QList<OutlineItem> MainViewController::outlineItems() const
 {
     QList<OutlineItem> items;
-    if (m_showsSearch) {
+    if (showsSearch()) {
         items.append(sectionHeaderItem(Section::SearchResults));
-        if (!m_searchResults.isEmpty()) {
-            for (const auto &result : m_searchResults)
+        if (!searchResults().isEmpty()) {
+            for (const auto &result : searchResults())
                 items.append(result);
         } else if (searching()) {
             items.append(Items::loadingItem());
-        } else if (m_searchError) {
-            items.append(m_searchError);
+        } else if (searchError()) {
+            items.append(searchError());
         } else {
             items.append(Items::noResultsItem());
         }
@@ -218,9 +232,9 @@ QList<OutlineItem> MainViewController::outlineItems() const
 
 int MainViewController::searchSectionRowCount() const
 {
-    if (!m_showsSearch)
+    if (!showsSearch())
         return 0;
-    return 1 + int(std::max<qsizetype>(m_searchResults.size(), 1));
+    return 1 + int(std::max<qsizetype>(searchResults().size(), 1));
 }
 
 int MainViewController::unsortedSectionRowCount() const
@@ -515,4 +529,57 @@ void MainViewController::activateRow(int row)
 bool MainViewController::hasAlbumWithId(quint64 id) const
 {
     return std::any_of(m_albumCollection->begin(), m_albumCollection->end(), [id](const auto &album) { return album->id() == id; });
+}
+
+void MainViewController::performSearch(QObject *sender)
+{
+    if (!sender)
+        return;
+    const QVariant text = sender->property("text");
+    if (text.typeId() == QMetaType::QString)
+        beginSearchForTerm(text.toString());
+}
+
+void MainViewController::beginSearchForTerm(const QString &term)
+{
+    m_search->beginSearchForTerm(term);
+}
+
+void MainViewController::cancelSearch()
+{
+    m_search->cancel();
+}
+
+void MainViewController::selectSearchResult(QObject *sender)
+{
+    auto *view = qobject_cast<QWidget *>(sender);
+    if (!view)
+        return;
+    selectSearchResultAtRow(m_outlineView->rowForView(view));
+}
+
+void MainViewController::selectSearchResultAtRow(int row)
+{
+    if (sectionOfRow(row) != Section::SearchResults)
+        return;
+    const std::shared_ptr<SearchResult> result = m_outlineView->itemAtRow(row).as<SearchResult>();
+    if (!result)
+        return;
+    if (!Preferences::sharedPreferences()->keepSearchResults()) {
+        m_search->setResults({});
+        m_search->setShowsSearch(false);
+    }
+    if (!hasAlbumWithId(result->id()))
+        m_albumCollection->addAlbum(std::make_shared<Album>(*result), true);
+    reloadData();
+}
+
+void MainViewController::showSearchResultFits()
+{
+    const QList<LibraryTrackDescription> tracks = selectedUnsortedDescriptions();
+    for (int row = 0; row < searchSectionRowCount(); ++row) {
+        const std::shared_ptr<SearchResult> result = m_outlineView->itemAtRow(row).as<SearchResult>();
+        if (auto *view = qobject_cast<AlbumTableCellView *>(m_outlineView->viewAtRow(row)); result && view)
+            view->showFit(*result, SearchResultFit::of(tracks, *result));
+    }
 }

@@ -9,6 +9,7 @@
 #include "platform/OutlineDelegate.h"
 #include "catalogue/SaveReversal.h"
 #include "library/LibraryWriteResult.h"
+#include "mainwindow/StoreSearch.h"
 #include "mainwindow/WindowSnapshot.h"
 #include "platform/UrlSession.h"
 
@@ -32,6 +33,7 @@ class Progress;
 class SaveJournal;
 class ScriptingConnection;
 class SearchResult;
+class StoreClient;
 class Track;
 class iTunesApplication;
 class iTunesTrack;
@@ -80,8 +82,11 @@ public:
     static constexpr int ArtworkSaveDelayMs = 2000;
 
     explicit MainViewController(QWidget *parent = nullptr);
-    //! A controller whose searches and lookups use \a configuration.
+    //! A controller whose searches and lookups go to the store of the
+    //! settings through a session with \a configuration.
     explicit MainViewController(const UrlSession::Configuration &configuration, QWidget *parent = nullptr);
+    //! A controller whose searches and lookups go to \a store.
+    explicit MainViewController(std::shared_ptr<StoreClient> store, QWidget *parent = nullptr);
     ~MainViewController() override;
 
     static QString sectionRawValue(Section section);
@@ -94,15 +99,15 @@ public:
     AlbumCollection *albumCollection() const { return m_albumCollection; }
 
     // The state. Setting it does not reload the outline.
-    const std::shared_ptr<UrlSession::DataTask> &searchTask() const { return m_searchTask; }
-    bool searching() const { return bool(m_searchTask); }
-    const std::optional<QString> &searchTerm() const { return m_searchTerm; }
-    bool showsSearch() const { return m_showsSearch; }
-    void setShowsSearch(bool shows) { m_showsSearch = shows; }
-    const ErrorPtr &searchError() const { return m_searchError; }
-    void setSearchError(const ErrorPtr &error) { m_searchError = error; }
-    const QList<std::shared_ptr<SearchResult>> &searchResults() const { return m_searchResults; }
-    void setSearchResults(const QList<std::shared_ptr<SearchResult>> &results) { m_searchResults = results; }
+    const std::shared_ptr<StoreClient::Task> &searchTask() const { return m_search->task(); }
+    bool searching() const { return m_search->searching(); }
+    const std::optional<QString> &searchTerm() const { return m_search->term(); }
+    bool showsSearch() const { return m_search->showsSearch(); }
+    void setShowsSearch(bool shows) { m_search->setShowsSearch(shows); }
+    const ErrorPtr &searchError() const { return m_search->error(); }
+    void setSearchError(const ErrorPtr &error) { m_search->setError(error); }
+    const QList<std::shared_ptr<SearchResult>> &searchResults() const { return m_search->results(); }
+    void setSearchResults(const QList<std::shared_ptr<SearchResult>> &results) { m_search->setResults(results); }
     const QList<std::shared_ptr<iTunesTrack>> &unsortedTracks() const { return m_unsortedTracks; }
     void setUnsortedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_unsortedTracks = tracks; }
 
@@ -316,14 +321,7 @@ private:
     void showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction);
 
     QPointer<OutlineView> m_outlineView;
-    UrlSession *m_urlSession = nullptr;
-    std::shared_ptr<UrlSession::DataTask> m_searchTask;
-    std::optional<QString> m_searchTerm;
-    bool m_showsSearch = false;
-    //! Since the running search began; its answer then leaves the outline where the user put it.
-    bool m_scrolledSinceSearch = false;
-    ErrorPtr m_searchError;
-    QList<std::shared_ptr<SearchResult>> m_searchResults;
+    StoreSearch *m_search = nullptr;
     AlbumCollection *m_albumCollection = nullptr;
     QList<std::shared_ptr<iTunesTrack>> m_unsortedTracks;
     //! Whether an album's tracks all share its artist, which sets its track

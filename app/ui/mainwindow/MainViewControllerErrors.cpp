@@ -68,8 +68,8 @@ bool MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int opt
         return true;
     // Equal to the kept error, or wrapping that very object.
     auto matches = [&error](const ErrorPtr &kept) { return errorsEqual(error, kept) || error->underlyingError() == kept; };
-    if (m_searchTerm && m_searchError && matches(m_searchError)) {
-        beginSearchForTerm(*m_searchTerm);
+    if (searchTerm() && searchError() && matches(searchError())) {
+        beginSearchForTerm(*searchTerm());
         return true;
     }
     for (const auto &album : *m_albumCollection) {

@@ -2,6 +2,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
 #include "PreferencesFixture.h"
+#include "store/iTunesType.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -190,7 +191,7 @@ private Q_SLOTS:
         iTunesAPI::FieldMap map;
         map.insert(iTunesAPI::Field::ArtworkUrl60, url60);
         map.insert(iTunesAPI::Field::ArtworkUrl100, url100);
-        const auto artwork = Artwork::fromFieldMap(map);
+        const auto artwork = iTunesAPI::Record<Artwork>::fromFieldMap(map);
         QCOMPARE(bool(artwork), built);
         if (built)
             QCOMPARE(artwork->url100(), QUrl(url100.toString()));

@@ -2,7 +2,6 @@
 
 #include "catalogue/ArtworkImage.h"
 #include "preferences/Preferences.h"
-#include "store/iTunesType.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +18,6 @@
 #include <system_error>
 
 #include <unistd.h>
-
-using iTunesAPI::Field;
-
-static_assert(iTunesType<Artwork>);
 
 namespace {
 
@@ -106,28 +101,13 @@ QString leadingBytes(const QString &name, qsizetype bytes)
 
 }
 
-Artwork::Artwork(iTunesAPI::Address url60, iTunesAPI::Address url100)
+Artwork::Artwork(WebAddress url60, WebAddress url100)
     : m_url60(std::move(url60))
     , m_url100(std::move(url100))
 {
 }
 
 Artwork::~Artwork() = default;
-
-const QList<Field> &Artwork::requiredFields()
-{
-    static const QList<Field> fields{Field::ArtworkUrl60, Field::ArtworkUrl100};
-    return fields;
-}
-
-std::shared_ptr<Artwork> Artwork::fromFieldMap(const iTunesAPI::FieldMap &map)
-{
-    std::optional<iTunesAPI::Address> url60 = map.address(Field::ArtworkUrl60);
-    std::optional<iTunesAPI::Address> url100 = map.address(Field::ArtworkUrl100);
-    if (!url60 || !url100)
-        return nullptr;
-    return std::make_shared<Artwork>(std::move(*url60), std::move(*url100));
-}
 
 const std::optional<QUrl> &Artwork::hiResURL() const
 {

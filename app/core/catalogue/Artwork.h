@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalogue/WebAddress.h"
 #include "platform/Error.h"
-#include "store/FieldMap.h"
 
 #include <QList>
 #include <QMutex>
@@ -19,16 +19,13 @@ class ArtworkImage;
 //! Shared, not copied: an album and the search result made from it (or it
 //! from) hold the same object, so images loaded through one are there for
 //! the other. The addresses never change; each image is made once and kept.
+//! Built from an answer entry by iTunesAPI::Record<Artwork>.
 class Artwork final
 {
 public:
-    Artwork(iTunesAPI::Address url60, iTunesAPI::Address url100);
+    Artwork(WebAddress url60, WebAddress url100);
     Q_DISABLE_COPY_MOVE(Artwork)
     ~Artwork();
-
-    static const QList<iTunesAPI::Field> &requiredFields();
-    //! Nothing when either address is missing or not an absolute address.
-    static std::shared_ptr<Artwork> fromFieldMap(const iTunesAPI::FieldMap &map);
 
     const QUrl &url60() const { return m_url60.url(); }
     const QUrl &url100() const { return m_url100.url(); }
@@ -66,8 +63,8 @@ public:
 private:
     std::shared_ptr<ArtworkImage> cachedImage(std::shared_ptr<ArtworkImage> &cache, const QUrl &url) const;
 
-    const iTunesAPI::Address m_url60;
-    const iTunesAPI::Address m_url100;
+    const WebAddress m_url60;
+    const WebAddress m_url100;
     mutable std::once_flag m_hiResURLDerived;
     mutable std::optional<QUrl> m_hiResURL;
     mutable QMutex m_mutex;

@@ -4,6 +4,7 @@
 #include "catalogue/Track.h"
 #include "platform/UrlSession.h"
 #include "store/FieldMap.h"
+#include "store/iTunesType.h"
 #include "store/StoreDateFormatter.h"
 #include "store/StoreSettings.h"
 
@@ -214,13 +215,13 @@ ParseResult parse(const QByteArray &data, const Selection &selection)
         if (found == albums.end()) {
             if (albums.size() >= selection.limit)
                 continue;
-            std::shared_ptr<Album> album = Album::fromFieldMap(map);
+            std::shared_ptr<Album> album = Record<Album>::fromFieldMap(map);
             if (!album)
                 continue;
             found = albums.insert(*id, std::move(album));
         }
         if (isSong(map)) {
-            if (const std::shared_ptr<Track> track = Track::fromFieldMap(map))
+            if (const std::shared_ptr<Track> track = Record<Track>::fromFieldMap(map))
                 (*found)->addTrack(track);
         }
     }

@@ -2,7 +2,6 @@
 
 #include "platform/Error.h"
 #include "platform/UrlSession.h"
-#include "store/Field.h"
 
 #include <QByteArray>
 #include <QList>

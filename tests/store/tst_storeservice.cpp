@@ -6,6 +6,7 @@
 #include "platform/UrlSession.h"
 #include "store/StoreSettings.h"
 #include "store/iTunesAPI.h"
+#include "store/iTunesStoreClient.h"
 
 #include <QImageReader>
 #include <QJsonArray>
@@ -123,6 +124,46 @@ private Q_SLOTS:
         for (const std::shared_ptr<Track> &track : album.tracks())
             order << QStringLiteral("%1.%2").arg(track->discNumber()).arg(track->trackNumber());
         QCOMPARE(order, (QStringList{"1.1", "1.2", "1.3", "1.4", "1.5", "2.1", "2.2", "2.3", "2.4"}));
+    }
+
+    // The client the window uses: one session, settings read at each request, one completion each.
+    void clientSearchesAndLooksUp()
+    {
+        iTunesStoreClient client(std::make_unique<UrlSession>(), [this] { return settings(); });
+        QList<iTunesAPI::ParseResult> answers;
+        const auto keep = [&answers](const iTunesAPI::ParseResult &answer) { answers.append(answer); };
+        const std::shared_ptr<StoreClient::Task> search = client.search(QStringLiteral("harbour lights"), keep);
+        QVERIFY(search);
+        QTRY_COMPARE(search->state(), StoreClient::Task::State::Completed);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers[0].error, nullptr);
+        QCOMPARE(answers[0].albums.size(), 1);
+        QCOMPARE(answers[0].albums[0]->id(), 1101u);
+
+        // A changed setting holds for the next request.
+        m_preferences->preferences().setITunesStore(QStringLiteral("XX1"));
+        client.lookup(1102, keep);
+        QTRY_COMPARE(answers.size(), 2);
+        QCOMPARE(iTunesAPI::storeError(answers[1].error), iTunesAPI::Error::InvalidCountryCode);
+        m_preferences->preferences().setITunesStore(QStringLiteral("US"));
+        client.lookup(1102, keep);
+        QTRY_COMPARE(answers.size(), 3);
+        QCOMPARE(answers[2].error, nullptr);
+        QCOMPARE(answers[2].albums[0]->tracks().size(), 9);
+
+        // A term that makes no request gets no task and no completion.
+        QCOMPARE(client.search(QString(), keep), nullptr);
+
+        // Cancelled: one completion, with the cancellation error.
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:2000")));
+        const std::shared_ptr<StoreClient::Task> lookup = client.lookup(1101, keep);
+        lookup->cancel();
+        QCOMPARE(answers.size(), 3);
+        QTRY_COMPARE(answers.size(), 4);
+        QCOMPARE(answers[3].error->domain(), ErrorDomain::URL);
+        QCOMPARE(answers[3].error->code(), URLErrorCode::Cancelled);
+        lookup->cancel();
+        QCOMPARE(lookup->state(), StoreClient::Task::State::Completed);
     }
 
     void englishNamesWhenAsked()

@@ -1,8 +1,8 @@
 #include "Album.h"
 
 #include "catalogue/Artwork.h"
+#include "catalogue/CoverFileSettings.h"
 #include "catalogue/SearchResult.h"
-#include "preferences/Preferences.h"
 
 #include <algorithm>
 #include <iterator>
@@ -61,12 +61,11 @@ bool Album::hasSameArtistNameAsTracks() const
                        [this](const std::shared_ptr<Track> &track) { return track->artistName() == artistName(); });
 }
 
-ErrorPtr Album::saveArtworkFile() const
+ErrorPtr Album::saveArtworkFile(const CoverFileSettings &settings) const
 {
-    const std::optional<QUrl> folder = Preferences::sharedPreferences()->artworkTarget();
-    if (!folder)
+    if (!settings.folder)
         return nullptr;
-    return artwork()->saveToURL(*folder, name());
+    return artwork()->saveToURL(*settings.folder, name(), settings.overwriteExistingFiles);
 }
 
 QString Album::description() const

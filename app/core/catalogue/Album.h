@@ -14,6 +14,7 @@
 
 class Artwork;
 class SearchResult;
+struct CoverFileSettings;
 
 //! An album of the store catalogue: its nine catalogue fields (a shared
 //! cover among them) fixed at construction, and its songs in disc and track
@@ -63,9 +64,9 @@ public:
     //! True when every track is saved, and for an album without tracks.
     bool saved() const;
 
-    //! Saves the cover into "Artwork Target" under the album's name (never
-    //! the censored one). Nothing happens when no folder is set.
-    ErrorPtr saveArtworkFile() const;
+    //! Saves the cover into the settings' folder under the album's name
+    //! (never the censored one). Nothing happens when no folder is set.
+    ErrorPtr saveArtworkFile(const CoverFileSettings &settings) const;
 
     //! "<name>" (<number of tracks> tracks)
     QString description() const;

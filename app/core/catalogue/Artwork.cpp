@@ -1,7 +1,6 @@
 #include "Artwork.h"
 
 #include "catalogue/ArtworkImage.h"
-#include "preferences/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,9 +139,9 @@ std::shared_ptr<ArtworkImage> Artwork::hiResImage() const
     return cachedImage(m_cachedHiResImage, *hiResURL());
 }
 
-QUrl Artwork::optimalURL() const
+QUrl Artwork::optimalURL(bool useLowResolutionArtwork) const
 {
-    if (hiResURL() && !Preferences::sharedPreferences()->useLowResolutionArtwork())
+    if (hiResURL() && !useLowResolutionArtwork)
         return *hiResURL();
     return url100();
 }
@@ -172,7 +171,7 @@ QString Artwork::fileNameForName(const QString &fileName, int longestName)
     return name + extension;
 }
 
-ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
+ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles) const
 {
     if (!folder.isLocalFile()) {
         //: Error message: covers can only be saved into a folder on this computer. %1 is the folder's address.
@@ -182,7 +181,7 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
     const QString folderPath = folder.toLocalFile();
     const QString filePath = QDir(folderPath).filePath(fileNameForName(fileName, longestFileName(folderPath)));
 
-    if (!Preferences::sharedPreferences()->overwriteExistingFiles() && QFileInfo::exists(filePath))
+    if (!overwriteExistingFiles && QFileInfo::exists(filePath))
         return nullptr;
 
     std::error_code folderError;

@@ -38,20 +38,20 @@ public:
     //! Nothing without hiResURL.
     std::shared_ptr<ArtworkImage> hiResImage() const;
 
-    //! The address to show: hiResURL unless "Use Low Resolution Artwork" is
-    //! on or there is none, then url100. Reads the setting on every call.
-    QUrl optimalURL() const;
+    //! The address to show: hiResURL unless \a useLowResolutionArtwork (the
+    //! setting of that name) or there is none, then url100.
+    QUrl optimalURL(bool useLowResolutionArtwork) const;
     //! The image to save, always the largest: hiResImage, else image100.
     std::shared_ptr<ArtworkImage> optimalImage() const;
 
     //! Writes the cover as "<fileName>.tiff" into \a folder, creating the
     //! folder first, under the name fileNameForName() gives for the folder's
-    //! file system. With "Overwrite Existing Files" off an existing file is
+    //! file system. Without \a overwriteExistingFiles an existing file is
     //! kept and the save succeeds; otherwise it is replaced atomically. A
     //! cover that cannot be fetched or decoded writes nothing and fails. A
     //! failure's description names the file or folder and the system's
     //! reason. Blocks while the cover is fetched: call it on a worker.
-    ErrorPtr saveToURL(const QUrl &folder, const QString &fileName) const;
+    ErrorPtr saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles) const;
 
     //! The name of the file saveToURL writes for \a fileName into a folder
     //! whose file system takes names of up to \a longestName bytes: a "/"

@@ -3,6 +3,7 @@
 
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
+#include "catalogue/CoverFileSettings.h"
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/SearchResult.h"
@@ -231,7 +232,7 @@ bool MainViewController::writeArtworks(const QList<SaveItem> &items, const std::
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile()))
+        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile(CoverFileSettings::of(*Preferences::sharedPreferences()))))
             failures.append(std::move(error));
         completeUnit(parent, child);
     }

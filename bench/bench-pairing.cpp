@@ -17,6 +17,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
+#include "store/StoreSettings.h"
 #include "store/iTunesAPI.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ std::shared_ptr<Album> lookUp(UrlSession &session, quint64 id)
 {
     QEventLoop loop;
     std::shared_ptr<Album> album;
-    const auto task = session.dataTask(iTunesAPI::lookupURLForId(id), [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
+    const auto task = session.dataTask(iTunesAPI::lookupURLForId(id, StoreSettings::of(*Preferences::sharedPreferences())), [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
         if (!error) {
             const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(*body);
             if (!result.error && result.albums.size() == 1)
@@ -308,6 +309,7 @@ int main(int argc, char *argv[])
     Preferences::setSharedPreferences(&preferences);
     preferences.setStoreHost(store.host());
     preferences.setStoreTrustedCertificates(store.certificate());
+    iTunesAPI::trustStoreCertificates(store.certificate());
 
     UrlSession session;
     qint64 libraryTracks = 0;

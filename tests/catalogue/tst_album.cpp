@@ -2,6 +2,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
+#include "store/iTunesType.h"
 
 #include <random>
 
@@ -168,8 +169,8 @@ private Q_SLOTS:
 
     void albumsEqualOnlyThemselves()
     {
-        const auto first = Album::fromFieldMap(songMap());
-        const auto second = Album::fromFieldMap(songMap());
+        const auto first = iTunesAPI::Record<Album>::fromFieldMap(songMap());
+        const auto second = iTunesAPI::Record<Album>::fromFieldMap(songMap());
         QVERIFY(first && second);
         QVERIFY(*first == *first);
         QVERIFY(!(*first == *second));
@@ -242,7 +243,7 @@ private Q_SLOTS:
 
     void trackFromFieldMap()
     {
-        const auto track = Track::fromFieldMap(songMap());
+        const auto track = iTunesAPI::Record<Track>::fromFieldMap(songMap());
         QVERIFY(track);
         QCOMPARE(track->id(), 701u);
         QCOMPARE(track->name(), QStringLiteral("Yesterday"));
@@ -257,15 +258,15 @@ private Q_SLOTS:
         QCOMPARE(track->album(), nullptr);
         QVERIFY(track->associatedTracks().isEmpty());
         // Every required field counts.
-        for (const iTunesAPI::Field field : Track::requiredFields()) {
+        for (const iTunesAPI::Field field : iTunesAPI::Record<Track>::requiredFields()) {
             iTunesAPI::FieldMap map = songMap();
             map.remove(field);
-            QVERIFY2(!Track::fromFieldMap(map), iTunesAPI::rawValue(field).data());
+            QVERIFY2(!iTunesAPI::Record<Track>::fromFieldMap(map), iTunesAPI::rawValue(field).data());
         }
-        for (const iTunesAPI::Field field : Album::requiredFields() + Artwork::requiredFields()) {
+        for (const iTunesAPI::Field field : iTunesAPI::Record<Album>::requiredFields() + iTunesAPI::Record<Artwork>::requiredFields()) {
             iTunesAPI::FieldMap map = songMap();
             map.remove(field);
-            QVERIFY2(!Album::fromFieldMap(map), iTunesAPI::rawValue(field).data());
+            QVERIFY2(!iTunesAPI::Record<Album>::fromFieldMap(map), iTunesAPI::rawValue(field).data());
         }
     }
 };

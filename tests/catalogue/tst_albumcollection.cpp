@@ -1,14 +1,13 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
-#include "PreferencesFixture.h"
-#include "StoreStandIn.h"
+#include "FakeStoreClient.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
-using namespace std::chrono_literals;
+Q_DECLARE_METATYPE(FakeStoreClient::Answer)
 
 namespace {
 std::shared_ptr<Album> makeAlbum(quint64 id, const QString &name = QStringLiteral("Harbour Lights"))
@@ -26,20 +25,16 @@ class tst_AlbumCollection : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_standIn.start());
-        m_preferences.emplace();
-        m_preferences->preferences().setStoreHost(m_standIn.host());
-        m_preferences->preferences().setStoreTrustedCertificates(m_standIn.certificatePath());
-        m_preferences->preferences().setITunesStore(QStringLiteral("US"));
+        m_store = std::make_shared<FakeStoreClient>();
+        m_store->setLookupAnswer(1101, {FakeStoreClient::storedAnswer(QStringLiteral("lookup-harbour-lights.json")), nullptr});
     }
-    void init() { QVERIFY(m_standIn.control(QStringLiteral("clear=all"))); }
 
     void lookupReplacesTheAlbumInPlace()
     {
-        AlbumCollection collection;
+        AlbumCollection collection(m_store);
         const auto first = makeAlbum(1102, QStringLiteral("Quiet Hours"));
         collection.addAlbum(first, false);
         QSignalSpy added(&collection, &AlbumCollection::albumAdded);
@@ -71,7 +66,7 @@ private Q_SLOTS:
 
     void addingTwice()
     {
-        AlbumCollection collection;
+        AlbumCollection collection(m_store);
         QSignalSpy added(&collection, &AlbumCollection::albumAdded);
         QSignalSpy started(&collection, &AlbumCollection::albumStartedLoading);
         const auto album = makeAlbum(1101);
@@ -89,8 +84,8 @@ private Q_SLOTS:
 
     void timeOutKeepsTheAlbumWithItsError()
     {
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:3000")));
-        AlbumCollection collection(UrlSession::Configuration{300ms});
+        m_store->setLookupAnswer(1101, {std::nullopt, Error::make(ErrorDomain::URL, URLErrorCode::TimedOut, QStringLiteral("The request timed out."))});
+        AlbumCollection collection(m_store);
         QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
         const auto album = makeAlbum(1101);
         collection.addAlbum(album);
@@ -102,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(collection.errorForAlbum(album)->code(), URLErrorCode::TimedOut);
 
         // Trying again loads again, and succeeds once the store answers.
-        QVERIFY(m_standIn.control(QStringLiteral("clear=all")));
+        m_store->setLookupAnswer(1101, {FakeStoreClient::storedAnswer(QStringLiteral("lookup-harbour-lights.json")), nullptr});
         collection.beginLoadingTracksForAlbum(album);
         QVERIFY(collection.isAlbumLoading(album));
         QCOMPARE(collection.errorForAlbum(album), nullptr);
@@ -112,8 +107,7 @@ private Q_SLOTS:
 
     void removingWhileLoadingCancels()
     {
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:500")));
-        AlbumCollection collection;
+        AlbumCollection collection(m_store);
         QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
         QSignalSpy removed(&collection, &AlbumCollection::albumRemoved);
         const auto album = makeAlbum(1101);
@@ -123,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(removed.at(0).at(1).value<qsizetype>(), 0);
         QVERIFY(!collection.isAlbumLoading(album));
         QCOMPARE(collection.errorForAlbum(album), nullptr);
-        QTest::qWait(800);
+        // The cancelled lookup's completion has come and changed nothing.
+        QTRY_COMPARE(m_store->completions(), 1);
         QCOMPARE(finished.size(), 0);
         QVERIFY(collection.isEmpty());
 
@@ -134,10 +129,9 @@ private Q_SLOTS:
 
     void removingAnEarlierAlbumShiftsThePosition()
     {
-        AlbumCollection collection;
+        AlbumCollection collection(m_store);
         const auto before = makeAlbum(1102, QStringLiteral("Quiet Hours"));
         collection.addAlbum(before, false);
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:300")));
         const auto album = makeAlbum(1101);
         collection.addAlbum(album);
         QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
@@ -150,21 +144,23 @@ private Q_SLOTS:
 
     void supersededLookupIsIgnored()
     {
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:300")));
-        AlbumCollection collection;
+        m_store->setHeld(true);
+        AlbumCollection collection(m_store);
         QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
         const auto album = makeAlbum(1101);
         collection.addAlbum(album);
         collection.beginLoadingTracksForAlbum(album);
+        // Both answer now, the superseded one first.
+        m_store->release();
         QTRY_COMPARE(finished.size(), 1);
-        QTest::qWait(100);
+        QCOMPARE(m_store->requests(), QStringList(2, QStringLiteral("lookup 1101")));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(collection.at(0)->tracks().size(), 12);
     }
 
     void cancellingKeepsAUserCancelledError()
     {
-        AlbumCollection collection;
+        AlbumCollection collection(m_store);
         const auto album = makeAlbum(1101);
         collection.addAlbum(album, false);
         collection.cancelLoadingTracksForAlbum(album);
@@ -176,32 +172,38 @@ private Q_SLOTS:
         QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
         collection.beginLoadingTracksForAlbum(album);
         collection.cancelLoadingTracksForAlbum(album);
-        QTest::qWait(300);
+        QTRY_COMPARE(m_store->completions(), 1);
         QCOMPARE(finished.size(), 0);
         QCOMPARE(collection.errorForAlbum(album)->code(), CocoaErrorCode::UserCancelled);
     }
 
     void unusableAnswers_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<FakeStoreClient::Answer>("answer");
         QTest::addColumn<quint64>("id");
         QTest::addColumn<QString>("domain");
         QTest::addColumn<qint64>("code");
-        QTest::newRow("no album in the answer") << QString() << quint64(999999) << ErrorDomain::URL << qint64(URLErrorCode::BadServerResponse);
-        QTest::newRow("only another album") << QStringLiteral("fault=/lookup=impostor:1101") << quint64(999999) << ErrorDomain::URL << qint64(URLErrorCode::BadServerResponse);
-        QTest::newRow("server error") << QStringLiteral("fault=/lookup=error:503") << quint64(1101) << ErrorDomain::HTTP << qint64(503);
-        QTest::newRow("not JSON") << QStringLiteral("fault=/lookup=non-json") << quint64(1101) << ErrorDomain::Cocoa << qint64(CocoaErrorCode::PropertyListReadCorrupt);
-        QTest::newRow("dropped") << QStringLiteral("fault=/lookup=close") << quint64(1101) << ErrorDomain::URL << qint64(URLErrorCode::NetworkConnectionLost);
+        const FakeStoreClient::Answer noAlbum{QByteArray(R"({"resultCount":0,"results":[]})"), nullptr};
+        const FakeStoreClient::Answer anotherAlbum{FakeStoreClient::storedAnswer(QStringLiteral("lookup-harbour-lights.json")), nullptr};
+        const FakeStoreClient::Answer serverError{QByteArray("Service Unavailable"),
+                                                  Error::make(ErrorDomain::HTTP, 503, QStringLiteral("The server answered with the error 503."))};
+        const FakeStoreClient::Answer notJson{QByteArray("<html>Service Unavailable</html>"), nullptr};
+        const FakeStoreClient::Answer dropped{std::nullopt, Error::make(ErrorDomain::URL, URLErrorCode::NetworkConnectionLost,
+                                                                        QStringLiteral("The network connection was lost."))};
+        QTest::newRow("no album in the answer") << noAlbum << quint64(999999) << ErrorDomain::URL << qint64(URLErrorCode::BadServerResponse);
+        QTest::newRow("only another album") << anotherAlbum << quint64(999999) << ErrorDomain::URL << qint64(URLErrorCode::BadServerResponse);
+        QTest::newRow("server error") << serverError << quint64(1101) << ErrorDomain::HTTP << qint64(503);
+        QTest::newRow("not JSON") << notJson << quint64(1101) << ErrorDomain::Cocoa << qint64(CocoaErrorCode::PropertyListReadCorrupt);
+        QTest::newRow("dropped") << dropped << quint64(1101) << ErrorDomain::URL << qint64(URLErrorCode::NetworkConnectionLost);
     }
     void unusableAnswers()
     {
-        QFETCH(QString, fault);
+        QFETCH(FakeStoreClient::Answer, answer);
         QFETCH(quint64, id);
         QFETCH(QString, domain);
         QFETCH(qint64, code);
-        if (!fault.isEmpty())
-            QVERIFY(m_standIn.control(fault));
-        AlbumCollection collection;
+        m_store->setLookupAnswer(id, answer);
+        AlbumCollection collection(m_store);
         QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
         const auto album = makeAlbum(id);
         collection.addAlbum(album);
@@ -218,8 +220,8 @@ private Q_SLOTS:
     void impostorIsNotTaken()
     {
         // The answer names album 1101 first; its songs must not land in album 1102.
-        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=impostor:1101")));
-        AlbumCollection collection;
+        m_store->setLookupAnswer(1102, {FakeStoreClient::storedAnswer(QStringLiteral("lookup-quiet-hours-after-harbour-lights.json")), nullptr});
+        AlbumCollection collection(m_store);
         QSignalSpy finished(&collection, &AlbumCollection::albumFinishedLoading);
         collection.addAlbum(makeAlbum(1102, QStringLiteral("Quiet Hours")));
         QTRY_COMPARE(finished.size(), 1);
@@ -233,8 +235,7 @@ private Q_SLOTS:
     }
 
 private:
-    StoreStandIn m_standIn;
-    std::optional<PreferencesFixture> m_preferences;
+    std::shared_ptr<FakeStoreClient> m_store;
 };
 
 QTEST_GUILESS_MAIN(tst_AlbumCollection)

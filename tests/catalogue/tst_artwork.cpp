@@ -1,7 +1,9 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
+#include "catalogue/CoverFileSettings.h"
 #include "PreferencesFixture.h"
+#include "store/iTunesType.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -131,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const Artwork artwork(QUrl("https://i.example.com/a/60x60bb.jpg"), QUrl(url100));
         QCOMPARE(artwork.hiResURL(), expected.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl(expected)));
-        QCOMPARE(artwork.optimalURL(), expected.isEmpty() ? QUrl(url100) : QUrl(expected));
+        QCOMPARE(artwork.optimalURL(preferences().useLowResolutionArtwork()), expected.isEmpty() ? QUrl(url100) : QUrl(expected));
         QCOMPARE(artwork.optimalImage()->url(), expected.isEmpty() ? QUrl(url100) : QUrl(expected));
         QCOMPARE(bool(artwork.hiResImage()), !expected.isEmpty());
     }
@@ -140,10 +142,10 @@ private Q_SLOTS:
     {
         const Artwork artwork(QUrl("https://i.example.com/a/60x60bb.jpg"), QUrl("https://i.example.com/a/100x100bb.jpg"));
         m_preferences->preferences().setUseLowResolutionArtwork(true);
-        QCOMPARE(artwork.optimalURL(), QUrl("https://i.example.com/a/100x100bb.jpg"));
+        QCOMPARE(artwork.optimalURL(preferences().useLowResolutionArtwork()), QUrl("https://i.example.com/a/100x100bb.jpg"));
         QCOMPARE(artwork.optimalImage(), artwork.hiResImage());
         m_preferences->preferences().setUseLowResolutionArtwork(false);
-        QCOMPARE(artwork.optimalURL(), QUrl("https://i.example.com/a/1500x1500bb.jpg"));
+        QCOMPARE(artwork.optimalURL(preferences().useLowResolutionArtwork()), QUrl("https://i.example.com/a/1500x1500bb.jpg"));
     }
 
     void imagesAreMadeOnceAndFetchedOnFirstUse()
@@ -190,7 +192,7 @@ private Q_SLOTS:
         iTunesAPI::FieldMap map;
         map.insert(iTunesAPI::Field::ArtworkUrl60, url60);
         map.insert(iTunesAPI::Field::ArtworkUrl100, url100);
-        const auto artwork = Artwork::fromFieldMap(map);
+        const auto artwork = iTunesAPI::Record<Artwork>::fromFieldMap(map);
         QCOMPARE(bool(artwork), built);
         if (built)
             QCOMPARE(artwork->url100(), QUrl(url100.toString()));
@@ -216,7 +218,7 @@ private Q_SLOTS:
         const QString folder = m_preferences->folder(QStringLiteral("home")) + QStringLiteral("/x/Covers");
         m_preferences->preferences().setUseLowResolutionArtwork(true);
 
-        QCOMPARE(artwork.saveToURL(QUrl::fromLocalFile(folder), name), nullptr);
+        QCOMPARE(artwork.saveToURL(QUrl::fromLocalFile(folder), name, preferences().overwriteExistingFiles()), nullptr);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{fileName});
         QImageReader reader(QDir(folder).filePath(fileName));
         QCOMPARE(reader.format(), QByteArray("tiff"));
@@ -260,7 +262,7 @@ private Q_SLOTS:
         CoverServer server;
         const Artwork artwork(QUrl(server.url("/g/60x60bb.jpg")), QUrl(server.url("/g/100x100bb.jpg")));
         const QString folder = m_preferences->folder(QStringLiteral("covers"));
-        QCOMPARE(artwork.saveToURL(QUrl::fromLocalFile(folder), name), nullptr);
+        QCOMPARE(artwork.saveToURL(QUrl::fromLocalFile(folder), name, preferences().overwriteExistingFiles()), nullptr);
 
         const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(files.size(), 1);
@@ -293,7 +295,7 @@ private Q_SLOTS:
         write(path, "old cover");
         m_preferences->preferences().setOverwriteExistingFiles(overwrite);
 
-        QCOMPARE(artwork.saveToURL(QUrl::fromLocalFile(folder), QStringLiteral("Help!")), nullptr);
+        QCOMPARE(artwork.saveToURL(QUrl::fromLocalFile(folder), QStringLiteral("Help!"), preferences().overwriteExistingFiles()), nullptr);
         if (overwrite) {
             QCOMPARE(QImage(path, "TIFF").size(), QSize(1500, 1500));
         } else {
@@ -329,7 +331,7 @@ private Q_SLOTS:
         write(folder + QStringLiteral("/Kept.tiff"), "old cover");
 
         for (const QString &name : {QStringLiteral("Kept"), QStringLiteral("New")}) {
-            const ErrorPtr error = artwork.saveToURL(QUrl::fromLocalFile(folder), name);
+            const ErrorPtr error = artwork.saveToURL(QUrl::fromLocalFile(folder), name, preferences().overwriteExistingFiles());
             QVERIFY(error);
             QCOMPARE(error->domain(), domain);
             QCOMPARE(error->code(), code);
@@ -350,7 +352,7 @@ private Q_SLOTS:
         {
             // Below the size of even the compressed 100 × 100 cover.
             const FileSizeLimit limit(512);
-            error = artwork.saveToURL(QUrl::fromLocalFile(folder), QStringLiteral("Full"));
+            error = artwork.saveToURL(QUrl::fromLocalFile(folder), QStringLiteral("Full"), preferences().overwriteExistingFiles());
         }
         QVERIFY(error);
         QCOMPARE(error->domain(), ErrorDomain::Cocoa);
@@ -374,7 +376,7 @@ private Q_SLOTS:
         write(file, "x");
         if (folder.isLocalFile())
             folder = QUrl::fromLocalFile(folder.toLocalFile().replace(QStringLiteral("FILE"), file));
-        const ErrorPtr error = artwork.saveToURL(folder, QStringLiteral("Name"));
+        const ErrorPtr error = artwork.saveToURL(folder, QStringLiteral("Name"), preferences().overwriteExistingFiles());
         QVERIFY(error);
         QCOMPARE(error->domain(), ErrorDomain::Cocoa);
         QCOMPARE(server.requests(), 0);
@@ -387,16 +389,19 @@ private Q_SLOTS:
                                                    std::make_shared<Artwork>(QUrl(server.url("/f/60x60bb.jpg")), QUrl(server.url("/f/100x100bb.jpg"))),
                                                    1, QDateTime(), QStringLiteral("Rock"), QStringLiteral("Dana"));
         m_preferences->preferences().setUseCensoredNames(true);
-        QCOMPARE(album->saveArtworkFile(), nullptr); // no folder set: nothing to do
+        QCOMPARE(album->saveArtworkFile(CoverFileSettings::of(preferences())), nullptr); // no folder set: nothing to do
         QCOMPARE(server.requests(), 0);
 
         const QString folder = m_preferences->folder(QStringLiteral("target"));
         m_preferences->preferences().setArtworkTarget(QUrl::fromLocalFile(folder));
-        QCOMPARE(album->saveArtworkFile(), nullptr);
+        QCOMPARE(album->saveArtworkFile(CoverFileSettings::of(preferences())), nullptr);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Fuck Yeah.tiff"});
     }
 
 private:
+    //! The settings that the window would hand in now.
+    Preferences &preferences() { return m_preferences->preferences(); }
+
     std::optional<PreferencesFixture> m_preferences;
 };
 

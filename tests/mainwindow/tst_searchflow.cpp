@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:2000")));
         search(QStringLiteral("harbour lights"));
-        const std::shared_ptr<UrlSession::DataTask> first = controller()->searchTask();
+        const std::shared_ptr<StoreClient::Task> first = controller()->searchTask();
         QVERIFY(first);
         search(QStringLiteral("quiet hours"));
         QVERIFY(controller()->searchTask() != first);
@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:2000")));
         search(QStringLiteral("harbour lights"));
-        const std::shared_ptr<UrlSession::DataTask> running = controller()->searchTask();
+        const std::shared_ptr<StoreClient::Task> running = controller()->searchTask();
         QVERIFY(running);
         field()->clear();
         QCOMPARE(outline()->numberOfRows(), 0);
@@ -380,7 +380,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_standIn.control(QStringLiteral("fault=/search=delay:2000")));
         search(QStringLiteral("harbour lights"));
-        const std::shared_ptr<UrlSession::DataTask> running = controller()->searchTask();
+        const std::shared_ptr<StoreClient::Task> running = controller()->searchTask();
         QVERIFY(running);
         QTest::keyClick(field(), Qt::Key_Escape);
         QVERIFY(!controller()->searching());

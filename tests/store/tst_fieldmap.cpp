@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(asVariant(map.text(Field::TrackName)), text);
         QCOMPARE(asVariant(map.integer(Field::TrackName)), integer);
         QCOMPARE(asVariant(map.unsignedInteger(Field::TrackName)), unsignedInteger);
-        const std::optional<iTunesAPI::Address> readAddress = map.address(Field::TrackName);
+        const std::optional<WebAddress> readAddress = map.address(Field::TrackName);
         QCOMPARE(readAddress ? QVariant(readAddress->url()) : QVariant(), address);
         QCOMPARE(map.text(Field::TrackId), std::nullopt);
     }

@@ -2,6 +2,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
 #include "PreferencesFixture.h"
+#include "store/StoreSettings.h"
 #include "store/iTunesAPI.h"
 
 #include <QFile>
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, encoded);
         QCOMPARE(iTunesAPI::encodedSearchTerm(term), encoded);
 
-        const std::optional<QUrl> url = iTunesAPI::searchURLForTerm(term);
+        const std::optional<QUrl> url = iTunesAPI::searchURLForTerm(term, settings());
         QVERIFY(url);
         QCOMPARE(url->query(QUrl::FullyEncoded).section('&', 0, 0), QUrl::fromEncoded("?term=" + encoded).query(QUrl::FullyEncoded));
         // The term survives the trip to the server.
@@ -145,7 +146,7 @@ private Q_SLOTS:
     void noSearchAddress()
     {
         QFETCH(QString, term);
-        QCOMPARE(iTunesAPI::searchURLForTerm(term), std::nullopt);
+        QCOMPARE(iTunesAPI::searchURLForTerm(term, settings()), std::nullopt);
     }
 
     void addresses_data()
@@ -183,32 +184,32 @@ private Q_SLOTS:
         preferences.setITunesStore(country);
         preferences.setUseEnglishTags(english);
 
-        const std::optional<QUrl> searchURL = iTunesAPI::searchURLForTerm(QStringLiteral("ab"));
+        const std::optional<QUrl> searchURL = iTunesAPI::searchURLForTerm(QStringLiteral("ab"), settings());
         QVERIFY(searchURL);
         QCOMPARE(searchURL->toEncoded(), QUrl::fromEncoded(search).toEncoded());
-        QCOMPARE(iTunesAPI::lookupURLForId(123).toEncoded(), lookup);
+        QCOMPARE(iTunesAPI::lookupURLForId(123, settings()).toEncoded(), lookup);
     }
 
     void lookupIdIsUnsigned()
     {
-        QCOMPARE(iTunesAPI::lookupURLForId(std::numeric_limits<quint64>::max()).query(),
+        QCOMPARE(iTunesAPI::lookupURLForId(std::numeric_limits<quint64>::max(), settings()).query(),
                  QStringLiteral("id=18446744073709551615&entity=song&country=US&limit=200"));
     }
 
     void settingsAreReadOnEveryCall()
     {
         Preferences &preferences = m_preferences->preferences();
-        const QUrl first = *iTunesAPI::searchURLForTerm(QStringLiteral("x"));
-        const QUrl firstLookup = iTunesAPI::lookupURLForId(1);
+        const QUrl first = *iTunesAPI::searchURLForTerm(QStringLiteral("x"), settings());
+        const QUrl firstLookup = iTunesAPI::lookupURLForId(1, settings());
         preferences.setStoreHost(QStringLiteral("store.example.com"));
         preferences.setNumberOfSearchResults(50);
         preferences.setITunesStore(QStringLiteral("FR"));
         preferences.setUseEnglishTags(true);
         QCOMPARE(first.toEncoded(), QByteArray("https://itunes.apple.com/search?term=x&media=music&entity=album&limit=10&country=US"));
-        QCOMPARE(iTunesAPI::searchURLForTerm(QStringLiteral("x"))->toEncoded(),
+        QCOMPARE(iTunesAPI::searchURLForTerm(QStringLiteral("x"), settings())->toEncoded(),
                  QByteArray("https://store.example.com/search?term=x&media=music&entity=album&limit=50&country=FR&lang=en"));
         QCOMPARE(firstLookup.toEncoded(), QByteArray("https://itunes.apple.com/lookup?id=1&entity=song&country=US&limit=200"));
-        QCOMPARE(iTunesAPI::lookupURLForId(1).toEncoded(), QByteArray("https://store.example.com/lookup?id=1&entity=song&country=FR&limit=200&lang=en"));
+        QCOMPARE(iTunesAPI::lookupURLForId(1, settings()).toEncoded(), QByteArray("https://store.example.com/lookup?id=1&entity=song&country=FR&limit=200&lang=en"));
     }
 
     void storeErrorsArePlatformErrors()
@@ -506,6 +507,9 @@ private Q_SLOTS:
     }
 
 private:
+    //! The request settings as the preferences hold them now.
+    StoreSettings settings() { return StoreSettings::of(m_preferences->preferences()); }
+
     std::optional<PreferencesFixture> m_preferences;
 };
 

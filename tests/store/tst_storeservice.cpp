@@ -1,10 +1,13 @@
 #include "StoreStandIn.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
+#include "catalogue/CoverFileSettings.h"
 #include "catalogue/Track.h"
 #include "PreferencesFixture.h"
 #include "platform/UrlSession.h"
+#include "store/StoreSettings.h"
 #include "store/iTunesAPI.h"
+#include "store/iTunesStoreClient.h"
 
 #include <QImageReader>
 #include <QJsonArray>
@@ -85,6 +88,7 @@ private Q_SLOTS:
         m_preferences.emplace();
         m_preferences->preferences().setStoreHost(m_standIn.host());
         m_preferences->preferences().setStoreTrustedCertificates(m_standIn.certificatePath());
+        iTunesAPI::trustStoreCertificates(m_standIn.certificatePath());
     }
     void cleanup()
     {
@@ -94,7 +98,7 @@ private Q_SLOTS:
 
     void searchOverTrustedTLS()
     {
-        const std::optional<QUrl> url = iTunesAPI::searchURLForTerm(QStringLiteral("harbour lights"));
+        const std::optional<QUrl> url = iTunesAPI::searchURLForTerm(QStringLiteral("harbour lights"), settings());
         QVERIFY(url);
         QCOMPARE(url->scheme(), QStringLiteral("https"));
         const Outcome outcome = send(*url);
@@ -110,7 +114,7 @@ private Q_SLOTS:
 
     void lookupOverTrustedTLS()
     {
-        const QUrl url = iTunesAPI::lookupURLForId(1102);
+        const QUrl url = iTunesAPI::lookupURLForId(1102, settings());
         QCOMPARE(url.scheme(), QStringLiteral("https"));
         const Outcome outcome = send(url);
         QCOMPARE(outcome.failureText(), QStringLiteral("none"));
@@ -123,10 +127,50 @@ private Q_SLOTS:
         QCOMPARE(order, (QStringList{"1.1", "1.2", "1.3", "1.4", "1.5", "2.1", "2.2", "2.3", "2.4"}));
     }
 
+    // The client the window uses: one session, settings read at each request, one completion each.
+    void clientSearchesAndLooksUp()
+    {
+        iTunesStoreClient client(std::make_unique<UrlSession>(), [this] { return settings(); });
+        QList<iTunesAPI::ParseResult> answers;
+        const auto keep = [&answers](const iTunesAPI::ParseResult &answer) { answers.append(answer); };
+        const std::shared_ptr<StoreClient::Task> search = client.search(QStringLiteral("harbour lights"), keep);
+        QVERIFY(search);
+        QTRY_COMPARE(search->state(), StoreClient::Task::State::Completed);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers[0].error, nullptr);
+        QCOMPARE(answers[0].albums.size(), 1);
+        QCOMPARE(answers[0].albums[0]->id(), 1101u);
+
+        // A changed setting holds for the next request.
+        m_preferences->preferences().setITunesStore(QStringLiteral("XX1"));
+        client.lookup(1102, keep);
+        QTRY_COMPARE(answers.size(), 2);
+        QCOMPARE(iTunesAPI::storeError(answers[1].error), iTunesAPI::Error::InvalidCountryCode);
+        m_preferences->preferences().setITunesStore(QStringLiteral("US"));
+        client.lookup(1102, keep);
+        QTRY_COMPARE(answers.size(), 3);
+        QCOMPARE(answers[2].error, nullptr);
+        QCOMPARE(answers[2].albums[0]->tracks().size(), 9);
+
+        // A term that makes no request gets no task and no completion.
+        QCOMPARE(client.search(QString(), keep), nullptr);
+
+        // Cancelled: one completion, with the cancellation error.
+        QVERIFY(m_standIn.control(QStringLiteral("fault=/lookup=delay:2000")));
+        const std::shared_ptr<StoreClient::Task> lookup = client.lookup(1101, keep);
+        lookup->cancel();
+        QCOMPARE(answers.size(), 3);
+        QTRY_COMPARE(answers.size(), 4);
+        QCOMPARE(answers[3].error->domain(), ErrorDomain::URL);
+        QCOMPARE(answers[3].error->code(), URLErrorCode::Cancelled);
+        lookup->cancel();
+        QCOMPARE(lookup->state(), StoreClient::Task::State::Completed);
+    }
+
     void englishNamesWhenAsked()
     {
         m_preferences->preferences().setUseEnglishTags(true);
-        const Outcome outcome = send(iTunesAPI::lookupURLForId(1111));
+        const Outcome outcome = send(iTunesAPI::lookupURLForId(1111, settings()));
         QCOMPARE(outcome.failureText(), QStringLiteral("none"));
         QCOMPARE(outcome.parsed.albums.value(0)->name(), QStringLiteral("City at Dawn"));
     }
@@ -148,7 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         if (!fault.isEmpty())
             QVERIFY(m_standIn.control(QStringLiteral("fault=") + fault));
-        const Outcome outcome = send(iTunesAPI::lookupURLForId(id));
+        const Outcome outcome = send(iTunesAPI::lookupURLForId(id, settings()));
         if (expected.isEmpty()) {
             QVERIFY(outcome.failure());
             QCOMPARE(outcome.failure()->localizedDescription(), QStringLiteral("The store's answer holds no album."));
@@ -180,11 +224,11 @@ private Q_SLOTS:
         QVERIFY(stranger.start());
         m_preferences->preferences().setStoreHost(stranger.host());
         m_preferences->preferences().setStoreTrustedCertificates(QString());
-        const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour")));
+        const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour"), settings()));
         QCOMPARE(outcome.failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::ServerCertificateUntrusted));
         QCOMPARE(outcome.body, std::nullopt);
         // Lookups are refused alike: nobody on the way can answer them.
-        QCOMPARE(send(iTunesAPI::lookupURLForId(1101)).failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::ServerCertificateUntrusted));
+        QCOMPARE(send(iTunesAPI::lookupURLForId(1101, settings())).failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::ServerCertificateUntrusted));
     }
 
     void failures_data()
@@ -205,7 +249,7 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         QFETCH(QString, expected);
         QVERIFY(m_standIn.control(QStringLiteral("fault=") + fault));
-        const Outcome outcome = send(iTunesAPI::lookupURLForId(1101), {std::chrono::milliseconds(500), 1024 * 1024});
+        const Outcome outcome = send(iTunesAPI::lookupURLForId(1101, settings()), {std::chrono::milliseconds(500), 1024 * 1024});
         QCOMPARE(outcome.failureText(), expected);
         // In words: never the generic "(domain error code.)".
         QVERIFY2(!outcome.failure()->localizedDescription().contains(QStringLiteral(" error ") + QString::number(outcome.failure()->code()) + '.'),
@@ -224,7 +268,7 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         QFETCH(bool, retryGiven);
         QVERIFY(m_standIn.control(QStringLiteral("fault=/search=") + QUrl::toPercentEncoding(fault)));
-        const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour")));
+        const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour"), settings()));
         QVERIFY(outcome.failure());
         QCOMPARE(outcome.failure()->localizedDescription(), QStringLiteral("The store is limiting requests and did not answer this one."));
         const QDateTime retry = outcome.failure()->userInfo().value(ErrorKey::RetryAfter).toDateTime();
@@ -241,7 +285,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_standIn.control(QStringLiteral("fault=/search=huge:1G")));
         const long before = peakMemoryKiB();
-        const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour")));
+        const Outcome outcome = send(*iTunesAPI::searchURLForTerm(QStringLiteral("harbour"), settings()));
         QCOMPARE(outcome.failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::DataLengthExceedsMaximum));
         // The session's default limit is 32 MiB; a body kept whole would need a gigabyte.
         QVERIFY2(peakMemoryKiB() - before < 128 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
@@ -253,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         m_preferences->preferences().setStoreHost(QStringLiteral("127.0.0.1:%1").arg(closed.serverPort()));
         closed.close();
-        QCOMPARE(send(iTunesAPI::lookupURLForId(1101)).failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::CannotConnectToHost));
+        QCOMPARE(send(iTunesAPI::lookupURLForId(1101, settings())).failureText(), QStringLiteral("NSURLErrorDomain %1").arg(URLErrorCode::CannotConnectToHost));
     }
 
     void storeErrorAnswers_data()
@@ -270,7 +314,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         if (url.isEmpty()) {
             m_preferences->preferences().setITunesStore(QStringLiteral("XX1"));
-            url = iTunesAPI::lookupURLForId(1101);
+            url = iTunesAPI::lookupURLForId(1101, settings());
         }
         const Outcome outcome = send(url);
         // The body says what went wrong better than the status does.
@@ -281,14 +325,14 @@ private Q_SLOTS:
 
     void coverOfALookedUpAlbum()
     {
-        const Outcome outcome = send(iTunesAPI::lookupURLForId(1108));
+        const Outcome outcome = send(iTunesAPI::lookupURLForId(1108, settings()));
         QCOMPARE(outcome.failureText(), QStringLiteral("none"));
         const std::shared_ptr<Album> album = outcome.parsed.albums.value(0);
         QVERIFY(album);
         QVERIFY(album->name().contains('/'));
         QTemporaryDir folder;
         m_preferences->preferences().setArtworkTarget(QUrl::fromLocalFile(folder.path()));
-        QCOMPARE(album->saveArtworkFile(), nullptr);
+        QCOMPARE(album->saveArtworkFile(CoverFileSettings::of(m_preferences->preferences())), nullptr);
         QImageReader reader(folder.filePath(Artwork::fileNameForName(album->name())));
         QCOMPARE(reader.format(), QByteArray("tiff"));
         QCOMPARE(reader.size(), QSize(1500, 1500));
@@ -382,6 +426,9 @@ private Q_SLOTS:
 
 private:
     StoreStandIn m_standIn;
+    //! The request settings as the preferences hold them now.
+    StoreSettings settings() { return StoreSettings::of(m_preferences->preferences()); }
+
     std::optional<PreferencesFixture> m_preferences;
 };
 

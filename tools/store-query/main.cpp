@@ -20,7 +20,9 @@
 #include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
 #include "store/StoreDateFormatter.h"
+#include "store/StoreSettings.h"
 #include "store/iTunesAPI.h"
+#include "store/iTunesStoreClient.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -196,17 +198,20 @@ int printPairs(const QString &answerPath, const QString &tracksPath)
     return 0;
 }
 
-//! Fetches \a url and prints what \a read (the program's own checks) makes of it.
-int fetchAndPrint(const QUrl &url, const std::function<iTunesAPI::ParseResult(const std::optional<QByteArray> &, const ErrorPtr &)> &read)
+//! One request of the store client.
+using Request = std::function<std::shared_ptr<StoreClient::Task>(StoreClient &store, const StoreClient::Completion &completion)>;
+
+//! Sends \a request through the store client that the window uses and
+//! prints what it makes of the answer.
+int fetchAndPrint(const Preferences &preferences, const Request &request)
 {
-    UrlSession session(iTunesAPI::sessionConfiguration());
+    iTunesStoreClient store(std::make_unique<UrlSession>(), [&preferences] { return StoreSettings::of(preferences); });
     QEventLoop loop;
     int status = 1;
-    const auto task = session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
-        status = printAlbums(read(body, error));
+    const std::shared_ptr<StoreClient::Task> task = request(store, [&](const iTunesAPI::ParseResult &answer) {
+        status = printAlbums(answer);
         loop.quit();
     });
-    task->resume();
     loop.exec();
     return status;
 }
@@ -259,7 +264,7 @@ int main(int argc, char *argv[])
         preferences.setNumberOfSearchResults(number);
     }
     preferences.setUseEnglishTags(parser.isSet(english));
-    if (const ErrorPtr error = iTunesAPI::trustStoreCertificates())
+    if (const ErrorPtr error = iTunesAPI::trustStoreCertificates(preferences.storeTrustedCertificates()))
         return fail(error);
 
     QStringList arguments = parser.positionalArguments();
@@ -271,22 +276,21 @@ int main(int argc, char *argv[])
     const QString command = arguments.takeFirst();
 
     QUrl url;
-    std::function<iTunesAPI::ParseResult(const std::optional<QByteArray> &, const ErrorPtr &)> read;
+    Request request;
     if (command == QStringLiteral("search")) {
-        const std::optional<QUrl> search = iTunesAPI::searchURLForTerm(arguments.join(QLatin1Char(' ')));
+        const QString term = arguments.join(QLatin1Char(' '));
+        const std::optional<QUrl> search = iTunesAPI::searchURLForTerm(term, StoreSettings::of(preferences));
         if (!search)
             return usage(parser, QStringLiteral("the term gives no search address"));
         url = *search;
-        read = [limit = preferences.numberOfSearchResults()](const std::optional<QByteArray> &body, const ErrorPtr &error) {
-            return iTunesAPI::searchAnswer(body, error, limit);
-        };
+        request = [term](StoreClient &store, const StoreClient::Completion &completion) { return store.search(term, completion); };
     } else if (command == QStringLiteral("lookup") && arguments.size() == 1) {
         bool ok = false;
         const quint64 id = arguments.first().toULongLong(&ok);
         if (!ok)
             return usage(parser, QStringLiteral("the album id must be a whole number"));
-        url = iTunesAPI::lookupURLForId(id);
-        read = [id](const std::optional<QByteArray> &body, const ErrorPtr &error) { return iTunesAPI::lookupAnswer(body, error, id); };
+        url = iTunesAPI::lookupURLForId(id, StoreSettings::of(preferences));
+        request = [id](StoreClient &store, const StoreClient::Completion &completion) { return store.lookup(id, completion); };
     } else if (command == QStringLiteral("parse") && arguments.size() == 1 && !urlOnly) {
         QFile file(arguments.first());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -304,5 +308,5 @@ int main(int argc, char *argv[])
         std::printf("%s\n", url.toEncoded().constData());
         return 0;
     }
-    return fetchAndPrint(url, read);
+    return fetchAndPrint(preferences, request);
 }

@@ -1,67 +1,28 @@
 #include "Album.h"
 
 #include "catalogue/Artwork.h"
+#include "catalogue/CoverFileSettings.h"
 #include "catalogue/SearchResult.h"
-#include "preferences/Preferences.h"
-#include "store/iTunesType.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-using iTunesAPI::Field;
+Album::Album(AlbumFields fields)
+    : m_fields(std::move(fields))
+{
+}
 
-static_assert(iTunesType<Album>);
-
-Album::Album(quint64 id, QString name, QString censoredName, iTunesAPI::Address viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
+Album::Album(quint64 id, QString name, QString censoredName, WebAddress viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
              QDateTime releaseDate, QString genre, QString artistName)
-    : m_id(id)
-    , m_name(std::move(name))
-    , m_censoredName(std::move(censoredName))
-    , m_viewURL(std::move(viewURL))
-    , m_artwork(std::move(artwork))
-    , m_trackCount(trackCount)
-    , m_releaseDate(std::move(releaseDate))
-    , m_genre(std::move(genre))
-    , m_artistName(std::move(artistName))
+    : Album(AlbumFields{id, std::move(name), std::move(censoredName), std::move(viewURL), std::move(artwork), trackCount,
+                        std::move(releaseDate), std::move(genre), std::move(artistName)})
 {
 }
 
 Album::Album(const SearchResult &searchResult)
-    : Album(searchResult.id(), searchResult.name(), searchResult.censoredName(), searchResult.viewAddress(), searchResult.artwork(),
-            searchResult.trackCount(), searchResult.releaseDate(), searchResult.genre(), searchResult.artistName())
+    : Album(searchResult.fields())
 {
-}
-
-const QList<Field> &Album::requiredFields()
-{
-    static const QList<Field> fields{
-        Field::CollectionId, Field::CollectionName, Field::CollectionCensoredName, Field::CollectionViewUrl,
-        Field::TrackCount,   Field::ReleaseDate,    Field::PrimaryGenreName,       Field::ArtistName,
-    };
-    return fields;
-}
-
-std::shared_ptr<Album> Album::fromFieldMap(const iTunesAPI::FieldMap &map)
-{
-    const auto id = map.unsignedInteger(Field::CollectionId);
-    const auto name = map.text(Field::CollectionName);
-    const auto censoredName = map.text(Field::CollectionCensoredName);
-    const auto viewURL = map.address(Field::CollectionViewUrl);
-    const auto trackCount = map.integer(Field::TrackCount);
-    const auto releaseDate = map.date(Field::ReleaseDate);
-    const auto genre = map.text(Field::PrimaryGenreName);
-    auto artistName = map.text(Field::ArtistName);
-    if (!id || !name || !censoredName || !viewURL || !trackCount || !releaseDate || !genre || !artistName)
-        return nullptr;
-    // A compilation names its own artist; its songs keep theirs.
-    if (auto collectionArtistName = map.text(Field::CollectionArtistName))
-        artistName = std::move(collectionArtistName);
-    std::shared_ptr<Artwork> artwork = Artwork::fromFieldMap(map);
-    if (!artwork)
-        return nullptr;
-    return std::make_shared<Album>(*id, *name, *censoredName, *viewURL, std::move(artwork), *trackCount, *releaseDate, *genre,
-                                   *artistName);
 }
 
 void Album::addTrack(const std::shared_ptr<Track> &track)
@@ -97,21 +58,20 @@ bool Album::hasSameArtistNameAsTracks() const
 {
     const auto &all = tracks();
     return std::all_of(all.cbegin(), all.cend(),
-                       [this](const std::shared_ptr<Track> &track) { return track->artistName() == m_artistName; });
+                       [this](const std::shared_ptr<Track> &track) { return track->artistName() == artistName(); });
 }
 
-ErrorPtr Album::saveArtworkFile() const
+ErrorPtr Album::saveArtworkFile(const CoverFileSettings &settings) const
 {
-    const std::optional<QUrl> folder = Preferences::sharedPreferences()->artworkTarget();
-    if (!folder)
+    if (!settings.folder)
         return nullptr;
-    return m_artwork->saveToURL(*folder, m_name);
+    return artwork()->saveToURL(*settings.folder, name(), settings.overwriteExistingFiles);
 }
 
 QString Album::description() const
 {
     // The word stays plural for one track.
-    return QStringLiteral("\"%1\" (%2 tracks)").arg(m_name, QString::number(tracks().size()));
+    return QStringLiteral("\"%1\" (%2 tracks)").arg(name(), QString::number(tracks().size()));
 }
 
 QList<LibraryWriteResult> Album::save() const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/AlbumFields.h"
 #include "catalogue/Track.h"
 #include "platform/Error.h"
-#include "store/FieldMap.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,9 +14,11 @@
 
 class Artwork;
 class SearchResult;
+struct CoverFileSettings;
 
-//! An album of the store catalogue: nine catalogue fields fixed at
-//! construction, a shared cover, and its songs in disc and track order.
+//! An album of the store catalogue: its nine catalogue fields (a shared
+//! cover among them) fixed at construction, and its songs in disc and track
+//! order. Built from an answer entry by iTunesAPI::Record<Album>.
 //!
 //! Made with std::make_shared (addTrack hands its tracks a weak reference).
 //! An album equals only itself: two objects with the same id are different
@@ -25,29 +27,25 @@ class SearchResult;
 class Album final : public std::enable_shared_from_this<Album>
 {
 public:
-    Album(quint64 id, QString name, QString censoredName, iTunesAPI::Address viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
+    explicit Album(AlbumFields fields);
+    Album(quint64 id, QString name, QString censoredName, WebAddress viewURL, std::shared_ptr<Artwork> artwork, qint64 trackCount,
           QDateTime releaseDate, QString genre, QString artistName);
     //! Takes the result's nine values and shares its artwork; no tracks.
     explicit Album(const SearchResult &searchResult);
     Q_DISABLE_COPY_MOVE(Album)
 
-    static const QList<iTunesAPI::Field> &requiredFields();
-    //! Nothing when a required value, or the artwork's, is missing, of
-    //! another kind, or an unreadable date or address. The artist is
-    //! CollectionArtistName when the entry has that text, else ArtistName.
-    static std::shared_ptr<Album> fromFieldMap(const iTunesAPI::FieldMap &map);
-
-    quint64 id() const { return m_id; }
-    const QString &name() const { return m_name; }
-    const QString &censoredName() const { return m_censoredName; }
-    const QUrl &viewURL() const { return m_viewURL.url(); }
+    const AlbumFields &fields() const { return m_fields; }
+    quint64 id() const { return m_fields.id; }
+    const QString &name() const { return m_fields.name; }
+    const QString &censoredName() const { return m_fields.censoredName; }
+    const QUrl &viewURL() const { return m_fields.viewURL.url(); }
     //! viewURL as the answer gave it, for copies that need not read it.
-    const iTunesAPI::Address &viewAddress() const { return m_viewURL; }
-    const std::shared_ptr<Artwork> &artwork() const { return m_artwork; }
-    qint64 trackCount() const { return m_trackCount; }
-    const QDateTime &releaseDate() const { return m_releaseDate; }
-    const QString &genre() const { return m_genre; }
-    const QString &artistName() const { return m_artistName; }
+    const WebAddress &viewAddress() const { return m_fields.viewURL; }
+    const std::shared_ptr<Artwork> &artwork() const { return m_fields.artwork; }
+    qint64 trackCount() const { return m_fields.trackCount; }
+    const QDateTime &releaseDate() const { return m_fields.releaseDate; }
+    const QString &genre() const { return m_fields.genre; }
+    const QString &artistName() const { return m_fields.artistName; }
 
     //! In disc and track order. Safe from any thread while no track is added.
     const QList<std::shared_ptr<Track>> &tracks() const;
@@ -66,9 +64,9 @@ public:
     //! True when every track is saved, and for an album without tracks.
     bool saved() const;
 
-    //! Saves the cover into "Artwork Target" under the album's name (never
-    //! the censored one). Nothing happens when no folder is set.
-    ErrorPtr saveArtworkFile() const;
+    //! Saves the cover into the settings' folder under the album's name
+    //! (never the censored one). Nothing happens when no folder is set.
+    ErrorPtr saveArtworkFile(const CoverFileSettings &settings) const;
 
     //! "<name>" (<number of tracks> tracks)
     QString description() const;
@@ -76,15 +74,7 @@ public:
     bool operator==(const Album &other) const { return this == &other; }
 
 private:
-    const quint64 m_id;
-    const QString m_name;
-    const QString m_censoredName;
-    const iTunesAPI::Address m_viewURL;
-    const std::shared_ptr<Artwork> m_artwork;
-    const qint64 m_trackCount;
-    const QDateTime m_releaseDate;
-    const QString m_genre;
-    const QString m_artistName;
+    const AlbumFields m_fields;
     //! Guards the two lists: the first read after additions merges them,
     //! and a save's worker may be that reader.
     mutable QMutex m_tracksMutex;

@@ -1,17 +1,12 @@
 #include "AlbumCollection.h"
 
 #include "catalogue/Album.h"
-#include "store/iTunesAPI.h"
 
+#include <QPointer>
 
-AlbumCollection::AlbumCollection(QObject *parent)
-    : AlbumCollection(UrlSession::Configuration(), parent)
-{
-}
-
-AlbumCollection::AlbumCollection(const UrlSession::Configuration &configuration, QObject *parent)
+AlbumCollection::AlbumCollection(std::shared_ptr<StoreClient> store, QObject *parent)
     : QObject(parent)
-    , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
+    , m_store(std::move(store))
 {
 }
 
@@ -54,16 +49,15 @@ void AlbumCollection::beginLoadingTracksForAlbum(const std::shared_ptr<Album> &a
     if (position < 0)
         return;
     // The completion must know which request it answers: a superseded one is ignored.
-    auto taskReference = std::make_shared<const UrlSession::DataTask *>(nullptr);
+    auto taskReference = std::make_shared<const StoreClient::Task *>(nullptr);
     const std::weak_ptr<Album> weakAlbum = album;
-    auto task = m_urlSession->dataTask(iTunesAPI::lookupURLForId(album->id()),
-                                       [this, weakAlbum, taskReference](const std::optional<QByteArray> &body, const ErrorPtr &error) {
-                                           if (const std::shared_ptr<Album> album = weakAlbum.lock())
-                                               finishLoading(album, *taskReference, body, error);
-                                       });
+    // The store may outlive the collection: a late answer then finds no one.
+    auto task = m_store->lookup(album->id(), [self = QPointer(this), weakAlbum, taskReference](const iTunesAPI::ParseResult &answer) {
+        if (const std::shared_ptr<Album> album = weakAlbum.lock(); album && self)
+            self->finishLoading(album, *taskReference, answer);
+    });
     *taskReference = task.get();
     setState(Loading{task}, album);
-    task->resume();
     Q_EMIT albumStartedLoading(album, position);
 }
 
@@ -97,8 +91,7 @@ void AlbumCollection::setState(const std::optional<State> &state, const std::sha
         m_albumStates.remove(album);
 }
 
-void AlbumCollection::finishLoading(const std::shared_ptr<Album> &album, const UrlSession::DataTask *task,
-                                    const std::optional<QByteArray> &body, const ErrorPtr &error)
+void AlbumCollection::finishLoading(const std::shared_ptr<Album> &album, const StoreClient::Task *task, const iTunesAPI::ParseResult &answer)
 {
     // Only the album's running lookup may change it; a removed album or a
     // superseded or cancelled lookup leaves everything as it is.
@@ -109,12 +102,12 @@ void AlbumCollection::finishLoading(const std::shared_ptr<Album> &album, const U
     if (position < 0)
         return;
 
-    if (error && error->code() == CocoaErrorCode::UserCancelled) {
+    if (answer.error && answer.error->code() == CocoaErrorCode::UserCancelled) {
         // The state that cancelLoadingTracksForAlbum stored stays.
-    } else if (const iTunesAPI::ParseResult result = iTunesAPI::lookupAnswer(body, error, album->id()); result.error) {
-        m_albumStates.insert(album, result.error);
+    } else if (answer.error) {
+        m_albumStates.insert(album, answer.error);
     } else {
-        m_albums.replace(position, result.albums.first());
+        m_albums.replace(position, answer.albums.first());
         m_albumStates.remove(album);
     }
     Q_EMIT albumFinishedLoading(m_albums.at(position), position);

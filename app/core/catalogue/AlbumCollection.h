@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
-#include "platform/UrlSession.h"
+#include "store/StoreClient.h"
 
 #include <QHash>
 #include <QList>
@@ -25,9 +25,8 @@ class AlbumCollection final : public QObject
     Q_DISABLE_COPY_MOVE(AlbumCollection)
 
 public:
-    explicit AlbumCollection(QObject *parent = nullptr);
-    //! A collection whose lookups use \a configuration (time-out, body cap).
-    explicit AlbumCollection(const UrlSession::Configuration &configuration, QObject *parent = nullptr);
+    //! A collection whose lookups go to \a store.
+    explicit AlbumCollection(std::shared_ptr<StoreClient> store, QObject *parent = nullptr);
     ~AlbumCollection() override;
 
     const QList<std::shared_ptr<Album>> &albums() const { return m_albums; }
@@ -63,16 +62,15 @@ Q_SIGNALS:
 
 private:
     struct Loading {
-        std::shared_ptr<UrlSession::DataTask> task;
+        std::shared_ptr<StoreClient::Task> task;
     };
     using State = std::variant<Loading, ErrorPtr>;
 
     //! Changes the album's state (none: normal), cancelling a running lookup first.
     void setState(const std::optional<State> &state, const std::shared_ptr<Album> &album);
-    void finishLoading(const std::shared_ptr<Album> &album, const UrlSession::DataTask *task,
-                       const std::optional<QByteArray> &body, const ErrorPtr &error);
+    void finishLoading(const std::shared_ptr<Album> &album, const StoreClient::Task *task, const iTunesAPI::ParseResult &answer);
 
-    UrlSession *m_urlSession = nullptr;
+    const std::shared_ptr<StoreClient> m_store;
     QList<std::shared_ptr<Album>> m_albums;
     QHash<std::shared_ptr<Album>, State> m_albumStates;
 };

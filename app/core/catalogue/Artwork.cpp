@@ -1,8 +1,6 @@
 #include "Artwork.h"
 
 #include "catalogue/ArtworkImage.h"
-#include "preferences/Preferences.h"
-#include "store/iTunesType.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +17,6 @@
 #include <system_error>
 
 #include <unistd.h>
-
-using iTunesAPI::Field;
-
-static_assert(iTunesType<Artwork>);
 
 namespace {
 
@@ -106,28 +100,13 @@ QString leadingBytes(const QString &name, qsizetype bytes)
 
 }
 
-Artwork::Artwork(iTunesAPI::Address url60, iTunesAPI::Address url100)
+Artwork::Artwork(WebAddress url60, WebAddress url100)
     : m_url60(std::move(url60))
     , m_url100(std::move(url100))
 {
 }
 
 Artwork::~Artwork() = default;
-
-const QList<Field> &Artwork::requiredFields()
-{
-    static const QList<Field> fields{Field::ArtworkUrl60, Field::ArtworkUrl100};
-    return fields;
-}
-
-std::shared_ptr<Artwork> Artwork::fromFieldMap(const iTunesAPI::FieldMap &map)
-{
-    std::optional<iTunesAPI::Address> url60 = map.address(Field::ArtworkUrl60);
-    std::optional<iTunesAPI::Address> url100 = map.address(Field::ArtworkUrl100);
-    if (!url60 || !url100)
-        return nullptr;
-    return std::make_shared<Artwork>(std::move(*url60), std::move(*url100));
-}
 
 const std::optional<QUrl> &Artwork::hiResURL() const
 {
@@ -160,9 +139,9 @@ std::shared_ptr<ArtworkImage> Artwork::hiResImage() const
     return cachedImage(m_cachedHiResImage, *hiResURL());
 }
 
-QUrl Artwork::optimalURL() const
+QUrl Artwork::optimalURL(bool useLowResolutionArtwork) const
 {
-    if (hiResURL() && !Preferences::sharedPreferences()->useLowResolutionArtwork())
+    if (hiResURL() && !useLowResolutionArtwork)
         return *hiResURL();
     return url100();
 }
@@ -192,7 +171,7 @@ QString Artwork::fileNameForName(const QString &fileName, int longestName)
     return name + extension;
 }
 
-ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
+ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles) const
 {
     if (!folder.isLocalFile()) {
         //: Error message: covers can only be saved into a folder on this computer. %1 is the folder's address.
@@ -202,7 +181,7 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName) const
     const QString folderPath = folder.toLocalFile();
     const QString filePath = QDir(folderPath).filePath(fileNameForName(fileName, longestFileName(folderPath)));
 
-    if (!Preferences::sharedPreferences()->overwriteExistingFiles() && QFileInfo::exists(filePath))
+    if (!overwriteExistingFiles && QFileInfo::exists(filePath))
         return nullptr;
 
     std::error_code folderError;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalogue/WebAddress.h"
 #include "platform/Error.h"
-#include "store/FieldMap.h"
 
 #include <QList>
 #include <QMutex>
@@ -19,16 +19,13 @@ class ArtworkImage;
 //! Shared, not copied: an album and the search result made from it (or it
 //! from) hold the same object, so images loaded through one are there for
 //! the other. The addresses never change; each image is made once and kept.
+//! Built from an answer entry by iTunesAPI::Record<Artwork>.
 class Artwork final
 {
 public:
-    Artwork(iTunesAPI::Address url60, iTunesAPI::Address url100);
+    Artwork(WebAddress url60, WebAddress url100);
     Q_DISABLE_COPY_MOVE(Artwork)
     ~Artwork();
-
-    static const QList<iTunesAPI::Field> &requiredFields();
-    //! Nothing when either address is missing or not an absolute address.
-    static std::shared_ptr<Artwork> fromFieldMap(const iTunesAPI::FieldMap &map);
 
     const QUrl &url60() const { return m_url60.url(); }
     const QUrl &url100() const { return m_url100.url(); }
@@ -41,20 +38,20 @@ public:
     //! Nothing without hiResURL.
     std::shared_ptr<ArtworkImage> hiResImage() const;
 
-    //! The address to show: hiResURL unless "Use Low Resolution Artwork" is
-    //! on or there is none, then url100. Reads the setting on every call.
-    QUrl optimalURL() const;
+    //! The address to show: hiResURL unless \a useLowResolutionArtwork (the
+    //! setting of that name) or there is none, then url100.
+    QUrl optimalURL(bool useLowResolutionArtwork) const;
     //! The image to save, always the largest: hiResImage, else image100.
     std::shared_ptr<ArtworkImage> optimalImage() const;
 
     //! Writes the cover as "<fileName>.tiff" into \a folder, creating the
     //! folder first, under the name fileNameForName() gives for the folder's
-    //! file system. With "Overwrite Existing Files" off an existing file is
+    //! file system. Without \a overwriteExistingFiles an existing file is
     //! kept and the save succeeds; otherwise it is replaced atomically. A
     //! cover that cannot be fetched or decoded writes nothing and fails. A
     //! failure's description names the file or folder and the system's
     //! reason. Blocks while the cover is fetched: call it on a worker.
-    ErrorPtr saveToURL(const QUrl &folder, const QString &fileName) const;
+    ErrorPtr saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles) const;
 
     //! The name of the file saveToURL writes for \a fileName into a folder
     //! whose file system takes names of up to \a longestName bytes: a "/"
@@ -66,8 +63,8 @@ public:
 private:
     std::shared_ptr<ArtworkImage> cachedImage(std::shared_ptr<ArtworkImage> &cache, const QUrl &url) const;
 
-    const iTunesAPI::Address m_url60;
-    const iTunesAPI::Address m_url100;
+    const WebAddress m_url60;
+    const WebAddress m_url100;
     mutable std::once_flag m_hiResURLDerived;
     mutable std::optional<QUrl> m_hiResURL;
     mutable QMutex m_mutex;

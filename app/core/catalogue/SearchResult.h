@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Address.h"
+#include "catalogue/AlbumFields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,29 +19,22 @@ public:
     //! Copies the album's nine fields and shares its artwork; its tracks are not taken over.
     explicit SearchResult(const Album &album);
 
-    quint64 id() const { return m_id; }
-    const QString &name() const { return m_name; }
-    const QString &censoredName() const { return m_censoredName; }
-    const QUrl &viewURL() const { return m_viewURL.url(); }
-    const iTunesAPI::Address &viewAddress() const { return m_viewURL; }
-    const std::shared_ptr<Artwork> &artwork() const { return m_artwork; }
-    qint64 trackCount() const { return m_trackCount; }
-    const QDateTime &releaseDate() const { return m_releaseDate; }
-    const QString &genre() const { return m_genre; }
-    const QString &artistName() const { return m_artistName; }
+    const AlbumFields &fields() const { return m_fields; }
+    quint64 id() const { return m_fields.id; }
+    const QString &name() const { return m_fields.name; }
+    const QString &censoredName() const { return m_fields.censoredName; }
+    const QUrl &viewURL() const { return m_fields.viewURL.url(); }
+    const WebAddress &viewAddress() const { return m_fields.viewURL; }
+    const std::shared_ptr<Artwork> &artwork() const { return m_fields.artwork; }
+    qint64 trackCount() const { return m_fields.trackCount; }
+    const QDateTime &releaseDate() const { return m_fields.releaseDate; }
+    const QString &genre() const { return m_fields.genre; }
+    const QString &artistName() const { return m_fields.artistName; }
 
-    bool operator==(const SearchResult &other) const { return m_id == other.m_id; }
+    bool operator==(const SearchResult &other) const { return id() == other.id(); }
 
 private:
-    const quint64 m_id;
-    const QString m_name;
-    const QString m_censoredName;
-    const iTunesAPI::Address m_viewURL;
-    const std::shared_ptr<Artwork> m_artwork;
-    const qint64 m_trackCount;
-    const QDateTime m_releaseDate;
-    const QString m_genre;
-    const QString m_artistName;
+    const AlbumFields m_fields;
 };
 
 inline size_t qHash(const SearchResult &result, size_t seed = 0) noexcept

@@ -2,7 +2,6 @@
 
 #include "catalogue/TrackTag.h"
 #include "library/LibraryWriteResult.h"
-#include "store/FieldMap.h"
 
 #include <QDateTime>
 #include <QList>
@@ -21,7 +20,8 @@ class iTunesTrack;
 //! A song of the store catalogue, with the library tracks paired with it.
 //!
 //! Its ten catalogue fields, and its length where the store gives one, are
-//! fixed at construction. Its album is set by
+//! fixed at construction; built from an answer entry by
+//! iTunesAPI::Record<Track>. Its album is set by
 //! Album::addTrack and not kept alive by the track. Equal, and hashed, by id.
 class Track final
 {
@@ -32,12 +32,6 @@ public:
           qint64 trackCount, qint64 discNumber, qint64 discCount, QString genre,
           std::optional<qint64> timeMillis = std::nullopt);
     Q_DISABLE_COPY_MOVE(Track)
-
-    static const QList<iTunesAPI::Field> &requiredFields();
-    //! Nothing when a required value is missing, of another kind, or an
-    //! unreadable date. The length is not required: it is read when it is a
-    //! whole number of milliseconds.
-    static std::shared_ptr<Track> fromFieldMap(const iTunesAPI::FieldMap &map);
 
     quint64 id() const { return m_id; }
     const QString &name() const { return m_name; }

@@ -185,12 +185,12 @@ std::optional<quint64> FieldMap::unsignedInteger(Field field) const
     return quint64(*number);
 }
 
-std::optional<Address> FieldMap::address(Field field) const
+std::optional<WebAddress> FieldMap::address(Field field) const
 {
     const std::optional<QString> string = text(field);
     if (!string)
         return std::nullopt;
-    return Address::fromText(*string);
+    return WebAddress::fromText(*string);
 }
 
 std::optional<QDateTime> FieldMap::date(Field field) const

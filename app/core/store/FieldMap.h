@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Address.h"
+#include "catalogue/WebAddress.h"
 #include "store/Field.h"
 
 #include <QDateTime>
@@ -52,7 +52,7 @@ public:
     //! A JSON number without a fractional part, not negative.
     std::optional<quint64> unsignedInteger(Field field) const;
     //! A text that reads as an http or https address with a host.
-    std::optional<Address> address(Field field) const;
+    std::optional<WebAddress> address(Field field) const;
     //! A text that the store's date reader reads.
     std::optional<QDateTime> date(Field field) const;
 

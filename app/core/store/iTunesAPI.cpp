@@ -3,9 +3,10 @@
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "platform/UrlSession.h"
-#include "preferences/Preferences.h"
 #include "store/FieldMap.h"
+#include "store/iTunesType.h"
 #include "store/StoreDateFormatter.h"
+#include "store/StoreSettings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,14 +21,14 @@ namespace iTunesAPI {
 
 namespace {
 
-QByteArray storeAddress(const Preferences &preferences, const char *scheme, const char *pathAndKey)
+QByteArray storeAddress(const StoreSettings &settings, const char *scheme, const char *pathAndKey)
 {
-    return QByteArray(scheme) + "://" + preferences.storeHost().toUtf8() + pathAndKey;
+    return QByteArray(scheme) + "://" + settings.host.toUtf8() + pathAndKey;
 }
 
-QByteArray countryAndLanguage(const Preferences &preferences, const QByteArray &between)
+QByteArray countryAndLanguage(const StoreSettings &settings, const QByteArray &between)
 {
-    return "&country=" + preferences.iTunesStore().toUtf8() + between + (preferences.useEnglishTags() ? "&lang=en" : "");
+    return "&country=" + settings.country.toUtf8() + between + (settings.useEnglishTags ? "&lang=en" : "");
 }
 
 //! Strictly, so that a text that is not a valid address gives none.
@@ -122,32 +123,27 @@ UrlSession::Configuration sessionConfiguration(UrlSession::Configuration configu
     return configuration;
 }
 
-ErrorPtr trustStoreCertificates()
+ErrorPtr trustStoreCertificates(const QString &path)
 {
-    const QString path = Preferences::sharedPreferences()->storeTrustedCertificates();
     if (path.isEmpty())
         return nullptr;
     return UrlSession::addTrustedCertificates(path);
 }
 
-std::optional<QUrl> searchURLForTerm(const QString &term)
+std::optional<QUrl> searchURLForTerm(const QString &term, const StoreSettings &settings)
 {
     const std::optional<QByteArray> encoded = encodedSearchTerm(term);
     if (!encoded || encoded->isEmpty())
         return std::nullopt;
-    trustStoreCertificates();
-    const Preferences &preferences = *Preferences::sharedPreferences();
-    return address(storeAddress(preferences, "https", "/search?term=") + *encoded + "&media=music&entity=album&limit="
-                   + QByteArray::number(preferences.numberOfSearchResults()) + countryAndLanguage(preferences, {}));
+    return address(storeAddress(settings, "https", "/search?term=") + *encoded + "&media=music&entity=album&limit="
+                   + QByteArray::number(settings.numberOfSearchResults) + countryAndLanguage(settings, {}));
 }
 
-QUrl lookupURLForId(quint64 id)
+QUrl lookupURLForId(quint64 id, const StoreSettings &settings)
 {
-    trustStoreCertificates();
-    const Preferences &preferences = *Preferences::sharedPreferences();
     // An invalid address fails as soon as it is sent (BadURL).
-    return address(storeAddress(preferences, "https", "/lookup?id=") + QByteArray::number(id) + "&entity=song"
-                   + countryAndLanguage(preferences, "&limit=200"))
+    return address(storeAddress(settings, "https", "/lookup?id=") + QByteArray::number(id) + "&entity=song"
+                   + countryAndLanguage(settings, "&limit=200"))
         .value_or(QUrl());
 }
 
@@ -219,13 +215,13 @@ ParseResult parse(const QByteArray &data, const Selection &selection)
         if (found == albums.end()) {
             if (albums.size() >= selection.limit)
                 continue;
-            std::shared_ptr<Album> album = Album::fromFieldMap(map);
+            std::shared_ptr<Album> album = Record<Album>::fromFieldMap(map);
             if (!album)
                 continue;
             found = albums.insert(*id, std::move(album));
         }
         if (isSong(map)) {
-            if (const std::shared_ptr<Track> track = Track::fromFieldMap(map))
+            if (const std::shared_ptr<Track> track = Record<Track>::fromFieldMap(map))
                 (*found)->addTrack(track);
         }
     }

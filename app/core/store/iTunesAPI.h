@@ -2,7 +2,6 @@
 
 #include "platform/Error.h"
 #include "platform/UrlSession.h"
-#include "store/Field.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,10 +12,10 @@
 
 class Album;
 class StoreDateFormatter;
+struct StoreSettings;
 
-//! The store catalogue client: request addresses, the answer parser and the
-//! store's errors. Holds no state; settings are read from the shared
-//! preferences on every call.
+//! The store catalogue's protocol: request addresses, the answer parser and
+//! the store's errors. Holds no state; the settings are handed in.
 namespace iTunesAPI {
 
 //! The store's error answers. Handed on as a platform error with the domain
@@ -43,20 +42,19 @@ std::optional<QByteArray> encodedSearchTerm(const QString &term);
 //! entity, limit, country and, with "Use English Tags", lang. Nothing for
 //! an empty term or one that is not valid Unicode. QUrl keeps letters,
 //! digits and "-._~" unescaped, an equivalent form of the same address.
-std::optional<QUrl> searchURLForTerm(const QString &term);
+std::optional<QUrl> searchURLForTerm(const QString &term, const StoreSettings &settings);
 //! The song lookup of album \a id: https, "Store Host", then id, entity,
 //! country, limit 200 and, with "Use English Tags", lang.
-QUrl lookupURLForId(quint64 id);
+QUrl lookupURLForId(quint64 id, const StoreSettings &settings);
 
 //! \a configuration as the store's requests need it: an HTTP error status
 //! fails, so that searchAnswer and lookupAnswer can tell it.
 UrlSession::Configuration sessionConfiguration(UrlSession::Configuration configuration = {});
 
-//! Adds the certificates named by "Store Trusted Certificates" to the
-//! process-wide trusted roots. Called at launch; the address builders call
-//! it too, so a changed setting holds for the next request whichever
-//! session sends it. Nothing when the setting is empty.
-ErrorPtr trustStoreCertificates();
+//! Adds the certificates of the PEM file at \a path ("Store Trusted
+//! Certificates") to the process-wide trusted roots, for every session.
+//! Nothing when the path is empty.
+ErrorPtr trustStoreCertificates(const QString &path);
 
 //! The albums of an answer, or the error that it stands for.
 struct ParseResult {

@@ -61,43 +61,43 @@
 <context>
     <name>AppDelegate</name>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="52"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="49"/>
         <source>The settings file “%1” cannot be read: %2.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path, %2 the system&apos;s reason (e.g. &quot;Permission denied&quot;).</extracomment>
         <translation>Die Einstellungsdatei „%1“ kann nicht gelesen werden: %2.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="56"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="53"/>
         <source>The settings file “%1” is not a text in UTF-8.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
         <translation>Die Einstellungsdatei „%1“ ist kein Text in UTF-8.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="60"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="57"/>
         <source>The settings file “%1” holds lines that are not settings.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
         <translation>Die Einstellungsdatei „%1“ enthält Zeilen, die keine Einstellungen sind.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="66"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="63"/>
         <source>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</source>
         <extracomment>After the reason why the settings file was not read, when it could not be moved aside.</extracomment>
         <translation>Sie bleibt, wie sie ist. Sorrelby startet mit den Standardeinstellungen; was Sie jetzt ändern, wird nicht gespeichert.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="69"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="66"/>
         <source>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</source>
         <extracomment>After the reason why the settings file was not read. %1 is the path it was moved to.</extracomment>
         <translation>Sie wurde unverändert als „%1“ aufbewahrt. Sorrelby startet mit den Standardeinstellungen.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="72"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="69"/>
         <source>Your settings could not be read.</source>
         <extracomment>Alert shown at start when the settings file could not be used.</extracomment>
         <translation>Ihre Einstellungen konnten nicht gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="75"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="72"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
@@ -106,25 +106,25 @@
 <context>
     <name>Artwork</name>
     <message>
-        <location filename="../../core/catalogue/Artwork.cpp" line="181"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="160"/>
         <source>Untitled Album</source>
         <extracomment>The file name (without extension) of the cover of an album whose name is empty.</extracomment>
         <translation>Unbenanntes Album</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/Artwork.cpp" line="199"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="178"/>
         <source>The covers cannot be saved to “%1”: it is not a local folder.</source>
         <extracomment>Error message: covers can only be saved into a folder on this computer. %1 is the folder&apos;s address.</extracomment>
         <translation>Die Cover können nicht in „%1“ gespeichert werden: Das ist kein Ordner auf diesem Computer.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/Artwork.cpp" line="212"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="191"/>
         <source>The folder “%1” could not be created: %2.</source>
         <extracomment>Error message: the folder for covers could not be made. %1 is its path, %2 the system&apos;s reason (e.g. &quot;Not a directory&quot;).</extracomment>
         <translation>Der Ordner „%1“ konnte nicht angelegt werden: %2.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/Artwork.cpp" line="222"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="201"/>
         <source>The cover file “%1” could not be written: %2.</source>
         <extracomment>Error message: a cover file could not be written. %1 is its path, %2 the system&apos;s reason (e.g. &quot;No space left on device&quot;).</extracomment>
         <translation>Die Coverdatei „%1“ konnte nicht geschrieben werden: %2.</translation>
@@ -499,55 +499,55 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="91"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="101"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Wählen Sie Titel in der Mediathek aus und dann „Auswahl hinzufügen“; suchen Sie danach im Store nach ihrem Album.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="250"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="262"/>
         <source>OK</source>
         <extracomment>Button title</extracomment>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="255"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="267"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes ist nicht geöffnet</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="257"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="269"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Bitte öffnen Sie iTunes und versuchen Sie es erneut.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="262"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="274"/>
         <source>iTunes is not answering</source>
         <extracomment>Error message when the media application runs but did not answer in time</extracomment>
         <translation>iTunes antwortet nicht</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="264"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="276"/>
         <source>It may be busy. Please try again in a moment.</source>
         <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
         <translation>Vielleicht ist es gerade beschäftigt. Bitte versuchen Sie es gleich noch einmal.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="268"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="280"/>
         <source>Add Selection</source>
         <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
         <translation>Auswahl hinzufügen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="184"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="196"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
         <translation>Zuordnen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="277"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="289"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Entfernen</translation>
@@ -1055,43 +1055,43 @@
 <context>
     <name>SaveWriter</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="107"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="108"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Titel werden gespeichert …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="191"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="192"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Cover werden gespeichert …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="220"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="221"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>Es ist kein Ordner für die Cover festgelegt.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="222"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="223"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>Wählen Sie einen Ordner, in dem die Cover gespeichert werden. Sie können ihn jederzeit in den Einstellungen ändern.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="225"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="226"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Downloads-Ordner verwenden</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="227"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="228"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Ordner wählen …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="229"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="230"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Abbrechen</translation>
@@ -1226,7 +1226,7 @@
 <context>
     <name>Track</name>
     <message>
-        <location filename="../../core/catalogue/Track.cpp" line="116"/>
+        <location filename="../../core/catalogue/Track.cpp" line="84"/>
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>Das Album ist nicht mehr da.</translation>
@@ -1543,67 +1543,67 @@
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="47"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="48"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>Die Daten konnten nicht gelesen werden, da sie nicht das richtige Format haben.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="89"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="90"/>
         <source>The store does not know the country chosen in the preferences.</source>
         <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
         <translation>Der Store kennt das Land nicht, das in den Einstellungen gewählt ist.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="91"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="92"/>
         <source>Please choose another country in the Store preferences.</source>
         <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
         <translation>Bitte wählen Sie in den Store-Einstellungen ein anderes Land.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="95"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="96"/>
         <source>The store does not know the language asked for.</source>
         <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
         <translation>Der Store kennt die angefragte Sprache nicht.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="100"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="101"/>
         <source>The store answered with an error.</source>
         <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
         <translation>Der Store hat mit einem Fehler geantwortet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="103"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="104"/>
         <source>The store answered with an error: “%1”.</source>
         <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
         <translation>Der Store hat mit einem Fehler geantwortet: „%1“.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="245"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="241"/>
         <source>The store is limiting requests and did not answer this one.</source>
         <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
         <translation>Der Store begrenzt gerade die Anfragen und hat diese nicht beantwortet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="250"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="246"/>
         <source>Please wait a minute and try again.</source>
         <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
         <translation>Bitte warten Sie eine Minute und versuchen Sie es dann erneut.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="258"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="254"/>
         <source>Please try again at %1.</source>
         <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
         <translation>Bitte versuchen Sie es ab %1 erneut.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="278"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="274"/>
         <source>The store sent an empty answer.</source>
         <extracomment>Error message: a store request ended without an answer.</extracomment>
         <translation>Der Store hat eine leere Antwort gesendet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="283"/>
+        <location filename="../../core/store/iTunesAPI.cpp" line="279"/>
         <source>The store&apos;s answer holds no album.</source>
         <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
         <translation>Die Antwort des Stores enthält kein Album.</translation>

@@ -1,7 +1,6 @@
 #include "AppDelegate.h"
 
 #include "preferences/Preferences.h"
-#include "store/iTunesAPI.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -36,8 +35,6 @@ void AppDelegate::applicationDidFinishLaunching(QWidget *mainWindow)
 {
     Preferences *preferences = Preferences::sharedPreferences();
     preferences->initializeDefaultValues();
-    // A certificate file that cannot be read fails each store request with a TLS error.
-    iTunesAPI::trustStoreCertificates();
     if (const auto &unreadable = preferences->store().unreadableFile(); unreadable && mainWindow)
         showUnreadableSettings(mainWindow, *unreadable);
 }

@@ -1,30 +1,31 @@
 #include "MainViewController.h"
 
-#include "catalogue/SaveJournal.h"
-#include "mainwindow/SheetAlert.h"
-
-#include <QUndoStack>
-
-#include "store/iTunesAPI.h"
-
 #include "ActionRules.h"
 #include "OutlineContent.h"
 #include "OutlineDragData.h"
 #include "OutlineDragging.h"
 #include "OutlineRowFactory.h"
+#include "SheetAlert.h"
 #include "TrackEdits.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
+#include "catalogue/SaveJournal.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
-#include "preferences/Preferences.h"
-
+#include "pairing/SearchResultFit.h"
 #include "platform/OutlineView.h"
+#include "platform/UrlSession.h"
+#include "preferences/Preferences.h"
+#include "rows/AlbumTableCellView.h"
+#include "store/CertificateTrust.h"
+#include "store/StoreSettings.h"
+#include "store/iTunesStoreClient.h"
 
 #include <QMessageBox>
+#include <QUndoStack>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -34,9 +35,18 @@ MainViewController::MainViewController(QWidget *parent)
 }
 
 MainViewController::MainViewController(const UrlSession::Configuration &configuration, QWidget *parent)
+    : MainViewController(std::make_shared<iTunesStoreClient>(std::make_unique<UrlSession>(configuration),
+                                                             [] { return StoreSettings::of(*Preferences::sharedPreferences()); }),
+                         parent)
+{
+    // The store's certificate holds for the window's first request and follows the setting.
+    iTunesAPI::followTrustedCertificates(*Preferences::sharedPreferences(), this);
+}
+
+MainViewController::MainViewController(std::shared_ptr<StoreClient> store, QWidget *parent)
     : QWidget(parent)
-    , m_urlSession(new UrlSession(iTunesAPI::sessionConfiguration(configuration), this))
-    , m_albumCollection(new AlbumCollection(configuration, this))
+    , m_search(new StoreSearch(store, this))
+    , m_albumCollection(new AlbumCollection(store, this))
     , m_content(std::make_unique<OutlineContent>(*this))
     , m_rows(std::make_unique<OutlineRowFactory>(*this))
     , m_dragging(std::make_unique<OutlineDragging>(*m_content, *m_albumCollection))
@@ -92,6 +102,8 @@ void MainViewController::viewDidLoad()
     // Connections end with this object, so no notice reaches a destroyed controller.
     connect(m_albumCollection, &AlbumCollection::albumStartedLoading, this, &MainViewController::reloadData);
     connect(m_albumCollection, &AlbumCollection::albumFinishedLoading, this, &MainViewController::reloadData);
+    connect(m_search, &StoreSearch::changed, this, &MainViewController::reloadData);
+    connect(m_search, &StoreSearch::answerShouldComeIntoView, m_outlineView, &OutlineView::scrollToTop);
     Preferences *preferences = Preferences::sharedPreferences();
     connect(preferences, &Preferences::useCensoredNamesChanged, this, &MainViewController::reloadData);
     connect(preferences, &Preferences::caseSensitiveChanged, this, &MainViewController::reloadData);
@@ -101,7 +113,7 @@ void MainViewController::viewDidLoad()
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::showSearchResultFits);
     connect(m_outlineView, &OutlineView::rowActivated, this, &MainViewController::activateRow);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
-    connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolledSinceSearch = true; });
+    connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, m_search, &StoreSearch::userScrolled);
     connect(undoStack(), &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
     connect(this, &MainViewController::saveFinished, this, &MainViewController::validationChanged);
     library();
@@ -316,8 +328,8 @@ bool MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int opt
 {
     if (optionIndex == 0)
         return true;
-    if (m_searchTerm && ErrorPresenter::presents(error, m_searchError)) {
-        beginSearchForTerm(*m_searchTerm);
+    if (searchTerm() && ErrorPresenter::presents(error, searchError())) {
+        beginSearchForTerm(*searchTerm());
         return true;
     }
     for (const auto &album : *m_albumCollection) {
@@ -332,4 +344,57 @@ bool MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int opt
 void MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int optionIndex, const RecoveryHandler &handler)
 {
     m_errors->attemptRecovery(error, optionIndex, handler);
+}
+
+void MainViewController::performSearch(QObject *sender)
+{
+    if (!sender)
+        return;
+    const QVariant text = sender->property("text");
+    if (text.typeId() == QMetaType::QString)
+        beginSearchForTerm(text.toString());
+}
+
+void MainViewController::beginSearchForTerm(const QString &term)
+{
+    m_search->beginSearchForTerm(term);
+}
+
+void MainViewController::cancelSearch()
+{
+    m_search->cancel();
+}
+
+void MainViewController::selectSearchResult(QObject *sender)
+{
+    auto *view = qobject_cast<QWidget *>(sender);
+    if (!view)
+        return;
+    selectSearchResultAtRow(m_outlineView->rowForView(view));
+}
+
+void MainViewController::selectSearchResultAtRow(int row)
+{
+    if (sectionOfRow(row) != Section::SearchResults)
+        return;
+    const std::shared_ptr<SearchResult> result = m_outlineView->itemAtRow(row).as<SearchResult>();
+    if (!result)
+        return;
+    if (!Preferences::sharedPreferences()->keepSearchResults()) {
+        m_search->setResults({});
+        m_search->setShowsSearch(false);
+    }
+    if (!hasAlbumWithId(result->id()))
+        m_albumCollection->addAlbum(std::make_shared<Album>(*result), true);
+    reloadData();
+}
+
+void MainViewController::showSearchResultFits()
+{
+    const QList<LibraryTrackDescription> tracks = selectedUnsortedDescriptions();
+    for (int row = 0; row < searchSectionRowCount(); ++row) {
+        const std::shared_ptr<SearchResult> result = m_outlineView->itemAtRow(row).as<SearchResult>();
+        if (auto *view = qobject_cast<AlbumTableCellView *>(m_outlineView->viewAtRow(row)); result && view)
+            view->showFit(*result, SearchResultFit::of(tracks, *result));
+    }
 }

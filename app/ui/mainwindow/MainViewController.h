@@ -13,6 +13,7 @@
 #include "platform/OutlineDataSource.h"
 #include "platform/OutlineDelegate.h"
 #include "library/LibraryWriteResult.h"
+#include "mainwindow/StoreSearch.h"
 #include "platform/UrlSession.h"
 
 #include <QHash>
@@ -35,6 +36,7 @@ class OutlineView;
 class QMessageBox;
 class QUndoStack;
 class SearchResult;
+class StoreClient;
 class Track;
 class TrackEdits;
 class iTunesApplication;
@@ -77,23 +79,26 @@ public:
     };
 
     explicit MainViewController(QWidget *parent = nullptr);
-    //! A controller whose searches and lookups use \a configuration.
+    //! A controller whose searches and lookups go to the store of the
+    //! settings through a session with \a configuration.
     explicit MainViewController(const UrlSession::Configuration &configuration, QWidget *parent = nullptr);
+    //! A controller whose searches and lookups go to \a store.
+    explicit MainViewController(std::shared_ptr<StoreClient> store, QWidget *parent = nullptr);
     ~MainViewController() override;
 
     OutlineView *outlineView() const;
     AlbumCollection *albumCollection() const { return m_albumCollection; }
 
     // The state. Setting it does not reload the outline.
-    const std::shared_ptr<UrlSession::DataTask> &searchTask() const { return m_searchTask; }
-    bool searching() const { return bool(m_searchTask); }
-    const std::optional<QString> &searchTerm() const { return m_searchTerm; }
-    bool showsSearch() const { return m_showsSearch; }
-    void setShowsSearch(bool shows) { m_showsSearch = shows; }
-    const ErrorPtr &searchError() const { return m_searchError; }
-    void setSearchError(const ErrorPtr &error) { m_searchError = error; }
-    const QList<std::shared_ptr<SearchResult>> &searchResults() const { return m_searchResults; }
-    void setSearchResults(const QList<std::shared_ptr<SearchResult>> &results) { m_searchResults = results; }
+    const std::shared_ptr<StoreClient::Task> &searchTask() const { return m_search->task(); }
+    bool searching() const { return m_search->searching(); }
+    const std::optional<QString> &searchTerm() const { return m_search->term(); }
+    bool showsSearch() const { return m_search->showsSearch(); }
+    void setShowsSearch(bool shows) { m_search->setShowsSearch(shows); }
+    const ErrorPtr &searchError() const { return m_search->error(); }
+    void setSearchError(const ErrorPtr &error) { m_search->setError(error); }
+    const QList<std::shared_ptr<SearchResult>> &searchResults() const { return m_search->results(); }
+    void setSearchResults(const QList<std::shared_ptr<SearchResult>> &results) { m_search->setResults(results); }
     const QList<std::shared_ptr<iTunesTrack>> &unsortedTracks() const { return m_unsortedTracks; }
     void setUnsortedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_unsortedTracks = tracks; }
 
@@ -225,14 +230,7 @@ private:
     void recordEdit(const QString &text, const std::function<void()> &edit);
 
     QPointer<OutlineView> m_outlineView;
-    UrlSession *m_urlSession = nullptr;
-    std::shared_ptr<UrlSession::DataTask> m_searchTask;
-    std::optional<QString> m_searchTerm;
-    bool m_showsSearch = false;
-    //! Since the running search began; its answer then leaves the outline where the user put it.
-    bool m_scrolledSinceSearch = false;
-    ErrorPtr m_searchError;
-    QList<std::shared_ptr<SearchResult>> m_searchResults;
+    StoreSearch *m_search = nullptr;
     AlbumCollection *m_albumCollection = nullptr;
     QList<std::shared_ptr<iTunesTrack>> m_unsortedTracks;
     const std::unique_ptr<OutlineContent> m_content;

@@ -1,6 +1,7 @@
 #include "SaveWriter.h"
 
 #include "catalogue/Album.h"
+#include "catalogue/CoverFileSettings.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
@@ -199,7 +200,7 @@ bool SaveWriter::writeArtworks(const QList<Item> &items, const std::shared_ptr<P
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile()))
+        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile(CoverFileSettings::of(*Preferences::sharedPreferences()))))
             failures.append(std::move(error));
         SaveJob::completeUnit(parent, child);
     }

@@ -157,7 +157,7 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
     primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? album->censoredName() : album->name());
     secondaryTextField()->setText(album->artistName());
     if (m_asyncImageView)
-        m_asyncImageView->showImageFromURL(album->artwork()->optimalURL());
+        m_asyncImageView->showImageFromURL(album->artwork()->optimalURL(Preferences::sharedPreferences()->useLowResolutionArtwork()));
 
     if (loading) {
         primaryTextField()->setTextColor(SystemColors::disabledControlText(palette()));
@@ -180,7 +180,7 @@ void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult
     primaryTextField()->setTextColor(SystemColors::controlText(palette()));
     secondaryTextField()->setText(searchResultDetails(*result));
     if (m_asyncImageView)
-        m_asyncImageView->showImageFromURL(result->artwork()->optimalURL());
+        m_asyncImageView->showImageFromURL(result->artwork()->optimalURL(Preferences::sharedPreferences()->useLowResolutionArtwork()));
     if (selectable) {
         //: Button title for 'selecting a search result'
         button()->setText(tr("Select"));

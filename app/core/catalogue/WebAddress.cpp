@@ -1,8 +1,6 @@
-#include "Address.h"
+#include "WebAddress.h"
 
 #include <array>
-
-namespace iTunesAPI {
 
 namespace {
 
@@ -104,39 +102,37 @@ bool isPlainWebAddress(QStringView text)
 
 }
 
-Address::Address(const QUrl &url)
+WebAddress::WebAddress(const QUrl &url)
     : d(std::make_shared<Data>())
 {
     d->url = url;
 }
 
-Address::Address(std::shared_ptr<Data> data)
+WebAddress::WebAddress(std::shared_ptr<Data> data)
     : d(std::move(data))
 {
 }
 
-std::optional<Address> Address::fromText(const QString &text)
+std::optional<WebAddress> WebAddress::fromText(const QString &text)
 {
     auto data = std::make_shared<Data>();
     if (isPlainWebAddress(text)) {
         data->text = text;
-        return Address(std::move(data));
+        return WebAddress(std::move(data));
     }
     // Other scheme (file:, data:, ...) would let an answer point the program at local files.
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || !isHttpScheme(url) || url.host().isEmpty())
         return std::nullopt;
     data->url = url;
-    return Address(std::move(data));
+    return WebAddress(std::move(data));
 }
 
-const QUrl &Address::url() const
+const QUrl &WebAddress::url() const
 {
     std::call_once(d->parsed, [data = d.get()] {
         if (!data->text.isEmpty())
             data->url = QUrl(data->text, QUrl::StrictMode);
     });
     return d->url;
-}
-
 }

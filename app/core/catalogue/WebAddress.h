@@ -7,20 +7,18 @@
 #include <mutex>
 #include <optional>
 
-namespace iTunesAPI {
-
 //! A web address of an answer: checked when the answer is read, made a QUrl
 //! only when first asked for (most addresses of an answer are never shown
 //! or fetched). Copies share the QUrl; safe to read from any thread.
-class Address final
+class WebAddress final
 {
 public:
     //! An address that is already a QUrl.
-    Address(const QUrl &url);
+    WebAddress(const QUrl &url);
 
     //! The address of \a text when it is an http or https address with a
     //! host that QUrl reads strictly; nothing otherwise.
-    static std::optional<Address> fromText(const QString &text);
+    static std::optional<WebAddress> fromText(const QString &text);
 
     const QUrl &url() const;
 
@@ -30,9 +28,7 @@ private:
         std::once_flag parsed;
         QUrl url;
     };
-    explicit Address(std::shared_ptr<Data> data);
+    explicit WebAddress(std::shared_ptr<Data> data);
 
     std::shared_ptr<Data> d;
 };
-
-}

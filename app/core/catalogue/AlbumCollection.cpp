@@ -1,5 +1,7 @@
 #include "AlbumCollection.h"
 
+#include <algorithm>
+
 #include "catalogue/Album.h"
 
 #include <QPointer>
@@ -15,6 +17,11 @@ AlbumCollection::~AlbumCollection() = default;
 qsizetype AlbumCollection::indexOf(const std::shared_ptr<Album> &album) const
 {
     return m_albums.indexOf(album);
+}
+
+bool AlbumCollection::containsAlbumWithId(quint64 id) const
+{
+    return std::any_of(m_albums.cbegin(), m_albums.cend(), [id](const auto &album) { return album->id() == id; });
 }
 
 void AlbumCollection::addAlbum(const std::shared_ptr<Album> &album, bool beginLoading)

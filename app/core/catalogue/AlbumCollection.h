@@ -37,6 +37,7 @@ public:
     QList<std::shared_ptr<Album>>::const_iterator end() const { return m_albums.cend(); }
     //! The position of this very album object, or -1.
     qsizetype indexOf(const std::shared_ptr<Album> &album) const;
+    bool containsAlbumWithId(quint64 id) const;
 
     //! Appends the album unless this very object is already here, then
     //! starts its lookup when \a beginLoading is set.

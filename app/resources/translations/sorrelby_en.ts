@@ -499,58 +499,10 @@
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="101"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="93"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="262"/>
-        <source>OK</source>
-        <extracomment>Button title</extracomment>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="267"/>
-        <source>iTunes is not running</source>
-        <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
-        <translation>iTunes is not running</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="269"/>
-        <source>Please launch iTunes and try again.</source>
-        <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
-        <translation>Please launch iTunes and try again.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="274"/>
-        <source>iTunes is not answering</source>
-        <extracomment>Error message when the media application runs but did not answer in time</extracomment>
-        <translation>iTunes is not answering</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="276"/>
-        <source>It may be busy. Please try again in a moment.</source>
-        <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
-        <translation>It may be busy. Please try again in a moment.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="280"/>
-        <source>Add Selection</source>
-        <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
-        <translation>Add Selection</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="196"/>
-        <source>Pairing</source>
-        <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
-        <translation>Pairing</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="289"/>
-        <source>Remove</source>
-        <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
-        <translation>Remove</translation>
     </message>
 </context>
 <context>
@@ -753,37 +705,37 @@
 <context>
     <name>OutlineRowFactory</name>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="102"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="112"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="144"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="154"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="149"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="159"/>
         <source>%1: %2</source>
         <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="164"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="174"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="176"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="186"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="185"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="195"/>
         <source> · </source>
         <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
         <translation> · </translation>
@@ -1164,6 +1116,15 @@
     </message>
 </context>
 <context>
+    <name>SheetAlert</name>
+    <message>
+        <location filename="../../ui/mainwindow/SheetAlert.cpp" line="19"/>
+        <source>OK</source>
+        <extracomment>Button title</extracomment>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>StorePreferencesViewController</name>
     <message>
         <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="33"/>
@@ -1368,25 +1329,18 @@
         <translation>The save stopped: what it changes could not be kept for Undo.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="101"/>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
-        <source>OK</source>
-        <extracomment>Button title</extracomment>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="134"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="131"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Undoing the save…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="136"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="133"/>
         <source>Redoing the save…</source>
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="161"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="158"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -1395,7 +1349,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="163"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="160"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -1403,7 +1357,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="169"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="166"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -1412,13 +1366,13 @@
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="175"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="172"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="177"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="174"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>
@@ -1538,6 +1492,51 @@
         <source>The file “%1” could not be read as PEM certificates.</source>
         <extracomment>Error message: a file of trusted certificates could not be used. %1 is its path.</extracomment>
         <translation>The file “%1” could not be read as PEM certificates.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowEdits</name>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="29"/>
+        <source>iTunes is not running</source>
+        <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
+        <translation>iTunes is not running</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="31"/>
+        <source>Please launch iTunes and try again.</source>
+        <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
+        <translation>Please launch iTunes and try again.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="36"/>
+        <source>iTunes is not answering</source>
+        <extracomment>Error message when the media application runs but did not answer in time</extracomment>
+        <translation>iTunes is not answering</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="38"/>
+        <source>It may be busy. Please try again in a moment.</source>
+        <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
+        <translation>It may be busy. Please try again in a moment.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="42"/>
+        <source>Add Selection</source>
+        <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
+        <translation>Add Selection</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="51"/>
+        <source>Remove</source>
+        <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="61"/>
+        <source>Pairing</source>
+        <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
+        <translation>Pairing</translation>
     </message>
 </context>
 <context>

@@ -7,25 +7,19 @@
 #include "OutlineRowFactory.h"
 #include "SheetAlert.h"
 #include "TrackEdits.h"
-#include "catalogue/Album.h"
+#include "WindowEdits.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/SearchResult.h"
-#include "catalogue/Track.h"
 #include "library/LibraryState.h"
 #include "library/iTunesApplication.h"
 #include "library/iTunesTrack.h"
-#include "pairing/SearchResultFit.h"
 #include "platform/OutlineView.h"
-#include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
-#include "rows/AlbumTableCellView.h"
 #include "store/CertificateTrust.h"
 #include "store/StoreSettings.h"
 #include "store/iTunesStoreClient.h"
 
-#include <QMessageBox>
-#include <QUndoStack>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -51,13 +45,16 @@ MainViewController::MainViewController(std::shared_ptr<StoreClient> store, QWidg
     , m_rows(std::make_unique<OutlineRowFactory>(*this))
     , m_dragging(std::make_unique<OutlineDragging>(*m_content, *m_albumCollection))
     , m_trackEdits(std::make_unique<TrackEdits>(m_unsortedTracks, *m_albumCollection, *m_content))
-    , m_errors(new ErrorPresenter([this](const QString &message, const QString &informativeText) { return makeSheetAlert(message, informativeText); },
+    , m_errors(new ErrorPresenter([this](const QString &message, const QString &informativeText) { return SheetAlert::make(this, message, informativeText); },
                                   [this](const ErrorPtr &error, int optionIndex) { return attemptRecoveryFromError(error, optionIndex); }, this))
     , m_saveJob(new SaveJob(this))
     , m_saveResults(new SaveResults(this))
     , m_undoHistory(new UndoHistory(*this, *m_saveJob, SaveJournal::folder()))
     , m_saveWriter(new SaveWriter(*this, *m_saveJob, *m_saveResults, *m_undoHistory))
     , m_saveReview(new SaveReview(*this, *m_saveWriter))
+    , m_windowEdits(std::make_unique<WindowEdits>(WindowEdits::Window{*this, *m_trackEdits, *m_content, *m_dragging, *m_undoHistory,
+                                                                      m_savedPairings, [this] { reloadData(); },
+                                                                      [this](const QString &text) { Q_EMIT statusMessage(text); }}))
 {
     auto *outline = new OutlineView(this);
     outline->setHeaderHidden(true);
@@ -88,11 +85,6 @@ MainViewController::~MainViewController()
     }
 }
 
-OutlineView *MainViewController::outlineView() const
-{
-    return m_outlineView;
-}
-
 void MainViewController::viewDidLoad()
 {
     m_outlineView->setDataSource(this);
@@ -110,7 +102,7 @@ void MainViewController::viewDidLoad()
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
-    connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::showSearchResultFits);
+    connect(m_outlineView, &OutlineView::selectionDidChange, this, [this] { m_rows->showSearchResultFits(*m_outlineView, searchSectionRowCount()); });
     connect(m_outlineView, &OutlineView::rowActivated, this, &MainViewController::activateRow);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, m_search, &StoreSearch::userScrolled);
@@ -137,11 +129,6 @@ iTunesApplication &MainViewController::library() const
     return *m_library;
 }
 
-QMessageBox *MainViewController::makeSheetAlert(const QString &message, const QString &informativeText)
-{
-    return SheetAlert::make(this, message, informativeText);
-}
-
 void MainViewController::reloadData()
 {
     QList<quint64> watched;
@@ -154,28 +141,25 @@ void MainViewController::reloadData()
     Q_EMIT validationChanged();
 }
 
+int MainViewController::searchSectionRowCount() const { return m_content->searchSectionRowCount(); }
+
 QList<OutlineItem> MainViewController::outlineItems() const { return m_content->rootItems(); }
 std::optional<MainViewController::Section> MainViewController::sectionOfRow(int row) const { return m_content->sectionOfRow(row); }
-int MainViewController::searchSectionRowCount() const { return m_content->searchSectionRowCount(); }
 QList<OutlineItem> MainViewController::selectedItems() const { return m_content->selectedItems(); }
 QList<LibraryTrackDescription> MainViewController::selectedUnsortedDescriptions() const { return m_content->selectedUnsortedDescriptions(); }
 QString MainViewController::searchTermForSelection() const { return m_content->searchTermForSelection(); }
 std::shared_ptr<Track> MainViewController::parentTrack(const OutlineItem &item) const { return m_content->parentTrack(item); }
-
 int MainViewController::numberOfChildrenOfItem(OutlineView *, const OutlineItem &item) { return m_content->numberOfChildren(item); }
 OutlineItem MainViewController::child(OutlineView *, int index, const OutlineItem &item) { return m_content->child(index, item); }
+bool MainViewController::isItemExpandable(OutlineView *, const OutlineItem &item) { return !item.isNull() && m_content->numberOfChildren(item) > 0; }
+bool MainViewController::isGroupItem(OutlineView *, const OutlineItem &item) { return OutlineContent::isGroupItem(item); }
+bool MainViewController::shouldSelectItem(OutlineView *, const OutlineItem &item) { return OutlineContent::isSelectable(item); }
 
 QList<OutlineItem> MainViewController::childrenOfItem(OutlineView *outlineView, const OutlineItem &item)
 {
     // The root items built once, not once per index.
     return item.isNull() ? m_content->rootItems() : OutlineDataSource::childrenOfItem(outlineView, item);
 }
-
-bool MainViewController::isItemExpandable(OutlineView *, const OutlineItem &item) { return !item.isNull() && m_content->numberOfChildren(item) > 0; }
-bool MainViewController::isGroupItem(OutlineView *, const OutlineItem &item) { return OutlineContent::isGroupItem(item); }
-bool MainViewController::shouldSelectItem(OutlineView *, const OutlineItem &item) { return OutlineContent::isSelectable(item); }
-double MainViewController::heightOfRowByItem(OutlineView *, const OutlineItem &item) { return m_rows->height(item); }
-QWidget *MainViewController::viewForTableColumn(OutlineView *outlineView, const QString &, const OutlineItem &item) { return m_rows->view(outlineView, item); }
 
 bool MainViewController::writeItemsToPasteboard(OutlineView *outlineView, const QList<OutlineItem> &items, QMimeData *pasteboard)
 {
@@ -187,22 +171,14 @@ Qt::DropActions MainViewController::validateDrop(OutlineView *outlineView, const
     return m_dragging->validateDrop(*outlineView, proposedItem, proposedChildIndex);
 }
 
-bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int)
+OutlineView *MainViewController::outlineView() const
 {
-    const std::optional<QList<int>> rows = m_dragging->takeDroppedRows(*outlineView, info);
-    if (!rows)
-        return false;
-    //: The name of a drop of tracks on the undo stack: the Edit menu reads "Undo Pairing"
-    recordEdit(tr("Pairing"), [&] {
-        const QList<std::shared_ptr<iTunesTrack>> moved = m_trackEdits->takeDragged(*rows);
-        // Paired anew, a track is unsaved even where it was saved before.
-        for (const auto &libraryTrack : moved)
-            m_savedPairings.remove(libraryTrack->persistentId());
-        if (const std::optional<QString> message = m_trackEdits->place(moved, item))
-            Q_EMIT statusMessage(*message);
-    });
-    reloadData();
-    return true;
+    return m_outlineView;
+}
+
+bool MainViewController::hasAlbumWithId(quint64 id) const
+{
+    return m_albumCollection->containsAlbumWithId(id);
 }
 
 void MainViewController::activateRow(int row)
@@ -218,81 +194,6 @@ void MainViewController::activateRow(int row)
         m_outlineView->collapseItem(item);
     else
         m_outlineView->expandItem(item);
-}
-
-bool MainViewController::hasAlbumWithId(quint64 id) const
-{
-    return std::any_of(m_albumCollection->begin(), m_albumCollection->end(), [id](const auto &album) { return album->id() == id; });
-}
-
-void MainViewController::performSave()
-{
-    m_saveReview->confirmTagSave(m_saveWriter->selectedItems(false));
-}
-
-void MainViewController::saveArtworks()
-{
-    m_saveWriter->saveArtworks();
-}
-
-void MainViewController::undo()
-{
-    undoStack()->undo();
-}
-
-void MainViewController::redo()
-{
-    undoStack()->redo();
-}
-
-void MainViewController::recordEdit(const QString &text, const std::function<void()> &edit)
-{
-    m_undoHistory->recordEdit(text, edit);
-}
-
-void MainViewController::addITunesSelection()
-{
-    QPointer<MainViewController> self(this);
-    library().state().fetchSelection([self](const LibraryState::Selection &selection) {
-        if (!self)
-            return;
-        const auto alert = [&self](const QString &message, const QString &informativeText) {
-            QMessageBox *box = self->makeSheetAlert(message, informativeText);
-            //: Button title
-            box->addButton(tr("OK"), QMessageBox::AcceptRole);
-            box->open();
-        };
-        if (!selection.running) {
-            //: Error message informing the user that iTunes is not currently running.
-            alert(tr("iTunes is not running"),
-                  //: Informative text for the 'iTunes is not running' error
-                  tr("Please launch iTunes and try again."));
-            return;
-        }
-        if (!selection.answered) {
-            //: Error message when the media application runs but did not answer in time
-            alert(tr("iTunes is not answering"),
-                  //: Informative text for the 'iTunes is not answering' error
-                  tr("It may be busy. Please try again in a moment."));
-            return;
-        }
-        //: The name of adding the media application's selection on the undo stack: the Edit menu reads "Undo Add Selection"
-        self->recordEdit(tr("Add Selection"), [&] { self->m_trackEdits->addTracks(selection.persistentIds, self->library()); });
-        self->reloadData();
-    });
-}
-
-void MainViewController::removeSelectedItems()
-{
-    const QList<OutlineContent::Row> selection = m_content->selectedRows();
-    //: The name of removing items from the window on the undo stack: the Edit menu reads "Undo Remove"
-    recordEdit(tr("Remove"), [&] { m_trackEdits->remove(selection); });
-    reloadData();
-}
-
-void MainViewController::removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent)
-{
-    m_trackEdits->removeLibraryTrack(track, parent);
 }
 
 bool MainViewController::validateUserInterfaceItem(Action action) const
@@ -315,54 +216,25 @@ void MainViewController::showErrorDetails(QObject *sender)
     showErrorDetails(m_content->errorOfRowHolding(sender));
 }
 
-void MainViewController::showErrorDetails(const ErrorPtr &error)
-{
-    if (error)
-        presentError(error);
-}
-
 ErrorPtr MainViewController::willPresentError(const ErrorPtr &error) { return ErrorPresenter::willPresentError(error); }
 void MainViewController::presentError(const ErrorPtr &error, const RecoveryHandler &handler) { m_errors->presentError(error, handler); }
 
 bool MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int optionIndex)
 {
-    if (optionIndex == 0)
+    if (optionIndex == 0 || m_search->retryAfter(error))
         return true;
-    if (searchTerm() && ErrorPresenter::presents(error, searchError())) {
-        beginSearchForTerm(*searchTerm());
-        return true;
-    }
-    for (const auto &album : *m_albumCollection) {
-        if (ErrorPresenter::presents(error, m_albumCollection->errorForAlbum(album))) {
-            m_albumCollection->beginLoadingTracksForAlbum(album);
-            return true;
-        }
-    }
-    return false;
+    const auto failed = std::find_if(m_albumCollection->begin(), m_albumCollection->end(), [&](const auto &album) {
+        return ErrorPresenter::presents(error, m_albumCollection->errorForAlbum(album));
+    });
+    if (failed == m_albumCollection->end())
+        return false;
+    m_albumCollection->beginLoadingTracksForAlbum(*failed);
+    return true;
 }
 
 void MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int optionIndex, const RecoveryHandler &handler)
 {
     m_errors->attemptRecovery(error, optionIndex, handler);
-}
-
-void MainViewController::performSearch(QObject *sender)
-{
-    if (!sender)
-        return;
-    const QVariant text = sender->property("text");
-    if (text.typeId() == QMetaType::QString)
-        beginSearchForTerm(text.toString());
-}
-
-void MainViewController::beginSearchForTerm(const QString &term)
-{
-    m_search->beginSearchForTerm(term);
-}
-
-void MainViewController::cancelSearch()
-{
-    m_search->cancel();
 }
 
 void MainViewController::selectSearchResult(QObject *sender)
@@ -375,26 +247,9 @@ void MainViewController::selectSearchResult(QObject *sender)
 
 void MainViewController::selectSearchResultAtRow(int row)
 {
-    if (sectionOfRow(row) != Section::SearchResults)
-        return;
-    const std::shared_ptr<SearchResult> result = m_outlineView->itemAtRow(row).as<SearchResult>();
-    if (!result)
-        return;
-    if (!Preferences::sharedPreferences()->keepSearchResults()) {
-        m_search->setResults({});
-        m_search->setShowsSearch(false);
+    if (const auto result = m_outlineView->itemAtRow(row).as<SearchResult>(); result && sectionOfRow(row) == Section::SearchResults) {
+        m_search->choose(result, *m_albumCollection, Preferences::sharedPreferences()->keepSearchResults());
+        reloadData();
     }
-    if (!hasAlbumWithId(result->id()))
-        m_albumCollection->addAlbum(std::make_shared<Album>(*result), true);
-    reloadData();
 }
 
-void MainViewController::showSearchResultFits()
-{
-    const QList<LibraryTrackDescription> tracks = selectedUnsortedDescriptions();
-    for (int row = 0; row < searchSectionRowCount(); ++row) {
-        const std::shared_ptr<SearchResult> result = m_outlineView->itemAtRow(row).as<SearchResult>();
-        if (auto *view = qobject_cast<AlbumTableCellView *>(m_outlineView->viewAtRow(row)); result && view)
-            view->showFit(*result, SearchResultFit::of(tracks, *result));
-    }
-}

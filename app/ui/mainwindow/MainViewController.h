@@ -1,25 +1,26 @@
 #pragma once
 
 #include "catalogue/TrackSaving.h"
+#include "library/LibraryWriteResult.h"
 #include "mainwindow/ErrorPresenter.h"
+#include "mainwindow/OutlineRowFactory.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/SaveResults.h"
 #include "mainwindow/SaveReview.h"
 #include "mainwindow/SaveWriter.h"
+#include "mainwindow/StoreSearch.h"
 #include "mainwindow/UndoHistory.h"
+#include "mainwindow/WindowEdits.h"
 #include "pairing/LibraryTrackDescription.h"
-#include "panes/GeneralPreferencesViewController.h"
 #include "platform/Error.h"
 #include "platform/OutlineDataSource.h"
 #include "platform/OutlineDelegate.h"
-#include "library/LibraryWriteResult.h"
-#include "mainwindow/StoreSearch.h"
 #include "platform/UrlSession.h"
 
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
+#include <QUndoStack>
 #include <QUrl>
 #include <QWidget>
 
@@ -27,14 +28,10 @@
 #include <memory>
 #include <optional>
 
-class Album;
 class AlbumCollection;
 class OutlineContent;
 class OutlineDragging;
-class OutlineRowFactory;
 class OutlineView;
-class QMessageBox;
-class QUndoStack;
 class SearchResult;
 class StoreClient;
 class Track;
@@ -59,24 +56,11 @@ class MainViewController final : public QWidget, public OutlineDataSource, publi
     Q_DISABLE_COPY_MOVE(MainViewController)
 
 public:
-    enum class Section {
-        SearchResults,
-        Albums,
-        UnsortedTracks,
-    };
+    enum class Section { SearchResults, Albums, UnsortedTracks };
     Q_ENUM(Section)
 
     //! The actions whose enabled state the controller decides.
-    enum class Action {
-        PerformSave,
-        SaveArtworks,
-        AddITunesSelection,
-        RemoveSelectedItems,
-        SearchForSelection,
-        Undo,
-        Redo,
-        Other,
-    };
+    enum class Action { PerformSave, SaveArtworks, AddITunesSelection, RemoveSelectedItems, SearchForSelection, Undo, Redo, Other };
 
     explicit MainViewController(QWidget *parent = nullptr);
     //! A controller whose searches and lookups go to the store of the
@@ -102,7 +86,7 @@ public:
     const QList<std::shared_ptr<iTunesTrack>> &unsortedTracks() const { return m_unsortedTracks; }
     void setUnsortedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_unsortedTracks = tracks; }
 
-    // What the outline shows and what is selected in it (OutlineContent).
+    // What the outline shows and what is selected in it.
     QList<OutlineItem> outlineItems() const;
     std::optional<Section> sectionOfRow(int row) const;
     QList<OutlineItem> selectedItems() const;
@@ -117,12 +101,15 @@ public:
     bool isItemExpandable(OutlineView *outlineView, const OutlineItem &item) override;
     bool isGroupItem(OutlineView *outlineView, const OutlineItem &item) override;
     bool shouldSelectItem(OutlineView *outlineView, const OutlineItem &item) override;
-    double heightOfRowByItem(OutlineView *outlineView, const OutlineItem &item) override;
-    QWidget *viewForTableColumn(OutlineView *outlineView, const QString &tableColumn, const OutlineItem &item) override;
+    double heightOfRowByItem(OutlineView *, const OutlineItem &item) override { return m_rows->height(item); }
+    QWidget *viewForTableColumn(OutlineView *outlineView, const QString &, const OutlineItem &item) override { return m_rows->view(outlineView, item); }
     bool writeItemsToPasteboard(OutlineView *outlineView, const QList<OutlineItem> &items, QMimeData *pasteboard) override;
     Qt::DropActions validateDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &proposedItem,
                                  int proposedChildIndex) override;
-    bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int childIndex) override;
+    bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int) override
+    {
+        return m_windowEdits->acceptDrop(*outlineView, info, item);
+    }
 
     //! Whether the window holds the album of that id: its search result
     //! then reads "Added" and cannot be chosen again.
@@ -177,9 +164,13 @@ public Q_SLOTS:
 
     // Searching.
     //! Searches for the sender's text (its "text" property).
-    void performSearch(QObject *sender);
-    void beginSearchForTerm(const QString &term);
-    void cancelSearch();
+    void performSearch(QObject *sender)
+    {
+        if (const QVariant text = sender ? sender->property("text") : QVariant(); text.typeId() == QMetaType::QString)
+            beginSearchForTerm(text.toString());
+    }
+    void beginSearchForTerm(const QString &term) { m_search->beginSearchForTerm(term); }
+    void cancelSearch() { m_search->cancel(); }
     //! Chooses the search result of the row holding \a sender.
     void selectSearchResult(QObject *sender);
     void selectSearchResultAtRow(int row);
@@ -187,19 +178,23 @@ public Q_SLOTS:
     void activateRow(int row);
 
     // Adding and removing.
-    void addITunesSelection();
-    void removeSelectedItems();
+    void addITunesSelection() { m_windowEdits->addSelection(); }
+    void removeSelectedItems() { m_windowEdits->removeSelection(); }
 
     // Saving.
-    void performSave();
-    void saveArtworks();
-    void undo();
-    void redo();
+    void performSave() { m_saveReview->confirmTagSave(m_saveWriter->selectedItems(false)); }
+    void saveArtworks() { m_saveWriter->saveArtworks(); }
+    void undo() { undoStack()->undo(); }
+    void redo() { undoStack()->redo(); }
 
     // Errors.
     //! Presents the error of the row holding \a sender.
     void showErrorDetails(QObject *sender);
-    void showErrorDetails(const ErrorPtr &error);
+    void showErrorDetails(const ErrorPtr &error)
+    {
+        if (error)
+            presentError(error);
+    }
 
     //! Asks the library, on a worker, whether it has a selection.
     void refreshLibraryState();
@@ -217,17 +212,9 @@ Q_SIGNALS:
 
 private:
     void viewDidLoad();
-    //! A warning alert as a sheet on the window, deleted when it closes;
-    //! the caller adds the buttons and opens it.
-    QMessageBox *makeSheetAlert(const QString &message, const QString &informativeText);
-    //! Shows on the search results' rows how well each fits the selected
-    //! unsorted tracks; the rows not on screen show it when they are made.
-    void showSearchResultFits();
     int searchSectionRowCount() const;
-    void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
-
     //! Makes \a edit and puts it on the undo stack when it changed the window's items.
-    void recordEdit(const QString &text, const std::function<void()> &edit);
+    void recordEdit(const QString &text, const std::function<void()> &edit) { m_undoHistory->recordEdit(text, edit); }
 
     QPointer<OutlineView> m_outlineView;
     StoreSearch *m_search = nullptr;
@@ -250,4 +237,5 @@ private:
     UndoHistory *const m_undoHistory;
     SaveWriter *const m_saveWriter;
     SaveReview *const m_saveReview;
+    const std::unique_ptr<WindowEdits> m_windowEdits;
 };

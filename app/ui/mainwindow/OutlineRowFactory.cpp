@@ -61,6 +61,16 @@ void OutlineRowFactory::reset()
     m_sameArtistAlbums.clear();
 }
 
+void OutlineRowFactory::showSearchResultFits(OutlineView &outlineView, int searchRows) const
+{
+    const QList<LibraryTrackDescription> tracks = m_controller.selectedUnsortedDescriptions();
+    for (int row = 0; row < searchRows; ++row) {
+        const std::shared_ptr<SearchResult> result = outlineView.itemAtRow(row).as<SearchResult>();
+        if (auto *view = qobject_cast<AlbumTableCellView *>(outlineView.viewAtRow(row)); result && view)
+            view->showFit(*result, SearchResultFit::of(tracks, *result));
+    }
+}
+
 double OutlineRowFactory::height(const OutlineItem &item)
 {
     if (item.is<Album>() || item.is<SearchResult>())
@@ -116,7 +126,7 @@ QWidget *OutlineRowFactory::view(OutlineView *outlineView, const OutlineItem &it
         QPushButton *button = view->button();
         QObject::disconnect(button, &QAbstractButton::clicked, controller, nullptr);
         QObject::connect(button, &QAbstractButton::clicked, controller, [controller, button] { controller->selectSearchResult(button); });
-        view->setupForSearchResult(result, !controller->hasAlbumWithId(result->id()));
+        view->setupForSearchResult(result, !albums.containsAlbumWithId(result->id()));
         view->showFit(*result, SearchResultFit::of(controller->selectedUnsortedDescriptions(), *result));
         return view;
     }

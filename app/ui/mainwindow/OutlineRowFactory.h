@@ -29,6 +29,10 @@ public:
     double height(const OutlineItem &item);
     //! Forgets what the heights were computed from; called on every reload.
     void reset();
+    //! Shows on the first \a searchRows rows, where they are search results,
+    //! how well each fits the selected unsorted tracks; rows not on screen
+    //! show it when they are made.
+    void showSearchResultFits(OutlineView &outlineView, int searchRows) const;
 
     //! What tells a library track's row from its neighbours, beside its
     //! name: disc and track number, artist and file name, as far as known.

@@ -11,3 +11,12 @@ QMessageBox *SheetAlert::make(QWidget *widget, const QString &message, const QSt
     alert->setWindowModality(Qt::WindowModal);
     return alert;
 }
+
+QMessageBox *SheetAlert::inform(QWidget *widget, const QString &message, const QString &informativeText)
+{
+    QMessageBox *alert = make(widget, message, informativeText);
+    //: Button title
+    alert->addButton(QCoreApplication::translate("SheetAlert", "OK"), QMessageBox::AcceptRole);
+    alert->open();
+    return alert;
+}

@@ -1,6 +1,8 @@
 #include "StoreSearch.h"
 
+#include "ErrorPresenter.h"
 #include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
 
 #include <QPointer>
@@ -66,4 +68,22 @@ void StoreSearch::finish(const iTunesAPI::ParseResult &answer)
     Q_EMIT changed();
     if (!m_scrolledSinceSearch)
         Q_EMIT answerShouldComeIntoView();
+}
+
+bool StoreSearch::retryAfter(const ErrorPtr &error)
+{
+    if (!m_term || !ErrorPresenter::presents(error, m_error))
+        return false;
+    beginSearchForTerm(*m_term);
+    return true;
+}
+
+void StoreSearch::choose(const std::shared_ptr<SearchResult> &result, AlbumCollection &albums, bool keepResults)
+{
+    if (!keepResults) {
+        m_results.clear();
+        m_showsSearch = false;
+    }
+    if (!albums.containsAlbumWithId(result->id()))
+        albums.addAlbum(std::make_shared<Album>(*result), true);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class AlbumCollection;
 class SearchResult;
 
 //! The main window's store search: it owns the running search, its term,
@@ -43,6 +44,12 @@ public:
     //! Starts a search for \a term, cancelling the running one; a term that
     //! makes no request hides the search section.
     void beginSearchForTerm(const QString &term);
+    //! "Try Again" on a presented \a error: searches again when it is the
+    //! failed search's; false otherwise.
+    bool retryAfter(const ErrorPtr &error);
+    //! Chooses \a result: its album joins \a albums unless there already,
+    //! and the results go unless \a keepResults.
+    void choose(const std::shared_ptr<SearchResult> &result, AlbumCollection &albums, bool keepResults);
     //! Stops the running search and hides the section with its results.
     void cancel();
     //! The user moved the rows: the running search's answer leaves them there.

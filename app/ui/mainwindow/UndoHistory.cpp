@@ -94,12 +94,9 @@ void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const 
         m_stack->push(new SaveUndoCommand(this, journal, before, snapshot()));
     if (journalError.isEmpty())
         return;
-    QMessageBox *alert = SheetAlert::make(&m_window,
+    SheetAlert::inform(&m_window,
         //: Message when a save stopped because what it changes could not be kept for Undo Save
         tr("The save stopped: what it changes could not be kept for Undo."), journalError);
-    //: Button title
-    alert->addButton(tr("OK"), QMessageBox::AcceptRole);
-    alert->open();
 }
 
 void UndoHistory::offerLastSave()
@@ -170,14 +167,11 @@ void UndoHistory::showReversalAlert(const SaveReversal::Outcome &outcome, SaveRe
         informative.append(namedTracks(outcome.failed));
         details.append(outcome.failed);
     }
-    QMessageBox *alert = SheetAlert::make(&m_window, undoing
+    QMessageBox *alert = SheetAlert::inform(&m_window, undoing
         //: Message when Undo Save did not put every library track back
         ? tr("Not every track could be put back as it was before the save.")
         //: Message when Redo Save did not save every library track again
         : tr("Not every track could be saved again."),
         informative.join(QLatin1Char('\n')));
     alert->setDetailedText(details.join(QLatin1Char('\n')));
-    //: Button title
-    alert->addButton(tr("OK"), QMessageBox::AcceptRole);
-    alert->open();
 }

@@ -1,0 +1,71 @@
+#include "WindowEdits.h"
+
+#include "OutlineContent.h"
+#include "OutlineDragging.h"
+#include "SheetAlert.h"
+#include "TrackEdits.h"
+#include "UndoHistory.h"
+#include "library/LibraryState.h"
+#include "library/iTunesApplication.h"
+#include "library/iTunesTrack.h"
+
+#include <QPointer>
+#include <QWidget>
+
+WindowEdits::WindowEdits(Window window)
+    : m_window(std::move(window))
+{
+}
+
+void WindowEdits::addSelection()
+{
+    const std::shared_ptr<iTunesApplication> library = iTunesApplication::sharedApplication();
+    library->state().fetchSelection([this, window = QPointer<QWidget>(&m_window.widget), library](const LibraryState::Selection &selection) {
+        // The window owns this object: with it gone, so is this.
+        if (!window)
+            return;
+        if (!selection.running) {
+            //: Error message informing the user that iTunes is not currently running.
+            SheetAlert::inform(window, tr("iTunes is not running"),
+                               //: Informative text for the 'iTunes is not running' error
+                               tr("Please launch iTunes and try again."));
+            return;
+        }
+        if (!selection.answered) {
+            //: Error message when the media application runs but did not answer in time
+            SheetAlert::inform(window, tr("iTunes is not answering"),
+                               //: Informative text for the 'iTunes is not answering' error
+                               tr("It may be busy. Please try again in a moment."));
+            return;
+        }
+        //: The name of adding the media application's selection on the undo stack: the Edit menu reads "Undo Add Selection"
+        m_window.history.recordEdit(tr("Add Selection"), [&] { m_window.edits.addTracks(selection.persistentIds, *library); });
+        m_window.reload();
+    });
+}
+
+void WindowEdits::removeSelection()
+{
+    const QList<OutlineContent::Row> selection = m_window.content.selectedRows();
+    //: The name of removing items from the window on the undo stack: the Edit menu reads "Undo Remove"
+    m_window.history.recordEdit(tr("Remove"), [&] { m_window.edits.remove(selection); });
+    m_window.reload();
+}
+
+bool WindowEdits::acceptDrop(OutlineView &outlineView, const QMimeData *info, const OutlineItem &item)
+{
+    const std::optional<QList<int>> rows = m_window.dragging.takeDroppedRows(outlineView, info);
+    if (!rows)
+        return false;
+    //: The name of a drop of tracks on the undo stack: the Edit menu reads "Undo Pairing"
+    m_window.history.recordEdit(tr("Pairing"), [&] {
+        const QList<std::shared_ptr<iTunesTrack>> moved = m_window.edits.takeDragged(*rows);
+        // Paired anew, a track is unsaved even where it was saved before.
+        for (const auto &libraryTrack : moved)
+            m_window.savedPairings.remove(libraryTrack->persistentId());
+        if (const std::optional<QString> message = m_window.edits.place(moved, item))
+            m_window.showStatus(*message);
+    });
+    m_window.reload();
+    return true;
+}

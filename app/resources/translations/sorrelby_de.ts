@@ -61,46 +61,40 @@
 <context>
     <name>AppDelegate</name>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="49"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="50"/>
         <source>The settings file “%1” cannot be read: %2.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path, %2 the system&apos;s reason (e.g. &quot;Permission denied&quot;).</extracomment>
         <translation>Die Einstellungsdatei „%1“ kann nicht gelesen werden: %2.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="53"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="54"/>
         <source>The settings file “%1” is not a text in UTF-8.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
         <translation>Die Einstellungsdatei „%1“ ist kein Text in UTF-8.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="57"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="58"/>
         <source>The settings file “%1” holds lines that are not settings.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
         <translation>Die Einstellungsdatei „%1“ enthält Zeilen, die keine Einstellungen sind.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="63"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="64"/>
         <source>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</source>
         <extracomment>After the reason why the settings file was not read, when it could not be moved aside.</extracomment>
         <translation>Sie bleibt, wie sie ist. Sorrelby startet mit den Standardeinstellungen; was Sie jetzt ändern, wird nicht gespeichert.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="66"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="67"/>
         <source>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</source>
         <extracomment>After the reason why the settings file was not read. %1 is the path it was moved to.</extracomment>
         <translation>Sie wurde unverändert als „%1“ aufbewahrt. Sorrelby startet mit den Standardeinstellungen.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="69"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="70"/>
         <source>Your settings could not be read.</source>
         <extracomment>Alert shown at start when the settings file could not be used.</extracomment>
         <translation>Ihre Einstellungen konnten nicht gelesen werden.</translation>
-    </message>
-    <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="72"/>
-        <source>OK</source>
-        <extracomment>Button title</extracomment>
-        <translation>OK</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,12 @@
 #include "AppDelegate.h"
 
+#include "SheetAlert.h"
+
 #include "preferences/Preferences.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTranslator>
 
 AppDelegate::AppDelegate(QApplication &application)
@@ -66,11 +67,5 @@ void AppDelegate::showUnreadableSettings(QWidget *mainWindow, const DefaultsStor
         outcome = tr("It was kept unchanged as “%1”. Sorrelby starts with its default settings.").arg(file.keptPath);
     }
     //: Alert shown at start when the settings file could not be used.
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), tr("Your settings could not be read."), QMessageBox::NoButton, mainWindow);
-    alert->setInformativeText(why + QLatin1Char(' ') + outcome);
-    //: Button title
-    alert->addButton(tr("OK"), QMessageBox::AcceptRole);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->open();
+    SheetAlert::inform(mainWindow, tr("Your settings could not be read."), why + QLatin1Char(' ') + outcome);
 }

@@ -29,6 +29,7 @@
 #include "PairedLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
@@ -94,9 +95,10 @@ QStringList newAlbumNames(const QString &cataloguePath)
 int knownPairedTracks(const QList<std::shared_ptr<Album>> &albums)
 {
     int known = 0;
+    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
     for (const auto &album : albums) {
         for (const auto &track : album->tracks())
-            known += track->savedState().saved.has_value() ? 1 : 0;
+            known += track->savedState(settings).saved.has_value() ? 1 : 0;
     }
     return known;
 }

@@ -30,6 +30,7 @@
 #include "PairedLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
@@ -253,9 +254,10 @@ int main(int argc, char *argv[])
 
     // What the tick costs alone.
     int requestsBefore = transport.statistics().requests;
+    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
     for (const auto &album : albums) {
         for (const auto &track : album->tracks()) {
-            if (!track->saved() && !track->savedState().saved.has_value())
+            if (!track->saved(settings) && !track->savedState(settings).saved.has_value())
                 fail(QStringLiteral("a paired track is not known after its read"));
         }
     }

@@ -28,6 +28,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSaving.h"
 #include "library/DBusScriptingConnection.h"
@@ -180,7 +181,8 @@ int main(int argc, char *argv[])
                 SaveJournal::create(work.filePath(QStringLiteral("journals/%1").arg(take)), &journalError);
             if (!journal)
                 fail(journalError);
-            const QList<LibraryWriteResult> results = JournaledSaving::saveInOrder(pairs, *journal, transport).results;
+            const QList<LibraryWriteResult> results =
+                JournaledSaving::saveInOrder(pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, transport).results;
             ours.append(TrackCount / (timer.nsecsElapsed() / 1e9));
             requests += transport.statistics().requests - requestsBefore;
             if (std::any_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))
@@ -207,7 +209,7 @@ int main(int argc, char *argv[])
         library.library().state().refresh(ids);
         library.library().state().waitForIdle();
         library.library().state().setWatchedTracks({});
-        if (!album->saved())
+        if (!album->saved(SaveSettings::of(*Preferences::sharedPreferences())))
             fail(QStringLiteral("the saved tracks do not carry the store's values"));
     }
     const std::shared_ptr<Album> album = BenchSupport::longPlayer(TrackCount, Takes);

@@ -18,6 +18,7 @@
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/SaveReversal.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/iTunesTrack.h"
@@ -59,7 +60,8 @@ int main(int argc, char *argv[])
             BenchSupport::fail(journalError);
         QElapsedTimer timer;
         timer.start();
-        const JournaledSaving::Outcome saved = JournaledSaving::saveInOrder(pairs, *journal, transport);
+        const JournaledSaving::Outcome saved =
+            JournaledSaving::saveInOrder(pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, transport);
         const qint64 saveTime = timer.nsecsElapsed();
         if (saved.results.size() != TrackCount
             || std::any_of(saved.results.cbegin(), saved.results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))

@@ -16,6 +16,7 @@
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/SaveReversal.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/iTunesApplication.h"
@@ -72,7 +73,7 @@ int main(int argc, char *argv[])
     if (!journal)
         return 5;
     int written = 0;
-    JournaledSaving::saveInOrder(pairs, *journal, *transport, {}, [&written] {
+    JournaledSaving::saveInOrder(pairs, SaveSettings::of(preferences), *journal, *transport, {}, [&written] {
         std::printf("written %d\n", ++written);
         std::fflush(stdout);
     });

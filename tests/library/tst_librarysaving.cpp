@@ -19,6 +19,7 @@
 #include "StoreStandIn.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSaving.h"
 #include "library/iTunesApplication.h"
@@ -53,6 +54,8 @@ private:
     {
         rereadLibraryState(*iTunesApplication::sharedApplication(), paths.keys());
     }
+    //! What a save or a row reads from m_preferences as they are now.
+    SaveSettings settings() const { return SaveSettings::of(*m_preferences); }
 
     QTemporaryDir m_folder;
     QStringList m_paths;
@@ -151,10 +154,10 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
         QCOMPARE(track->associatedTracks().size(), 1);
     iTunesApplication::sharedApplication()->state().watch(paths.keys());
     sync(paths);
-    QVERIFY(!album->saved());
+    QVERIFY(!album->saved(settings()));
 
     // On a worker, as the window saves.
-    QThread *worker = QThread::create([&album] { album->save(); });
+    QThread *worker = QThread::create([&album, settings = settings()] { album->save(settings); });
     worker->start();
     QVERIFY(worker->wait(60000));
     delete worker;
@@ -174,17 +177,17 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QVERIFY2(tags.value(it.key()) == it.value(), qPrintable(path + ": " + it.key()));
         QCOMPARE(AudioFileTags::pictureCount(path), 1);
-        QVERIFY(track->saved());
+        QVERIFY(track->saved(settings()));
     }
-    QVERIFY(album->saved());
+    QVERIFY(album->saved(settings()));
 
     // Asked to, saving takes the covers away too.
     m_preferences->setClearArtworks(true);
-    album->save();
+    album->save(settings());
     for (const QString &path : paths)
         QVERIFY2(AudioFileTags::pictureCount(path) == 0, qPrintable(path));
     sync(paths);
-    QVERIFY(album->saved());
+    QVERIFY(album->saved(settings()));
 
     // Letter case of the artist counts even when names are compared without it.
     m_preferences->setCaseSensitive(false);
@@ -194,9 +197,9 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
     QCOMPARE(AudioFileTags::read(paths.value(changed->associatedTracks().first()->persistentId())).value("artist"),
              QVariant("MIRA SOL"));
     sync(paths);
-    QVERIFY(!changed->saved());
-    QVERIFY(!album->saved());
-    QVERIFY(album->tracks().at(2)->saved());
+    QVERIFY(!changed->saved(settings()));
+    QVERIFY(!album->saved(settings()));
+    QVERIFY(album->tracks().at(2)->saved(settings()));
 }
 
 void tst_LibrarySaving::embedsTheAlbumCover()
@@ -225,7 +228,7 @@ void tst_LibrarySaving::embedsTheAlbumCover()
     m_preferences->setLargestEmbeddedArtworkSize(500);
     const auto save = [&] {
         QList<LibraryWriteResult> results;
-        QThread *worker = QThread::create([&] { results = TrackSaving::saveInOrder(pairs); });
+        QThread *worker = QThread::create([&] { results = TrackSaving::saveInOrder(pairs, settings()); });
         worker->start();
         worker->wait(60000);
         delete worker;
@@ -297,7 +300,7 @@ void tst_LibrarySaving::applicationKilledMidSave()
     QThread *worker = QThread::create([&] {
         for (int round = 0; round < 50; ++round) {
             for (const auto &track : album->tracks()) {
-                track->save();
+                track->save(settings());
                 ++saved;
             }
         }
@@ -310,7 +313,7 @@ void tst_LibrarySaving::applicationKilledMidSave()
     delete worker;
 
     QVERIFY(!iTunesApplication::sharedApplication()->isRunning());
-    QVERIFY(!album->saved());
+    QVERIFY(!album->saved(settings()));
     for (const QString &path : paths)
         QVERIFY2(!AudioFileTags::read(path).isEmpty(), qPrintable(path));
 }

@@ -7,6 +7,7 @@
 #include "FakeScriptingConnection.h"
 #include "KnownLibraryTrack.h"
 #include "catalogue/Album.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/iTunesTrack.h"
 #include "platform/DefaultsStore.h"
@@ -47,6 +48,8 @@ private:
     static QVariantMap savedProperties();
     static QStringList firstLaunchLog(quint64 libraryId);
     void setBehavior(Tag tag, TagSavingBehavior behavior);
+    //! What a save or a row reads from m_preferences as they are now.
+    SaveSettings settings() const { return SaveSettings::of(*m_preferences); }
 
     QTemporaryDir m_settingsFolder;
     std::unique_ptr<DefaultsStore> m_store;
@@ -159,7 +162,7 @@ void tst_TrackSaving::saveTag()
     QFETCH(QStringList, log);
     QFETCH(QVariant, stored);
     setBehavior(tag, behavior);
-    Track::saveTag(tag, *m_libraryTrack, value);
+    Track::saveTag(tag, *m_libraryTrack, value, settings());
     QCOMPARE(m_library->log(), log);
     QCOMPARE(m_library->property(7, iTunesTrack::propertyCode(TrackTags::rawValue(tag))), stored);
 }
@@ -201,7 +204,7 @@ void tst_TrackSaving::saveToTrack()
     m_preferences->setUseCensoredNames(censored);
     m_preferences->setClearArtworks(clearArtworks);
 
-    m_track->saveToTrack(*m_libraryTrack);
+    m_track->saveToTrack(*m_libraryTrack, settings());
     QCOMPARE(m_library->log(), log);
     QCOMPARE(m_library->artworks(7), clearArtworks ? 0 : 2);
 }
@@ -211,7 +214,7 @@ void tst_TrackSaving::refusedWriteDoesNotStopTheOthers()
     m_library->refuseWrites("pnam");
     m_library->refuseWrites("pGen");
     m_preferences->setClearArtworks(true);
-    m_track->save();
+    m_track->save(settings());
     QStringList expected = firstLaunchLog(7);
     expected.removeAt(7);
     expected.removeAt(0);
@@ -223,7 +226,7 @@ void tst_TrackSaving::unansweredWritesSkipTheCovers()
 {
     m_library->setRunning(false);
     m_preferences->setClearArtworks(true);
-    const QList<LibraryWriteResult> results = m_track->save();
+    const QList<LibraryWriteResult> results = m_track->save(settings());
     // One request for the seventeen tags, none for the covers.
     QCOMPARE(m_library->roundTrips(), 1);
     QCOMPARE(m_library->artworks(7), 2);
@@ -235,13 +238,13 @@ void tst_TrackSaving::savesEveryPairedTrackInTurn()
 {
     m_library->addTrack(8);
     m_track->setAssociatedTracks({m_libraryTrack, m_application->track(8)});
-    m_track->save();
+    m_track->save(settings());
     QCOMPARE(m_library->log(), firstLaunchLog(7) + firstLaunchLog(8));
 
     m_library->clearLog();
-    m_track->saveToTracks({});
+    m_track->saveToTracks({}, settings());
     m_track->setAssociatedTracks({});
-    m_track->save();
+    m_track->save(settings());
     QCOMPARE(m_library->roundTrips(), 0);
 }
 
@@ -250,7 +253,7 @@ void tst_TrackSaving::albumSavesItsTracksInOrder()
     const auto first = addTrack(102, 1, m_track->releaseDate());
     m_library->addTrack(8);
     first->setAssociatedTracks({m_application->track(8)});
-    m_album->save();
+    m_album->save(settings());
     const QStringList log = m_library->log();
     QCOMPARE(log.size(), 34);
     QCOMPARE(log.at(3), "Set track/8 pTrN=1");
@@ -267,11 +270,11 @@ void tst_TrackSaving::albumGoneWritesNothingAndIsNotSaved()
         album->addTrack(orphan);
     }
     orphan->setAssociatedTracks({m_libraryTrack});
-    orphan->save();
+    orphan->save(settings());
     QCOMPARE(m_library->roundTrips(), 0);
     m_library->addTrack(7, savedProperties());
     sync();
-    QVERIFY(!orphan->saved());
+    QVERIFY(!orphan->saved(settings()));
 }
 
 void tst_TrackSaving::saved_data()
@@ -332,10 +335,10 @@ void tst_TrackSaving::saved()
 
     sync();
     m_library->clearLog();
-    QCOMPARE(m_track->saved(), saved);
+    QCOMPARE(m_track->saved(settings()), saved);
     // The check reads the library state, never the library.
     QCOMPARE(m_library->roundTrips(), 0);
-    QCOMPARE(m_album->saved(), saved);
+    QCOMPARE(m_album->saved(settings()), saved);
 }
 
 void tst_TrackSaving::savedNeedsEveryPairedTrack()
@@ -344,38 +347,38 @@ void tst_TrackSaving::savedNeedsEveryPairedTrack()
     m_library->addTrack(8, savedProperties());
     const auto second = m_application->track(8);
     m_track->setAssociatedTracks({m_libraryTrack, second});
-    QVERIFY(!m_track->savedState().saved.has_value());
-    QVERIFY(!m_track->saved());
+    QVERIFY(!m_track->savedState(settings()).saved.has_value());
+    QVERIFY(!m_track->saved(settings()));
     sync();
-    QVERIFY(m_track->saved());
+    QVERIFY(m_track->saved(settings()));
 
     // A library that stops answering leaves what is known as it was.
     m_library->setRunning(false);
     sync();
-    QVERIFY(m_track->saved());
+    QVERIFY(m_track->saved(settings()));
     m_library->setRunning(true);
 
     m_library->addTrack(8, {});
     sync();
-    QVERIFY(!m_track->saved());
-    QVERIFY(!m_album->saved());
+    QVERIFY(!m_track->saved(settings()));
+    QVERIFY(!m_album->saved(settings()));
 
     m_track->setAssociatedTracks({});
-    QVERIFY(m_track->saved());
+    QVERIFY(m_track->saved(settings()));
     QVERIFY(std::make_shared<Album>(1003, "Empty", "Empty", QUrl("https://store.example/album/1003"), nullptr, 0,
                                     QDateTime(), "Rock", "Nobody")
-                ->saved());
+                ->saved(settings()));
 
     // Saving with the first-launch behaviours makes a track saved.
     m_library->addTrack(8, {{"pCmp", "Someone"}, {"pnam", "x"}});
     m_track->setAssociatedTracks({second});
     sync();
-    QVERIFY(!m_track->saved());
-    const QList<LibraryWriteResult> results = m_track->save();
+    QVERIFY(!m_track->saved(settings()));
+    const QList<LibraryWriteResult> results = m_track->save(settings());
     QCOMPARE(results.size(), 1);
     QVERIFY(results.first().isWritten());
     sync();
-    QVERIFY(m_track->saved());
+    QVERIFY(m_track->saved(settings()));
 }
 
 void tst_TrackSaving::yearInTheLocalTimeZone()
@@ -386,10 +389,10 @@ void tst_TrackSaving::yearInTheLocalTimeZone()
     const auto newYear = addTrack(102, 1, QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC));
     m_library->addTrack(8);
     newYear->setAssociatedTracks({m_application->track(8)});
-    newYear->save();
+    newYear->save(settings());
     const QVariant year = m_library->property(8, "pYr ");
     sync();
-    const bool saved = newYear->saved();
+    const bool saved = newYear->saved(settings());
     qputenv("TZ", zone);
     tzset();
     QCOMPARE(year, QVariant(2004));

@@ -1,4 +1,5 @@
 #include "RowFixture.h"
+#include "catalogue/SaveSettings.h"
 #include "rows/RowImages.h"
 #include "rows/TrackTableCellView.h"
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
                                              QStringLiteral("Rock"));
         album->addTrack(track);
         track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10, {{"pnam", composed.normalized(QString::NormalizationForm_D)}})});
-        QVERIFY(track->saved());
+        QVERIFY(track->saved(SaveSettings::of(m_fixture->preferences())));
         m_view->setupForTrack(track);
         QCOMPARE(m_view->primaryTextField()->textColor(), SystemColors::controlText(m_view->palette()));
         QCOMPARE(m_view->rightAccessoryView(), m_view->savedImageView());

@@ -74,16 +74,16 @@ QString Album::description() const
     return QStringLiteral("\"%1\" (%2 tracks)").arg(name(), QString::number(tracks().size()));
 }
 
-QList<LibraryWriteResult> Album::save() const
+QList<LibraryWriteResult> Album::save(const SaveSettings &settings) const
 {
     QList<LibraryWriteResult> results;
     for (const auto &track : tracks())
-        results.append(track->save());
+        results.append(track->save(settings));
     return results;
 }
 
-bool Album::saved() const
+bool Album::saved(const SaveSettings &settings) const
 {
     const auto &all = tracks();
-    return std::all_of(all.cbegin(), all.cend(), [](const auto &track) { return track->saved(); });
+    return std::all_of(all.cbegin(), all.cend(), [&settings](const auto &track) { return track->saved(settings); });
 }

@@ -15,6 +15,7 @@
 class Artwork;
 class SearchResult;
 struct CoverFileSettings;
+struct SaveSettings;
 
 //! An album of the store catalogue: its nine catalogue fields (a shared
 //! cover among them) fixed at construction, and its songs in disc and track
@@ -60,9 +61,9 @@ public:
     bool hasSameArtistNameAsTracks() const;
 
     //! Saves every track, in album order; one result per library track.
-    QList<LibraryWriteResult> save() const;
+    QList<LibraryWriteResult> save(const SaveSettings &settings) const;
     //! True when every track is saved, and for an album without tracks.
-    bool saved() const;
+    bool saved(const SaveSettings &settings) const;
 
     //! Saves the cover into the settings' folder under the album's name
     //! (never the censored one). Nothing happens when no folder is set.

@@ -11,8 +11,8 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
+#include "catalogue/SaveSettings.h"
 #include "library/iTunesTrack.h"
-#include "preferences/Preferences.h"
 
 namespace {
 
@@ -30,16 +30,10 @@ qint64 pixelCount(const QByteArray &image)
 
 }
 
-CoverEmbedding::CoverEmbedding()
-    : CoverEmbedding(Preferences::sharedPreferences()->embedArtwork(), Preferences::sharedPreferences()->clearArtworks(),
-                     int(Preferences::sharedPreferences()->largestEmbeddedArtworkSize()))
-{
-}
-
-CoverEmbedding::CoverEmbedding(bool embedArtwork, bool clearArtworks, int largestSize)
-    : m_embedArtwork(embedArtwork)
-    , m_clearArtworks(clearArtworks)
-    , m_largestSize(largestSize)
+CoverEmbedding::CoverEmbedding(const SaveSettings &settings)
+    : m_embedArtwork(settings.embedArtwork)
+    , m_clearArtworks(settings.clearArtworks)
+    , m_largestSize(settings.largestEmbeddedArtworkSize)
 {
 }
 

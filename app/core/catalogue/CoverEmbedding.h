@@ -14,11 +14,12 @@
 
 class Album;
 class QImage;
+struct SaveSettings;
 
 //! The covers one save puts into the files of library tracks ("Embed
 //! Artwork") and takes out of them ("Clear Artworks").
 //!
-//! Made once per save, it reads the settings then, and fetches and encodes
+//! Made once per save with the save's settings, it fetches and encodes
 //! each album's cover on the first track of that album that needs it, not
 //! for every track. Fetching blocks: use it on the save's worker. Not for
 //! use from two threads at once.
@@ -34,9 +35,8 @@ public:
         QString failure;
     };
 
-    //! With the settings of the shared preferences.
-    CoverEmbedding();
-    CoverEmbedding(bool embedArtwork, bool clearArtworks, int largestSize);
+    //! "Embed Artwork", "Clear Artworks" and the largest size as \a settings say.
+    explicit CoverEmbedding(const SaveSettings &settings);
 
     bool embedsArtwork() const { return m_embedArtwork; }
     bool clearsArtworks() const { return m_clearArtworks; }

@@ -8,6 +8,7 @@
 #include "ScriptingProtocol.h"
 #include "catalogue/CoverEmbedding.h"
 #include "catalogue/SaveJournal.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
 #include "library/ScriptingConnection.h"
@@ -35,11 +36,12 @@ struct PlannedTrack
 
 }
 
-Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal, ScriptingConnection &connection,
-                    const std::function<bool()> &cancelled, const std::function<void()> &trackDone)
+Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings, SaveJournal &journal,
+                    ScriptingConnection &connection, const std::function<bool()> &cancelled,
+                    const std::function<void()> &trackDone)
 {
     Outcome outcome;
-    CoverEmbedding covers;
+    CoverEmbedding covers(settings);
     qsizetype batchSize = FirstBatch;
     for (qsizetype first = 0; first < pairs.size(); first += batchSize, batchSize = std::min(batchSize * 2, LargestBatch)) {
         if (cancelled && cancelled())
@@ -49,7 +51,7 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal,
         QStringList specifiers;
         QStringList codes{ScriptingProtocol::LocationCode};
         for (const auto &[track, libraryTrack] : batch) {
-            PlannedTrack plan{TrackSavePlan::of(*track), {}, std::nullopt, {}, false};
+            PlannedTrack plan{TrackSavePlan::of(*track, settings), {}, std::nullopt, {}, false};
             if (plan.writes) {
                 for (const auto &[name, value] : plan.writes->writes()) {
                     const QString code = iTunesTrack::propertyCode(name);
@@ -109,7 +111,7 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal,
                 const auto &[track, libraryTrack] = batch.at(i);
                 const PlannedTrack &plan = planned.at(i);
                 if (!plan.writes)
-                    return track->beginSaveToTrack(*libraryTrack, covers);
+                    return track->beginSaveToTrack(*libraryTrack, settings, covers);
                 // Not in the journal for want of an answer: writing it could not be taken back.
                 if (!plan.sendable) {
                     return [id = libraryTrack->persistentId()] { return LibraryWriteResult{id, false, {}}; };

@@ -9,6 +9,7 @@
 
 class SaveJournal;
 class ScriptingConnection;
+struct SaveSettings;
 
 //! Saving that can be taken back: TrackSaving::saveInOrder with each batch
 //! of library tracks journaled first.
@@ -26,8 +27,10 @@ struct Outcome
 //! what the save writes in one request, and the covers of each track whose
 //! covers it changes, and has them in \a journal on disk. Batches grow, so
 //! that the first writes start soon and a save costs a few syncs. A track
-//! that cannot be read is not written (reported as not answered).
-Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, SaveJournal &journal, ScriptingConnection &connection,
-                    const std::function<bool()> &cancelled = {}, const std::function<void()> &trackDone = {});
+//! that cannot be read is not written (reported as not answered). Every
+//! track follows \a settings.
+Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings, SaveJournal &journal,
+                    ScriptingConnection &connection, const std::function<bool()> &cancelled = {},
+                    const std::function<void()> &trackDone = {});
 
 }

@@ -2,9 +2,9 @@
 
 #include "catalogue/Album.h"
 #include "catalogue/CoverEmbedding.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/TrackSavePlan.h"
 #include "library/iTunesTrack.h"
-#include "preferences/Preferences.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -36,6 +36,11 @@ bool sameText(const QVariant &libraryValue, const QString &storeValue, Qt::CaseS
                .compare(storeValue.normalized(QString::NormalizationForm_C), mode) == 0;
 }
 
+Qt::CaseSensitivity nameCase(const SaveSettings &settings)
+{
+    return settings.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
 bool sameNumber(const QVariant &libraryValue, qint64 storeValue)
 {
     switch (libraryValue.typeId()) {
@@ -54,30 +59,32 @@ int Track::releaseYear() const
     return m_releaseDate.toLocalTime().date().year();
 }
 
-QList<LibraryWriteResult> Track::save() const
+QList<LibraryWriteResult> Track::save(const SaveSettings &settings) const
 {
-    return saveToTracks(m_associatedTracks);
+    return saveToTracks(m_associatedTracks, settings);
 }
 
-QList<LibraryWriteResult> Track::saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks) const
+QList<LibraryWriteResult> Track::saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks,
+                                              const SaveSettings &settings) const
 {
     QList<LibraryWriteResult> results;
     for (const auto &libraryTrack : libraryTracks) {
         if (libraryTrack)
-            results.append(saveToTrack(*libraryTrack));
+            results.append(saveToTrack(*libraryTrack, settings));
     }
     return results;
 }
 
-LibraryWriteResult Track::saveToTrack(const iTunesTrack &libraryTrack) const
+LibraryWriteResult Track::saveToTrack(const iTunesTrack &libraryTrack, const SaveSettings &settings) const
 {
-    CoverEmbedding covers;
-    return beginSaveToTrack(libraryTrack, covers)();
+    CoverEmbedding covers(settings);
+    return beginSaveToTrack(libraryTrack, settings, covers)();
 }
 
-std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack, CoverEmbedding &covers) const
+std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack, const SaveSettings &settings,
+                                                            CoverEmbedding &covers) const
 {
-    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*this);
+    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*this, settings);
     if (!plan) {
         LibraryWriteResult unwritten{libraryTrack.persistentId(), true, {}};
         //: Why nothing was written to a library track: its store album left the window meanwhile
@@ -96,37 +103,34 @@ std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &l
     };
 }
 
-void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value)
+void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value, const SaveSettings &settings)
 {
-    const TagSavingBehavior behavior =
-        Preferences::sharedPreferences()->tagSavingBehaviors().value(tag, TagSavingBehavior::Ignore);
+    const TagSavingBehavior behavior = settings.tagSavingBehaviors.value(tag, TagSavingBehavior::Ignore);
     if (const auto written = TrackSavePlan::writtenValue(behavior, value))
         libraryTrack.setValue(TrackTags::rawValue(tag), *written);
 }
 
-bool Track::saved() const
+bool Track::saved(const SaveSettings &settings) const
 {
-    return savedState().saved.value_or(false);
+    return savedState(settings).saved.value_or(false);
 }
 
-bool Track::hasName(const QString &libraryName) const
+bool Track::hasName(const QString &libraryName, const SaveSettings &settings) const
 {
-    const Qt::CaseSensitivity mode = Preferences::sharedPreferences()->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    return sameText(libraryName, m_name, mode);
+    return sameText(libraryName, m_name, nameCase(settings));
 }
 
-Track::SavedState Track::savedState() const
+Track::SavedState Track::savedState(const SaveSettings &settings) const
 {
     if (m_associatedTracks.isEmpty())
         return {};
     const std::shared_ptr<Album> album = this->album();
     if (!album)
         return {false, std::nullopt};
-    Preferences *preferences = Preferences::sharedPreferences();
-    const bool censored = preferences->useCensoredNames();
+    const bool censored = settings.useCensoredNames;
     const QString name = censored ? m_censoredName : m_name;
     const QString albumName = censored ? album->censoredName() : album->name();
-    const Qt::CaseSensitivity mode = preferences->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity mode = nameCase(settings);
     const int year = releaseYear();
     SavedState state;
     for (const auto &libraryTrack : m_associatedTracks) {

@@ -1,18 +1,16 @@
 #include "TrackSavePlan.h"
 
 #include "catalogue/Album.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "preferences/Preferences.h"
 
-std::optional<TrackSavePlan> TrackSavePlan::of(const Track &track)
+std::optional<TrackSavePlan> TrackSavePlan::of(const Track &track, const SaveSettings &settings)
 {
     const std::shared_ptr<Album> album = track.album();
     if (!album)
         return std::nullopt;
-    Preferences *preferences = Preferences::sharedPreferences();
-    // Read once per library track, not per tag: the map is the same for all seventeen.
-    const TagSavingBehaviorMap behaviors = preferences->tagSavingBehaviors();
-    const bool censored = preferences->useCensoredNames();
+    const TagSavingBehaviorMap &behaviors = settings.tagSavingBehaviors;
+    const bool censored = settings.useCensoredNames;
     const std::array<std::pair<TrackTag, QVariant>, TrackTags::Count> values = {{
         {TrackTag::Name, censored ? track.censoredName() : track.name()},
         {TrackTag::Artist, track.artistName()},
@@ -34,7 +32,7 @@ std::optional<TrackSavePlan> TrackSavePlan::of(const Track &track)
         {TrackTag::Comment, QVariant()},
     }};
     TrackSavePlan plan;
-    plan.clearArtworks = preferences->clearArtworks();
+    plan.clearArtworks = settings.clearArtworks;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto &[tag, value] = values.at(i);
         const TagSavingBehavior behavior = behaviors.value(tag, TagSavingBehavior::Ignore);

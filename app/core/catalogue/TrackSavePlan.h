@@ -12,6 +12,7 @@
 #include <utility>
 
 class Track;
+struct SaveSettings;
 
 //! What saving a store track does to each library track paired with it:
 //! every tag with its saving behaviour and the value written, and whether
@@ -31,9 +32,9 @@ struct TrackSavePlan
     std::array<TagWrite, TrackTags::Count> tags;
     bool clearArtworks = false;
 
-    //! The plan from the preferences as they are now; nothing when the
-    //! track's album is gone, since two of the tags are the album's.
-    static std::optional<TrackSavePlan> of(const Track &track);
+    //! The plan by \a settings; nothing when the track's album is gone,
+    //! since two of the tags are the album's.
+    static std::optional<TrackSavePlan> of(const Track &track, const SaveSettings &settings);
     //! What a behaviour writes for the store's \a value: that value, the
     //! empty text, or nothing at all.
     static std::optional<QVariant> writtenValue(TagSavingBehavior behavior, const QVariant &value);

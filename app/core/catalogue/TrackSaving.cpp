@@ -6,12 +6,13 @@
 
 namespace TrackSaving {
 
-QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const std::function<bool()> &cancelled,
-                                      const std::function<void()> &trackDone)
+QList<LibraryWriteResult> saveInOrder(const QList<Pair> &pairs, const SaveSettings &settings,
+                                      const std::function<bool()> &cancelled, const std::function<void()> &trackDone)
 {
-    CoverEmbedding covers;
+    CoverEmbedding covers(settings);
     return writeInOrder(
-        pairs.size(), [&pairs, &covers](qsizetype i) { return pairs.at(i).first->beginSaveToTrack(*pairs.at(i).second, covers); },
+        pairs.size(),
+        [&pairs, &settings, &covers](qsizetype i) { return pairs.at(i).first->beginSaveToTrack(*pairs.at(i).second, settings, covers); },
         cancelled, trackDone);
 }
 

@@ -19,31 +19,31 @@
 <context>
     <name>AlbumTableCellView</name>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="123"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="124"/>
         <source>Show Error</source>
         <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
         <translation>Fehler anzeigen</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="186"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="187"/>
         <source>Select</source>
         <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
         <translation>Auswählen</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="189"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="190"/>
         <source>Added</source>
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Hinzugefügt</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="203"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="204"/>
         <source>%1 · fits %2 of %3</source>
         <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
         <translation>%1 · passt zu %2 von %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="215"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="216"/>
         <source>%n tracks</source>
         <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
         <translation>
@@ -52,7 +52,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="217"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="218"/>
         <source> · </source>
         <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
         <translation> · </translation>
@@ -136,79 +136,79 @@
 <context>
     <name>ChangesPane</name>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="35"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="37"/>
         <source>written</source>
         <extracomment>In the changes pane: saving writes the store&apos;s value into this tag</extracomment>
         <translation>geschrieben</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="38"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="40"/>
         <source>cleared</source>
         <extracomment>In the changes pane: saving empties this tag</extracomment>
         <translation>geleert</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="43"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="45"/>
         <source>left alone</source>
         <extracomment>In the changes pane: saving does not touch this tag</extracomment>
         <translation>unverändert</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="49"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="51"/>
         <source>not known yet</source>
         <extracomment>In the changes pane: the library track&apos;s current value has not been read yet</extracomment>
         <translation>noch nicht bekannt</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="72"/>
         <source>Select a paired track or album to see what saving will change.</source>
         <extracomment>Shown in the changes pane when the selection holds no paired library track</extracomment>
         <translation>Wählen Sie einen zugeordneten Titel oder ein Album, um zu sehen, was das Speichern ändert.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="81"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="83"/>
         <source>Tag</source>
         <extracomment>Column of the changes pane: the tag&apos;s name</extracomment>
         <translation>Tag</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="83"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="85"/>
         <source>Now</source>
         <extracomment>Column of the changes pane: the library track&apos;s value now</extracomment>
         <translation>Jetzt</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="85"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="87"/>
         <source>After Saving</source>
         <extracomment>Column of the changes pane: the value after saving</extracomment>
         <translation>Nach dem Speichern</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="87"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="89"/>
         <source>Saving</source>
         <extracomment>Column of the changes pane: what saving does to the tag (written, cleared, left alone)</extracomment>
         <translation>Speichern</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="155"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="159"/>
         <source>%1 ← “%2”</source>
         <extracomment>A group of rows in the changes pane: %1 the library track&apos;s file, %2 the store&apos;s song it receives</extracomment>
         <translation>%1 ← „%2“</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="163"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="167"/>
         <source>its album is gone; nothing is written.</source>
         <extracomment>In the changes pane: nothing is written because the song&apos;s album has left the window</extracomment>
         <translation>Sein Album ist nicht mehr da; es wird nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="188"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="192"/>
         <source>Covers</source>
         <extracomment>Row of the changes pane for the covers embedded in the library track</extracomment>
         <translation>Cover</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="191"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="195"/>
         <source>%n covers</source>
         <extracomment>In the changes pane: the number of covers embedded in the library track</extracomment>
         <translation>
@@ -217,13 +217,13 @@
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="195"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="199"/>
         <source>none</source>
         <extracomment>In the changes pane: no cover is left after saving</extracomment>
         <translation>keine</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="197"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="201"/>
         <source>deleted</source>
         <extracomment>In the changes pane: saving deletes every embedded cover (&quot;Clear Artworks&quot;)</extracomment>
         <translation>gelöscht</translation>
@@ -232,25 +232,25 @@
 <context>
     <name>CoverEmbedding</name>
     <message>
-        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="56"/>
+        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="50"/>
         <source>The album has no cover.</source>
         <extracomment>Why no cover was put into a library track&apos;s file</extracomment>
         <translation>Das Album hat kein Cover.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="59"/>
+        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="53"/>
         <source>The album&apos;s cover could not be fetched: %1</source>
         <extracomment>Why no cover was put into a library track&apos;s file; %1: the reason</extracomment>
         <translation>Das Cover des Albums konnte nicht geladen werden: %1</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="124"/>
+        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="118"/>
         <source>The media library did not give the track&apos;s covers.</source>
         <extracomment>Why the covers of a library track were left as they were</extracomment>
         <translation>Die Mediathek hat die Cover des Titels nicht geliefert.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="140"/>
+        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="134"/>
         <source>The media library refused to write the covers.</source>
         <extracomment>Why the covers of a library track were left as they were</extracomment>
         <translation>Die Mediathek hat das Schreiben der Cover abgelehnt.</translation>
@@ -475,7 +475,7 @@
 <context>
     <name>JournaledSaving</name>
     <message>
-        <location filename="../../core/catalogue/JournaledSaving.cpp" line="102"/>
+        <location filename="../../core/catalogue/JournaledSaving.cpp" line="104"/>
         <source>The undo journal %1 could not be written.</source>
         <extracomment>Why a save stopped: the undo journal could not be written to disk; %1 is its path</extracomment>
         <translation>Das Protokoll zum Widerrufen %1 konnte nicht geschrieben werden.</translation>
@@ -1001,43 +1001,43 @@
 <context>
     <name>SaveWriter</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="108"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="109"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Titel werden gespeichert …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="192"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="194"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Cover werden gespeichert …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="221"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="223"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>Es ist kein Ordner für die Cover festgelegt.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="223"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="225"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>Wählen Sie einen Ordner, in dem die Cover gespeichert werden. Sie können ihn jederzeit in den Einstellungen ändern.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="226"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="228"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Downloads-Ordner verwenden</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="228"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="230"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Ordner wählen …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="230"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="232"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Abbrechen</translation>
@@ -1061,7 +1061,7 @@
 <context>
     <name>SeveralIntoOneQuestion</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="53"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="55"/>
         <source>%n files will all be titled “%1”, track %2.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title, %2 its track number</extracomment>
         <translation>
@@ -1070,7 +1070,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="57"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="59"/>
         <source>%n files will all be titled “%1”.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1079,7 +1079,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="60"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="62"/>
         <source>%n files will all receive the tags of “%1”.</source>
         <extracomment>Question before a save writing one song into several files whose title is not written: %n files, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1088,7 +1088,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="68"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="70"/>
         <source>%n songs will each be written into several files.</source>
         <extracomment>Question before a save writing each of several songs into more than one file; %n is the number of songs</extracomment>
         <translation>
@@ -1097,13 +1097,13 @@
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="79"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="81"/>
         <source>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</source>
         <extracomment>Explains the question before a save writing one song into several files</extracomment>
         <translation>Jede Datei erhält dieselben Tags. Sind es verschiedene Songs, ordnen Sie sie stattdessen einzeln den Titeln des Albums zu.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="88"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="90"/>
         <source>“%1”:</source>
         <extracomment>Heading in the details of the several-into-one question: the song that several files would all become</extracomment>
         <translation>„%1“:</translation>
@@ -1181,7 +1181,7 @@
 <context>
     <name>Track</name>
     <message>
-        <location filename="../../core/catalogue/Track.cpp" line="84"/>
+        <location filename="../../core/catalogue/Track.cpp" line="91"/>
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>Das Album ist nicht mehr da.</translation>
@@ -1211,7 +1211,7 @@
 <context>
     <name>TrackTableCellView</name>
     <message>
-        <location filename="../../ui/rows/TrackTableCellView.cpp" line="109"/>
+        <location filename="../../ui/rows/TrackTableCellView.cpp" line="110"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a store track of an album with several discs, e.g. &quot;2-5&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>

@@ -1,9 +1,11 @@
 #include "ChangesPane.h"
 
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
 #include "library/iTunesTrack.h"
 #include "mainwindow/LibraryTrackLabel.h"
+#include "preferences/Preferences.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -106,8 +108,9 @@ void ChangesPane::showPairs(const QList<TrackSaving::Pair> &pairs)
     m_artworkCounts.clear();
     rebuild();
     QList<std::shared_ptr<iTunesTrack>> counted;
+    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
     for (const auto &[track, libraryTrack] : m_pairs) {
-        const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*track);
+        const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*track, settings);
         if (plan && plan->clearArtworks && !counted.contains(libraryTrack))
             counted.append(libraryTrack);
     }
@@ -139,16 +142,17 @@ void ChangesPane::rebuild()
     m_table->clear();
     m_placeholder->setVisible(m_pairs.isEmpty());
     m_table->setVisible(!m_pairs.isEmpty());
+    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
     for (const TrackSaving::Pair &pair : std::as_const(m_pairs)) {
         auto *group = new QTreeWidgetItem(m_table);
-        fillGroup(group, pair);
+        fillGroup(group, pair, settings);
         group->setExpanded(true);
         group->setFirstColumnSpanned(true);
     }
     m_table->resizeColumnToContents(TagColumn);
 }
 
-void ChangesPane::fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair)
+void ChangesPane::fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair, const SaveSettings &settings)
 {
     const auto &[track, libraryTrack] = pair;
     //: A group of rows in the changes pane: %1 the library track's file, %2 the store's song it receives
@@ -157,7 +161,7 @@ void ChangesPane::fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pai
     groupFont.setBold(true);
     group->setFont(TagColumn, groupFont);
 
-    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*track);
+    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*track, settings);
     if (!plan) {
         //: In the changes pane: nothing is written because the song's album has left the window
         group->setText(TagColumn, group->text(TagColumn) + QStringLiteral(" — ") + tr("its album is gone; nothing is written."));

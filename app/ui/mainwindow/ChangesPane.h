@@ -11,6 +11,7 @@
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
+struct SaveSettings;
 
 //! What a save would do, before it does it: for each paired library track,
 //! each of the seventeen tags with its value now and after saving, marked
@@ -42,7 +43,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
-    void fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair);
+    void fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair, const SaveSettings &settings);
     void readArtworkCounts(const QList<std::shared_ptr<iTunesTrack>> &tracks);
 
     QLabel *m_placeholder = nullptr;

@@ -5,6 +5,7 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
@@ -113,7 +114,8 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
     JournaledSaving::Outcome outcome{{}, journalError};
     if (journal) {
         outcome = JournaledSaving::saveInOrder(
-            pairs, *journal, connection, [&child] { return child->isCancelled(); }, [&] { SaveJob::completeUnit(parent, child); });
+            pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, connection,
+            [&child] { return child->isCancelled(); }, [&] { SaveJob::completeUnit(parent, child); });
     }
     const QList<LibraryWriteResult> results = outcome.results;
     const bool complete = !child->isCancelled() && outcome.journalError.isEmpty();

@@ -1,8 +1,10 @@
 #include "SeveralIntoOneQuestion.h"
 
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
 #include "mainwindow/LibraryTrackLabel.h"
+#include "preferences/Preferences.h"
 
 #include <QStringList>
 
@@ -37,7 +39,7 @@ QString SeveralIntoOneQuestion::summary(const Group &group)
 {
     const int files = int(group.libraryTracks.size());
     // What the files would really become: the title and number as saving writes them.
-    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*group.track);
+    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*group.track, SaveSettings::of(*Preferences::sharedPreferences()));
     const auto written = [&plan](TrackTag tag) -> std::optional<QVariant> {
         if (!plan)
             return std::nullopt;

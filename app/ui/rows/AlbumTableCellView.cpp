@@ -3,6 +3,7 @@
 #include "RowImages.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "pairing/SearchResultFit.h"
 #include "preferences/Preferences.h"
@@ -167,7 +168,7 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
         setRightAccessoryView(errorButton());
     } else {
         primaryTextField()->setTextColor(SystemColors::controlText(palette()));
-        if (album->saved())
+        if (album->saved(SaveSettings::of(*Preferences::sharedPreferences())))
             setRightAccessoryView(secondaryImageView(), TickConstraints);
         else
             setRightAccessoryView(nullptr);

@@ -2,6 +2,7 @@
 
 #include "RowImages.h"
 #include "catalogue/Album.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/iTunesTrack.h"
 #include "preferences/Preferences.h"
@@ -124,7 +125,8 @@ void TrackTableCellView::setupTrackNumber(const Track &track, const Album *album
     setLeftAccessoryView(field, {PlaceholderView::SizeConstraint::fixedWidth(field->fontMetrics().horizontalAdvance(widest) + 2)});
 }
 
-static QColor nameColour(const Track &track, const Track::SavedState &state, const QPalette &palette)
+static QColor nameColour(const Track &track, const Track::SavedState &state, const SaveSettings &settings,
+                         const QPalette &palette)
 {
     const QList<std::shared_ptr<iTunesTrack>> &associated = track.associatedTracks();
     if (associated.isEmpty())
@@ -135,17 +137,18 @@ static QColor nameColour(const Track &track, const Track::SavedState &state, con
     if (!state.pairedName)
         return SystemColors::controlText(palette);
     // Always the plain name: censored names only change what is shown.
-    return track.hasName(*state.pairedName) ? SystemColors::controlText(palette) : QColor(Qt::red);
+    return track.hasName(*state.pairedName, settings) ? SystemColors::controlText(palette) : QColor(Qt::red);
 }
 
 void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track)
 {
     const std::shared_ptr<Album> album = track->album();
     setStyle(!album || album->hasSameArtistNameAsTracks() ? Style::Simple : Style::CompactSubtitle);
-    primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? track->censoredName() : track->name());
+    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
+    primaryTextField()->setText(settings.useCensoredNames ? track->censoredName() : track->name());
     // The library state gives both the tick and the colour, without asking the library.
-    const Track::SavedState state = track->savedState();
-    primaryTextField()->setTextColor(nameColour(*track, state, palette()));
+    const Track::SavedState state = track->savedState(settings);
+    primaryTextField()->setTextColor(nameColour(*track, state, settings, palette()));
     secondaryTextField()->setText(track->artistName());
     setupTrackNumber(*track, album.get());
     savedImageView()->setImage(track->associatedTracks().isEmpty() ? RowImages::greyTick() : RowImages::colouredTick());

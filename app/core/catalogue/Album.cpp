@@ -9,7 +9,7 @@
 #include <utility>
 
 Album::Album(AlbumFields fields)
-    : m_fields(std::move(fields))
+    : CatalogueAlbum(std::move(fields))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/AlbumFields.h"
+#include "catalogue/CatalogueAlbum.h"
 #include "catalogue/Track.h"
 #include "platform/Error.h"
 
@@ -25,7 +25,7 @@ struct SaveSettings;
 //! An album equals only itself: two objects with the same id are different
 //! albums, although they hash alike. It owns its tracks; they refer back to
 //! it without owning it.
-class Album final : public std::enable_shared_from_this<Album>
+class Album final : public CatalogueAlbum, public std::enable_shared_from_this<Album>
 {
 public:
     explicit Album(AlbumFields fields);
@@ -35,18 +35,6 @@ public:
     explicit Album(const SearchResult &searchResult);
     Q_DISABLE_COPY_MOVE(Album)
 
-    const AlbumFields &fields() const { return m_fields; }
-    quint64 id() const { return m_fields.id; }
-    const QString &name() const { return m_fields.name; }
-    const QString &censoredName() const { return m_fields.censoredName; }
-    const QUrl &viewURL() const { return m_fields.viewURL.url(); }
-    //! viewURL as the answer gave it, for copies that need not read it.
-    const WebAddress &viewAddress() const { return m_fields.viewURL; }
-    const std::shared_ptr<Artwork> &artwork() const { return m_fields.artwork; }
-    qint64 trackCount() const { return m_fields.trackCount; }
-    const QDateTime &releaseDate() const { return m_fields.releaseDate; }
-    const QString &genre() const { return m_fields.genre; }
-    const QString &artistName() const { return m_fields.artistName; }
 
     //! In disc and track order. Safe from any thread while no track is added.
     const QList<std::shared_ptr<Track>> &tracks() const;
@@ -75,7 +63,6 @@ public:
     bool operator==(const Album &other) const { return this == &other; }
 
 private:
-    const AlbumFields m_fields;
     //! Guards the two lists: the first read after additions merges them,
     //! and a save's worker may be that reader.
     mutable QMutex m_tracksMutex;

@@ -3,6 +3,6 @@
 #include "catalogue/Album.h"
 
 SearchResult::SearchResult(const Album &album)
-    : m_fields(album.fields())
+    : CatalogueAlbum(album.fields())
 {
 }

@@ -1,5 +1,6 @@
 #include "PairedLibrary.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -95,6 +96,15 @@ void fail(const QString &message)
     const QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QStringLiteral("bench");
     std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(message));
     std::exit(1);
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        fail(QStringLiteral("no values"));
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 void settle(int milliseconds)

@@ -31,6 +31,9 @@ inline constexpr int TrackCount = AlbumCount * TracksPerAlbum;
 //! Prints "NAME: message" and ends the benchmark.
 [[noreturn]] void fail(const QString &message);
 
+//! The middle of \a values (the mean of the middle two for an even count).
+double median(QList<double> values);
+
 //! The demo library's files, made in \a work's folder "demo", sorted.
 QStringList demoFiles(const QString &work);
 //! \a count copies of \a files in \a folder, cycling through them (and so through their formats).

@@ -1,7 +1,5 @@
 #include "SavingLibrary.h"
 
-#include <algorithm>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDateTime>
@@ -30,15 +28,6 @@ std::shared_ptr<Album> longPlayer(int trackCount, int take)
         album->addTrack(std::make_shared<Track>(900100 + i, name, name, "Mira Sol", released, i + 1, trackCount, 1, 1, "Jazz"));
     }
     return album;
-}
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        fail(QStringLiteral("no values"));
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 SavingLibrary::SavingLibrary(const QTemporaryDir &work, int trackCount)

@@ -22,9 +22,6 @@ namespace BenchSupport {
 //! differently, so that every take's save changes every file.
 std::shared_ptr<Album> longPlayer(int trackCount, int take);
 
-//! The middle of \a values (the mean of the middle two for an even count).
-double median(QList<double> values);
-
 //! What the saving benchmarks share: a session bus of their own, so they
 //! never meet a user's media application, and the media library stand-in
 //! over \a trackCount copies of the demo library's files, all selected.

@@ -49,6 +49,7 @@ using namespace BenchSupport;
 namespace {
 
 constexpr int Reloads = 30;
+constexpr int ReloadTakes = 5;
 // The library holds this many files; the paired part above selects the first TrackCount.
 constexpr int LongListTracks = 10000;
 constexpr int SearchAnswerAlbums = 2000;
@@ -281,32 +282,46 @@ int main(int argc, char *argv[])
         controller.reloadData();
         OutlineView *outline = controller.outlineView();
 
-        // 100 rows: the 50 albums, two of them open, ten tracks of the first open.
-        outline->expandItem(albums.at(0));
-        outline->expandItem(albums.at(1));
-        for (int t = 0; t < 10; ++t)
-            outline->expandItem(albums.at(0)->tracks().at(t));
-        controller.reloadData();
-        if (outline->numberOfRows() != 100)
-            fail(QStringLiteral("%1 rows instead of 100").arg(outline->numberOfRows()));
+        // 100 rows: the 50 albums, two of them open, ten tracks of the first
+        // open; 2,000 rows: every album open, and all tracks but the last 50.
+        const auto showRows = [&](int rows) {
+            int trackIndex = 0;
+            for (qsizetype a = 0; a < albums.size(); ++a) {
+                const bool openAlbum = rows == 2000 || a < 2;
+                if (openAlbum)
+                    outline->expandItem(albums.at(a));
+                for (qsizetype t = 0; t < albums.at(a)->tracks().size(); ++t, ++trackIndex) {
+                    const auto &track = albums.at(a)->tracks().at(t);
+                    const bool openTrack = rows == 2000 ? trackIndex < TrackCount - 50 : (a == 0 && t < 10);
+                    if (openAlbum && openTrack)
+                        outline->expandItem(track);
+                    else if (openAlbum)
+                        outline->collapseItem(track);
+                }
+                if (!openAlbum)
+                    outline->collapseItem(albums.at(a));
+            }
+            controller.reloadData();
+            if (outline->numberOfRows() != rows)
+                fail(QStringLiteral("%1 rows instead of %2").arg(outline->numberOfRows()).arg(rows));
+        };
+        // Timings of a few milliseconds drift with the machine's load, so the
+        // two sizes take turns and each take compares neighbours in time.
+        showRows(100);
         // The covers of the rows on screen arrive first.
         settle(1500);
-        const Measurement small = measureReloads(controller, transport);
-
-        // 2,000 rows: every album open, and all tracks but the last 50.
-        int openTracks = 0;
-        for (const auto &album : std::as_const(albums)) {
-            outline->expandItem(album);
-            for (const auto &track : album->tracks()) {
-                if (openTracks++ < TrackCount - 50)
-                    outline->expandItem(track);
-            }
+        Measurement small;
+        Measurement large;
+        QList<double> ratios;
+        int windowThreadCalls = 0;
+        for (int take = 0; take < ReloadTakes; ++take) {
+            showRows(100);
+            small = measureReloads(controller, transport);
+            showRows(2000);
+            large = measureReloads(controller, transport);
+            ratios.append(large.millisecondsPerReload / small.millisecondsPerReload);
+            windowThreadCalls += small.windowThreadCalls + large.windowThreadCalls;
         }
-        controller.reloadData();
-        if (outline->numberOfRows() != 2000)
-            fail(QStringLiteral("%1 rows instead of 2000").arg(outline->numberOfRows()));
-        settle(500);
-        const Measurement large = measureReloads(controller, transport);
 
         // Memory once every album's row has been on screen with its cover.
         QSet<const Album *> coveredAlbums;
@@ -336,13 +351,17 @@ int main(int argc, char *argv[])
         std::printf("ms_per_reload_2000=%.3f\n", large.millisecondsPerReload);
         std::printf("round_trips_per_reload_100=%.1f\n", small.roundTripsPerReload);
         std::printf("round_trips_per_reload_2000=%.1f\n", large.roundTripsPerReload);
-        std::printf("window_thread_bus_calls=%d\n", small.windowThreadCalls + large.windowThreadCalls);
+        std::printf("window_thread_bus_calls=%d\n", windowThreadCalls);
         std::printf("round_trips_per_track_row=%.2f\n", trackRowRoundTrips);
         std::printf("saved_round_trips_per_paired_track=%.2f\n", savedRoundTrips);
         std::printf("covers_shown=%d\n", int(coveredAlbums.size()));
         std::printf("resident_kb_50_albums=%ld\n", residentKilobytes());
         printLongListFigures(libraryPaths, transport, covers);
-        std::printf("ratio_2000_to_100=%.3f\n", large.millisecondsPerReload / small.millisecondsPerReload);
+        QStringList takeRatios;
+        for (const double ratio : std::as_const(ratios))
+            takeRatios.append(QString::number(ratio, 'f', 3));
+        std::printf("ratios_2000_to_100=%s\n", qPrintable(takeRatios.join(u',')));
+        std::printf("ratio_2000_to_100=%.3f\n", BenchSupport::median(ratios));
     }
     return 0;
 }

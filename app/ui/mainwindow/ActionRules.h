@@ -7,12 +7,12 @@
 #include <QList>
 #include <QString>
 
-//! Which of the window's actions may run, as a function of the selection and
-//! of what the window knows of the media library and of its undo stack.
-//! Keeps no state: the controller reads a State and asks.
 class LibraryState;
 class QUndoStack;
 
+//! Which of the window's actions may run, as a function of the selection and
+//! of what the window knows of the media library and of its undo stack.
+//! Keeps no state: the controller reads a State and asks.
 class ActionRules final
 {
     Q_DECLARE_TR_FUNCTIONS(ActionRules)

@@ -19,7 +19,7 @@ class iTunesTrack;
 //! selection, removing items, and moving dropped tracks under a store track,
 //! onto an album (paired by evidence) or back to the unsorted tracks. Works
 //! on the controller's unsorted tracks and albums; putting an edit on the
-//! undo stack and reloading are the controller's.
+//! undo stack and reloading are WindowEdits'.
 class TrackEdits final
 {
     Q_DECLARE_TR_FUNCTIONS(TrackEdits)

@@ -35,6 +35,7 @@ private Q_SLOTS:
 
     void readsEveryTrackInOneRequest();
     void followsChangesMadeByOthers();
+    void heldTracksAreReadOnRelease();
     void followsTheApplicationStartingAndEnding();
     void aStoppedLibraryCostsOneTimeOut();
     void writeOutcomes();
@@ -134,6 +135,29 @@ void tst_LibraryState::followsChangesMadeByOthers()
     QCOMPARE(QDBusConnection::sessionBus().call(rescan).type(), QDBusMessage::ReplyMessage);
     QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 1000);
     QCOMPARE(track->knownValues()->value(QStringLiteral("name")), otherName);
+}
+
+void tst_LibraryState::heldTracksAreReadOnRelease()
+{
+    const std::shared_ptr<iTunesTrack> held = knownLibraryTrack(*m_application, m_tracks.at(0)->persistentId());
+    const std::shared_ptr<iTunesTrack> followed = knownLibraryTrack(*m_application, m_tracks.at(1)->persistentId());
+    LibraryState &state = m_application->state();
+    state.holdReads({held->persistentId()});
+    QSignalSpy announced(m_connection.get(), &ScriptingConnection::tracksChanged);
+    QSignalSpy changed(&state, &LibraryState::valuesChanged);
+    QVERIFY(setPropertiesFromElsewhere(held->persistentId(), {{QStringLiteral("pnam"), QStringLiteral("Held")}}));
+    QVERIFY(setPropertiesFromElsewhere(followed->persistentId(), {{QStringLiteral("pnam"), QStringLiteral("Followed")}}));
+    // The held track's change is announced but not read; the other's is.
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 1000);
+    QCOMPARE(changed.first().first().value<QList<quint64>>(), QList<quint64>{followed->persistentId()});
+    QVERIFY(!announced.isEmpty());
+    QVERIFY(held->knownValues()->value(QStringLiteral("name")) != QVariant(QStringLiteral("Held")));
+
+    changed.clear();
+    state.releaseReads();
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 1000);
+    QCOMPARE(changed.first().first().value<QList<quint64>>(), QList<quint64>{held->persistentId()});
+    QCOMPARE(held->knownValues()->value(QStringLiteral("name")), QVariant(QStringLiteral("Held")));
 }
 
 void tst_LibraryState::followsTheApplicationStartingAndEnding()

@@ -1,5 +1,6 @@
 #include "LibraryState.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QCoreApplication>
@@ -75,6 +76,9 @@ LibraryState::LibraryState(std::shared_ptr<ScriptingConnection> connection)
                     watched.append(id);
             }
         }
+        const auto held = std::partition(watched.begin(), watched.end(), [this](quint64 id) { return !m_held.contains(id); });
+        m_changedWhileHeld.unite(QSet<quint64>(held, watched.end()));
+        watched.erase(held, watched.end());
         refresh(watched);
     });
     connect(m_connection.get(), &ScriptingConnection::runningChanged, this, [this](bool running) {
@@ -139,6 +143,19 @@ void LibraryState::refresh(const QList<quint64> &persistentIds)
 {
     m_pendingReads.unite(QSet<quint64>(persistentIds.cbegin(), persistentIds.cend()));
     scheduleReads();
+}
+
+void LibraryState::holdReads(const QList<quint64> &persistentIds)
+{
+    m_held.unite(QSet<quint64>(persistentIds.cbegin(), persistentIds.cend()));
+}
+
+void LibraryState::releaseReads()
+{
+    const QList<quint64> changed(m_changedWhileHeld.cbegin(), m_changedWhileHeld.cend());
+    m_held.clear();
+    m_changedWhileHeld.clear();
+    refresh(changed);
 }
 
 void LibraryState::scheduleReads()

@@ -43,6 +43,12 @@ public:
     void watch(const QList<quint64> &persistentIds);
     //! Reads these tracks again.
     void refresh(const QList<quint64> &persistentIds);
+    //! Leaves the changes the application announces for these tracks unread
+    //! until releaseReads(): a save reads what it wrote once it is done,
+    //! and reading each track while it is being written slows the save.
+    void holdReads(const QList<quint64> &persistentIds);
+    //! Reads the held tracks that changed meanwhile, and holds none.
+    void releaseReads();
 
     bool isRunning() const;
     //! False until the bus has first said whether the application runs.
@@ -90,5 +96,7 @@ private:
 
     //! Tracks to read at the worker's next turn, gathered into one request.
     QSet<quint64> m_pendingReads;
+    QSet<quint64> m_held;
+    QSet<quint64> m_changedWhileHeld;
     bool m_readScheduled = false;
 };

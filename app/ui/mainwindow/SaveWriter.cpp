@@ -113,6 +113,11 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
     const std::shared_ptr<SaveJournal> journal = SaveJournal::create(m_history.journalFolder(), &journalError);
     JournaledSaving::Outcome outcome{{}, journalError};
     if (journal) {
+        // What is written is read once the save is done, below.
+        QList<quint64> saved;
+        for (const auto &pair : pairs)
+            saved.append(pair.second->persistentId());
+        m_job.runOnMainThreadAndWait([&saved] { iTunesApplication::sharedApplication()->state().holdReads(saved); });
         outcome = JournaledSaving::saveInOrder(
             pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, connection,
             [&child] { return child->isCancelled(); }, [&] { SaveJob::completeUnit(parent, child); });
@@ -134,7 +139,9 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
             }
         }
         m_window.setSavedPairings(savedPairings);
-        iTunesApplication::sharedApplication()->state().refresh(sent);
+        LibraryState &state = iTunesApplication::sharedApplication()->state();
+        state.releaseReads();
+        state.refresh(sent);
         if (complete)
             finishSave(items, written);
         m_history.recordSave(journal, before, outcome.journalError);

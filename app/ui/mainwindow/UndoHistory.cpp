@@ -132,6 +132,11 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
             //: Alert message while Redo Save writes the saved values into the library tracks again
             : tr("Redoing the save…"));
         SaveJob::mirrorAdditionalDescription(progress, child);
+        // As a save does: what is written is read once, when it is done.
+        QList<quint64> reversed;
+        for (const SaveJournal::Entry &entry : journal->entries())
+            reversed.append(entry.persistentId);
+        m_job.runOnMainThreadAndWait([&reversed] { iTunesApplication::sharedApplication()->state().holdReads(reversed); });
         const SaveReversal::Outcome outcome =
             SaveReversal::run(*journal, direction, *connection, [&] { SaveJob::completeUnit(progress, child); });
         progress->resignCurrent();
@@ -139,7 +144,9 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         if (outcome.failed.isEmpty())
             journal->setUndone(undoing);
         m_job.runOnMainThreadAndWait([this, outcome, direction] {
-            iTunesApplication::sharedApplication()->state().refresh(outcome.written);
+            LibraryState &state = iTunesApplication::sharedApplication()->state();
+            state.releaseReads();
+            state.refresh(outcome.written);
             if (!outcome.isComplete())
                 showReversalAlert(outcome, direction);
         });

@@ -1,0 +1,204 @@
+#include "OutlineFixture.h"
+#include "PreferencesFixture.h"
+#include "mainwindow/TrackEdits.h"
+
+#include <QStandardPaths>
+#include <QTranslator>
+
+using LibraryTracks = QList<std::shared_ptr<iTunesTrack>>;
+using Rows = QList<OutlineContent::Row>;
+using Section = MainViewController::Section;
+
+// The window's edits of its library tracks, on the scene of OutlineFixture:
+// adding each track once, removing, taking dragged rows and placing them.
+class tst_TrackEdits : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_preferences = std::make_unique<PreferencesFixture>();
+        // Plural forms come from the English table, as in the program.
+        QVERIFY(m_english.load(QStringLiteral(":/i18n/sorrelby_en.qm")));
+        QCoreApplication::installTranslator(&m_english);
+    }
+    void init()
+    {
+        m_fixture = std::make_unique<OutlineFixture>();
+        m_fixture->buildScene();
+        // The edits work on their own copy of the unsorted tracks; the
+        // outline and its sections are the controller's, as last reloaded.
+        m_unsorted = m_fixture->controller->unsortedTracks();
+        m_content = std::make_unique<OutlineContent>(*m_fixture->controller);
+        m_edits = std::make_unique<TrackEdits>(m_unsorted, *m_fixture->controller->albumCollection(), *m_content);
+    }
+    void cleanup()
+    {
+        m_edits.reset();
+        m_content.reset();
+        m_fixture.reset();
+    }
+
+    void tracksInWindowAreTheUnsortedThenThePaired()
+    {
+        QCOMPARE(m_fixture->namesOf(m_edits->tracksInWindow()), (QStringList{"u1", "u2", "a1", "a1b", "a2"}));
+    }
+
+    void addTracks_data()
+    {
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("new tracks, in the order given") << QStringList{"n2", "n1"} << "A1:a1,a1b A2:a2 U:u1,u2,n2,n1";
+        QTest::newRow("a track named several times in one selection")
+            << QStringList{"n1", "n1", "n2", "n1"} << "A1:a1,a1b A2:a2 U:u1,u2,n1,n2";
+        QTest::newRow("tracks already unsorted or paired are skipped")
+            << QStringList{"u2", "a1b", "n1", "a2"} << "A1:a1,a1b A2:a2 U:u1,u2,n1";
+        QTest::newRow("nothing new") << QStringList{"u1", "a1"} << "A1:a1,a1b A2:a2 U:u1,u2";
+        QTest::newRow("nothing") << QStringList{} << "A1:a1,a1b A2:a2 U:u1,u2";
+    }
+    void addTracks()
+    {
+        QFETCH(QStringList, added);
+        QFETCH(QString, after);
+        m_fixture->libraryTrack(QStringLiteral("n1"));
+        m_fixture->libraryTrack(QStringLiteral("n2"));
+        QList<quint64> ids;
+        for (const QString &name : added)
+            ids.append(m_fixture->as<iTunesTrack>(name)->persistentId());
+        m_edits->addTracks(ids, *iTunesApplication::sharedApplication());
+        QCOMPARE(m_fixture->pairing(m_unsorted), after);
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        // The store track each item is said to sit under, "" for none.
+        QTest::addColumn<QStringList>("parents");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("albums");
+
+        const QString untouched = QStringLiteral("A1:a1,a1b A2:a2 U:u1,u2");
+        QTest::newRow("a library track from under its store track")
+            << QStringList{"a1"} << QStringList{"A1"} << "A1:a1b A2:a2 U:u1,u2" << QStringList{"A", "B"};
+        QTest::newRow("a library track under a store track it is not under")
+            << QStringList{"u1"} << QStringList{"A2"} << untouched << QStringList{"A", "B"};
+        QTest::newRow("an unsorted track") << QStringList{"u2"} << QStringList{""} << "A1:a1,a1b A2:a2 U:u1" << QStringList{"A", "B"};
+        QTest::newRow("a store track and one of its pairs")
+            << QStringList{"A1", "a1"} << QStringList{"", "A1"} << "A2:a2 U:u1,u2" << QStringList{"A", "B"};
+        QTest::newRow("an album: its pairs go with it")
+            << QStringList{"A", "u1"} << QStringList{"", ""} << "U:u2" << QStringList{"B"};
+        QTest::newRow("search results and empty rows stay")
+            << QStringList{"S1", "", "Albums"} << QStringList{"", "", ""} << untouched << QStringList{"A", "B"};
+    }
+    void remove()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, parents);
+        QFETCH(QString, after);
+        QFETCH(QStringList, albums);
+        QCOMPARE(parents.size(), items.size());
+
+        Rows rows;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            OutlineItem item = items[i].isEmpty() ? OutlineItem() : m_fixture->item(items[i]);
+            // Library tracks are told apart by identity: another object of the same track.
+            if (const auto track = item.as<iTunesTrack>())
+                item = iTunesApplication::sharedApplication()->track(track->persistentId());
+            const int row = items[i].isEmpty() ? -1 : m_fixture->rowOf(items[i]);
+            rows.append({row, m_content->sectionOfRow(row), item,
+                         parents[i].isEmpty() ? nullptr : m_fixture->as<Track>(parents[i])});
+        }
+        m_edits->remove(rows);
+        QCOMPARE(m_fixture->pairing(m_unsorted), after);
+        QCOMPARE(m_fixture->namesOf(m_fixture->controller->albumCollection()->albums()), albums);
+        QCOMPARE(m_fixture->controller->searchResults().size(), 2);
+    }
+
+    void takeDragged_data()
+    {
+        QTest::addColumn<QStringList>("dragged");
+        QTest::addColumn<QStringList>("moved");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("an album, one of its store tracks and that track's pair")
+            << QStringList{"A", "A1", "a1"} << QStringList{"a1", "a1b", "a2"} << "U:u1,u2";
+        QTest::newRow("a pair, then its store track") << QStringList{"a1b", "A1"} << QStringList{"a1b", "a1"} << "A2:a2 U:u1,u2";
+        QTest::newRow("paired and unsorted tracks") << QStringList{"a1b", "u2"} << QStringList{"a1b", "u2"} << "A1:a1 A2:a2 U:u1";
+        QTest::newRow("a store track without pairs") << QStringList{"B1"} << QStringList{} << "A1:a1,a1b A2:a2 U:u1,u2";
+        QTest::newRow("search results are skipped") << QStringList{"S1", "S2", "u1"} << QStringList{"u1"} << "A1:a1,a1b A2:a2 U:u2";
+        QTest::newRow("headers move nothing")
+            << QStringList{"SearchResults", "Albums", "Unsorted"} << QStringList{} << "A1:a1,a1b A2:a2 U:u1,u2";
+    }
+    void takeDragged()
+    {
+        QFETCH(QStringList, dragged);
+        QFETCH(QStringList, moved);
+        QFETCH(QString, after);
+        const LibraryTracks taken = m_edits->takeDragged(m_fixture->rowsOf(dragged));
+        QCOMPARE(m_fixture->namesOf(taken), moved);
+        QCOMPARE(m_fixture->pairing(m_unsorted), after);
+        // Taken from the window, not lost: every track is either moved or still in place.
+        QCOMPARE(m_edits->tracksInWindow().size() + taken.size(), 5);
+    }
+
+    void rowsPastTheEndMoveNothing()
+    {
+        const int rows = m_fixture->outline()->numberOfRows();
+        QVERIFY(m_edits->takeDragged({rows, rows + 7}).isEmpty());
+        QCOMPARE(m_fixture->pairing(m_unsorted), QStringLiteral("A1:a1,a1b A2:a2 U:u1,u2"));
+    }
+
+    void place_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("message");
+
+        // n1 is disc 1 track 2, n2 track 7: on an album of two songs n2 finds no song.
+        QTest::newRow("under a store track, after its pairs") << "A1" << "A1:a1,a1b,n1,n2 A2:a2 U:u1,u2" << "";
+        QTest::newRow("onto an album: paired by number, the rest unsorted")
+            << "B" << "A1:a1,a1b A2:a2 B2:n1 U:u1,u2,n2" << "1 track paired. 1 track left unsorted.";
+        QTest::newRow("onto an album whose songs have pairs: added to them")
+            << "A" << "A1:a1,a1b A2:a2,n1 U:u1,u2,n2" << "1 track paired. 1 track left unsorted.";
+        QTest::newRow("onto an album without songs") << "E" << "A1:a1,a1b A2:a2 U:u1,u2,n1,n2" << "0 tracks paired. 2 tracks left unsorted.";
+        QTest::newRow("onto the unsorted tracks") << "root" << "A1:a1,a1b A2:a2 U:u1,u2,n1,n2" << "";
+    }
+    void place()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, after);
+        QFETCH(QString, message);
+        m_fixture->controller->albumCollection()->addAlbum(m_fixture->album(QStringLiteral("E"), 0), false);
+        const LibraryTracks tracks{
+            m_fixture->libraryTrack(QStringLiteral("n1"), {{QStringLiteral("pDsN"), 1}, {QStringLiteral("pTrN"), 2}}),
+            m_fixture->libraryTrack(QStringLiteral("n2"), {{QStringLiteral("pDsN"), 1}, {QStringLiteral("pTrN"), 7}}),
+        };
+        const std::optional<QString> said = m_edits->place(tracks, target == QLatin1String("root") ? OutlineItem() : m_fixture->item(target));
+        QCOMPARE(m_fixture->pairing(m_unsorted), after);
+        QCOMPARE(said, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+    }
+
+    void everyTrackPairedSaysNothingOfUnsorted()
+    {
+        const LibraryTracks tracks{
+            m_fixture->libraryTrack(QStringLiteral("n1"), {{QStringLiteral("pTrN"), 2}}),
+            m_fixture->libraryTrack(QStringLiteral("n2"), {{QStringLiteral("pTrN"), 1}}),
+        };
+        QCOMPARE(m_edits->place(tracks, m_fixture->item(QStringLiteral("B"))), std::optional<QString>(QStringLiteral("2 tracks paired.")));
+        QCOMPARE(m_fixture->pairing(m_unsorted), QStringLiteral("A1:a1,a1b A2:a2 B1:n2 B2:n1 U:u1,u2"));
+    }
+
+private:
+    std::unique_ptr<PreferencesFixture> m_preferences;
+    QTranslator m_english;
+    std::unique_ptr<OutlineFixture> m_fixture;
+    LibraryTracks m_unsorted;
+    std::unique_ptr<OutlineContent> m_content;
+    std::unique_ptr<TrackEdits> m_edits;
+};
+
+QTEST_MAIN(tst_TrackEdits)
+#include "tst_trackedits.moc"

@@ -1107,7 +1107,10 @@ void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
         QCoreApplication::processEvents();
     }
     QVERIFY(answered() >= files.size());
-    sendRound(round);
+    // A few rounds more, so that writes still wait when the kill lands even
+    // on a machine fast enough to answer one round before it.
+    for (int extra = 0; extra < 3; ++extra)
+        sendRound(round++);
     m_process->kill();
     QVERIFY(m_process->waitForFinished());
     QVERIFY(answered() < calls.size());

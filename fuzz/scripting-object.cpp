@@ -1,4 +1,4 @@
-// Any bytes as an object specifier of the scripting interface. What parses
+// Any bytes as an object reference (specifier) of the scripting interface. What parses
 // must name exactly the text it came from: "application", "track/ID" or
 // "track/ID/cArt" with ID written as the protocol writes it (but for zeros
 // leading the ID).

@@ -33,12 +33,6 @@ namespace BenchSupport {
 
 namespace {
 
-//! A stand-in started by the bench ends with it, even when the bench fails.
-void endWithParent(QProcess &process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-}
-
 std::shared_ptr<Album> makeAlbum(int index, const StoreServer &store)
 {
     // The generated catalogue numbers its albums from 200000.
@@ -105,6 +99,11 @@ double median(QList<double> values)
     std::sort(values.begin(), values.end());
     const qsizetype middle = values.size() / 2;
     return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+void endWithParent(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void settle(int milliseconds)

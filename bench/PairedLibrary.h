@@ -31,6 +31,9 @@ inline constexpr int TrackCount = AlbumCount * TracksPerAlbum;
 //! Prints "NAME: message" and ends the benchmark.
 [[noreturn]] void fail(const QString &message);
 
+//! A stand-in started by the bench ends with it, even when the bench fails.
+void endWithParent(QProcess &process);
+
 //! The middle of \a values (the mean of the middle two for an even count).
 double median(QList<double> values);
 

@@ -1,7 +1,6 @@
 #include "SavingLibrary.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -40,29 +39,16 @@ SavingLibrary::SavingLibrary(const QTemporaryDir &work, int trackCount)
     const QString folder = work.filePath(QStringLiteral("library"));
     const QStringList paths = copyInTurn(m_demoFiles, folder, trackCount);
 
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_bus.waitForReadyRead(10000))
-        fail(QStringLiteral("cannot start dbus-daemon"));
-    const QString address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-    m_standIn.setProcessEnvironment(environment);
     m_standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithParent(m_standIn);
     m_standIn.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), folder});
-
-    const QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("saving-library"));
-    m_transport = std::make_shared<DBusScriptingConnection>(connection, ScriptingProtocol::ServiceName);
+    m_transport = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName);
     m_library = std::make_unique<iTunesApplication>(m_transport);
     for (const QDeadlineTimer deadline(30000); !m_library->isRunning(); QThread::msleep(20)) {
         if (deadline.hasExpired())
             fail(QStringLiteral("the media library stand-in did not start"));
     }
-    auto select = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, ScriptingProtocol::ObjectPath,
-                                                 ScriptingProtocol::Interface, QStringLiteral("SetSelection"));
-    select << paths;
-    if (connection.call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
-        fail(QStringLiteral("cannot select the tracks"));
+    selectInLibrary(paths);
     m_selection = m_library->selection();
     if (m_selection.size() != trackCount)
         fail(QStringLiteral("the selection holds %1 tracks").arg(m_selection.size()));
@@ -73,8 +59,6 @@ SavingLibrary::~SavingLibrary()
     stop();
     m_library.reset();
     m_transport.reset();
-    m_bus.terminate();
-    m_bus.waitForFinished();
     Preferences::setSharedPreferences(nullptr);
 }
 

@@ -22,9 +22,9 @@ namespace BenchSupport {
 //! differently, so that every take's save changes every file.
 std::shared_ptr<Album> longPlayer(int trackCount, int take);
 
-//! What the saving benchmarks share: a session bus of their own, so they
-//! never meet a user's media application, and the media library stand-in
-//! over \a trackCount copies of the demo library's files, all selected.
+//! What the saving benchmarks share: the media library stand-in over
+//! \a trackCount copies of the demo library's files, all selected, on the
+//! session bus (a private one: see runOnPrivateBus()).
 class SavingLibrary final
 {
 public:
@@ -44,7 +44,6 @@ private:
     QStringList m_demoFiles;
     std::unique_ptr<DefaultsStore> m_defaults;
     std::unique_ptr<Preferences> m_preferences;
-    QProcess m_bus;
     QProcess m_standIn;
     std::shared_ptr<DBusScriptingConnection> m_transport;
     std::unique_ptr<iTunesApplication> m_library;

@@ -142,6 +142,9 @@ bool writeWithKid3(const QString &kid3, const QStringList &paths, const Album &a
 
 int main(int argc, char *argv[])
 {
+    // A session bus of its own, so that the bench never meets a user's media application.
+    if (const std::optional<int> exitCode = BenchSupport::runOnPrivateBus(argc, argv, "SORRELBY_BENCH_SAVE_BUS"))
+        return *exitCode;
     QCoreApplication application(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir work;

@@ -32,6 +32,9 @@ constexpr int Takes = 3;
 
 int main(int argc, char *argv[])
 {
+    // A session bus of its own, so that the bench never meets a user's media application.
+    if (const std::optional<int> exitCode = BenchSupport::runOnPrivateBus(argc, argv, "SORRELBY_BENCH_UNDO_BUS"))
+        return *exitCode;
     QCoreApplication application(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir work;

@@ -235,10 +235,10 @@ void Library::setValues(qint64 id, const QVariantMap &values, ValuesDone done)
         else
             edit.values.insert(it.key(), it.value());
     }
-    const QStringList written = edit.values.keys();
-    auto answer = [refused, written, done = std::move(done)](const std::optional<ScriptingFailure> &failure) mutable {
-        for (const QString &code : std::as_const(written)) {
-            if (failure)
+    // A failure of the rewrite refuses every value it was to write.
+    auto answer = [refused, written = edit.values.keys(), done = std::move(done)](const std::optional<ScriptingFailure> &failure) mutable {
+        if (failure) {
+            for (const QString &code : std::as_const(written))
                 refused.insert(code, *failure);
         }
         done(refused);

@@ -5,11 +5,11 @@
 
 namespace iTunesAPI {
 
-ErrorPtr followTrustedCertificates(Preferences &preferences, QObject *context)
+void followTrustedCertificates(Preferences &preferences, QObject *context)
 {
     QObject::connect(&preferences, &Preferences::storeTrustedCertificatesChanged, context,
                      [](const QString &path) { trustStoreCertificates(path); });
-    return trustStoreCertificates(preferences.storeTrustedCertificates());
+    trustStoreCertificates(preferences.storeTrustedCertificates());
 }
 
 }

@@ -45,9 +45,17 @@ public:
     template<typename T>
     std::shared_ptr<T> as() const
     {
-        if (!m_type || *m_type != typeid(T) || (m_const && !std::is_const_v<T>))
+        if (!holds<T>())
             return {};
         return std::static_pointer_cast<T>(std::const_pointer_cast<void>(m_object));
+    }
+
+    //! As as(), but without taking a reference: for a look that keeps
+    //! nothing, as a data source's answers about every row are.
+    template<typename T>
+    T *get() const
+    {
+        return holds<T>() ? static_cast<T *>(const_cast<void *>(m_object.get())) : nullptr;
     }
 
     template<typename T>
@@ -68,6 +76,12 @@ public:
     }
 
 private:
+    template<typename T>
+    bool holds() const
+    {
+        return is<T>() && (!m_const || std::is_const_v<T>);
+    }
+
     std::shared_ptr<const void> m_object;
     const std::type_info *m_type = nullptr;
     bool m_const = false;

@@ -33,18 +33,23 @@ bool OutlineModel::reload(const Expands &expands)
 {
     m_met.clear();
     m_met.push_back({Answers{OutlineItem(), true}});
+    askChildren(0, expands);
+    size_t next = 1;
     // Most reloads follow a change inside rows (values, progress): keeping
     // the tree spares the view a layout of every row.
-    if (askChildren(0, m_root.get(), expands))
-        return false;
-
-    beginResetModel();
-    m_nodes.clear();
-    m_root = makeRoot();
-    size_t next = 1;
-    buildChildren(m_root.get(), m_met.front().childCount, next);
-    endResetModel();
-    return true;
+    const bool same = m_treeMetValid ? m_met == m_treeMet : treeMatches(*m_root, m_met.front().childCount, next);
+    if (!same) {
+        beginResetModel();
+        m_nodes.clear();
+        m_root = makeRoot();
+        next = 1;
+        buildChildren(m_root.get(), m_met.front().childCount, next);
+        endResetModel();
+    }
+    // Kept for their capacity too.
+    std::swap(m_met, m_treeMet);
+    m_treeMetValid = true;
+    return !same;
 }
 
 OutlineModel::Answers OutlineModel::ask(const OutlineItem &item) const
@@ -61,25 +66,34 @@ OutlineModel::Answers OutlineModel::ask(const OutlineItem &item) const
     return answers;
 }
 
-bool OutlineModel::askChildren(size_t parent, const Node *known, const Expands &expands)
+void OutlineModel::askChildren(size_t parent, const Expands &expands)
 {
     OutlineDataSource *dataSource = m_outlineView->dataSource();
     const QList<OutlineItem> items = dataSource ? dataSource->childrenOfItem(m_outlineView, m_met[parent].answers.item)
                                                 : QList<OutlineItem>();
     m_met[parent].childCount = items.size();
-    // Compared as asked, so that an unchanged tree costs no nodes.
-    bool same = known && known->childrenLoaded && known->children.size() == size_t(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    for (const OutlineItem &item : items) {
         const size_t met = m_met.size();
-        m_met.push_back({ask(items[i])});
-        const Node *knownChild = same ? known->children[size_t(i)].get() : nullptr;
-        same = same && static_cast<const Answers &>(*knownChild) == m_met[met].answers;
-        if (m_met[met].answers.expandable && expands(items[i]))
-            same = askChildren(met, knownChild, expands) && same;
-        else
-            same = same && !knownChild->childrenLoaded;
+        m_met.push_back({ask(item)});
+        if (m_met[met].answers.expandable && expands(item))
+            askChildren(met, expands);
     }
-    return same;
+}
+
+//! Whether the children of `node` are what m_met holds from `next` on: as
+//! many, with the same answers, loaded exactly as far as asked.
+bool OutlineModel::treeMatches(const Node &node, qsizetype childCount, size_t &next) const
+{
+    if (childCount < 0)
+        return !node.childrenLoaded;
+    if (!node.childrenLoaded || node.children.size() != size_t(childCount))
+        return false;
+    for (const auto &child : node.children) {
+        const Met &met = m_met[next++];
+        if (static_cast<const Answers &>(*child) != met.answers || !treeMatches(*child, met.childCount, next))
+            return false;
+    }
+    return true;
 }
 
 void OutlineModel::buildChildren(Node *node, qsizetype count, size_t &next)
@@ -130,6 +144,7 @@ const std::vector<std::unique_ptr<OutlineModel::Node>> &OutlineModel::children(N
     if (node->childrenLoaded || !node->expandable || !dataSource)
         return node->children;
     node->childrenLoaded = true;
+    m_treeMetValid = false;
     const QList<OutlineItem> items = dataSource->childrenOfItem(m_outlineView, node->item);
     node->children.reserve(size_t(items.size()));
     for (const OutlineItem &item : items)

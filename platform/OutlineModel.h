@@ -78,10 +78,12 @@ private:
     {
         Answers answers;
         qsizetype childCount = -1;
+        friend bool operator==(const Met &, const Met &) = default;
     };
 
     Answers ask(const OutlineItem &item) const;
-    bool askChildren(size_t parent, const Node *known, const Expands &expands);
+    void askChildren(size_t parent, const Expands &expands);
+    bool treeMatches(const Node &node, qsizetype childCount, size_t &next) const;
     void buildChildren(Node *node, qsizetype count, size_t &next);
     Node *addChild(Node *node, const Answers &answers) const;
 
@@ -90,6 +92,11 @@ private:
     //! Every loaded node by its item's identity. Mutable: nodes load as the
     //! view asks, from const accessors.
     mutable QHash<const void *, Node *> m_nodes;
-    //! The last reload's answers, depth first; kept for its capacity.
+    //! This reload's answers, depth first.
     std::vector<Met> m_met;
+    //! The answers the tree holds, from the last reload. A contiguous copy
+    //! is compared far faster than the nodes, which are spread over the heap;
+    //! it stops describing the tree when a node loads its children later.
+    std::vector<Met> m_treeMet;
+    mutable bool m_treeMetValid = false;
 };

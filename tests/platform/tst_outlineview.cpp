@@ -535,14 +535,23 @@ void tst_OutlineView::reloadRemembersExpansionUnderCollapsedItems()
 void tst_OutlineView::reloadKeepsTheTreeOnlyWhileNothingChanged_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("nothing") << QString();
-    QTest::newRow("height") << QStringLiteral("height");
-    QTest::newRow("group") << QStringLiteral("group");
-    QTest::newRow("selectable") << QStringLiteral("selectable");
-    QTest::newRow("child added") << QStringLiteral("added");
-    QTest::newRow("child replaced by a copy") << QStringLiteral("replaced");
-    QTest::newRow("no longer expandable") << QStringLiteral("leaf");
-    QTest::newRow("children changed while collapsed") << QStringLiteral("collapsed");
+    // Whether a reload came between the expansion (which loads children)
+    // and the change: the tree is then compared with the last reload's answers.
+    QTest::addColumn<bool>("reloadedBefore");
+    const std::pair<const char *, QString> changes[] = {
+        {"nothing", QString()},
+        {"height", QStringLiteral("height")},
+        {"group", QStringLiteral("group")},
+        {"selectable", QStringLiteral("selectable")},
+        {"child added", QStringLiteral("added")},
+        {"child replaced by a copy", QStringLiteral("replaced")},
+        {"no longer expandable", QStringLiteral("leaf")},
+        {"children changed while collapsed", QStringLiteral("collapsed")},
+    };
+    for (const bool reloadedBefore : {false, true}) {
+        for (const auto &[name, change] : changes)
+            QTest::addRow("%s%s", name, reloadedBefore ? ", after a reload" : "") << change << reloadedBefore;
+    }
 }
 
 void tst_OutlineView::reloadKeepsTheTreeOnlyWhileNothingChanged()
@@ -550,10 +559,13 @@ void tst_OutlineView::reloadKeepsTheTreeOnlyWhileNothingChanged()
     // A reload that finds every answer as before keeps the tree (and every
     // index into it); any other answer must show after the reload.
     QFETCH(QString, change);
+    QFETCH(bool, reloadedBefore);
     auto roots = makeTree(3, 2);
     show(roots);
     m_outline->expandItem(roots[1]);
     m_outline->selectRowIndexes({2}, false); // P1.0
+    if (reloadedBefore)
+        m_outline->reloadData();
     const QPersistentModelIndex selected = m_outline->model()->index(0, 0, m_outline->model()->index(1, 0));
     const int indent = m_outline->viewAtRow(2)->geometry().left();
     QVERIFY(indent > 0);

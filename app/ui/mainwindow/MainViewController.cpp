@@ -155,10 +155,10 @@ bool MainViewController::isItemExpandable(OutlineView *, const OutlineItem &item
 bool MainViewController::isGroupItem(OutlineView *, const OutlineItem &item) { return OutlineContent::isGroupItem(item); }
 bool MainViewController::shouldSelectItem(OutlineView *, const OutlineItem &item) { return OutlineContent::isSelectable(item); }
 
-QList<OutlineItem> MainViewController::childrenOfItem(OutlineView *outlineView, const OutlineItem &item)
+QList<OutlineItem> MainViewController::childrenOfItem(OutlineView *, const OutlineItem &item)
 {
-    // The root items built once, not once per index.
-    return item.isNull() ? m_content->rootItems() : OutlineDataSource::childrenOfItem(outlineView, item);
+    // Built once, not once per index.
+    return m_content->children(item);
 }
 
 bool MainViewController::writeItemsToPasteboard(OutlineView *outlineView, const QList<OutlineItem> &items, QMimeData *pasteboard)

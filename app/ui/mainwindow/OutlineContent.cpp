@@ -70,13 +70,13 @@ QString OutlineContent::localizedSectionTitle(Section section)
 
 bool OutlineContent::isGroupItem(const OutlineItem &item)
 {
-    const auto text = item.as<const QString>();
+    const QString *text = item.get<const QString>();
     return text && sectionFromRawValue(*text).has_value();
 }
 
 bool OutlineContent::isSelectable(const OutlineItem &item)
 {
-    if (isGroupItem(item) || item == OutlineItem(Items::loadingItem()) || item == OutlineItem(Items::noResultsItem()))
+    if (isGroupItem(item) || item.identity() == Items::loadingItem().get() || item.identity() == Items::noResultsItem().get())
         return false;
     return !item.is<const Error>();
 }
@@ -120,20 +120,31 @@ int OutlineContent::numberOfChildren(const OutlineItem &item) const
 {
     if (item.isNull())
         return int(rootItems().size());
-    if (auto album = item.as<Album>())
+    if (const Album *album = item.get<Album>())
         return int(album->tracks().size());
-    if (auto track = item.as<Track>())
+    if (const Track *track = item.get<Track>())
         return int(track->associatedTracks().size());
     return 0;
+}
+
+QList<OutlineItem> OutlineContent::children(const OutlineItem &item) const
+{
+    if (item.isNull())
+        return rootItems();
+    if (const Album *album = item.get<Album>())
+        return {album->tracks().cbegin(), album->tracks().cend()};
+    if (const Track *track = item.get<Track>())
+        return {track->associatedTracks().cbegin(), track->associatedTracks().cend()};
+    return {};
 }
 
 OutlineItem OutlineContent::child(int index, const OutlineItem &item) const
 {
     if (item.isNull())
         return rootItems().value(index);
-    if (auto album = item.as<Album>())
+    if (const Album *album = item.get<Album>())
         return album->tracks().value(index);
-    if (auto track = item.as<Track>())
+    if (const Track *track = item.get<Track>())
         return track->associatedTracks().value(index);
     return {};
 }

@@ -55,6 +55,8 @@ public:
     QList<OutlineItem> rootItems() const;
     int numberOfChildren(const OutlineItem &item) const;
     OutlineItem child(int index, const OutlineItem &item) const;
+    //! All of an item's children at once, as a reload asks for them.
+    QList<OutlineItem> children(const OutlineItem &item) const;
 
     //! Rows of the search section: its header and at least one more.
     int searchSectionRowCount() const;

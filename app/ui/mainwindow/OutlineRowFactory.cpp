@@ -75,7 +75,7 @@ double OutlineRowFactory::height(const OutlineItem &item)
 {
     if (item.is<Album>() || item.is<SearchResult>())
         return 39;
-    if (auto track = item.as<Track>()) {
+    if (const Track *track = item.get<Track>()) {
         const std::shared_ptr<Album> album = track->album();
         if (!album)
             return 24;
@@ -84,9 +84,9 @@ double OutlineRowFactory::height(const OutlineItem &item)
             sameArtist = m_sameArtistAlbums.insert(album.get(), album->hasSameArtistNameAsTracks());
         return *sameArtist ? 24 : 31;
     }
-    if (item == OutlineItem(Items::loadingItem()))
+    if (item.identity() == Items::loadingItem().get())
         return 39;
-    if (item == OutlineItem(Items::noResultsItem()) || item.is<const Error>())
+    if (item.identity() == Items::noResultsItem().get() || item.is<const Error>())
         return 32;
     if (OutlineContent::isGroupItem(item))
         return 24;

@@ -57,7 +57,8 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 1);
         QVERIFY(m_job->isRunning());
         QTRY_COMPARE(sheetClosed.size(), 1);
-        QTest::qWait(50);
+        // The worker is held, so all that could end the job early is queued already.
+        QCoreApplication::processEvents();
         QVERIFY(finished.isEmpty());
         QVERIFY(m_job->isRunning());
 
@@ -78,7 +79,9 @@ private Q_SLOTS:
             return true;
         });
         QTRY_VERIFY(returned);
-        QTest::qWait(50);
+        // Once the pool is idle the worker's hand-over is queued; then it has arrived.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         QVERIFY(finished.isEmpty());
         QVERIFY(m_job->isRunning());
 
@@ -104,7 +107,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet);
         // The sheet stays after Cancel until the work has stopped.
         sheet->performCancel();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(sheetClosed.isEmpty());
         m_release.release();
         QTRY_COMPARE(finished.size(), 1);

@@ -10,6 +10,7 @@
 // refuses to run where a media application already answers.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <QAction>
 #include <QApplication>
@@ -39,16 +40,26 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
+#include "platform/TerminationSignals.h"
 #include "preferences/Preferences.h"
 #include "rows/AlbumTableCellView.h"
 
 namespace {
 
+//! What ends the tool early. Thrown, so that the stand-ins it started
+//! end with it; never from inside an event handler.
+struct Failure
+{
+    QString message;
+};
+
 [[noreturn]] void fail(const QString &message)
 {
-    std::fprintf(stderr, "main-window-screenshots: %s\n", qPrintable(message));
-    std::exit(1);
+    throw Failure{message};
 }
+
+//! Set when the tool is asked to stop (SIGTERM, SIGINT, SIGHUP).
+bool stopRequested = false;
 
 //! Runs events for \a milliseconds, deleting what asked to be deleted later
 //! as the application's own loop would (processEvents alone does not).
@@ -65,6 +76,8 @@ template<typename Condition>
 void waitFor(Condition done, const char *what)
 {
     for (const QDeadlineTimer deadline(30000); !done(); settle(20)) {
+        if (stopRequested)
+            fail(QStringLiteral("stopped while waiting for %1").arg(QLatin1String(what)));
         if (deadline.hasExpired())
             fail(QStringLiteral("timed out waiting for %1").arg(QLatin1String(what)));
     }
@@ -123,23 +136,13 @@ QStringList makeDemoLibrary(const QString &folder)
     return paths;
 }
 
-}
-
-int main(int argc, char *argv[])
+//! Takes the pictures into \a output; the number that could not be written.
+int shootAll(const QDir &output)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: dbus-run-session -- main-window-screenshots OUTPUT_DIR\n");
-        return 2;
-    }
-    const QDir output(arguments.at(1));
     if (!QDir().mkpath(output.path()))
         fail(QStringLiteral("cannot create %1").arg(output.path()));
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    if (!bus)
+    if (!QDBusConnection::sessionBus().isConnected() || !bus)
         fail(QStringLiteral("no session bus; run it under dbus-run-session"));
     if (bus->isServiceRegistered(ScriptingProtocol::ServiceName))
         fail(QStringLiteral("a media application already runs on this bus; run it under dbus-run-session"));
@@ -164,7 +167,11 @@ int main(int argc, char *argv[])
     if (!ready.hasMatch())
         fail(QStringLiteral("the store stand-in did not start"));
     StandIn library(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), work.filePath(QStringLiteral("library"))});
-    waitFor([bus] { return bus->isServiceRegistered(ScriptingProtocol::ServiceName).value(); }, "the media library stand-in");
+    waitFor([bus, &library] {
+        if (library.process().state() == QProcess::NotRunning)
+            fail(QStringLiteral("the media library stand-in ended (see its message above)"));
+        return bus->isServiceRegistered(ScriptingProtocol::ServiceName).value();
+    }, "the media library stand-in");
 
     DefaultsStore defaults(work.filePath(QStringLiteral("preferences.ini")));
     Preferences preferences(defaults);
@@ -254,5 +261,31 @@ int main(int argc, char *argv[])
     shoot("main-saved.png");
 
     delete window;
-    return failures ? 1 : 0;
+    return failures;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: dbus-run-session -- main-window-screenshots OUTPUT_DIR\n");
+        return 2;
+    }
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, [] { stopRequested = true; });
+    try {
+        return shootAll(QDir(arguments.at(1))) ? 1 : 0;
+    } catch (const Failure &failure) {
+        // The stand-ins have ended by now. A save the window had under way
+        // may be waiting on this thread, which the application's teardown
+        // would wait for in turn: leave without it.
+        std::fprintf(stderr, "main-window-screenshots: %s\n", qPrintable(failure.message));
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
 }

@@ -34,15 +34,15 @@ bool OutlineModel::reload(const Expands &expands)
     m_met.clear();
     m_met.push_back({Answers{OutlineItem(), true}});
     askChildren(0, expands);
-    size_t next = 1;
     // Most reloads follow a change inside rows (values, progress): keeping
     // the tree spares the view a layout of every row.
-    const bool same = m_treeMetValid ? m_met == m_treeMet : treeMatches(*m_root, m_met.front().childCount, next);
+    size_t compared = 1;
+    const bool same = m_treeMetValid ? m_met == m_treeMet : treeMatches(*m_root, m_met.front().childCount, compared);
     if (!same) {
         beginResetModel();
         m_nodes.clear();
         m_root = makeRoot();
-        next = 1;
+        size_t next = 1;
         buildChildren(m_root.get(), m_met.front().childCount, next);
         endResetModel();
     }

@@ -499,9 +499,9 @@ bool addForeignItems(const QString &path)
     }
     if (suffix == "m4a") {
         TagLib::MP4::File file(name.constData());
-        // MP4 free-form atoms live under this namespace, as other taggers write them.
-        file.tag()->setItem("----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN", TagLib::StringList("-6.50 dB"));
-        file.tag()->setItem("----:com.apple.iTunes:MusicBrainz Track Id", TagLib::StringList("0b4c6f6e-3f4a"));
+        // Free-form atoms, as other taggers add them under a namespace of their own.
+        file.tag()->setItem("----:org.example.tagger:REPLAYGAIN_TRACK_GAIN", TagLib::StringList("-6.50 dB"));
+        file.tag()->setItem("----:org.example.tagger:MusicBrainz Track Id", TagLib::StringList("0b4c6f6e-3f4a"));
         return file.save();
     }
     std::unique_ptr<TagLib::Ogg::File> file;

@@ -26,8 +26,8 @@
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 
 namespace BenchSupport {
 
@@ -197,7 +197,7 @@ PairedLibrary::PairedLibrary(const QTemporaryDir &work, int libraryTracks, int s
     }
     selectInLibrary(paths);
     // The window's own application object, so that the rows read its state.
-    m_library = iTunesApplication::sharedApplication();
+    m_library = MediaLibrary::sharedApplication();
     m_selection = m_library->selection();
     if (m_selection.size() != TrackCount)
         fail(QStringLiteral("the selection holds %1 tracks").arg(m_selection.size()));

@@ -14,8 +14,8 @@
 
 class Album;
 class DBusScriptingConnection;
-class iTunesApplication;
-class iTunesTrack;
+class MediaLibrary;
+class LibraryTrack;
 class QTemporaryDir;
 
 // What the window benchmarks share: a private session bus, a library of
@@ -93,18 +93,18 @@ public:
     QProcess &standIn() { return m_standIn; }
     Preferences &preferences() { return *m_preferences; }
     //! The window's own application object and its transport.
-    const std::shared_ptr<iTunesApplication> &library() const { return m_library; }
+    const std::shared_ptr<MediaLibrary> &library() const { return m_library; }
     const DBusScriptingConnection &transport() const;
     //! The first TrackCount library tracks, selected in the stand-in.
-    const QList<std::shared_ptr<iTunesTrack>> &selection() const { return m_selection; }
+    const QList<std::shared_ptr<LibraryTrack>> &selection() const { return m_selection; }
     const QList<std::shared_ptr<Album>> &albums() const { return m_albums; }
 
 private:
     QStringList m_libraryPaths;
     std::unique_ptr<StoreServer> m_store;
     QProcess m_standIn;
-    std::shared_ptr<iTunesApplication> m_library;
-    QList<std::shared_ptr<iTunesTrack>> m_selection;
+    std::shared_ptr<MediaLibrary> m_library;
+    QList<std::shared_ptr<LibraryTrack>> m_selection;
     std::unique_ptr<DefaultsStore> m_defaults;
     std::unique_ptr<Preferences> m_preferences;
     QList<std::shared_ptr<Album>> m_albums;

@@ -12,8 +12,8 @@
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 
 namespace BenchSupport {
 
@@ -43,7 +43,7 @@ SavingLibrary::SavingLibrary(const QTemporaryDir &work, int trackCount)
     endWithParent(m_standIn);
     m_standIn.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), folder});
     m_transport = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName);
-    m_library = std::make_unique<iTunesApplication>(m_transport);
+    m_library = std::make_unique<MediaLibrary>(m_transport);
     for (const QDeadlineTimer deadline(30000); !m_library->isRunning(); QThread::msleep(20)) {
         if (deadline.hasExpired())
             fail(QStringLiteral("the media library stand-in did not start"));

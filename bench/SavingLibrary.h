@@ -13,8 +13,8 @@
 class Album;
 class DBusScriptingConnection;
 class QTemporaryDir;
-class iTunesApplication;
-class iTunesTrack;
+class MediaLibrary;
+class LibraryTrack;
 
 namespace BenchSupport {
 
@@ -35,8 +35,8 @@ public:
     //! The demo library's files, for copies of the same files elsewhere.
     const QStringList &demoFiles() const { return m_demoFiles; }
     DBusScriptingConnection &transport() const { return *m_transport; }
-    const iTunesApplication &library() const { return *m_library; }
-    const QList<std::shared_ptr<iTunesTrack>> &selection() const { return m_selection; }
+    const MediaLibrary &library() const { return *m_library; }
+    const QList<std::shared_ptr<LibraryTrack>> &selection() const { return m_selection; }
     //! Stops the stand-in, so that what follows has the machine to itself.
     void stop();
 
@@ -46,8 +46,8 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     QProcess m_standIn;
     std::shared_ptr<DBusScriptingConnection> m_transport;
-    std::unique_ptr<iTunesApplication> m_library;
-    QList<std::shared_ptr<iTunesTrack>> m_selection;
+    std::unique_ptr<MediaLibrary> m_library;
+    QList<std::shared_ptr<LibraryTrack>> m_selection;
 };
 
 } // namespace BenchSupport

@@ -34,7 +34,7 @@
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
+#include "library/MediaLibrary.h"
 #include "mainwindow/MainViewController.h"
 #include "platform/OutlineView.h"
 

@@ -35,8 +35,8 @@
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "loomwright/AsyncImageView.h"
 #include "mainwindow/MainViewController.h"
 #include "platform/OutlineView.h"
@@ -85,7 +85,7 @@ Measurement measureReloads(MainViewController &controller, const DBusScriptingCo
     Measurement measurement;
     measurement.millisecondsPerReload = times.at(Reloads / 2) / 1e6;
     // The reloads' own requests go out from the worker once the loop runs again.
-    iTunesApplication::sharedApplication()->state().waitForIdle();
+    MediaLibrary::sharedApplication()->state().waitForIdle();
     const DBusScriptingConnection::Statistics after = transport.statistics();
     measurement.roundTripsPerReload = double(after.requests - before.requests) / Reloads;
     measurement.windowThreadCalls = after.blockingOnMainThread - before.blockingOnMainThread;
@@ -109,7 +109,7 @@ double measureAddSelection(MainViewController &controller, const QStringList &pa
     selectInLibrary(paths);
     QElapsedTimer timer;
     timer.start();
-    controller.addITunesSelection();
+    controller.addLibrarySelection();
     // The unsorted section: its header and one row per track.
     for (const QDeadlineTimer deadline(120000); controller.outlineView()->numberOfRows() != paths.size() + 1;) {
         if (deadline.hasExpired())

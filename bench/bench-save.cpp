@@ -33,8 +33,8 @@
 #include "catalogue/TrackSaving.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 namespace {
 

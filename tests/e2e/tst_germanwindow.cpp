@@ -5,7 +5,7 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
+#include "library/MediaLibrary.h"
 #include "mainwindow/AppDelegate.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/MainWindow.h"
@@ -124,7 +124,7 @@ private Q_SLOTS:
                                 {QStringLiteral("pAlb"), QStringLiteral("Harbour Lights")}, {QStringLiteral("pTrN"), 1}, {QStringLiteral("pDsN"), 1}});
         m_library->addTrack(2, {});
         m_library->setSelection(QStringList{QStringLiteral("track/1"), QStringLiteral("track/2")});
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_library));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
         m_defaults = std::make_unique<DefaultsStore>(m_folder.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".conf")));
         m_preferences = std::make_unique<Preferences>(*m_defaults);
         Preferences::setSharedPreferences(m_preferences.get());
@@ -148,7 +148,7 @@ private Q_SLOTS:
         for (QMessageBox *box : m_window->findChildren<QMessageBox *>())
             delete box;
         m_window.reset();
-        iTunesApplication::setSharedApplication(nullptr);
+        MediaLibrary::setSharedApplication(nullptr);
         Preferences::setSharedPreferences(nullptr);
         m_preferences.reset();
         m_defaults.reset();
@@ -177,10 +177,10 @@ private Q_SLOTS:
     {
         expectGerman(m_window.get());
         controller()->refreshLibraryState();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->action(MainViewController::Action::AddITunesSelection)->isEnabled(), StepTimeoutMs);
-        controller()->addITunesSelection();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->action(MainViewController::Action::AddLibrarySelection)->isEnabled(), StepTimeoutMs);
+        controller()->addLibrarySelection();
         QTRY_COMPARE_WITH_TIMEOUT(controller()->unsortedTracks().size(), 2, StepTimeoutMs);
-        iTunesApplication::sharedApplication()->state().waitForIdle();
+        MediaLibrary::sharedApplication()->state().waitForIdle();
         expectGerman(m_window.get());
 
         search(QStringLiteral("harbour lights"));
@@ -262,13 +262,13 @@ private Q_SLOTS:
 
         // The selection is fetched on a worker; the alert comes after.
         m_library->setRunning(false);
-        controller()->addITunesSelection();
+        controller()->addLibrarySelection();
         QTRY_VERIFY_WITH_TIMEOUT((box = m_window->findChild<QMessageBox *>()), StepTimeoutMs);
         QTRY_VERIFY(box->isVisible());
         expectGerman(box);
         delete box;
         controller()->refreshLibraryState();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->action(MainViewController::Action::AddITunesSelection)->isEnabled(), StepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->action(MainViewController::Action::AddLibrarySelection)->isEnabled(), StepTimeoutMs);
         expectGerman(m_window.get());
     }
 

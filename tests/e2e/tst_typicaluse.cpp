@@ -7,7 +7,7 @@
 #include "catalogue/Track.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/MainWindow.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 #include "platform/DefaultsStore.h"
 #include "platform/ImageView.h"
 #include "platform/OutlineView.h"
@@ -137,8 +137,8 @@ private Q_SLOTS:
         // Add the media library's selection; the action follows the library on a worker.
         QVERIFY(m_library.setSelection(files));
         controller->refreshLibraryState();
-        QTRY_VERIFY_WITH_TIMEOUT(window->action(Action::AddITunesSelection)->isEnabled(), StepTimeoutMs);
-        window->action(Action::AddITunesSelection)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->action(Action::AddLibrarySelection)->isEnabled(), StepTimeoutMs);
+        window->action(Action::AddLibrarySelection)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(controller->unsortedTracks().size(), files.size(), StepTimeoutMs);
 
         // Search, and choose the album among the results.

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 
 //! A track of \a application whose properties its library state has read,
 //! as the window's state would have by the time its row shows.
-inline std::shared_ptr<iTunesTrack> knownLibraryTrack(const iTunesApplication &application, quint64 id)
+inline std::shared_ptr<LibraryTrack> knownLibraryTrack(const MediaLibrary &application, quint64 id)
 {
     application.state().watch({id});
     application.state().waitForIdle();
@@ -16,7 +16,7 @@ inline std::shared_ptr<iTunesTrack> knownLibraryTrack(const iTunesApplication &a
 }
 
 //! Reads every watched track of \a application again and waits for the answers.
-inline void rereadLibraryState(const iTunesApplication &application, const QList<quint64> &ids)
+inline void rereadLibraryState(const MediaLibrary &application, const QList<quint64> &ids)
 {
     application.state().refresh(ids);
     application.state().waitForIdle();

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "ScriptingProtocol.h"
-#include "library/iTunesApplication.h"
+#include "library/MediaLibrary.h"
 
 MediaLibraryStandIn::~MediaLibraryStandIn()
 {

@@ -19,8 +19,8 @@
 #include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "platform/DefaultsStore.h"
 #include "preferences/Preferences.h"
 
@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
     select << paths;
     if (QDBusConnection::sessionBus().call(select, QDBus::Block, 60000).type() != QDBusMessage::ReplyMessage)
         return 4;
-    const iTunesApplication library(transport);
-    const QList<std::shared_ptr<iTunesTrack>> selection = library.selection();
+    const MediaLibrary library(transport);
+    const QList<std::shared_ptr<LibraryTrack>> selection = library.selection();
     const QDateTime released(QDate(2011, 10, 14), QTime(7, 0), Qt::UTC);
     auto album = std::make_shared<Album>(9001, "Long Player", "Long Player", QUrl("https://store.example/album/9001"), nullptr,
                                          int(selection.size()), released, "Jazz", "Mira Sol");

@@ -22,8 +22,8 @@
 #include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSaving.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "platform/DefaultsStore.h"
 #include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
@@ -52,7 +52,7 @@ private:
     //! Reads the paired library tracks into the library state, as the window's would.
     static void sync(const QHash<quint64, QString> &paths)
     {
-        rereadLibraryState(*iTunesApplication::sharedApplication(), paths.keys());
+        rereadLibraryState(*MediaLibrary::sharedApplication(), paths.keys());
     }
     //! What a save or a row reads from m_preferences as they are now.
     SaveSettings settings() const { return SaveSettings::of(*m_preferences); }
@@ -128,7 +128,7 @@ QHash<quint64, QString> tst_LibrarySaving::selectAndPair(const Album &album)
     const QStringList paths = m_paths.filter(folder);
     if (!m_standIn->setSelection(paths))
         return {};
-    const auto selection = iTunesApplication::sharedApplication()->selection();
+    const auto selection = MediaLibrary::sharedApplication()->selection();
     QHash<quint64, QString> pathsByTrack;
     for (qsizetype i = 0; i < selection.size(); ++i) {
         const auto &libraryTrack = selection.at(i);
@@ -152,7 +152,7 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
     QCOMPARE(paths.size(), album->tracks().size());
     for (const auto &track : album->tracks())
         QCOMPARE(track->associatedTracks().size(), 1);
-    iTunesApplication::sharedApplication()->state().watch(paths.keys());
+    MediaLibrary::sharedApplication()->state().watch(paths.keys());
     sync(paths);
     QVERIFY(!album->saved(settings()));
 
@@ -193,7 +193,7 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
     m_preferences->setCaseSensitive(false);
     const auto &changed = album->tracks().at(3);
     QCOMPARE(changed->associatedTracks().first()->setValue("artist", changed->artistName().toUpper()),
-             iTunesTrack::WriteResult::Written);
+             LibraryTrack::WriteResult::Written);
     QCOMPARE(AudioFileTags::read(paths.value(changed->associatedTracks().first()->persistentId())).value("artist"),
              QVariant("MIRA SOL"));
     sync(paths);
@@ -220,8 +220,8 @@ void tst_LibrarySaving::embedsTheAlbumCover()
     largeJpeg.open(QIODevice::WriteOnly);
     QVERIFY(large.save(&largeJpeg, "JPEG"));
     const EmbeddedArtworkList largeCovers{{"image/jpeg", "mine", 3, largeJpeg.data()}, {"image/png", "", 4, "back"}};
-    const iTunesTrack &first = *pairs.first().second;
-    QCOMPARE(first.setArtworks(largeCovers), iTunesTrack::WriteResult::Written);
+    const LibraryTrack &first = *pairs.first().second;
+    QCOMPARE(first.setArtworks(largeCovers), LibraryTrack::WriteResult::Written);
     const QString firstPath = paths.value(first.persistentId());
 
     m_preferences->setEmbedArtwork(true);
@@ -246,7 +246,7 @@ void tst_LibrarySaving::embedsTheAlbumCover()
     QList<LibraryWriteResult> results = save();
     QCOMPARE(results.size(), pairs.size());
     for (const LibraryWriteResult &result : results)
-        QVERIFY2(result.isWritten(), qPrintable(result.refused.value(iTunesTrack::ArtworksName)));
+        QVERIFY2(result.isWritten(), qPrintable(result.refused.value(LibraryTrack::ArtworksName)));
     for (const QString &path : paths) {
         const std::optional<QList<AudioFileTags::Picture>> pictures = AudioFileTags::pictures(path);
         QVERIFY2(pictures, qPrintable(path));
@@ -281,7 +281,7 @@ void tst_LibrarySaving::embedsTheAlbumCover()
     results = save();
     for (const LibraryWriteResult &result : results) {
         QVERIFY(result.answered);
-        QCOMPARE(result.refused.keys(), QStringList{iTunesTrack::ArtworksName});
+        QCOMPARE(result.refused.keys(), QStringList{LibraryTrack::ArtworksName});
     }
     for (const QString &path : paths)
         verifyOurs(path, AudioFileTags::pictures(path).value_or(QList<AudioFileTags::Picture>()));
@@ -312,7 +312,7 @@ void tst_LibrarySaving::applicationKilledMidSave()
     QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
     delete worker;
 
-    QVERIFY(!iTunesApplication::sharedApplication()->isRunning());
+    QVERIFY(!MediaLibrary::sharedApplication()->isRunning());
     QVERIFY(!album->saved(settings()));
     for (const QString &path : paths)
         QVERIFY2(!AudioFileTags::read(path).isEmpty(), qPrintable(path));

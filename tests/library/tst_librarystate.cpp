@@ -18,8 +18,8 @@
 #include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 
 // The library state and the batch calls against the real stand-in on the
 // test's own bus: changes made by others reach the state, a stopped library
@@ -51,8 +51,8 @@ private:
     QStringList m_paths;
     std::unique_ptr<MediaLibraryStandIn> m_standIn;
     std::shared_ptr<DBusScriptingConnection> m_connection;
-    std::shared_ptr<iTunesApplication> m_application;
-    QList<std::shared_ptr<iTunesTrack>> m_tracks;
+    std::shared_ptr<MediaLibrary> m_application;
+    QList<std::shared_ptr<LibraryTrack>> m_tracks;
 };
 
 void tst_LibraryState::init()
@@ -64,7 +64,7 @@ void tst_LibraryState::init()
     QVERIFY(m_standIn->start(m_folder->filePath(QStringLiteral("music"))));
     QVERIFY(m_standIn->setSelection(m_paths));
     m_connection = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName, 500);
-    m_application = std::make_shared<iTunesApplication>(m_connection);
+    m_application = std::make_shared<MediaLibrary>(m_connection);
     m_tracks = m_application->selection();
     QCOMPARE(m_tracks.size(), m_paths.size());
     // What the state asks on its own at start is answered.
@@ -112,7 +112,7 @@ void tst_LibraryState::readsEveryTrackInOneRequest()
 
 void tst_LibraryState::followsChangesMadeByOthers()
 {
-    const std::shared_ptr<iTunesTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
+    const std::shared_ptr<LibraryTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
     QSignalSpy changed(&m_application->state(), &LibraryState::valuesChanged);
     QVERIFY(setPropertiesFromElsewhere(track->persistentId(), {{QStringLiteral("pnam"), QStringLiteral("Changed Elsewhere")}}));
     // The stand-in tells its listeners within a tenth of a second; the state reads at once.
@@ -139,8 +139,8 @@ void tst_LibraryState::followsChangesMadeByOthers()
 
 void tst_LibraryState::heldTracksAreReadOnRelease()
 {
-    const std::shared_ptr<iTunesTrack> held = knownLibraryTrack(*m_application, m_tracks.at(0)->persistentId());
-    const std::shared_ptr<iTunesTrack> followed = knownLibraryTrack(*m_application, m_tracks.at(1)->persistentId());
+    const std::shared_ptr<LibraryTrack> held = knownLibraryTrack(*m_application, m_tracks.at(0)->persistentId());
+    const std::shared_ptr<LibraryTrack> followed = knownLibraryTrack(*m_application, m_tracks.at(1)->persistentId());
     LibraryState &state = m_application->state();
     state.holdReads({held->persistentId()});
     QSignalSpy announced(m_connection.get(), &ScriptingConnection::tracksChanged);
@@ -165,7 +165,7 @@ void tst_LibraryState::followsTheApplicationStartingAndEnding()
     LibraryState &state = m_application->state();
     QTRY_VERIFY(state.isRunning());
     QTRY_VERIFY(state.hasSelection());
-    const std::shared_ptr<iTunesTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
+    const std::shared_ptr<LibraryTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
     const int before = m_connection->statistics().requests;
     m_standIn->kill();
     QTRY_VERIFY(!state.isRunning());
@@ -182,7 +182,7 @@ void tst_LibraryState::followsTheApplicationStartingAndEnding()
 
 void tst_LibraryState::aStoppedLibraryCostsOneTimeOut()
 {
-    const std::shared_ptr<iTunesTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
+    const std::shared_ptr<LibraryTrack> track = knownLibraryTrack(*m_application, m_tracks.first()->persistentId());
     const QVariantMap known = *track->knownValues();
     m_standIn->setFrozen(true);
 
@@ -205,8 +205,8 @@ void tst_LibraryState::aStoppedLibraryCostsOneTimeOut()
 
 void tst_LibraryState::writeOutcomes()
 {
-    const std::shared_ptr<iTunesTrack> writable = m_tracks.at(0);
-    const std::shared_ptr<iTunesTrack> readOnly = m_tracks.at(1);
+    const std::shared_ptr<LibraryTrack> writable = m_tracks.at(0);
+    const std::shared_ptr<LibraryTrack> readOnly = m_tracks.at(1);
     QVERIFY(QFile::setPermissions(m_paths.at(1), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray readOnlyBytes = [&] {
         QFile file(m_paths.at(1));
@@ -261,7 +261,7 @@ void tst_LibraryState::artworksExactlyAsStored()
                             }) - m_paths.cbegin();
     if (index == m_paths.size())
         QSKIP("the demo library has no such file");
-    const iTunesTrack &track = *m_tracks.at(index);
+    const LibraryTrack &track = *m_tracks.at(index);
     const std::optional<EmbeddedArtworkList> original = track.artworks();
     QVERIFY(original);
     QCOMPARE(original->size(), AudioFileTags::pictureCount(m_paths.at(index)));
@@ -270,7 +270,7 @@ void tst_LibraryState::artworksExactlyAsStored()
     const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489");
     const EmbeddedArtworkList covers{{QStringLiteral("image/jpeg"), QStringLiteral("Front"), 3, jpeg},
                                      {QStringLiteral("image/png"), QStringLiteral("Back"), 4, png}};
-    QCOMPARE(track.setArtworks(covers), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.setArtworks(covers), LibraryTrack::WriteResult::Written);
     EmbeddedArtworkList expected = covers;
     // MP4 keeps neither a description nor a picture type.
     if (suffix == QLatin1String("m4a")) {
@@ -284,11 +284,11 @@ void tst_LibraryState::artworksExactlyAsStored()
     QVERIFY(!AudioFileTags::read(m_paths.at(index)).isEmpty());
 
     // What was read puts the file's covers back exactly.
-    QCOMPARE(track.setArtworks(*original), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.setArtworks(*original), LibraryTrack::WriteResult::Written);
     QCOMPARE(track.artworks(), original);
-    QCOMPARE(track.setArtworks({}), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.setArtworks({}), LibraryTrack::WriteResult::Written);
     QCOMPARE(AudioFileTags::pictureCount(m_paths.at(index)), 0);
-    QCOMPARE(track.setArtworks({{QStringLiteral("image/jpeg"), QString(), 99, jpeg}}), iTunesTrack::WriteResult::Refused);
+    QCOMPARE(track.setArtworks({{QStringLiteral("image/jpeg"), QString(), 99, jpeg}}), LibraryTrack::WriteResult::Refused);
 }
 
 QTEST_GUILESS_MAIN(tst_LibraryState)

@@ -3,8 +3,8 @@
 #include "ScriptingProtocol.h"
 #include "catalogue/SaveJournal.h"
 #include "library/DBusScriptingConnection.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -102,9 +102,9 @@ private Q_SLOTS:
 
         // Asked after every write that was on its way, the library has answered them all.
         auto connection = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName);
-        iTunesApplication application(connection);
+        MediaLibrary application(connection);
         QVERIFY(library.setSelection(paths));
-        const QList<std::shared_ptr<iTunesTrack>> tracks = application.selection();
+        const QList<std::shared_ptr<LibraryTrack>> tracks = application.selection();
         QCOMPARE(tracks.size(), TrackCount);
         QStringList changed;
         for (const QString &path : paths) {
@@ -120,7 +120,7 @@ private Q_SLOTS:
         if (editOne) {
             edited = changed.at(changed.size() / 2);
             QCOMPARE(tracks.at(paths.indexOf(edited))->setValue(QStringLiteral("comment"), QStringLiteral("Edited later")),
-                     iTunesTrack::WriteResult::Written);
+                     LibraryTrack::WriteResult::Written);
             editedTags = AudioFileTags::read(edited);
         }
 

@@ -9,7 +9,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 #include "platform/DefaultsStore.h"
 #include "preferences/Preferences.h"
 
@@ -55,10 +55,10 @@ private:
     std::unique_ptr<DefaultsStore> m_store;
     std::unique_ptr<Preferences> m_preferences;
     std::shared_ptr<FakeScriptingConnection> m_library;
-    std::shared_ptr<iTunesApplication> m_application;
+    std::shared_ptr<MediaLibrary> m_application;
     //! Reads tracks 7 and 8 into the library state, as the window's state would.
     void sync() { rereadLibraryState(*m_application, {7, 8}); }
-    std::shared_ptr<iTunesTrack> m_libraryTrack;
+    std::shared_ptr<LibraryTrack> m_libraryTrack;
     std::shared_ptr<Album> m_album;
     std::shared_ptr<Track> m_track;
 };
@@ -83,7 +83,7 @@ void tst_TrackSaving::init()
                         {{"pnam", "mañana"}, {"pArt", "Beatles"}, {"pCmp", "Lennon/McCartney"},
                          {"pYr ", 1966}, {"pTrN", 13}, {"pSNm", "Mañana"}, {"pCmt", "ripped"}},
                         2);
-    m_application = std::make_shared<iTunesApplication>(m_library);
+    m_application = std::make_shared<MediaLibrary>(m_library);
     m_application->state().watch({7, 8});
     m_libraryTrack = m_application->track(7);
 
@@ -164,7 +164,7 @@ void tst_TrackSaving::saveTag()
     setBehavior(tag, behavior);
     Track::saveTag(tag, *m_libraryTrack, value, settings());
     QCOMPARE(m_library->log(), log);
-    QCOMPARE(m_library->property(7, iTunesTrack::propertyCode(TrackTags::rawValue(tag))), stored);
+    QCOMPARE(m_library->property(7, LibraryTrack::propertyCode(TrackTags::rawValue(tag))), stored);
 }
 
 void tst_TrackSaving::saveToTrack_data()

@@ -8,8 +8,8 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineContent.h"
 #include "mainwindow/OutlineViewConstants.h"
@@ -34,7 +34,7 @@ public:
         , store(std::make_shared<FakeStoreClient>())
     {
         store->setHeld(true);
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(library));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(library));
         controller = std::make_unique<MainViewController>(store);
         controller->resize(600, 2000);
         controller->show();
@@ -47,7 +47,7 @@ public:
     ~OutlineFixture()
     {
         controller.reset();
-        iTunesApplication::setSharedApplication(nullptr);
+        MediaLibrary::setSharedApplication(nullptr);
     }
     Q_DISABLE_COPY_MOVE(OutlineFixture)
 
@@ -92,14 +92,14 @@ public:
     }
 
     //! A library track whose properties (by code) the library state has read.
-    std::shared_ptr<iTunesTrack> libraryTrack(const QString &trackName, const QVariantMap &properties = {})
+    std::shared_ptr<LibraryTrack> libraryTrack(const QString &trackName, const QVariantMap &properties = {})
     {
         const quint64 id = ++m_lastId;
         QVariantMap withName = properties;
         withName.insert(QStringLiteral("pnam"), trackName);
         library->addTrack(id, withName);
         m_libraryNames.insert(id, trackName);
-        auto track = knownLibraryTrack(*iTunesApplication::sharedApplication(), id);
+        auto track = knownLibraryTrack(*MediaLibrary::sharedApplication(), id);
         name(trackName, track);
         return track;
     }
@@ -122,7 +122,7 @@ public:
     {
         if (outlineItem.isNull())
             return QStringLiteral("root");
-        if (const auto track = outlineItem.as<iTunesTrack>())
+        if (const auto track = outlineItem.as<LibraryTrack>())
             return m_libraryNames.value(track->persistentId(), QStringLiteral("?"));
         for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
             if (it.value() == outlineItem)
@@ -160,7 +160,7 @@ public:
     void select(const QStringList &names) { outline()->selectRowIndexes(rowsOf(names), false); }
 
     //! Where each library track stands, by the albums and \a unsorted: "A1:a1,a1b A2:a2 U:u1,u2".
-    QString pairing(const QList<std::shared_ptr<iTunesTrack>> &unsorted) const
+    QString pairing(const QList<std::shared_ptr<LibraryTrack>> &unsorted) const
     {
         QStringList parts;
         for (const auto &shown : *controller->albumCollection()) {

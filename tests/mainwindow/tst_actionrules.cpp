@@ -3,8 +3,8 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/ActionRules.h"
 
 #include <QHash>
@@ -23,7 +23,7 @@ class tst_ActionRules : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_application = std::make_shared<iTunesApplication>(std::make_shared<FakeScriptingConnection>());
+        m_application = std::make_shared<MediaLibrary>(std::make_shared<FakeScriptingConnection>());
         const auto album = makeAlbum(1);
         const auto pairedAlbum = makeAlbum(2);
         const auto library = m_application->track(21);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         state.libraryHasSelection = hasSelection;
         state.saving = saving;
         state.canUndo = true;
-        QCOMPARE(ActionRules::allows(Action::AddITunesSelection, state), addAllowed);
+        QCOMPARE(ActionRules::allows(Action::AddLibrarySelection, state), addAllowed);
         QCOMPARE(ActionRules::addSelectionDisabledReason(state), reason);
         QCOMPARE(ActionRules::allows(Action::Undo, state), undoAllowed);
         // Nothing to redo: never, saving or not.
@@ -152,7 +152,7 @@ private:
         return album;
     }
 
-    std::shared_ptr<iTunesApplication> m_application;
+    std::shared_ptr<MediaLibrary> m_application;
     QHash<QString, OutlineContent::Row> m_rows;
 };
 

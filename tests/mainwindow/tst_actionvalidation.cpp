@@ -5,8 +5,8 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/DefaultsStore.h"
@@ -112,7 +112,7 @@ private Q_SLOTS:
     void init()
     {
         m_library = std::make_shared<FakeScriptingConnection>();
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_library));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        iTunesApplication::setSharedApplication(nullptr);
+        MediaLibrary::setSharedApplication(nullptr);
     }
 
     void selectionRules_data()
@@ -168,7 +168,7 @@ private Q_SLOTS:
             {Action::SaveArtworks, saveArtworks},
             {Action::RemoveSelectedItems, removeSelectedItems},
             // Nothing selected in the library: the selection here does not matter.
-            {Action::AddITunesSelection, false},
+            {Action::AddLibrarySelection, false},
             {Action::Other, false},
         };
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -299,13 +299,13 @@ private Q_SLOTS:
         // From the opposite answer, so that the one awaited is new.
         setLibrary(!enabled, QStringList{QStringLiteral("track/1")});
         controller()->refreshLibraryState();
-        QTRY_COMPARE(controller()->validateUserInterfaceItem(Action::AddITunesSelection), !enabled);
+        QTRY_COMPARE(controller()->validateUserInterfaceItem(Action::AddLibrarySelection), !enabled);
 
         m_library->setRunning(running);
         m_library->setSelection(selection);
         controller()->refreshLibraryState();
-        QTRY_COMPARE(controller()->validateUserInterfaceItem(Action::AddITunesSelection), enabled);
-        QAction *add = m_window->action(Action::AddITunesSelection);
+        QTRY_COMPARE(controller()->validateUserInterfaceItem(Action::AddLibrarySelection), enabled);
+        QAction *add = m_window->action(Action::AddLibrarySelection);
         QCOMPARE(add->isEnabled(), enabled);
 
         // Disabled, it says why; enabled, its tooltip is its name again.
@@ -326,7 +326,7 @@ private Q_SLOTS:
     {
         m_library->addTrack(1);
         m_library->setSelection(QStringList{QStringLiteral("track/1")});
-        QAction *add = m_window->action(Action::AddITunesSelection);
+        QAction *add = m_window->action(Action::AddLibrarySelection);
         QVERIFY(!add->isEnabled());
         const QList<QMenu *> menus = m_window->menuBar()->findChildren<QMenu *>();
         const auto file = std::find_if(menus.cbegin(), menus.cend(), [add](QMenu *menu) { return menu->actions().contains(add); });
@@ -340,11 +340,11 @@ private Q_SLOTS:
         m_library->addTrack(1);
         m_library->setSelection(QStringList{QStringLiteral("track/1")});
         auto slow = std::make_shared<SlowConnection>(m_library);
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(slow));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(slow));
 
         controller()->refreshLibraryState();
         // Validating while the question is out gives the last answer at once.
-        QVERIFY(!controller()->validateUserInterfaceItem(Action::AddITunesSelection));
+        QVERIFY(!controller()->validateUserInterfaceItem(Action::AddLibrarySelection));
         m_window->validateActions();
         int ticks = 0;
         QTimer timer;
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ticks >= 3);
 
         slow->answer();
-        QTRY_VERIFY(m_window->action(Action::AddITunesSelection)->isEnabled());
+        QTRY_VERIFY(m_window->action(Action::AddLibrarySelection)->isEnabled());
     }
 
 private:
@@ -366,10 +366,10 @@ private:
         m_library->setSelection(hasSelection ? QVariant(tracks) : QVariant(QStringList()));
     }
 
-    std::shared_ptr<iTunesTrack> libraryTrack(quint64 id)
+    std::shared_ptr<LibraryTrack> libraryTrack(quint64 id)
     {
         m_library->addTrack(id, {{QStringLiteral("pnam"), QStringLiteral("Track %1").arg(id)}});
-        return knownLibraryTrack(*iTunesApplication::sharedApplication(), id);
+        return knownLibraryTrack(*MediaLibrary::sharedApplication(), id);
     }
 
     static std::shared_ptr<Album> makeAlbum(quint64 id, int tracks)

@@ -1,5 +1,5 @@
 #include "FakeScriptingConnection.h"
-#include "library/iTunesApplication.h"
+#include "library/MediaLibrary.h"
 #include "mainwindow/AppDelegate.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/DefaultsStore.h"
@@ -26,9 +26,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(std::make_shared<FakeScriptingConnection>()));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(std::make_shared<FakeScriptingConnection>()));
     }
-    void cleanupTestCase() { iTunesApplication::setSharedApplication(nullptr); }
+    void cleanupTestCase() { MediaLibrary::setSharedApplication(nullptr); }
 
     void launchSaysOnceWhetherTheSettingsWereRead_data()
     {

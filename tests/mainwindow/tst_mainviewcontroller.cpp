@@ -6,8 +6,8 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineContent.h"
 #include "mainwindow/OutlineViewConstants.h"
@@ -48,7 +48,7 @@ private Q_SLOTS:
     {
         m_library = std::make_shared<FakeScriptingConnection>();
         // The rows read the library state of the shared application.
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_library));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
         m_controller = std::make_unique<MainViewController>();
         m_controller->resize(600, 2000);
         m_controller->show();
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_controller.reset();
-        iTunesApplication::setSharedApplication(nullptr);
+        MediaLibrary::setSharedApplication(nullptr);
     }
 
     void emptyOutline()
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, details);
         m_library->addTrack(7, properties);
-        const auto track = knownLibraryTrack(*iTunesApplication::sharedApplication(), 7);
+        const auto track = knownLibraryTrack(*MediaLibrary::sharedApplication(), 7);
         m_controller->setUnsortedTracks({track});
         reload();
         auto *view = qobject_cast<AdvancedTableCellView *>(outline()->viewAtRow(1));
@@ -324,10 +324,10 @@ private:
         m_controller->albumCollection()->addAlbum(album, false);
         return album;
     }
-    std::shared_ptr<iTunesTrack> libraryTrack(quint64 id)
+    std::shared_ptr<LibraryTrack> libraryTrack(quint64 id)
     {
         m_library->addTrack(id, {{QStringLiteral("pnam"), QStringLiteral("Track %1").arg(id)}});
-        return knownLibraryTrack(*iTunesApplication::sharedApplication(), id);
+        return knownLibraryTrack(*MediaLibrary::sharedApplication(), id);
     }
 
     std::unique_ptr<PreferencesFixture> m_fixture;

@@ -189,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QList<QStringList>, tags);
         QFETCH(QString, term);
         QStringList names;
-        QList<std::shared_ptr<iTunesTrack>> unsorted;
+        QList<std::shared_ptr<LibraryTrack>> unsorted;
         for (const QStringList &trackTags : tags) {
             QVariantMap properties;
             if (!trackTags.value(0).isEmpty())

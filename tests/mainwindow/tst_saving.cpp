@@ -10,8 +10,8 @@
 #include "catalogue/Track.h"
 #include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/ChangesPane.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/MainWindow.h"
@@ -201,7 +201,7 @@ private Q_SLOTS:
         // A save still running uses the window: let it end first.
         QTRY_VERIFY_WITH_TIMEOUT(!m_window || !controller()->isSaving(), 30000);
         m_window.reset();
-        iTunesApplication::setSharedApplication(nullptr);
+        MediaLibrary::setSharedApplication(nullptr);
         m_gate.reset();
         m_library.reset();
         Preferences::setSharedPreferences(nullptr);
@@ -415,7 +415,7 @@ private Q_SLOTS:
         const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
         QCOMPARE(paths.size(), 12);
         const std::shared_ptr<Track> third = album->tracks().at(2);
-        const std::shared_ptr<iTunesTrack> thirdLibraryTrack = third->associatedTracks().first();
+        const std::shared_ptr<LibraryTrack> thirdLibraryTrack = third->associatedTracks().first();
         const QVariantMap fourthBefore = AudioFileTags::read(paths.value(album->tracks().at(3)));
         outline()->expandItem(album, true);
         if (selected == QStringLiteral("album"))
@@ -708,7 +708,7 @@ private Q_SLOTS:
 
         // A saved track dropped onto a store track is paired anew: unsaved.
         outline()->expandItem(album, true);
-        const std::shared_ptr<iTunesTrack> moved = album->tracks().at(0)->associatedTracks().first();
+        const std::shared_ptr<LibraryTrack> moved = album->tracks().at(0)->associatedTracks().first();
         QMimeData data;
         QVERIFY(controller()->writeItemsToPasteboard(outline(), {moved}, &data));
         QVERIFY(outline()->acceptDrop(&data, album->tracks().at(target), -1));
@@ -827,9 +827,9 @@ private Q_SLOTS:
         const QString edited = paths.value(editedTrack);
         QCOMPARE(editedTrack->associatedTracks().size(), 0);
         QVERIFY(m_library->setSelection({edited}));
-        const auto editedLibraryTrack = iTunesApplication::sharedApplication()->selection().value(0);
+        const auto editedLibraryTrack = MediaLibrary::sharedApplication()->selection().value(0);
         QVERIFY(editedLibraryTrack);
-        QCOMPARE(editedLibraryTrack->setValue(QStringLiteral("comment"), QStringLiteral("Edited later")), iTunesTrack::WriteResult::Written);
+        QCOMPARE(editedLibraryTrack->setValue(QStringLiteral("comment"), QStringLiteral("Edited later")), LibraryTrack::WriteResult::Written);
         QVariantMap editedTags = AudioFileTags::read(edited);
 
         QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -978,7 +978,7 @@ private Q_SLOTS:
         QCOMPARE(paths.size(), 12);
         // Three files dropped on the sixth song instead of the album.
         const std::shared_ptr<Track> sixth = album->tracks().at(5);
-        QList<std::shared_ptr<iTunesTrack>> three;
+        QList<std::shared_ptr<LibraryTrack>> three;
         QStringList files;
         for (int i : {0, 1, 5}) {
             three.append(album->tracks().at(i)->associatedTracks().first());
@@ -1044,9 +1044,9 @@ private Q_SLOTS:
             // Tracks the window was given while the application ran once; it is gone now.
             m_gate = std::make_shared<GatedConnection>(
                 std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
-            iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_gate));
+            MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_gate));
             for (int i = 0; i < 3; ++i)
-                album->tracks().at(i)->setAssociatedTracks({iTunesApplication::sharedApplication()->track(700 + i)});
+                album->tracks().at(i)->setAssociatedTracks({MediaLibrary::sharedApplication()->track(700 + i)});
             controller()->reloadData();
         } else {
             QVERIFY(startLibrary());
@@ -1223,7 +1223,7 @@ private:
             return false;
         m_gate = std::make_shared<GatedConnection>(
             std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_gate));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_gate));
         return true;
     }
 
@@ -1256,7 +1256,7 @@ private:
         const QStringList paths = m_paths.filter(QStringLiteral("/%1/%2/").arg(album.artistName(), album.name()));
         if (!m_library->setSelection(paths))
             return {};
-        const QList<std::shared_ptr<iTunesTrack>> selection = iTunesApplication::sharedApplication()->selection();
+        const QList<std::shared_ptr<LibraryTrack>> selection = MediaLibrary::sharedApplication()->selection();
         QHash<std::shared_ptr<Track>, QString> paired;
         for (qsizetype i = 0; i < selection.size() && i < paths.size(); ++i) {
             const QVariantMap numbers = selection.at(i)->values({QStringLiteral("discNumber"), QStringLiteral("trackNumber")});

@@ -5,8 +5,8 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineContent.h"
 #include "mainwindow/MainWindow.h"
@@ -54,12 +54,12 @@ private Q_SLOTS:
         m_preferences->setStoreTrustedCertificates(m_standIn.certificatePath());
         // The window asks the media library now and then; no bus is needed for searching.
         m_library = std::make_shared<FakeScriptingConnection>();
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_library));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
     }
 
     void cleanupTestCase()
     {
-        iTunesApplication::setSharedApplication(nullptr);
+        MediaLibrary::setSharedApplication(nullptr);
         Preferences::setSharedPreferences(nullptr);
     }
 
@@ -418,9 +418,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, userScrolls);
         m_window->resize(800, 400);
-        QList<std::shared_ptr<iTunesTrack>> tracks;
+        QList<std::shared_ptr<LibraryTrack>> tracks;
         for (quint64 id = 1; id <= 60; ++id)
-            tracks.append(iTunesApplication::sharedApplication()->track(id));
+            tracks.append(MediaLibrary::sharedApplication()->track(id));
         controller()->setUnsortedTracks(tracks);
         controller()->reloadData();
         QScrollBar *bar = outline()->verticalScrollBar();
@@ -468,14 +468,14 @@ private Q_SLOTS:
             {"orbit", {{"pAlb", "Orbit"}, {"pArt", "Dana Ferro"}}},
             {"bare", {}},
         };
-        QHash<QString, std::shared_ptr<iTunesTrack>> tracks;
-        QList<std::shared_ptr<iTunesTrack>> unsorted;
+        QHash<QString, std::shared_ptr<LibraryTrack>> tracks;
+        QList<std::shared_ptr<LibraryTrack>> unsorted;
         for (const auto &[name, properties] : tags) {
             const quint64 id = 4000 + quint64(unsorted.size());
             QVariantMap withName = properties;
             withName.insert(QStringLiteral("pnam"), name);
             m_library->addTrack(id, withName);
-            unsorted.append(knownLibraryTrack(*iTunesApplication::sharedApplication(), id));
+            unsorted.append(knownLibraryTrack(*MediaLibrary::sharedApplication(), id));
             tracks.insert(name, unsorted.last());
         }
         controller()->setUnsortedTracks(unsorted);

@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-using LibraryTracks = QList<std::shared_ptr<iTunesTrack>>;
+using LibraryTracks = QList<std::shared_ptr<LibraryTrack>>;
 using Rows = QList<OutlineContent::Row>;
 using Section = MainViewController::Section;
 
@@ -67,8 +67,8 @@ private Q_SLOTS:
         m_fixture->libraryTrack(QStringLiteral("n2"));
         QList<quint64> ids;
         for (const QString &name : added)
-            ids.append(m_fixture->as<iTunesTrack>(name)->persistentId());
-        m_edits->addTracks(ids, *iTunesApplication::sharedApplication());
+            ids.append(m_fixture->as<LibraryTrack>(name)->persistentId());
+        m_edits->addTracks(ids, *MediaLibrary::sharedApplication());
         QCOMPARE(m_fixture->pairing(m_unsorted), after);
     }
 
@@ -105,8 +105,8 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < items.size(); ++i) {
             OutlineItem item = items[i].isEmpty() ? OutlineItem() : m_fixture->item(items[i]);
             // Library tracks are told apart by identity: another object of the same track.
-            if (const auto track = item.as<iTunesTrack>())
-                item = iTunesApplication::sharedApplication()->track(track->persistentId());
+            if (const auto track = item.as<LibraryTrack>())
+                item = MediaLibrary::sharedApplication()->track(track->persistentId());
             const int row = items[i].isEmpty() ? -1 : m_fixture->rowOf(items[i]);
             rows.append({row, m_content->sectionOfRow(row), item,
                          parents[i].isEmpty() ? nullptr : m_fixture->as<Track>(parents[i])});

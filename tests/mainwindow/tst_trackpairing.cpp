@@ -6,8 +6,8 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineContent.h"
 #include "mainwindow/MainWindow.h"
@@ -92,13 +92,13 @@ private:
     //! Add Selection, and its answer from the library's worker.
     void addSelection()
     {
-        controller()->addITunesSelection();
-        iTunesApplication::sharedApplication()->state().waitForIdle();
+        controller()->addLibrarySelection();
+        MediaLibrary::sharedApplication()->state().waitForIdle();
     }
     MainViewController *controller() const { return m_window->controller(); }
     OutlineView *outline() const { return controller()->outlineView(); }
 
-    std::shared_ptr<iTunesTrack> libraryTrack(const QString &name, int disc, int track);
+    std::shared_ptr<LibraryTrack> libraryTrack(const QString &name, int disc, int track);
     std::shared_ptr<Album> album(quint64 id, const QString &name, const QList<std::pair<int, int>> &tracks);
     void buildScene();
     //! Where each library track stands: "A1:a1,a1b A2:a2 U:u1,u2".
@@ -156,7 +156,7 @@ void tst_TrackPairing::initTestCase()
 void tst_TrackPairing::init()
 {
     m_library = std::make_shared<FakeScriptingConnection>();
-    iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_library));
+    MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
     m_window = std::make_unique<MainWindow>();
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->resize(800, 1400);
@@ -174,8 +174,8 @@ void tst_TrackPairing::cleanup()
 void tst_TrackPairing::addingWithoutTheLibraryRunningShowsTheAlert()
 {
     // The bus of this test, where nobody owns the media application's name.
-    iTunesApplication::setSharedApplication(nullptr);
-    QVERIFY(!iTunesApplication::sharedApplication()->isRunning());
+    MediaLibrary::setSharedApplication(nullptr);
+    QVERIFY(!MediaLibrary::sharedApplication()->isRunning());
     addSelection();
 
     QMessageBox *alert = m_window->findChild<QMessageBox *>();
@@ -208,7 +208,7 @@ void tst_TrackPairing::addingTheSelectionTwiceAddsItOnce()
 
     QVERIFY(m_standIn->setSelection(m_demoFiles.mid(0, 3)));
     addSelection();
-    const QList<std::shared_ptr<iTunesTrack>> first = controller()->unsortedTracks();
+    const QList<std::shared_ptr<LibraryTrack>> first = controller()->unsortedTracks();
     QCOMPARE(first.size(), 3);
     addSelection();
     QCOMPARE(controller()->unsortedTracks(), first);
@@ -216,7 +216,7 @@ void tst_TrackPairing::addingTheSelectionTwiceAddsItOnce()
     // A wider selection adds only the new tracks, after the others.
     QVERIFY(m_standIn->setSelection(m_demoFiles.mid(0, 5)));
     addSelection();
-    const QList<std::shared_ptr<iTunesTrack>> wider = controller()->unsortedTracks();
+    const QList<std::shared_ptr<LibraryTrack>> wider = controller()->unsortedTracks();
     QCOMPARE(wider.size(), 5);
     QCOMPARE(wider.mid(0, 3), first);
     QSet<quint64> ids;
@@ -233,7 +233,7 @@ void tst_TrackPairing::addingSkipsTracksAlreadyPaired()
 
     QVERIFY(m_standIn->setSelection(m_demoFiles.mid(0, 4)));
     addSelection();
-    const QList<std::shared_ptr<iTunesTrack>> added = controller()->unsortedTracks();
+    const QList<std::shared_ptr<LibraryTrack>> added = controller()->unsortedTracks();
     QCOMPARE(added.size(), 4);
     // Two of them paired with a store track, the other two left unsorted.
     const auto paired = album(7, QStringLiteral("P"), {{1, 1}});
@@ -246,7 +246,7 @@ void tst_TrackPairing::addingSkipsTracksAlreadyPaired()
     QVERIFY(m_standIn->setSelection(m_demoFiles.mid(0, 6)));
     addSelection();
     QCOMPARE(storeTrack->associatedTracks(), added.mid(0, 2));
-    const QList<std::shared_ptr<iTunesTrack>> unsorted = controller()->unsortedTracks();
+    const QList<std::shared_ptr<LibraryTrack>> unsorted = controller()->unsortedTracks();
     QCOMPARE(unsorted.size(), 4);
     QCOMPARE(unsorted.mid(0, 2), added.mid(2));
     QSet<quint64> ids;
@@ -489,7 +489,7 @@ void tst_TrackPairing::unreadableDragDataChangesNothing()
     buildScene();
     QMimeData data;
     data.setData(hasFormat ? OutlineDragData::PasteboardType : QStringLiteral("text/plain"), bytes);
-    const QList<std::shared_ptr<iTunesTrack>> unsorted = controller()->unsortedTracks();
+    const QList<std::shared_ptr<LibraryTrack>> unsorted = controller()->unsortedTracks();
 
     for (const QString &target : {QStringLiteral("A3"), QStringLiteral("B"), QStringLiteral("root")})
         QVERIFY(!outline()->acceptDrop(&data, m_items.value(target), -1));
@@ -549,11 +549,11 @@ void tst_TrackPairing::unnumberedTracksPairByTitleAndLength()
         {{"pDur", 304.2}, {"pLoc", "Unknown/Track.m4a"}},
         {{"pnam", "Hidden Track"}, {"pDur", 412.0}},
     };
-    QList<std::shared_ptr<iTunesTrack>> library;
+    QList<std::shared_ptr<LibraryTrack>> library;
     for (const QVariantMap &properties : files) {
         const quint64 id = 2000 + quint64(library.size());
         m_library->addTrack(id, properties);
-        library.append(knownLibraryTrack(*iTunesApplication::sharedApplication(), id));
+        library.append(knownLibraryTrack(*MediaLibrary::sharedApplication(), id));
     }
     controller()->setUnsortedTracks(library);
     controller()->reloadData();
@@ -563,10 +563,10 @@ void tst_TrackPairing::unnumberedTracksPairByTitleAndLength()
     QCOMPARE(outline()->validateDrop(&data, storeAlbum, -1), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     QVERIFY(outline()->acceptDrop(&data, outline()->dropTarget().item, outline()->dropTarget().childIndex));
 
-    QCOMPARE(storeAlbum->tracks().at(0)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[1]});
-    QCOMPARE(storeAlbum->tracks().at(1)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[0]});
-    QCOMPARE(storeAlbum->tracks().at(2)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[2]});
-    QCOMPARE(controller()->unsortedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[3]});
+    QCOMPARE(storeAlbum->tracks().at(0)->associatedTracks(), QList<std::shared_ptr<LibraryTrack>>{library[1]});
+    QCOMPARE(storeAlbum->tracks().at(1)->associatedTracks(), QList<std::shared_ptr<LibraryTrack>>{library[0]});
+    QCOMPARE(storeAlbum->tracks().at(2)->associatedTracks(), QList<std::shared_ptr<LibraryTrack>>{library[2]});
+    QCOMPARE(controller()->unsortedTracks(), QList<std::shared_ptr<LibraryTrack>>{library[3]});
     verifyOutlineShowsThePairing();
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("3 tracks paired. 1 track left unsorted."));
 
@@ -576,7 +576,7 @@ void tst_TrackPairing::unnumberedTracksPairByTitleAndLength()
     QVERIFY(startDrag({storeAlbum->tracks().at(1)}, &again));
     QVERIFY(outline()->validateDrop(&again, storeAlbum, -1));
     QVERIFY(outline()->acceptDrop(&again, outline()->dropTarget().item, outline()->dropTarget().childIndex));
-    QCOMPARE(storeAlbum->tracks().at(1)->associatedTracks(), QList<std::shared_ptr<iTunesTrack>>{library[0]});
+    QCOMPARE(storeAlbum->tracks().at(1)->associatedTracks(), QList<std::shared_ptr<LibraryTrack>>{library[0]});
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("1 track paired."));
 }
 
@@ -595,13 +595,13 @@ void tst_TrackPairing::searchForSelection()
         {"t3", {{"pAlb", "Harbour Lights"}, {"pArt", "Mira Sol"}}},
         {"t4", {{"pArt", "Mira Sol"}}},
     };
-    QList<std::shared_ptr<iTunesTrack>> tracks;
+    QList<std::shared_ptr<LibraryTrack>> tracks;
     for (const auto &[name, properties] : tags) {
         const quint64 id = 3000 + quint64(tracks.size());
         QVariantMap withName = properties;
         withName.insert(QStringLiteral("pnam"), name);
         m_library->addTrack(id, withName);
-        tracks.append(knownLibraryTrack(*iTunesApplication::sharedApplication(), id));
+        tracks.append(knownLibraryTrack(*MediaLibrary::sharedApplication(), id));
         m_items.insert(name, tracks.last());
     }
     controller()->setUnsortedTracks(controller()->unsortedTracks() + tracks);
@@ -667,7 +667,7 @@ void tst_TrackPairing::removeSelectedItems()
     QCOMPARE(pairing(), after);
     verifyOutlineShowsThePairing();
     for (const QString &name : selected) {
-        if (m_items.value(name).is<iTunesTrack>())
+        if (m_items.value(name).is<LibraryTrack>())
             QCOMPARE(outline()->rowForItem(m_items.value(name)), -1);
     }
     QStringList names;
@@ -719,15 +719,15 @@ bool tst_TrackPairing::startLibrary()
     m_standIn = std::make_unique<MediaLibraryStandIn>();
     if (!m_standIn->start(music))
         return false;
-    iTunesApplication::setSharedApplication(nullptr);
-    return iTunesApplication::sharedApplication()->isRunning();
+    MediaLibrary::setSharedApplication(nullptr);
+    return MediaLibrary::sharedApplication()->isRunning();
 }
 
-std::shared_ptr<iTunesTrack> tst_TrackPairing::libraryTrack(const QString &name, int disc, int track)
+std::shared_ptr<LibraryTrack> tst_TrackPairing::libraryTrack(const QString &name, int disc, int track)
 {
     const quint64 id = quint64(m_items.size() + 1000);
     m_library->addTrack(id, {{QStringLiteral("pnam"), name}, {QStringLiteral("pDsN"), disc}, {QStringLiteral("pTrN"), track}});
-    auto libraryTrack = knownLibraryTrack(*iTunesApplication::sharedApplication(), id);
+    auto libraryTrack = knownLibraryTrack(*MediaLibrary::sharedApplication(), id);
     m_items.insert(name, libraryTrack);
     return libraryTrack;
 }
@@ -808,7 +808,7 @@ QString tst_TrackPairing::nameOf(const OutlineItem &item) const
 
 QString tst_TrackPairing::pairing() const
 {
-    auto names = [this](const QList<std::shared_ptr<iTunesTrack>> &tracks) {
+    auto names = [this](const QList<std::shared_ptr<LibraryTrack>> &tracks) {
         QStringList list;
         for (const auto &track : tracks)
             list.append(nameOf(track));
@@ -845,7 +845,7 @@ void tst_TrackPairing::verifyOutlineShowsThePairing() const
 QStringList tst_TrackPairing::libraryTracksInWindow() const
 {
     QStringList names;
-    QList<std::shared_ptr<iTunesTrack>> tracks = controller()->unsortedTracks();
+    QList<std::shared_ptr<LibraryTrack>> tracks = controller()->unsortedTracks();
     for (const auto &album : *controller()->albumCollection()) {
         for (const auto &track : album->tracks())
             tracks += track->associatedTracks();

@@ -5,8 +5,8 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/UndoHistory.h"
@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QUndoStack>
 
-using LibraryTracks = QList<std::shared_ptr<iTunesTrack>>;
+using LibraryTracks = QList<std::shared_ptr<LibraryTrack>>;
 
 // The window's own edits on the undo stack: Undo and Redo put its items
 // back as they were before and after, and an edit that changed none of
@@ -35,7 +35,7 @@ private Q_SLOTS:
     void init()
     {
         m_library = std::make_shared<FakeScriptingConnection>();
-        iTunesApplication::setSharedApplication(std::make_shared<iTunesApplication>(m_library));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
         m_window = std::make_unique<MainViewController>();
         m_job = new SaveJob(m_window.get());
         QVERIFY(m_journals.isValid());
@@ -50,7 +50,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        iTunesApplication::setSharedApplication(nullptr);
+        MediaLibrary::setSharedApplication(nullptr);
     }
 
     void pairingIsUndoneAndRedone()
@@ -130,10 +130,10 @@ private:
         }
         return album;
     }
-    std::shared_ptr<iTunesTrack> libraryTrack(quint64 id)
+    std::shared_ptr<LibraryTrack> libraryTrack(quint64 id)
     {
         m_library->addTrack(id, {{QStringLiteral("pnam"), QStringLiteral("Track %1").arg(id)}});
-        return knownLibraryTrack(*iTunesApplication::sharedApplication(), id);
+        return knownLibraryTrack(*MediaLibrary::sharedApplication(), id);
     }
 
     std::unique_ptr<PreferencesFixture> m_fixture;
@@ -143,8 +143,8 @@ private:
     SaveJob *m_job = nullptr;
     UndoHistory *m_history = nullptr;
     std::shared_ptr<Album> m_album;
-    std::shared_ptr<iTunesTrack> m_first;
-    std::shared_ptr<iTunesTrack> m_second;
+    std::shared_ptr<LibraryTrack> m_first;
+    std::shared_ptr<LibraryTrack> m_second;
 };
 
 QTEST_MAIN(tst_UndoHistory)

@@ -6,7 +6,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 
 //! Store albums and an in-memory library for row tests, with preferences of
@@ -16,7 +16,7 @@ class RowFixture
 public:
     RowFixture()
         : m_library(std::make_shared<FakeScriptingConnection>())
-        , m_application(std::make_shared<iTunesApplication>(m_library))
+        , m_application(std::make_shared<MediaLibrary>(m_library))
     {
     }
 
@@ -41,7 +41,7 @@ public:
     }
 
     //! A library track that carries the store track's values, with \a changes applied (by code).
-    std::shared_ptr<iTunesTrack> pairedTrack(const Track &track, quint64 id, const QVariantMap &changes = {})
+    std::shared_ptr<LibraryTrack> pairedTrack(const Track &track, quint64 id, const QVariantMap &changes = {})
     {
         QVariantMap properties{
             {QStringLiteral("pnam"), track.name()},
@@ -65,5 +65,5 @@ public:
 private:
     PreferencesFixture m_preferences;
     std::shared_ptr<FakeScriptingConnection> m_library;
-    std::shared_ptr<iTunesApplication> m_application;
+    std::shared_ptr<MediaLibrary> m_application;
 };

@@ -62,7 +62,7 @@ private Q_SLOTS:
         m_fixture->preferences().setCaseSensitive(caseSensitive);
         const auto album = RowFixture::makeAlbum(1);
         const auto track = RowFixture::addTrack(album, 1);
-        QList<std::shared_ptr<iTunesTrack>> paired;
+        QList<std::shared_ptr<LibraryTrack>> paired;
         for (int i = 0; i < pairs; ++i)
             paired.append(m_fixture->pairedTrack(*track, 10 + quint64(i), changes));
         track->setAssociatedTracks(paired);

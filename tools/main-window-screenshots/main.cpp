@@ -34,8 +34,8 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
 #include "ScriptingProtocol.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "loomwright/AsyncImageView.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/DefaultsStore.h"
@@ -206,7 +206,7 @@ int shootAll(const QDir &output)
     select << files;
     if (QDBusConnection::sessionBus().call(select).type() != QDBusMessage::ReplyMessage)
         fail(QStringLiteral("cannot select the demo library"));
-    QAction *add = window->action(MainViewController::Action::AddITunesSelection);
+    QAction *add = window->action(MainViewController::Action::AddLibrarySelection);
     controller->refreshLibraryState();
     waitFor([add] { return add->isEnabled(); }, "the library's selection");
     add->trigger();

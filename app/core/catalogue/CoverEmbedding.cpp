@@ -12,7 +12,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
 #include "catalogue/SaveSettings.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 namespace {
 
@@ -106,16 +106,16 @@ EmbeddedArtwork CoverEmbedding::encoded(const QImage &image, int largestSize)
     return {QStringLiteral("image/jpeg"), QString(), FrontCover, buffer.data()};
 }
 
-void CoverEmbedding::writeCovers(const iTunesTrack &libraryTrack, const Cover &cover, LibraryWriteResult &result) const
+void CoverEmbedding::writeCovers(const LibraryTrack &libraryTrack, const Cover &cover, LibraryWriteResult &result) const
 {
     if (!result.answered || !mayChangeCovers())
         return;
     if (m_embedArtwork && !cover.artwork)
-        result.refused.insert(iTunesTrack::ArtworksName, cover.failure);
+        result.refused.insert(LibraryTrack::ArtworksName, cover.failure);
     const std::optional<EmbeddedArtworkList> current = libraryTrack.artworks();
     if (!current) {
         //: Why the covers of a library track were left as they were
-        result.refused.insert(iTunesTrack::ArtworksName, tr("The media library did not give the track's covers."));
+        result.refused.insert(LibraryTrack::ArtworksName, tr("The media library did not give the track's covers."));
         return;
     }
     const std::optional<EmbeddedArtworkList> after = coversAfterSave(*current, m_embedArtwork ? cover.artwork : std::nullopt,
@@ -124,16 +124,16 @@ void CoverEmbedding::writeCovers(const iTunesTrack &libraryTrack, const Cover &c
         noteCoversWritten(libraryTrack.setArtworks(*after), result);
 }
 
-void CoverEmbedding::noteCoversWritten(iTunesTrack::WriteResult written, LibraryWriteResult &result)
+void CoverEmbedding::noteCoversWritten(LibraryTrack::WriteResult written, LibraryWriteResult &result)
 {
     switch (written) {
-    case iTunesTrack::WriteResult::Written:
+    case LibraryTrack::WriteResult::Written:
         break;
-    case iTunesTrack::WriteResult::Refused:
+    case LibraryTrack::WriteResult::Refused:
         //: Why the covers of a library track were left as they were
-        result.refused.insert(iTunesTrack::ArtworksName, tr("The media library refused to write the covers."));
+        result.refused.insert(LibraryTrack::ArtworksName, tr("The media library refused to write the covers."));
         break;
-    case iTunesTrack::WriteResult::NoAnswer:
+    case LibraryTrack::WriteResult::NoAnswer:
         result.answered = false;
         break;
     }

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "library/LibraryWriteResult.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 #include "ScriptingTypes.h"
 
 class Album;
@@ -69,9 +69,9 @@ public:
     //! After the tags of \a libraryTrack were answered: reads its covers and
     //! writes those coversAfterSave() gives. Adds to \a result what failed
     //! ("artworks"), or marks it unanswered.
-    void writeCovers(const iTunesTrack &libraryTrack, const Cover &cover, LibraryWriteResult &result) const;
+    void writeCovers(const LibraryTrack &libraryTrack, const Cover &cover, LibraryWriteResult &result) const;
     //! Adds to \a result what writing a track's covers answered.
-    static void noteCoversWritten(iTunesTrack::WriteResult written, LibraryWriteResult &result);
+    static void noteCoversWritten(LibraryTrack::WriteResult written, LibraryWriteResult &result);
 
 private:
     const bool m_embedArtwork = false;

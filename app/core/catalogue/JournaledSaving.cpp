@@ -12,7 +12,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
 #include "library/ScriptingConnection.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 namespace JournaledSaving {
 
@@ -54,7 +54,7 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, const SaveSettings &s
             PlannedTrack plan{TrackSavePlan::of(*track, settings), {}, std::nullopt, {}, false};
             if (plan.writes) {
                 for (const auto &[name, value] : plan.writes->writes()) {
-                    const QString code = iTunesTrack::propertyCode(name);
+                    const QString code = LibraryTrack::propertyCode(name);
                     plan.after.insert(code, value);
                     if (!codes.contains(code))
                         codes.append(code);
@@ -123,7 +123,7 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, const SaveSettings &s
                     if (!result.answered)
                         return result;
                     if (!failure.isEmpty())
-                        result.refused.insert(iTunesTrack::ArtworksName, failure);
+                        result.refused.insert(LibraryTrack::ArtworksName, failure);
                     if (after)
                         CoverEmbedding::noteCoversWritten(libraryTrack->setArtworks(*after), result);
                     return result;

@@ -4,7 +4,7 @@
 #include "catalogue/CoverEmbedding.h"
 #include "catalogue/SaveSettings.h"
 #include "catalogue/TrackSavePlan.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -64,7 +64,7 @@ QList<LibraryWriteResult> Track::save(const SaveSettings &settings) const
     return saveToTracks(m_associatedTracks, settings);
 }
 
-QList<LibraryWriteResult> Track::saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks,
+QList<LibraryWriteResult> Track::saveToTracks(const QList<std::shared_ptr<LibraryTrack>> &libraryTracks,
                                               const SaveSettings &settings) const
 {
     QList<LibraryWriteResult> results;
@@ -75,13 +75,13 @@ QList<LibraryWriteResult> Track::saveToTracks(const QList<std::shared_ptr<iTunes
     return results;
 }
 
-LibraryWriteResult Track::saveToTrack(const iTunesTrack &libraryTrack, const SaveSettings &settings) const
+LibraryWriteResult Track::saveToTrack(const LibraryTrack &libraryTrack, const SaveSettings &settings) const
 {
     CoverEmbedding covers(settings);
     return beginSaveToTrack(libraryTrack, settings, covers)();
 }
 
-std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &libraryTrack, const SaveSettings &settings,
+std::function<LibraryWriteResult()> Track::beginSaveToTrack(const LibraryTrack &libraryTrack, const SaveSettings &settings,
                                                             CoverEmbedding &covers) const
 {
     const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*this, settings);
@@ -103,7 +103,7 @@ std::function<LibraryWriteResult()> Track::beginSaveToTrack(const iTunesTrack &l
     };
 }
 
-void Track::saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value, const SaveSettings &settings)
+void Track::saveTag(Tag tag, const LibraryTrack &libraryTrack, const QVariant &value, const SaveSettings &settings)
 {
     const TagSavingBehavior behavior = settings.tagSavingBehaviors.value(tag, TagSavingBehavior::Ignore);
     if (const auto written = TrackSavePlan::writtenValue(behavior, value))

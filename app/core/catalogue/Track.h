@@ -15,7 +15,7 @@
 
 class Album;
 class CoverEmbedding;
-class iTunesTrack;
+class LibraryTrack;
 struct SaveSettings;
 
 //! A song of the store catalogue, with the library tracks paired with it.
@@ -54,30 +54,30 @@ public:
     void setAlbum(const std::weak_ptr<Album> &album) { m_album = album; }
 
     //! The user's library tracks paired with this one; starts empty.
-    const QList<std::shared_ptr<iTunesTrack>> &associatedTracks() const { return m_associatedTracks; }
-    void setAssociatedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_associatedTracks = tracks; }
+    const QList<std::shared_ptr<LibraryTrack>> &associatedTracks() const { return m_associatedTracks; }
+    void setAssociatedTracks(const QList<std::shared_ptr<LibraryTrack>> &tracks) { m_associatedTracks = tracks; }
 
     //! Writes the store's values into every paired library track, in order;
     //! one result per library track.
     QList<LibraryWriteResult> save(const SaveSettings &settings) const;
-    QList<LibraryWriteResult> saveToTracks(const QList<std::shared_ptr<iTunesTrack>> &libraryTracks,
+    QList<LibraryWriteResult> saveToTracks(const QList<std::shared_ptr<LibraryTrack>> &libraryTracks,
                                            const SaveSettings &settings) const;
     //! Writes the seventeen tags by their saving behaviours in one request,
     //! then, once the tags were answered, changes the library track's covers
     //! as "Clear Artworks" and "Embed Artwork" say (CoverEmbedding). A tag
     //! the library refuses does not stop the others. Writes nothing when the
     //! album is gone, since two of the tags are the album's.
-    LibraryWriteResult saveToTrack(const iTunesTrack &libraryTrack, const SaveSettings &settings) const;
+    LibraryWriteResult saveToTrack(const LibraryTrack &libraryTrack, const SaveSettings &settings) const;
     //! saveToTrack() in two steps: the tags' request goes out now; the
     //! returned call waits for its answer and writes the covers. So the next
     //! track's request can be on its way while the library writes this one.
     //! \a covers, made from the same \a settings and kept by the caller for
     //! the whole save, shares the albums' covers between tracks; the
     //! returned call must be made while it and \a libraryTrack exist.
-    std::function<LibraryWriteResult()> beginSaveToTrack(const iTunesTrack &libraryTrack, const SaveSettings &settings,
+    std::function<LibraryWriteResult()> beginSaveToTrack(const LibraryTrack &libraryTrack, const SaveSettings &settings,
                                                          CoverEmbedding &covers) const;
     //! Writes one tag by its saving behaviour; an invalid \a value is none.
-    static void saveTag(Tag tag, const iTunesTrack &libraryTrack, const QVariant &value, const SaveSettings &settings);
+    static void saveTag(Tag tag, const LibraryTrack &libraryTrack, const QVariant &value, const SaveSettings &settings);
     //! Whether every paired library track already carries the store's
     //! values, from what the library state knows; never asks the library.
     //! False when the album is gone, a value is not known yet, or a library
@@ -111,7 +111,7 @@ private:
     const QString m_genre;
     const std::optional<qint64> m_timeMillis;
     std::weak_ptr<Album> m_album;
-    QList<std::shared_ptr<iTunesTrack>> m_associatedTracks;
+    QList<std::shared_ptr<LibraryTrack>> m_associatedTracks;
 };
 
 inline size_t qHash(const Track &track, size_t seed = 0) noexcept

@@ -2,7 +2,7 @@
 
 #include "catalogue/CoverEmbedding.h"
 #include "catalogue/Track.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 namespace TrackSaving {
 

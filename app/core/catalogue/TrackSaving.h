@@ -9,13 +9,13 @@
 #include "library/LibraryWriteResult.h"
 
 class Track;
-class iTunesTrack;
+class LibraryTrack;
 struct SaveSettings;
 
 //! Saving many library tracks in order, as a save does.
 namespace TrackSaving {
 
-using Pair = std::pair<std::shared_ptr<Track>, std::shared_ptr<iTunesTrack>>;
+using Pair = std::pair<std::shared_ptr<Track>, std::shared_ptr<LibraryTrack>>;
 
 //! Track::saveToTrack for each pair, in order, with each request sent before
 //! the previous one's answer is awaited, so that the library writes one file

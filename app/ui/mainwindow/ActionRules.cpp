@@ -3,7 +3,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 #include <QUndoStack>
 
@@ -38,14 +38,14 @@ bool ActionRules::allows(Action action, const State &state)
         });
     case Action::SaveArtworks:
         return anySelectedRow([](const OutlineContent::Row &row) { return row.section && row.section != Section::UnsortedTracks; });
-    case Action::AddITunesSelection:
+    case Action::AddLibrarySelection:
         return state.libraryRunning && state.libraryHasSelection;
     case Action::RemoveSelectedItems:
         return anySelectedRow([](const OutlineContent::Row &row) {
             return row.section == Section::Albums || row.section == Section::UnsortedTracks;
         });
     case Action::SearchForSelection:
-        return anySelectedRow([](const OutlineContent::Row &row) { return row.item.is<iTunesTrack>() && !row.parent; });
+        return anySelectedRow([](const OutlineContent::Row &row) { return row.item.is<LibraryTrack>() && !row.parent; });
     // Not while a save or an undo runs: the stack's state is that work's.
     case Action::Undo:
         return !state.saving && state.canUndo;

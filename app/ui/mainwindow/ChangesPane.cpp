@@ -3,7 +3,7 @@
 #include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/LibraryTrackLabel.h"
 #include "preferences/Preferences.h"
 
@@ -107,7 +107,7 @@ void ChangesPane::showPairs(const QList<TrackSaving::Pair> &pairs)
     m_pairs = pairs;
     m_artworkCounts.clear();
     rebuild();
-    QList<std::shared_ptr<iTunesTrack>> counted;
+    QList<std::shared_ptr<LibraryTrack>> counted;
     const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
     for (const auto &[track, libraryTrack] : m_pairs) {
         const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*track, settings);
@@ -118,7 +118,7 @@ void ChangesPane::showPairs(const QList<TrackSaving::Pair> &pairs)
         readArtworkCounts(counted);
 }
 
-void ChangesPane::readArtworkCounts(const QList<std::shared_ptr<iTunesTrack>> &tracks)
+void ChangesPane::readArtworkCounts(const QList<std::shared_ptr<LibraryTrack>> &tracks)
 {
     QPointer<ChangesPane> self(this);
     const int generation = m_generation;

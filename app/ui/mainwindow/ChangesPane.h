@@ -44,7 +44,7 @@ Q_SIGNALS:
 private:
     void rebuild();
     void fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair, const SaveSettings &settings);
-    void readArtworkCounts(const QList<std::shared_ptr<iTunesTrack>> &tracks);
+    void readArtworkCounts(const QList<std::shared_ptr<LibraryTrack>> &tracks);
 
     QLabel *m_placeholder = nullptr;
     QTreeWidget *m_table = nullptr;

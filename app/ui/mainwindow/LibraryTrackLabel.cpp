@@ -1,12 +1,12 @@
 #include "LibraryTrackLabel.h"
 
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 #include <QCoreApplication>
 
 namespace LibraryTrackLabel {
 
-QString of(const iTunesTrack &track)
+QString of(const LibraryTrack &track)
 {
     const QVariantMap known = track.knownValues().value_or(QVariantMap());
     for (const char *name : {"location", "name"}) {

@@ -12,8 +12,8 @@
 #include "catalogue/SaveJournal.h"
 #include "catalogue/SearchResult.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
 #include "store/CertificateTrust.h"
@@ -112,9 +112,9 @@ void MainViewController::viewDidLoad()
     m_undoHistory->offerLastSave();
 }
 
-iTunesApplication &MainViewController::library() const
+MediaLibrary &MainViewController::library() const
 {
-    std::shared_ptr<iTunesApplication> current = iTunesApplication::sharedApplication();
+    std::shared_ptr<MediaLibrary> current = MediaLibrary::sharedApplication();
     if (current == m_library)
         return *m_library;
     auto *self = const_cast<MainViewController *>(this);

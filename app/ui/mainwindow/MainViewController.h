@@ -36,8 +36,8 @@ class SearchResult;
 class StoreClient;
 class Track;
 class TrackEdits;
-class iTunesApplication;
-class iTunesTrack;
+class MediaLibrary;
+class LibraryTrack;
 
 //! The main window's content and state: the search results, the chosen
 //! albums with their tracks and paired library tracks, and the library
@@ -60,7 +60,7 @@ public:
     Q_ENUM(Section)
 
     //! The actions whose enabled state the controller decides.
-    enum class Action { PerformSave, SaveArtworks, AddITunesSelection, RemoveSelectedItems, SearchForSelection, Undo, Redo, Other };
+    enum class Action { PerformSave, SaveArtworks, AddLibrarySelection, RemoveSelectedItems, SearchForSelection, Undo, Redo, Other };
 
     explicit MainViewController(QWidget *parent = nullptr);
     //! A controller whose searches and lookups go to the store of the
@@ -83,8 +83,8 @@ public:
     void setSearchError(const ErrorPtr &error) { m_search->setError(error); }
     const QList<std::shared_ptr<SearchResult>> &searchResults() const { return m_search->results(); }
     void setSearchResults(const QList<std::shared_ptr<SearchResult>> &results) { m_search->setResults(results); }
-    const QList<std::shared_ptr<iTunesTrack>> &unsortedTracks() const { return m_unsortedTracks; }
-    void setUnsortedTracks(const QList<std::shared_ptr<iTunesTrack>> &tracks) { m_unsortedTracks = tracks; }
+    const QList<std::shared_ptr<LibraryTrack>> &unsortedTracks() const { return m_unsortedTracks; }
+    void setUnsortedTracks(const QList<std::shared_ptr<LibraryTrack>> &tracks) { m_unsortedTracks = tracks; }
 
     // What the outline shows and what is selected in it.
     QList<OutlineItem> outlineItems() const;
@@ -178,7 +178,7 @@ public Q_SLOTS:
     void activateRow(int row);
 
     // Adding and removing.
-    void addITunesSelection() { m_windowEdits->addSelection(); }
+    void addLibrarySelection() { m_windowEdits->addSelection(); }
     void removeSelectedItems() { m_windowEdits->removeSelection(); }
 
     // Saving.
@@ -219,7 +219,7 @@ private:
     QPointer<OutlineView> m_outlineView;
     StoreSearch *m_search = nullptr;
     AlbumCollection *m_albumCollection = nullptr;
-    QList<std::shared_ptr<iTunesTrack>> m_unsortedTracks;
+    QList<std::shared_ptr<LibraryTrack>> m_unsortedTracks;
     const std::unique_ptr<OutlineContent> m_content;
     const std::unique_ptr<OutlineRowFactory> m_rows;
     const std::unique_ptr<OutlineDragging> m_dragging;
@@ -227,8 +227,8 @@ private:
     ErrorPresenter *m_errors = nullptr;
     //! The shared application, whose state the rows show; followed when it
     //! is replaced (tests put in fakes). Main thread only.
-    iTunesApplication &library() const;
-    mutable std::shared_ptr<iTunesApplication> m_library;
+    MediaLibrary &library() const;
+    mutable std::shared_ptr<MediaLibrary> m_library;
     //! By library track identity: the store track whose tags it last
     //! received. Pairing it again forgets the entry.
     QHash<quint64, std::weak_ptr<Track>> m_savedPairings;

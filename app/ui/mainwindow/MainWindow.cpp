@@ -118,8 +118,8 @@ void MainWindow::buildMenus()
 {
     using Action = MainViewController::Action;
     //: Action adding the tracks selected in the media application to the window
-    QAction *add = addControllerAction(Action::AddITunesSelection, tr("&Add Selection"), QKeySequence(Qt::CTRL | Qt::Key_I),
-                                       &MainViewController::addITunesSelection);
+    QAction *add = addControllerAction(Action::AddLibrarySelection, tr("&Add Selection"), QKeySequence(Qt::CTRL | Qt::Key_I),
+                                       &MainViewController::addLibrarySelection);
     add->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), style()->standardIcon(QStyle::SP_FileDialogNewFolder)));
     //: Action writing the store's tags into the paired library tracks
     QAction *save = addControllerAction(Action::PerformSave, tr("&Save"), QKeySequence::Save, &MainViewController::performSave);
@@ -314,7 +314,7 @@ void MainWindow::validateActions()
         it.value()->setEnabled(m_controller->validateUserInterfaceItem(it.key()));
     // A greyed-out "Add Selection" says why; an empty tip brings back the default.
     const QString reason = m_controller->addSelectionDisabledReason();
-    QAction *add = action(MainViewController::Action::AddITunesSelection);
+    QAction *add = action(MainViewController::Action::AddLibrarySelection);
     add->setToolTip(reason);
     add->setStatusTip(reason);
 }

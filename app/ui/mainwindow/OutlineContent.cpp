@@ -5,7 +5,7 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 #include "platform/Error.h"
 #include "platform/OutlineView.h"
@@ -81,7 +81,7 @@ bool OutlineContent::isSelectable(const OutlineItem &item)
     return !item.is<const Error>();
 }
 
-LibraryTrackDescription OutlineContent::describe(const iTunesTrack &track)
+LibraryTrackDescription OutlineContent::describe(const LibraryTrack &track)
 {
     // What the library state knows; a track not read yet is described by nothing.
     return LibraryTrackDescription::fromValues(track.knownValues().value_or(QVariantMap()));
@@ -221,9 +221,9 @@ QList<OutlineItem> OutlineContent::selectedItems() const
     QList<std::shared_ptr<SearchResult>> results;
     QList<std::shared_ptr<Album>> albums;
     QSet<std::shared_ptr<Track>> tracks;
-    QSet<std::shared_ptr<iTunesTrack>> libraryTracks;
+    QSet<std::shared_ptr<LibraryTrack>> libraryTracks;
     QList<std::shared_ptr<Track>> trackOrder;
-    QList<std::shared_ptr<iTunesTrack>> libraryOrder;
+    QList<std::shared_ptr<LibraryTrack>> libraryOrder;
     for (int row : outline->selectedRowIndexes()) {
         const OutlineItem item = outline->itemAtRow(row);
         if (auto result = item.as<SearchResult>()) {
@@ -236,7 +236,7 @@ QList<OutlineItem> OutlineContent::selectedItems() const
             if (!tracks.contains(track))
                 trackOrder.append(track);
             tracks.insert(track);
-        } else if (auto libraryTrack = item.as<iTunesTrack>()) {
+        } else if (auto libraryTrack = item.as<LibraryTrack>()) {
             if (!libraryTracks.contains(libraryTrack))
                 libraryOrder.append(libraryTrack);
             libraryTracks.insert(libraryTrack);
@@ -271,13 +271,13 @@ QList<OutlineItem> OutlineContent::selectedItems() const
     return items;
 }
 
-QList<std::shared_ptr<iTunesTrack>> OutlineContent::selectedUnsortedTracks() const
+QList<std::shared_ptr<LibraryTrack>> OutlineContent::selectedUnsortedTracks() const
 {
     const OutlineView *outline = m_controller.outlineView();
-    QList<std::shared_ptr<iTunesTrack>> tracks;
+    QList<std::shared_ptr<LibraryTrack>> tracks;
     for (int row : outline->selectedRowIndexes()) {
         const OutlineItem item = outline->itemAtRow(row);
-        if (const auto track = item.as<iTunesTrack>(); track && !parentTrack(item))
+        if (const auto track = item.as<LibraryTrack>(); track && !parentTrack(item))
             tracks.append(track);
     }
     return tracks;

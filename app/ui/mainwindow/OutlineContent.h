@@ -13,7 +13,7 @@
 #include <optional>
 
 class Track;
-class iTunesTrack;
+class LibraryTrack;
 
 //! What the main outline shows, read from the controller's state: the root
 //! items by section, the section of a row, a row's parent track and the
@@ -49,7 +49,7 @@ public:
     //! Headers, the loading and no-results rows and the error row cannot be selected.
     static bool isSelectable(const OutlineItem &item);
     //! What the pairing knows of a library track: the one place it is read.
-    static LibraryTrackDescription describe(const iTunesTrack &track);
+    static LibraryTrackDescription describe(const LibraryTrack &track);
 
     //! The root items, built afresh on every call.
     QList<OutlineItem> rootItems() const;
@@ -76,7 +76,7 @@ public:
     //! tracks, then library tracks not covered by a selected track or album.
     QList<OutlineItem> selectedItems() const;
     //! The selected library tracks of the unsorted section.
-    QList<std::shared_ptr<iTunesTrack>> selectedUnsortedTracks() const;
+    QList<std::shared_ptr<LibraryTrack>> selectedUnsortedTracks() const;
     QList<LibraryTrackDescription> selectedUnsortedDescriptions() const;
     //! The most common album and the most common artist among the selected
     //! unsorted tracks' tags, as a search term; empty when they have none.

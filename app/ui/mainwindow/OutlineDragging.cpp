@@ -4,7 +4,7 @@
 #include "OutlineDragData.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 #include "platform/OutlineView.h"
 
@@ -48,7 +48,7 @@ Qt::DropActions OutlineDragging::validateDrop(OutlineView &outline, const Outlin
     }
     if (proposedChildIndex != -1)
         return {};
-    if (proposedItem.is<iTunesTrack>() || OutlineContent::isGroupItem(proposedItem))
+    if (proposedItem.is<LibraryTrack>() || OutlineContent::isGroupItem(proposedItem))
         return {};
     if (!proposedItem.isNull() && m_content.sectionOfRow(outline.rowForItem(proposedItem)) == Section::SearchResults)
         return {};

@@ -7,7 +7,7 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 #include "pairing/SearchResultFit.h"
 #include "rows/AlbumTableCellView.h"
 #include "rows/TrackTableCellView.h"
@@ -143,7 +143,7 @@ QWidget *OutlineRowFactory::view(OutlineView *outlineView, const OutlineItem &it
         view->setupForTrack(track);
         return view;
     }
-    if (const auto libraryTrack = item.as<iTunesTrack>())
+    if (const auto libraryTrack = item.as<LibraryTrack>())
         return libraryTrackRow(outlineView, *libraryTrack);
     return nullptr;
 }
@@ -159,7 +159,7 @@ QString OutlineRowFactory::searchErrorRowText(const Error &error)
     return tr("%1: %2").arg(message, reason);
 }
 
-QWidget *OutlineRowFactory::libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track)
+QWidget *OutlineRowFactory::libraryTrackRow(OutlineView *outlineView, const LibraryTrack &track)
 {
     auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::LibraryTrack);
     view->setStyle(AdvancedTableCellView::Style::RightDetail);

@@ -10,7 +10,7 @@ class Error;
 class MainViewController;
 class OutlineView;
 class QWidget;
-class iTunesTrack;
+class LibraryTrack;
 struct LibraryTrackDescription;
 
 //! The main outline's rows: each item's view, taken from the outline's
@@ -42,7 +42,7 @@ public:
     static QString searchErrorRowText(const Error &error);
 
 private:
-    QWidget *libraryTrackRow(OutlineView *outlineView, const iTunesTrack &track);
+    QWidget *libraryTrackRow(OutlineView *outlineView, const LibraryTrack &track);
 
     MainViewController &m_controller;
     //! Whether an album's tracks all share its artist, which sets its track

@@ -1,7 +1,7 @@
 #include "SaveReport.h"
 
 #include "catalogue/TrackTag.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 #include <QMap>
 
@@ -9,7 +9,7 @@ namespace {
 
 QString tagLabel(const QString &propertyName)
 {
-    if (propertyName == iTunesTrack::ArtworksName) {
+    if (propertyName == LibraryTrack::ArtworksName) {
         //: Stands for the embedded covers in the list of tags that could not be saved
         return SaveReport::tr("covers");
     }

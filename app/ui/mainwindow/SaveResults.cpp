@@ -3,8 +3,8 @@
 #include "catalogue/Track.h"
 #include "errors/DescriptiveError.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/LibraryTrackLabel.h"
 #include "mainwindow/SheetAlert.h"
 
@@ -25,7 +25,7 @@ void SaveResults::recordTags(const QList<TrackSaving::Pair> &pairs, const QList<
     QStringList files;
     for (qsizetype i = 0; i < results.size(); ++i)
         files.append(LibraryTrackLabel::of(*pairs.at(i).second));
-    m_report = SaveReport(results, files, pairs.size(), iTunesApplication::sharedApplication()->state().isRunning(), cancelled);
+    m_report = SaveReport(results, files, pairs.size(), MediaLibrary::sharedApplication()->state().isRunning(), cancelled);
 }
 
 void SaveResults::recordCovers(const QList<ErrorPtr> &failures, qsizetype written, const std::optional<QUrl> &folder)

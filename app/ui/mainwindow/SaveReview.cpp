@@ -3,7 +3,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Track.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/SeveralIntoOneQuestion.h"
 #include "mainwindow/SheetAlert.h"

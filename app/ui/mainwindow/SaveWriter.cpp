@@ -9,8 +9,8 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/CoverFileClaims.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/SaveJob.h"
@@ -68,7 +68,7 @@ QList<TrackSaving::Pair> SaveWriter::pairs(const QList<Item> &items)
                 addTrack(track);
         } else if (const auto track = saveItem.item.as<Track>()) {
             addTrack(track);
-        } else if (const auto libraryTrack = saveItem.item.as<iTunesTrack>(); libraryTrack && saveItem.parent) {
+        } else if (const auto libraryTrack = saveItem.item.as<LibraryTrack>(); libraryTrack && saveItem.parent) {
             pairs.append({saveItem.parent, libraryTrack});
         }
     }
@@ -77,7 +77,7 @@ QList<TrackSaving::Pair> SaveWriter::pairs(const QList<Item> &items)
 
 void SaveWriter::beginTagSave(const QList<Item> &items)
 {
-    const std::shared_ptr<ScriptingConnection> connection = iTunesApplication::sharedApplication()->connection();
+    const std::shared_ptr<ScriptingConnection> connection = MediaLibrary::sharedApplication()->connection();
     m_job.start([this, items, connection](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         const bool saveArtwork = Preferences::sharedPreferences()->saveArtwork();
         progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
@@ -117,7 +117,7 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
         QList<quint64> saved;
         for (const auto &pair : pairs)
             saved.append(pair.second->persistentId());
-        m_job.runOnMainThreadAndWait([&saved] { iTunesApplication::sharedApplication()->state().holdReads(saved); });
+        m_job.runOnMainThreadAndWait([&saved] { MediaLibrary::sharedApplication()->state().holdReads(saved); });
         outcome = JournaledSaving::saveInOrder(
             pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, connection,
             [&child] { return child->isCancelled(); }, [&] { SaveJob::completeUnit(parent, child); });
@@ -139,7 +139,7 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
             }
         }
         m_window.setSavedPairings(savedPairings);
-        LibraryState &state = iTunesApplication::sharedApplication()->state();
+        LibraryState &state = MediaLibrary::sharedApplication()->state();
         state.releaseReads();
         state.refresh(sent);
         if (complete)
@@ -157,8 +157,8 @@ void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &writt
     const bool keepSavedAlbums = preferences->keepSavedAlbums();
     // A track whose write failed stays, so the user can see it and try again.
     const auto removeWritten = [&written](const std::shared_ptr<Track> &track) {
-        QList<std::shared_ptr<iTunesTrack>> kept = track->associatedTracks();
-        kept.removeIf([&written](const std::shared_ptr<iTunesTrack> &libraryTrack) { return written.contains(libraryTrack->persistentId()); });
+        QList<std::shared_ptr<LibraryTrack>> kept = track->associatedTracks();
+        kept.removeIf([&written](const std::shared_ptr<LibraryTrack> &libraryTrack) { return written.contains(libraryTrack->persistentId()); });
         track->setAssociatedTracks(kept);
         return kept.isEmpty();
     };
@@ -171,7 +171,7 @@ void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &writt
                 m_window.albumCollection()->removeAlbum(album);
         } else if (const auto track = saveItem.item.as<Track>()) {
             removeWritten(track);
-        } else if (saveItem.item.is<iTunesTrack>() && saveItem.parent) {
+        } else if (saveItem.item.is<LibraryTrack>() && saveItem.parent) {
             // Its store track keeps the other library tracks; those this save wrote leave it too.
             removeWritten(saveItem.parent);
         }
@@ -193,7 +193,7 @@ bool SaveWriter::writeArtworks(const QList<Item> &items, const std::shared_ptr<P
             add(album);
         else if (const auto track = saveItem.item.as<Track>())
             add(track->album());
-        else if (saveItem.item.is<iTunesTrack>() && saveItem.parent)
+        else if (saveItem.item.is<LibraryTrack>() && saveItem.parent)
             add(saveItem.parent->album());
     }
     const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(albums.size());

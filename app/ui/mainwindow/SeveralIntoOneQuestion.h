@@ -21,7 +21,7 @@ public:
     struct Group
     {
         std::shared_ptr<Track> track;
-        QList<std::shared_ptr<iTunesTrack>> libraryTracks;
+        QList<std::shared_ptr<LibraryTrack>> libraryTracks;
     };
 
     //! Nothing when every store track goes into one library track at most.

@@ -3,8 +3,8 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Track.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "pairing/TrackPairing.h"
 
 #include <QSet>
@@ -13,12 +13,12 @@ using Section = MainViewController::Section;
 
 namespace {
 // Library tracks are equal by their identity in the library, not by object.
-bool containsTrack(const QList<std::shared_ptr<iTunesTrack>> &list, const std::shared_ptr<iTunesTrack> &track)
+bool containsTrack(const QList<std::shared_ptr<LibraryTrack>> &list, const std::shared_ptr<LibraryTrack> &track)
 {
     return std::any_of(list.cbegin(), list.cend(), [&track](const auto &other) { return *other == *track; });
 }
 
-bool removeTrack(QList<std::shared_ptr<iTunesTrack>> &list, const std::shared_ptr<iTunesTrack> &track)
+bool removeTrack(QList<std::shared_ptr<LibraryTrack>> &list, const std::shared_ptr<LibraryTrack> &track)
 {
     const auto found = std::find_if(list.cbegin(), list.cend(), [&track](const auto &other) { return *other == *track; });
     if (found == list.cend())
@@ -27,23 +27,23 @@ bool removeTrack(QList<std::shared_ptr<iTunesTrack>> &list, const std::shared_pt
     return true;
 }
 
-void appendUnique(QList<std::shared_ptr<iTunesTrack>> &list, const std::shared_ptr<iTunesTrack> &track)
+void appendUnique(QList<std::shared_ptr<LibraryTrack>> &list, const std::shared_ptr<LibraryTrack> &track)
 {
     if (!containsTrack(list, track))
         list.append(track);
 }
 }
 
-TrackEdits::TrackEdits(QList<std::shared_ptr<iTunesTrack>> &unsortedTracks, AlbumCollection &albums, const OutlineContent &content)
+TrackEdits::TrackEdits(QList<std::shared_ptr<LibraryTrack>> &unsortedTracks, AlbumCollection &albums, const OutlineContent &content)
     : m_unsortedTracks(unsortedTracks)
     , m_albums(albums)
     , m_content(content)
 {
 }
 
-QList<std::shared_ptr<iTunesTrack>> TrackEdits::tracksInWindow() const
+QList<std::shared_ptr<LibraryTrack>> TrackEdits::tracksInWindow() const
 {
-    QList<std::shared_ptr<iTunesTrack>> tracks = m_unsortedTracks;
+    QList<std::shared_ptr<LibraryTrack>> tracks = m_unsortedTracks;
     for (const auto &album : m_albums) {
         for (const auto &track : album->tracks())
             tracks.append(track->associatedTracks());
@@ -51,7 +51,7 @@ QList<std::shared_ptr<iTunesTrack>> TrackEdits::tracksInWindow() const
     return tracks;
 }
 
-void TrackEdits::addTracks(const QList<quint64> &persistentIds, iTunesApplication &library)
+void TrackEdits::addTracks(const QList<quint64> &persistentIds, MediaLibrary &library)
 {
     // By identity in a set: a selection of thousands must not compare every pair.
     QSet<quint64> present;
@@ -65,10 +65,10 @@ void TrackEdits::addTracks(const QList<quint64> &persistentIds, iTunesApplicatio
     }
 }
 
-void TrackEdits::removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent)
+void TrackEdits::removeLibraryTrack(const std::shared_ptr<LibraryTrack> &track, const std::shared_ptr<Track> &parent)
 {
     if (parent) {
-        QList<std::shared_ptr<iTunesTrack>> associated = parent->associatedTracks();
+        QList<std::shared_ptr<LibraryTrack>> associated = parent->associatedTracks();
         removeTrack(associated, track);
         parent->setAssociatedTracks(associated);
     } else {
@@ -85,13 +85,13 @@ void TrackEdits::remove(const QList<OutlineContent::Row> &rows)
             m_albums.removeAlbum(album);
         } else if (const auto track = row.item.as<Track>()) {
             track->setAssociatedTracks({});
-        } else if (const auto libraryTrack = row.item.as<iTunesTrack>()) {
+        } else if (const auto libraryTrack = row.item.as<LibraryTrack>()) {
             removeLibraryTrack(libraryTrack, row.parent);
         }
     }
 }
 
-QList<std::shared_ptr<iTunesTrack>> TrackEdits::takeDragged(const QList<int> &rows)
+QList<std::shared_ptr<LibraryTrack>> TrackEdits::takeDragged(const QList<int> &rows)
 {
     // Every row is looked up before anything moves, so the rows keep their meaning.
     QList<std::pair<OutlineItem, std::shared_ptr<Track>>> dragged;
@@ -101,7 +101,7 @@ QList<std::shared_ptr<iTunesTrack>> TrackEdits::takeDragged(const QList<int> &ro
         const OutlineItem draggedItem = m_content.itemAtRow(row);
         dragged.append({draggedItem, m_content.parentTrack(draggedItem)});
     }
-    QList<std::shared_ptr<iTunesTrack>> moved;
+    QList<std::shared_ptr<LibraryTrack>> moved;
     auto takeAssociated = [&moved](const std::shared_ptr<Track> &track) {
         for (const auto &associated : track->associatedTracks())
             appendUnique(moved, associated);
@@ -113,7 +113,7 @@ QList<std::shared_ptr<iTunesTrack>> TrackEdits::takeDragged(const QList<int> &ro
                 takeAssociated(track);
         } else if (const auto track = draggedItem.as<Track>()) {
             takeAssociated(track);
-        } else if (const auto libraryTrack = draggedItem.as<iTunesTrack>()) {
+        } else if (const auto libraryTrack = draggedItem.as<LibraryTrack>()) {
             appendUnique(moved, libraryTrack);
             removeLibraryTrack(libraryTrack, parent);
         }
@@ -121,10 +121,10 @@ QList<std::shared_ptr<iTunesTrack>> TrackEdits::takeDragged(const QList<int> &ro
     return moved;
 }
 
-std::optional<QString> TrackEdits::place(const QList<std::shared_ptr<iTunesTrack>> &tracks, const OutlineItem &item)
+std::optional<QString> TrackEdits::place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item)
 {
     if (const auto track = item.as<Track>()) {
-        QList<std::shared_ptr<iTunesTrack>> associated = track->associatedTracks();
+        QList<std::shared_ptr<LibraryTrack>> associated = track->associatedTracks();
         for (const auto &libraryTrack : tracks)
             associated.append(libraryTrack);
         track->setAssociatedTracks(associated);
@@ -136,7 +136,7 @@ std::optional<QString> TrackEdits::place(const QList<std::shared_ptr<iTunesTrack
     return std::nullopt;
 }
 
-QString TrackEdits::pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tracks, const Album &album)
+QString TrackEdits::pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tracks, const Album &album)
 {
     QList<LibraryTrackDescription> descriptions;
     for (const auto &track : tracks)
@@ -144,7 +144,7 @@ QString TrackEdits::pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tra
     const TrackPairing::Result result = TrackPairing::pair(descriptions, album);
     for (const TrackPairing::Pair &pair : result.pairs) {
         const std::shared_ptr<Track> &song = album.tracks().at(pair.albumTrack);
-        QList<std::shared_ptr<iTunesTrack>> associated = song->associatedTracks();
+        QList<std::shared_ptr<LibraryTrack>> associated = song->associatedTracks();
         associated.append(tracks.at(pair.libraryTrack));
         song->setAssociatedTracks(associated);
     }

@@ -12,8 +12,8 @@
 class Album;
 class AlbumCollection;
 class Track;
-class iTunesApplication;
-class iTunesTrack;
+class MediaLibrary;
+class LibraryTrack;
 
 //! The window's edits of its library tracks: adding the media library's
 //! selection, removing items, and moving dropped tracks under a store track,
@@ -26,27 +26,27 @@ class TrackEdits final
     Q_DISABLE_COPY_MOVE(TrackEdits)
 
 public:
-    TrackEdits(QList<std::shared_ptr<iTunesTrack>> &unsortedTracks, AlbumCollection &albums, const OutlineContent &content);
+    TrackEdits(QList<std::shared_ptr<LibraryTrack>> &unsortedTracks, AlbumCollection &albums, const OutlineContent &content);
 
     //! The unsorted tracks, then those paired with the albums' tracks.
-    QList<std::shared_ptr<iTunesTrack>> tracksInWindow() const;
+    QList<std::shared_ptr<LibraryTrack>> tracksInWindow() const;
     //! Appends the tracks of \a persistentIds not in the window yet, each once.
-    void addTracks(const QList<quint64> &persistentIds, iTunesApplication &library);
+    void addTracks(const QList<quint64> &persistentIds, MediaLibrary &library);
     //! Takes \a track from under \a parent, or from the unsorted tracks without one.
-    void removeLibraryTrack(const std::shared_ptr<iTunesTrack> &track, const std::shared_ptr<Track> &parent);
+    void removeLibraryTrack(const std::shared_ptr<LibraryTrack> &track, const std::shared_ptr<Track> &parent);
     //! Removes the rows' items; search results stay.
     void remove(const QList<OutlineContent::Row> &rows);
     //! Takes the library tracks of the dragged rows (search results skipped)
     //! from where they are, each once; every row is looked up first.
-    QList<std::shared_ptr<iTunesTrack>> takeDragged(const QList<int> &rows);
+    QList<std::shared_ptr<LibraryTrack>> takeDragged(const QList<int> &rows);
     //! Puts \a tracks under the drop's item; on an album, the status bar's text about the pairing.
-    std::optional<QString> place(const QList<std::shared_ptr<iTunesTrack>> &tracks, const OutlineItem &item);
+    std::optional<QString> place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item);
 
 private:
     //! Pairs \a tracks with the album's songs by evidence; the others go to the unsorted tracks.
-    QString pairWithAlbum(const QList<std::shared_ptr<iTunesTrack>> &tracks, const Album &album);
+    QString pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tracks, const Album &album);
 
-    QList<std::shared_ptr<iTunesTrack>> &m_unsortedTracks;
+    QList<std::shared_ptr<LibraryTrack>> &m_unsortedTracks;
     AlbumCollection &m_albums;
     const OutlineContent &m_content;
 };

@@ -5,8 +5,8 @@
 #include "catalogue/SaveJournal.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/SaveUndoCommand.h"
@@ -68,7 +68,7 @@ void UndoHistory::restoreSnapshot(const WindowSnapshot &snapshot)
     // An album whose songs never arrived looks them up again.
     for (const auto &album : snapshot.albums)
         albums->addAlbum(album, album->tracks().isEmpty());
-    QHash<const Track *, QList<std::shared_ptr<iTunesTrack>>> pairings;
+    QHash<const Track *, QList<std::shared_ptr<LibraryTrack>>> pairings;
     for (const auto &[track, libraryTracks] : snapshot.pairings)
         pairings.insert(track.get(), libraryTracks);
     for (const auto &album : albums->albums()) {
@@ -120,7 +120,7 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
 {
     if (windowState)
         restoreSnapshot(*windowState);
-    const std::shared_ptr<ScriptingConnection> connection = iTunesApplication::sharedApplication()->connection();
+    const std::shared_ptr<ScriptingConnection> connection = MediaLibrary::sharedApplication()->connection();
     m_job.start([this, journal, direction, connection](const std::shared_ptr<Progress> &progress,
                                                        const std::shared_ptr<Loomwright::ProgressAlert> &) {
         const bool undoing = direction == SaveReversal::Direction::Undo;
@@ -136,7 +136,7 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         QList<quint64> reversed;
         for (const SaveJournal::Entry &entry : journal->entries())
             reversed.append(entry.persistentId);
-        m_job.runOnMainThreadAndWait([&reversed] { iTunesApplication::sharedApplication()->state().holdReads(reversed); });
+        m_job.runOnMainThreadAndWait([&reversed] { MediaLibrary::sharedApplication()->state().holdReads(reversed); });
         const SaveReversal::Outcome outcome =
             SaveReversal::run(*journal, direction, *connection, [&] { SaveJob::completeUnit(progress, child); });
         progress->resignCurrent();
@@ -144,7 +144,7 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         if (outcome.failed.isEmpty())
             journal->setUndone(undoing);
         m_job.runOnMainThreadAndWait([this, outcome, direction] {
-            LibraryState &state = iTunesApplication::sharedApplication()->state();
+            LibraryState &state = MediaLibrary::sharedApplication()->state();
             state.releaseReads();
             state.refresh(outcome.written);
             if (!outcome.isComplete())

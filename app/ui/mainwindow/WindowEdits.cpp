@@ -6,8 +6,8 @@
 #include "TrackEdits.h"
 #include "UndoHistory.h"
 #include "library/LibraryState.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +19,7 @@ WindowEdits::WindowEdits(Window window)
 
 void WindowEdits::addSelection()
 {
-    const std::shared_ptr<iTunesApplication> library = iTunesApplication::sharedApplication();
+    const std::shared_ptr<MediaLibrary> library = MediaLibrary::sharedApplication();
     library->state().fetchSelection([this, window = QPointer<QWidget>(&m_window.widget), library](const LibraryState::Selection &selection) {
         // The window owns this object: with it gone, so is this.
         if (!window)
@@ -59,7 +59,7 @@ bool WindowEdits::acceptDrop(OutlineView &outlineView, const QMimeData *info, co
         return false;
     //: The name of a drop of tracks on the undo stack: the Edit menu reads "Undo Pairing"
     m_window.history.recordEdit(tr("Pairing"), [&] {
-        const QList<std::shared_ptr<iTunesTrack>> moved = m_window.edits.takeDragged(*rows);
+        const QList<std::shared_ptr<LibraryTrack>> moved = m_window.edits.takeDragged(*rows);
         // Paired anew, a track is unsaved even where it was saved before.
         for (const auto &libraryTrack : moved)
             m_window.savedPairings.remove(libraryTrack->persistentId());

@@ -4,7 +4,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 #include "preferences/Preferences.h"
 
 #include "platform/ImageView.h"
@@ -128,7 +128,7 @@ void TrackTableCellView::setupTrackNumber(const Track &track, const Album *album
 static QColor nameColour(const Track &track, const Track::SavedState &state, const SaveSettings &settings,
                          const QPalette &palette)
 {
-    const QList<std::shared_ptr<iTunesTrack>> &associated = track.associatedTracks();
+    const QList<std::shared_ptr<LibraryTrack>> &associated = track.associatedTracks();
     if (associated.isEmpty())
         return SystemColors::disabledControlText(palette);
     if (associated.size() > 1)

@@ -1,4 +1,4 @@
-#include "iTunesApplication.h"
+#include "MediaLibrary.h"
 
 #include <utility>
 
@@ -9,28 +9,28 @@
 #include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
 namespace {
 
 QMutex sharedMutex;
-std::shared_ptr<iTunesApplication> sharedInstance;
+std::shared_ptr<MediaLibrary> sharedInstance;
 
 }
 
-iTunesApplication::iTunesApplication(std::shared_ptr<ScriptingConnection> connection)
+MediaLibrary::MediaLibrary(std::shared_ptr<ScriptingConnection> connection)
     : m_connection(std::move(connection))
     , m_state(std::make_shared<LibraryState>(m_connection))
 {
 }
 
-iTunesApplication::~iTunesApplication() = default;
+MediaLibrary::~MediaLibrary() = default;
 
-std::shared_ptr<iTunesApplication> iTunesApplication::sharedApplication()
+std::shared_ptr<MediaLibrary> MediaLibrary::sharedApplication()
 {
     const QMutexLocker locker(&sharedMutex);
     if (!sharedInstance) {
-        sharedInstance = std::make_shared<iTunesApplication>(
+        sharedInstance = std::make_shared<MediaLibrary>(
             std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
         // Its bus objects must go while the bus still exists, not among the
         // program's last static destructors.
@@ -42,23 +42,23 @@ std::shared_ptr<iTunesApplication> iTunesApplication::sharedApplication()
     return sharedInstance;
 }
 
-void iTunesApplication::setSharedApplication(std::shared_ptr<iTunesApplication> application)
+void MediaLibrary::setSharedApplication(std::shared_ptr<MediaLibrary> application)
 {
     const QMutexLocker locker(&sharedMutex);
     sharedInstance = std::move(application);
 }
 
-bool iTunesApplication::isRunning() const
+bool MediaLibrary::isRunning() const
 {
     return m_connection->isRunning();
 }
 
-QList<std::shared_ptr<iTunesTrack>> iTunesApplication::selection() const
+QList<std::shared_ptr<LibraryTrack>> MediaLibrary::selection() const
 {
     const auto answer = m_connection->get(ScriptingProtocol::ApplicationSpecifier, ScriptingProtocol::SelectionCode);
     if (!answer || answer->typeId() != QMetaType::QStringList)
         return {};
-    QList<std::shared_ptr<iTunesTrack>> tracks;
+    QList<std::shared_ptr<LibraryTrack>> tracks;
     for (const QString &specifier : answer->toStringList()) {
         const auto parsed = ScriptingProtocol::parseSpecifier(specifier);
         if (!parsed || parsed->kind != ScriptingProtocol::Specifier::Kind::Track)
@@ -68,7 +68,7 @@ QList<std::shared_ptr<iTunesTrack>> iTunesApplication::selection() const
     return tracks;
 }
 
-std::shared_ptr<iTunesTrack> iTunesApplication::track(quint64 persistentId) const
+std::shared_ptr<LibraryTrack> MediaLibrary::track(quint64 persistentId) const
 {
-    return std::make_shared<iTunesTrack>(m_connection, m_state, persistentId);
+    return std::make_shared<LibraryTrack>(m_connection, m_state, persistentId);
 }

@@ -7,10 +7,10 @@
 #include "ScriptingProtocol.h"
 #include "MediaLibraryStandIn.h"
 #include "library/DBusScriptingConnection.h"
-#include "library/iTunesApplication.h"
-#include "library/iTunesTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/LibraryTrack.h"
 
-class tst_iTunesApplication : public QObject
+class tst_MediaLibrary : public QObject
 {
     Q_OBJECT
 
@@ -30,53 +30,53 @@ private:
     QTemporaryDir m_folder;
 };
 
-void tst_iTunesApplication::sharedObjectIsMadeOnceAndCanBeReplaced()
+void tst_MediaLibrary::sharedObjectIsMadeOnceAndCanBeReplaced()
 {
-    const auto first = iTunesApplication::sharedApplication();
-    std::shared_ptr<iTunesApplication> fromWorker;
-    QThread *worker = QThread::create([&] { fromWorker = iTunesApplication::sharedApplication(); });
+    const auto first = MediaLibrary::sharedApplication();
+    std::shared_ptr<MediaLibrary> fromWorker;
+    QThread *worker = QThread::create([&] { fromWorker = MediaLibrary::sharedApplication(); });
     worker->start();
     QVERIFY(worker->wait());
     delete worker;
     QCOMPARE(fromWorker, first);
 
-    const auto fake = std::make_shared<iTunesApplication>(std::make_shared<FakeScriptingConnection>());
-    iTunesApplication::setSharedApplication(fake);
-    QCOMPARE(iTunesApplication::sharedApplication(), fake);
-    iTunesApplication::setSharedApplication(nullptr);
-    QVERIFY(iTunesApplication::sharedApplication() != fake);
+    const auto fake = std::make_shared<MediaLibrary>(std::make_shared<FakeScriptingConnection>());
+    MediaLibrary::setSharedApplication(fake);
+    QCOMPARE(MediaLibrary::sharedApplication(), fake);
+    MediaLibrary::setSharedApplication(nullptr);
+    QVERIFY(MediaLibrary::sharedApplication() != fake);
 }
 
-void tst_iTunesApplication::notRunningWithoutOwner()
+void tst_MediaLibrary::notRunningWithoutOwner()
 {
     // The test runs on its own bus, where nobody owns the name.
     QVERIFY(QDBusConnection::sessionBus().isConnected());
-    const auto application = iTunesApplication::sharedApplication();
+    const auto application = MediaLibrary::sharedApplication();
     QVERIFY(!application->isRunning());
     QVERIFY(application->selection().isEmpty());
-    const iTunesTrack track(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
+    const LibraryTrack track(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
                                                                       ScriptingProtocol::ServiceName),
                             nullptr, 1);
-    QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
+    QCOMPARE(track.setValue("name", QString("x")), LibraryTrack::WriteResult::NoAnswer);
 }
 
-void tst_iTunesApplication::notRunningWithoutBus()
+void tst_MediaLibrary::notRunningWithoutBus()
 {
     const QDBusConnection nowhere = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/sorrelby-bus"), QStringLiteral("nowhere"));
     QVERIFY(!nowhere.isConnected());
     const auto connection = std::make_shared<DBusScriptingConnection>(nowhere, ScriptingProtocol::ServiceName);
-    const iTunesApplication application(connection);
+    const MediaLibrary application(connection);
     QVERIFY(!application.isRunning());
     QVERIFY(application.selection().isEmpty());
-    const iTunesTrack track(connection, nullptr, 1);
+    const LibraryTrack track(connection, nullptr, 1);
     QVERIFY(track.values({"name", "year"}).isEmpty());
-    QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
+    QCOMPARE(track.setValue("name", QString("x")), LibraryTrack::WriteResult::NoAnswer);
     QVERIFY(!track.artworkCount());
-    QCOMPARE(track.removeAllArtworks(), iTunesTrack::WriteResult::NoAnswer);
+    QCOMPARE(track.removeAllArtworks(), LibraryTrack::WriteResult::NoAnswer);
 }
 
-void tst_iTunesApplication::selection_data()
+void tst_MediaLibrary::selection_data()
 {
     QTest::addColumn<QVariant>("answer");
     QTest::addColumn<QList<quint64>>("ids");
@@ -89,24 +89,24 @@ void tst_iTunesApplication::selection_data()
                                              << QList<quint64>();
 }
 
-void tst_iTunesApplication::selection()
+void tst_MediaLibrary::selection()
 {
     QFETCH(QVariant, answer);
     QFETCH(QList<quint64>, ids);
     const auto library = std::make_shared<FakeScriptingConnection>();
     library->setSelection(answer);
-    const iTunesApplication application(library);
+    const MediaLibrary application(library);
     QList<quint64> selected;
     for (const auto &track : application.selection())
         selected.append(track->persistentId());
     QCOMPARE(selected, ids);
 }
 
-void tst_iTunesApplication::tracksOfTheRunningApplication()
+void tst_MediaLibrary::tracksOfTheRunningApplication()
 {
     const QStringList paths = MediaLibraryStandIn::makeDemoLibrary(m_folder.path());
     QVERIFY(paths.size() >= 2);
-    const auto application = iTunesApplication::sharedApplication();
+    const auto application = MediaLibrary::sharedApplication();
     MediaLibraryStandIn standIn;
     QVERIFY(standIn.start(m_folder.path()));
     QVERIFY(application->isRunning());
@@ -115,28 +115,28 @@ void tst_iTunesApplication::tracksOfTheRunningApplication()
     const auto selection = application->selection();
     QCOMPARE(selection.size(), 2);
     QVERIFY(!(*selection.at(0) == *selection.at(1)));
-    const iTunesTrack &track = *selection.at(0);
-    QCOMPARE(track.setValue("name", QString("Ça va")), iTunesTrack::WriteResult::Written);
-    QCOMPARE(track.setValue("trackNumber", 7), iTunesTrack::WriteResult::Written);
-    QCOMPARE(track.setValue("sortName", QVariant()), iTunesTrack::WriteResult::Written);
+    const LibraryTrack &track = *selection.at(0);
+    QCOMPARE(track.setValue("name", QString("Ça va")), LibraryTrack::WriteResult::Written);
+    QCOMPARE(track.setValue("trackNumber", 7), LibraryTrack::WriteResult::Written);
+    QCOMPARE(track.setValue("sortName", QVariant()), LibraryTrack::WriteResult::Written);
     QCOMPARE(track.values({"name", "trackNumber"}), (QVariantMap{{"name", "Ça va"}, {"trackNumber", 7}}));
-    QCOMPARE(track.setValue("name", 7.5), iTunesTrack::WriteResult::Refused);
-    QCOMPARE(iTunesTrack(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
+    QCOMPARE(track.setValue("name", 7.5), LibraryTrack::WriteResult::Refused);
+    QCOMPARE(LibraryTrack(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
                                                                    ScriptingProtocol::ServiceName),
                          nullptr, 0)
                  .setValue("name", QString("x")),
-             iTunesTrack::WriteResult::Refused);
+             LibraryTrack::WriteResult::Refused);
     QCOMPARE(track.artworkCount(), 1);
-    QCOMPARE(track.removeAllArtworks(), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.removeAllArtworks(), LibraryTrack::WriteResult::Written);
     QCOMPARE(track.artworkCount(), 0);
 
     standIn.kill();
     QTRY_VERIFY(!application->isRunning());
     QVERIFY(application->selection().isEmpty());
-    QCOMPARE(track.setValue("name", QString("x")), iTunesTrack::WriteResult::NoAnswer);
+    QCOMPARE(track.setValue("name", QString("x")), LibraryTrack::WriteResult::NoAnswer);
 }
 
-void tst_iTunesApplication::frozenApplicationTimesOut()
+void tst_MediaLibrary::frozenApplicationTimesOut()
 {
     const QStringList paths = MediaLibraryStandIn::makeDemoLibrary(m_folder.path());
     QVERIFY(!paths.isEmpty());
@@ -144,7 +144,7 @@ void tst_iTunesApplication::frozenApplicationTimesOut()
     QVERIFY(standIn.start(m_folder.path()));
     const auto connection = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(),
                                                                       ScriptingProtocol::ServiceName, 300);
-    const iTunesApplication application(connection);
+    const MediaLibrary application(connection);
     QVERIFY(standIn.setSelection(paths.mid(0, 1)));
     const auto selection = application.selection();
     QCOMPARE(selection.size(), 1);
@@ -156,5 +156,5 @@ void tst_iTunesApplication::frozenApplicationTimesOut()
     QVERIFY(standIn.setSelection({}));
 }
 
-QTEST_GUILESS_MAIN(tst_iTunesApplication)
-#include "tst_itunesapplication.moc"
+QTEST_GUILESS_MAIN(tst_MediaLibrary)
+#include "tst_medialibrary.moc"

@@ -26,7 +26,7 @@ class LibraryState;
 //! other calls wait for the application's answers, so they belong on a
 //! worker. Two objects for the same library track are equal. Usable from
 //! any thread.
-class iTunesTrack final
+class LibraryTrack final
 {
 public:
     using WriteResult = ScriptingConnection::WriteResult;
@@ -37,9 +37,9 @@ public:
 
     //! A track with the application's stable identity \a persistentId;
     //! \a state may be null where nothing keeps one (then nothing is known).
-    iTunesTrack(std::shared_ptr<ScriptingConnection> connection, std::shared_ptr<LibraryState> state,
+    LibraryTrack(std::shared_ptr<ScriptingConnection> connection, std::shared_ptr<LibraryState> state,
                 quint64 persistentId);
-    Q_DISABLE_COPY_MOVE(iTunesTrack)
+    Q_DISABLE_COPY_MOVE(LibraryTrack)
 
     quint64 persistentId() const { return m_persistentId; }
 
@@ -71,7 +71,7 @@ public:
     //! The four-character code of a property name, empty for an unknown name.
     static QString propertyCode(const QString &propertyName);
 
-    bool operator==(const iTunesTrack &other) const { return m_persistentId == other.m_persistentId; }
+    bool operator==(const LibraryTrack &other) const { return m_persistentId == other.m_persistentId; }
 
 private:
     const std::shared_ptr<ScriptingConnection> m_connection;
@@ -79,7 +79,7 @@ private:
     const quint64 m_persistentId = 0;
 };
 
-inline size_t qHash(const iTunesTrack &track, size_t seed = 0) noexcept
+inline size_t qHash(const LibraryTrack &track, size_t seed = 0) noexcept
 {
     return qHash(track.persistentId(), seed);
 }

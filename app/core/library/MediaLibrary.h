@@ -7,7 +7,7 @@
 
 class LibraryState;
 class ScriptingConnection;
-class iTunesTrack;
+class LibraryTrack;
 
 //! The media application, reached through its scripting interface.
 //!
@@ -17,27 +17,27 @@ class iTunesTrack;
 //! application owning the name, it answers "not running" and gives nothing.
 //! Every request is bounded by a time-out. Usable from any thread; made on
 //! the main thread, whose event loop keeps its state current.
-class iTunesApplication final
+class MediaLibrary final
 {
 public:
-    explicit iTunesApplication(std::shared_ptr<ScriptingConnection> connection);
-    ~iTunesApplication();
-    Q_DISABLE_COPY_MOVE(iTunesApplication)
+    explicit MediaLibrary(std::shared_ptr<ScriptingConnection> connection);
+    ~MediaLibrary();
+    Q_DISABLE_COPY_MOVE(MediaLibrary)
 
     //! The shared object, made on first use (once, even when two threads ask first).
-    static std::shared_ptr<iTunesApplication> sharedApplication();
+    static std::shared_ptr<MediaLibrary> sharedApplication();
     //! Replaces the shared object for every later reader (tests use it to
     //! put in a fake library); nullptr goes back to the session bus.
-    static void setSharedApplication(std::shared_ptr<iTunesApplication> application);
+    static void setSharedApplication(std::shared_ptr<MediaLibrary> application);
 
     //! Asks the bus; blocks, so never on the window's thread (the window reads state()).
     bool isRunning() const;
     //! The selected tracks, in the application's order; empty when nothing is
     //! selected, when the application is not running or does not answer, and
     //! when the selection is not a list of tracks (a playlist, say). Blocks.
-    QList<std::shared_ptr<iTunesTrack>> selection() const;
+    QList<std::shared_ptr<LibraryTrack>> selection() const;
     //! The track with the application's identity \a persistentId.
-    std::shared_ptr<iTunesTrack> track(quint64 persistentId) const;
+    std::shared_ptr<LibraryTrack> track(quint64 persistentId) const;
 
     //! What is known of the library without asking it.
     LibraryState &state() const { return *m_state; }

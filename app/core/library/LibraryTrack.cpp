@@ -1,4 +1,4 @@
-#include "iTunesTrack.h"
+#include "LibraryTrack.h"
 
 #include <utility>
 
@@ -18,7 +18,7 @@ QString writableCode(const QString &propertyName)
 
 }
 
-iTunesTrack::iTunesTrack(std::shared_ptr<ScriptingConnection> connection, std::shared_ptr<LibraryState> state,
+LibraryTrack::LibraryTrack(std::shared_ptr<ScriptingConnection> connection, std::shared_ptr<LibraryState> state,
                          quint64 persistentId)
     : m_connection(std::move(connection))
     , m_state(std::move(state))
@@ -26,7 +26,7 @@ iTunesTrack::iTunesTrack(std::shared_ptr<ScriptingConnection> connection, std::s
 {
 }
 
-std::optional<QVariantMap> iTunesTrack::knownValues() const
+std::optional<QVariantMap> LibraryTrack::knownValues() const
 {
     if (!m_state)
         return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<QVariantMap> iTunesTrack::knownValues() const
     return byName;
 }
 
-QVariantMap iTunesTrack::values(const QStringList &propertyNames) const
+QVariantMap LibraryTrack::values(const QStringList &propertyNames) const
 {
     QStringList codes;
     QHash<QString, QString> namesByCode;
@@ -66,7 +66,7 @@ QVariantMap iTunesTrack::values(const QStringList &propertyNames) const
     return answer;
 }
 
-iTunesTrack::WriteResult iTunesTrack::setValue(const QString &propertyName, const QVariant &value) const
+LibraryTrack::WriteResult LibraryTrack::setValue(const QString &propertyName, const QVariant &value) const
 {
     const LibraryWriteResult result = beginSetValues({{propertyName, value}})();
     if (!result.answered)
@@ -74,7 +74,7 @@ iTunesTrack::WriteResult iTunesTrack::setValue(const QString &propertyName, cons
     return result.refused.isEmpty() ? WriteResult::Written : WriteResult::Refused;
 }
 
-iTunesTrack::PendingSave iTunesTrack::beginSetValues(const QList<std::pair<QString, QVariant>> &values,
+LibraryTrack::PendingSave LibraryTrack::beginSetValues(const QList<std::pair<QString, QVariant>> &values,
                                                      bool thenRemoveArtworks) const
 {
     LibraryWriteResult unsent{m_persistentId, true, {}};
@@ -126,27 +126,27 @@ iTunesTrack::PendingSave iTunesTrack::beginSetValues(const QList<std::pair<QStri
     };
 }
 
-std::optional<int> iTunesTrack::artworkCount() const
+std::optional<int> LibraryTrack::artworkCount() const
 {
     return m_connection->count(ScriptingProtocol::artworksSpecifier(m_persistentId));
 }
 
-iTunesTrack::WriteResult iTunesTrack::removeAllArtworks() const
+LibraryTrack::WriteResult LibraryTrack::removeAllArtworks() const
 {
     return m_connection->deleteElements(ScriptingProtocol::artworksSpecifier(m_persistentId));
 }
 
-std::optional<EmbeddedArtworkList> iTunesTrack::artworks() const
+std::optional<EmbeddedArtworkList> LibraryTrack::artworks() const
 {
     return m_connection->getArtworks(ScriptingProtocol::artworksSpecifier(m_persistentId));
 }
 
-iTunesTrack::WriteResult iTunesTrack::setArtworks(const EmbeddedArtworkList &artworks) const
+LibraryTrack::WriteResult LibraryTrack::setArtworks(const EmbeddedArtworkList &artworks) const
 {
     return m_connection->setArtworks(ScriptingProtocol::artworksSpecifier(m_persistentId), artworks);
 }
 
-QString iTunesTrack::propertyCode(const QString &propertyName)
+QString LibraryTrack::propertyCode(const QString &propertyName)
 {
     const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForName(propertyName);
     return property ? property->code : QString();

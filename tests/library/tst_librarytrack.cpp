@@ -3,9 +3,9 @@
 
 #include "FakeScriptingConnection.h"
 #include "catalogue/TrackTag.h"
-#include "library/iTunesTrack.h"
+#include "library/LibraryTrack.h"
 
-class tst_iTunesTrack : public QObject
+class tst_LibraryTrack : public QObject
 {
     Q_OBJECT
 
@@ -27,13 +27,13 @@ private:
     std::shared_ptr<FakeScriptingConnection> m_library;
 };
 
-void tst_iTunesTrack::init()
+void tst_LibraryTrack::init()
 {
     m_library = std::make_shared<FakeScriptingConnection>();
     m_library->addTrack(7, {{"pnam", "Help!"}, {"pYr ", 1965}, {"pTrN", 1}}, 2);
 }
 
-void tst_iTunesTrack::propertyCode_data()
+void tst_LibraryTrack::propertyCode_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("code");
@@ -48,41 +48,41 @@ void tst_iTunesTrack::propertyCode_data()
     QTest::newRow("not a track property") << "artworks" << "";
 }
 
-void tst_iTunesTrack::propertyCode()
+void tst_LibraryTrack::propertyCode()
 {
     QFETCH(QString, name);
     QFETCH(QString, code);
-    QCOMPARE(iTunesTrack::propertyCode(name), code);
+    QCOMPARE(LibraryTrack::propertyCode(name), code);
 }
 
-void tst_iTunesTrack::everyTagHasACode()
+void tst_LibraryTrack::everyTagHasACode()
 {
     QSet<QString> codes;
     for (TrackTag tag : TrackTags::allTags()) {
-        const QString code = iTunesTrack::propertyCode(TrackTags::rawValue(tag));
+        const QString code = LibraryTrack::propertyCode(TrackTags::rawValue(tag));
         QCOMPARE(code.size(), 4);
         codes.insert(code);
     }
     QCOMPARE(codes.size(), TrackTags::Count);
 }
 
-void tst_iTunesTrack::readsOneAndSeveralProperties()
+void tst_LibraryTrack::readsOneAndSeveralProperties()
 {
-    const iTunesTrack track(m_library, nullptr, 7);
+    const LibraryTrack track(m_library, nullptr, 7);
     const QVariantMap values = track.values({"name", "year", "genre", "bogus", "name"});
     QCOMPARE(m_library->roundTrips(), 1);
     QCOMPARE(values, (QVariantMap{{"name", "Help!"}, {"year", 1965}}));
 
-    const iTunesTrack gone(m_library, nullptr, 8);
+    const LibraryTrack gone(m_library, nullptr, 8);
     QVERIFY(gone.values({"name"}).isEmpty());
     // Without a library state nothing is known, and nothing is asked.
     QVERIFY(!track.knownValues());
 }
 
-void tst_iTunesTrack::writesTextsNumbersAndNone()
+void tst_LibraryTrack::writesTextsNumbersAndNone()
 {
-    using R = iTunesTrack::WriteResult;
-    const iTunesTrack track(m_library, nullptr, 7);
+    using R = LibraryTrack::WriteResult;
+    const LibraryTrack track(m_library, nullptr, 7);
     QCOMPARE(track.setValue("name", QString("Yesterday")), R::Written);
     QCOMPARE(track.setValue("comment", QString()), R::Written);
     QCOMPARE(track.setValue("trackNumber", qint64(13)), R::Written);
@@ -105,14 +105,14 @@ void tst_iTunesTrack::writesTextsNumbersAndNone()
     QCOMPARE(m_library->roundTrips(), 1);
 }
 
-void tst_iTunesTrack::refusedAndUnansweredWrites()
+void tst_LibraryTrack::refusedAndUnansweredWrites()
 {
-    using R = iTunesTrack::WriteResult;
+    using R = LibraryTrack::WriteResult;
     m_library->refuseWrites("pGen");
-    const iTunesTrack track(m_library, nullptr, 7);
+    const LibraryTrack track(m_library, nullptr, 7);
     QCOMPARE(track.setValue("genre", QString("Rock")), R::Refused);
     QCOMPARE(track.setValue("Genre", QString("Rock")), R::Refused);
-    QCOMPARE(iTunesTrack(m_library, nullptr, 8).setValue("name", QString("x")), R::Refused);
+    QCOMPARE(LibraryTrack(m_library, nullptr, 8).setValue("name", QString("x")), R::Refused);
     m_library->setRunning(false);
     QCOMPARE(track.setValue("name", QString("x")), R::NoAnswer);
     QCOMPARE(track.removeAllArtworks(), R::NoAnswer);
@@ -123,25 +123,25 @@ void tst_iTunesTrack::refusedAndUnansweredWrites()
     QVERIFY(m_library->log().isEmpty());
 }
 
-void tst_iTunesTrack::artworks()
+void tst_LibraryTrack::artworks()
 {
-    const iTunesTrack track(m_library, nullptr, 7);
+    const LibraryTrack track(m_library, nullptr, 7);
     QCOMPARE(track.artworkCount(), 2);
-    QCOMPARE(track.removeAllArtworks(), iTunesTrack::WriteResult::Written);
+    QCOMPARE(track.removeAllArtworks(), LibraryTrack::WriteResult::Written);
     QCOMPARE(track.artworkCount(), 0);
     QCOMPARE(m_library->log(), QStringList{"Delete track/7/cArt"});
-    QVERIFY(!iTunesTrack(m_library, nullptr, 8).artworkCount());
+    QVERIFY(!LibraryTrack(m_library, nullptr, 8).artworkCount());
 }
 
-void tst_iTunesTrack::equalAndHashedByIdentity()
+void tst_LibraryTrack::equalAndHashedByIdentity()
 {
-    const iTunesTrack a(m_library, nullptr, 7);
-    const iTunesTrack b(std::make_shared<FakeScriptingConnection>(), nullptr, 7);
-    const iTunesTrack c(m_library, nullptr, 8);
+    const LibraryTrack a(m_library, nullptr, 7);
+    const LibraryTrack b(std::make_shared<FakeScriptingConnection>(), nullptr, 7);
+    const LibraryTrack c(m_library, nullptr, 8);
     QVERIFY(a == b);
     QVERIFY(!(a == c));
     QCOMPARE(qHash(a), qHash(b));
 }
 
-QTEST_GUILESS_MAIN(tst_iTunesTrack)
-#include "tst_itunestrack.moc"
+QTEST_GUILESS_MAIN(tst_LibraryTrack)
+#include "tst_librarytrack.moc"

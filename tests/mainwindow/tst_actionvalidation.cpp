@@ -251,6 +251,7 @@ private Q_SLOTS:
         QTRY_VERIFY((box = m_window->findChild<QMessageBox *>()) && box->isVisible());
         QCOMPARE(box->text(), QStringLiteral("Sorrelby 1.2.3"));
         QVERIFY(box->informativeText().contains(QStringLiteral("licence")));
+        QVERIFY(box->informativeText().contains(QStringLiteral("GNU General Public License, version 3 or (at your option) any later version")));
         QVERIFY(box->informativeText().contains(QString::fromLatin1(qVersion())));
         QVERIFY(box->informativeText().contains(QStringLiteral("Loomwright")));
         box->button(QMessageBox::Ok)->click();

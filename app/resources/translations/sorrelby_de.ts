@@ -592,9 +592,9 @@
     </message>
     <message>
         <location filename="../../ui/mainwindow/MainWindow.cpp" line="301"/>
-        <source>No licence has been chosen for Sorrelby yet.</source>
-        <extracomment>The licence line of the About box; to change once the project has a licence (packaging/copyright)</extracomment>
-        <translation>Für Sorrelby wurde noch keine Lizenz gewählt.</translation>
+        <source>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</source>
+        <extracomment>The licence line of the About box: the GNU GPL&apos;s own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and packaging/copyright</extracomment>
+        <translation>Sorrelby ist freie Software unter der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version; sie kommt ohne jede Gewährleistung. Die Lizenz finden Sie unter https://www.gnu.org/licenses/gpl-3.0.html.</translation>
     </message>
     <message>
         <location filename="../../ui/mainwindow/MainWindow.cpp" line="303"/>

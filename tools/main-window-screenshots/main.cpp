@@ -1,4 +1,4 @@
-// Takes the pictures of the main window shown in the README, one at each step
+// Takes the pictures of the main window shown in the user's guide, one at each step
 // of the typical use, offscreen, against the two stand-ins over the demo
 // library: empty, the library's selection added, search results, an album
 // chosen, its tracks paired, and saved.

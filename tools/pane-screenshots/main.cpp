@@ -1,4 +1,4 @@
-// Takes the pictures of the preference panes shown in the README: each pane
+// Takes the pictures of the preference panes shown in the user's guide: each pane
 // in the preferences window, with a fresh set of settings, offscreen.
 //
 //     pane-screenshots OUTPUT_DIR      writes pane-general.png, pane-store.png, pane-tags.png

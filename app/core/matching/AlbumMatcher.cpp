@@ -111,6 +111,7 @@ private:
     void searchNext()
     {
         if (m_nextTerm >= m_terms.size() || m_requests >= RequestsPerGroup) {
+            //: Why a group of tracks stays unmatched: no tags to search by, or nothing found for the search term (%1)
             finishUnmatched(m_terms.isEmpty() ? QCoreApplication::translate("AlbumMatcher", "The tracks have no album or artist to search for.")
                                               : QCoreApplication::translate("AlbumMatcher", "The store found no album for “%1”.")
                                                     .arg(m_terms.first()));
@@ -128,6 +129,7 @@ private:
         m_task.reset();
         if (answer.error) {
             m_proposal.error = answer.error;
+            //: Why a group of tracks stays unmatched: the store's search failed (its error follows)
             finishUnmatched(QCoreApplication::translate("AlbumMatcher", "The store could not be asked."));
             return;
         }
@@ -183,6 +185,7 @@ private:
     void decide()
     {
         if (m_lookedUp.isEmpty()) {
+            //: Why a group of tracks stays unmatched: the lookups failed, or no album was left to look up
             finishUnmatched(m_proposal.error ? QCoreApplication::translate("AlbumMatcher", "The store could not be asked.")
                                              : QCoreApplication::translate("AlbumMatcher", "No album of the store fits these tracks."));
             return;
@@ -201,6 +204,7 @@ private:
         const qsizetype strong = std::count_if(best.pairing.pairs.cbegin(), best.pairing.pairs.cend(), isStrong);
         if (best.support < SupportNeeded || strong < std::max<qsizetype>(1, qsizetype(std::ceil(StrongShareNeeded * m_tracks.size())))) {
             m_proposal.error.reset();
+            //: Why a group of tracks stays unmatched: %1 is the name of the album that fit best, %2 its artist
             finishUnmatched(QCoreApplication::translate("AlbumMatcher", "No album of the store fits these tracks well enough; "
                                                                         "the nearest was “%1” by %2.")
                                 .arg(best.album->name(), best.album->artistName()));

@@ -17,6 +17,40 @@
     </message>
 </context>
 <context>
+    <name>AlbumMatcher</name>
+    <message>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="115"/>
+        <source>The tracks have no album or artist to search for.</source>
+        <extracomment>Why a group of tracks stays unmatched: no tags to search by, or nothing found for the search term (%1)</extracomment>
+        <translation>The tracks have no album or artist to search for.</translation>
+    </message>
+    <message>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="116"/>
+        <source>The store found no album for “%1”.</source>
+        <translation>The store found no album for “%1”.</translation>
+    </message>
+    <message>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="133"/>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="189"/>
+        <source>The store could not be asked.</source>
+        <extracomment>Why a group of tracks stays unmatched: the store&apos;s search failed (its error follows)
+----------
+Why a group of tracks stays unmatched: the lookups failed, or no album was left to look up</extracomment>
+        <translation>The store could not be asked.</translation>
+    </message>
+    <message>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="190"/>
+        <source>No album of the store fits these tracks.</source>
+        <translation>No album of the store fits these tracks.</translation>
+    </message>
+    <message>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="208"/>
+        <source>No album of the store fits these tracks well enough; the nearest was “%1” by %2.</source>
+        <extracomment>Why a group of tracks stays unmatched: %1 is the name of the album that fit best, %2 its artist</extracomment>
+        <translation>No album of the store fits these tracks well enough; the nearest was “%1” by %2.</translation>
+    </message>
+</context>
+<context>
     <name>AlbumTableCellView</name>
     <message>
         <location filename="../../ui/rows/AlbumTableCellView.cpp" line="124"/>
@@ -1007,37 +1041,37 @@
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="194"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="201"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="223"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="230"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="225"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="232"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="228"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="235"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="230"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="237"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="232"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="239"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -1334,7 +1368,7 @@
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="158"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="165"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -1343,7 +1377,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="160"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="167"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -1351,7 +1385,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="166"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="173"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -1360,13 +1394,13 @@
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="172"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="179"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="174"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>

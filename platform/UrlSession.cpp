@@ -154,6 +154,35 @@ qint64 codeForSslError(const QSslError &error)
     }
 }
 
+//! Keeps every answer of a success at least a given time, whatever its
+//! headers say; other answers as their headers say.
+class KeepingDiskCache final : public QNetworkDiskCache
+{
+public:
+    KeepingDiskCache(std::chrono::seconds keep, QObject *parent)
+        : QNetworkDiskCache(parent)
+        , m_keep(keep)
+    {
+    }
+
+    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override { return QNetworkDiskCache::prepare(kept(metaData)); }
+    void updateMetaData(const QNetworkCacheMetaData &metaData) override { QNetworkDiskCache::updateMetaData(kept(metaData)); }
+
+private:
+    QNetworkCacheMetaData kept(QNetworkCacheMetaData metaData) const
+    {
+        if (metaData.attributes().value(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            return metaData;
+        const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(m_keep.count());
+        if (!metaData.expirationDate().isValid() || metaData.expirationDate() < until)
+            metaData.setExpirationDate(until);
+        metaData.setSaveToDisk(true);
+        return metaData;
+    }
+
+    const std::chrono::seconds m_keep;
+};
+
 } // namespace
 
 UrlSession::UrlSession(QObject *parent)
@@ -182,9 +211,11 @@ UrlSession::~UrlSession()
 
 void UrlSession::setConfiguration(const Configuration &configuration)
 {
-    if (configuration.cacheDirectory != m_configuration.cacheDirectory)
-        useCacheDirectory(configuration.cacheDirectory);
+    const bool cacheChanged = configuration.cacheDirectory != m_configuration.cacheDirectory
+        || configuration.keepAnswersFor != m_configuration.keepAnswersFor;
     m_configuration = configuration;
+    if (cacheChanged)
+        useCacheDirectory(configuration.cacheDirectory);
 }
 
 void UrlSession::useCacheDirectory(const QString &directory)
@@ -194,9 +225,29 @@ void UrlSession::useCacheDirectory(const QString &directory)
         return;
     }
     // The manager owns the cache and deletes the one it replaces.
-    auto *cache = new QNetworkDiskCache(m_manager);
+    QNetworkDiskCache *cache = m_configuration.keepAnswersFor.count() > 0
+        ? new KeepingDiskCache(m_configuration.keepAnswersFor, m_manager)
+        : new QNetworkDiskCache(m_manager);
     cache->setCacheDirectory(directory);
     m_manager->setCache(cache);
+}
+
+bool UrlSession::hasKeptAnswer(const QUrl &url) const
+{
+    if (m_configuration.keepAnswersFor.count() <= 0 || !m_manager->cache())
+        return false;
+    const QNetworkCacheMetaData metaData = m_manager->cache()->metaData(url);
+    return metaData.isValid() && metaData.expirationDate().isValid() && metaData.expirationDate() > QDateTime::currentDateTimeUtc();
+}
+
+std::chrono::milliseconds UrlSession::takeTurn(std::chrono::milliseconds notBefore)
+{
+    using namespace std::chrono;
+    const steady_clock::time_point now = steady_clock::now();
+    const steady_clock::time_point turn = std::max(now + notBefore, m_nextTurn);
+    if (m_configuration.requestSpacing.count() > 0)
+        m_nextTurn = turn + m_configuration.requestSpacing;
+    return duration_cast<milliseconds>(turn - now);
 }
 
 std::shared_ptr<UrlSession::DataTask> UrlSession::dataTask(const QUrl &url, Completion completion)
@@ -306,8 +357,17 @@ void UrlSession::DataTask::cancel()
         return;
     }
     // A reply that has finished but not yet completed the task must not be aborted again.
-    if (m_reply && m_reply->isRunning())
+    if (m_reply && m_reply->isRunning()) {
         m_reply->abort();
+    } else if (!m_reply) {
+        // Waiting for its turn or its retry.
+        QMetaObject::invokeMethod(
+            m_session, [weak = weak_from_this()] {
+                if (const auto task = weak.lock())
+                    task->complete();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void UrlSession::DataTask::start()
@@ -324,8 +384,30 @@ void UrlSession::DataTask::start()
             Qt::QueuedConnection);
         return;
     }
+    // An answer the cache keeps costs the server nothing: it takes no turn.
+    m_fromCache = m_session->hasKeptAnswer(m_url);
+    sendAfter(m_fromCache ? std::chrono::milliseconds(0) : m_session->takeTurn());
+}
 
+void UrlSession::DataTask::sendAfter(std::chrono::milliseconds wait)
+{
+    if (wait.count() <= 0) {
+        send();
+        return;
+    }
+    QTimer::singleShot(wait, m_session, [weak = weak_from_this()] {
+        if (const auto task = weak.lock())
+            task->send();
+    });
+}
+
+void UrlSession::DataTask::send()
+{
+    if (m_state != State::Running || !m_session || m_failure)
+        return;
     QNetworkRequest request(m_url);
+    if (m_fromCache)
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // Naming the codings ourselves turns Qt's decoding off: ours reports a
     // corrupt stream instead of delivering what came before it.
@@ -478,9 +560,36 @@ ErrorPtr UrlSession::DataTask::httpError() const
     return makeHttpError(status, *m_reply, m_url);
 }
 
+bool UrlSession::DataTask::retryWhenLimited()
+{
+    if (m_failure || !m_reply || !m_session || m_retries >= m_session->m_configuration.retriesWhenLimited)
+        return false;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 403 && status != 429)
+        return false;
+    const QDateTime retry = retryTime(m_reply->rawHeader("Retry-After"));
+    const std::chrono::milliseconds wait(retry.isValid() ? std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(retry)) : 60'000);
+    if (wait > m_session->m_configuration.longestRetryWait)
+        return false;
+    ++m_retries;
+    m_body.clear();
+    m_decoder.reset();
+    // The refused reply's timers must not end the wait.
+    m_timer->stop();
+    m_deadline->stop();
+    m_timer = nullptr;
+    m_deadline = nullptr;
+    m_reply->disconnect();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    m_fromCache = false;
+    sendAfter(m_session->takeTurn(wait));
+    return true;
+}
+
 void UrlSession::DataTask::complete()
 {
-    if (m_state == State::Completed)
+    if (m_state == State::Completed || retryWhenLimited())
         return;
     // What is still buffered may push the body over the limit.
     if (!m_failure && m_reply)

@@ -50,6 +50,19 @@ public:
         //! A folder where answers are kept as their caching headers allow,
         //! across runs; empty keeps nothing.
         QString cacheDirectory = {};
+        //! With a cacheDirectory: every answer is kept at least this long and
+        //! served from the cache meanwhile, whatever its headers say, so that
+        //! asking again costs the server nothing.
+        std::chrono::seconds keepAnswersFor{0};
+        //! Requests that the cache cannot answer leave at least this far
+        //! apart, in the order they were resumed.
+        std::chrono::milliseconds requestSpacing{0};
+        //! How often a request that the server refused as too many (403 or
+        //! 429) is sent again once its Retry-After has passed (a minute
+        //! without one), before the refusal is the answer.
+        int retriesWhenLimited = 0;
+        //! The longest Retry-After waited for; a longer one is the answer.
+        std::chrono::seconds longestRetryWait = std::chrono::minutes(10);
     };
 
     //! What a request gives: the body when it succeeded, else the error
@@ -97,8 +110,15 @@ private:
     friend class DataTask;
     void useCacheDirectory(const QString &directory);
     void finishTask(const std::shared_ptr<DataTask> &task);
+    //! True when the cache holds an answer for \a url that keepAnswersFor still covers.
+    bool hasKeptAnswer(const QUrl &url) const;
+    //! How long a request that may leave \a notBefore from now waits for its
+    //! turn under requestSpacing; takes the turn.
+    std::chrono::milliseconds takeTurn(std::chrono::milliseconds notBefore = std::chrono::milliseconds(0));
 
     Configuration m_configuration;
+    //! When the next request may leave, under requestSpacing.
+    std::chrono::steady_clock::time_point m_nextTurn{};
     QNetworkAccessManager *m_manager = nullptr;
     //! Keeps running tasks alive until their completion ran.
     QList<std::shared_ptr<DataTask>> m_runningTasks;
@@ -127,6 +147,12 @@ public:
 
 private:
     void start();
+    //! Sends the request now, unless the task completed meanwhile.
+    void send();
+    //! Sends the request again after \a wait, within the spacing.
+    void sendAfter(std::chrono::milliseconds wait);
+    //! True when a refusal as too many requests is to be answered by asking again.
+    bool retryWhenLimited();
     void readBody();
     void readHeaders();
     void fail(qint64 code);
@@ -149,4 +175,7 @@ private:
     std::optional<qint64> m_failure;
     //! The first TLS verification problem, for a precise code.
     std::optional<qint64> m_sslFailure;
+    int m_retries = 0;
+    //! Read from the cache: it takes no turn of the spacing.
+    bool m_fromCache = false;
 };

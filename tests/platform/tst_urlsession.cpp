@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
@@ -19,7 +20,8 @@ const QByteArray gzipHello = QByteArrayLiteral("\x1f\x8b\x08\x00\x00\x00\x00\x00
 //! Answers each GET by its path: "/ok", "/status/N", "/silent" (never
 //! answers), "/close", "/truncated", "/declared/N" (announces N bytes, sends
 //! none), "/stream/N" (N bytes, no length, then closes), "/retry/T" (429
-//! with Retry-After: T), "/coded/NAME" (hello in the Content-Encoding NAME:
+//! with Retry-After: T), "/limited/N/T" (429 with Retry-After: T to the first N
+//! requests of that address, then "hello"), "/coded/NAME" (hello in the Content-Encoding NAME:
 //! gzip, deflate, cut-gzip (its end missing), bad-gzip, plain (a gzip
 //! header over plain text), br), "/drip" (a byte every 50 ms, forever).
 class TinyServer final : public QObject
@@ -66,6 +68,13 @@ private:
         } else if (path.startsWith("/retry/")) {
             respond("429 Too Many Requests", "Retry-After: " + QByteArray::fromPercentEncoding(path.mid(7)) + "\r\nContent-Length: 2\r\n", "{}");
             socket->disconnectFromHost();
+        } else if (path.startsWith("/limited/")) {
+            const QList<QByteArray> parts = path.split('/');
+            if (++m_limitedAsked[path] <= parts.value(2).toInt())
+                respond("429 Too Many Requests", "Retry-After: " + parts.value(3) + "\r\nContent-Length: 2\r\n", "{}");
+            else
+                respond("200 OK", "Content-Length: 5\r\n", "hello");
+            socket->disconnectFromHost();
         } else if (path.startsWith("/coded/")) {
             const QByteArray name = path.mid(7);
             const QHash<QByteArray, std::pair<QByteArray, QByteArray>> codings{
@@ -93,6 +102,7 @@ private:
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffer;
+    QHash<QByteArray, int> m_limitedAsked;
     int m_requests = 0;
 };
 
@@ -212,6 +222,119 @@ private Q_SLOTS:
         QCOMPARE(retry.isValid(), expected.isValid());
         if (expected.isValid())
             QVERIFY2(std::abs(retry.secsTo(expected)) <= 5, qPrintable(retry.toString(Qt::ISODate)));
+    }
+
+    void limitedRequestsAreSentAgain_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("once, then answered") << "/limited/1/0/a" << 1 << qint64(0) << 2;
+        QTest::newRow("twice, then answered") << "/limited/2/0" << 2 << qint64(0) << 3;
+        QTest::newRow("more often than allowed") << "/limited/3/0" << 2 << qint64(429) << 3;
+        QTest::newRow("not allowed") << "/limited/1/0/b" << 0 << qint64(429) << 1;
+        QTest::newRow("waiting too long") << "/limited/1/3600" << 1 << qint64(429) << 1;
+    }
+    void limitedRequestsAreSentAgain()
+    {
+        const int before = m_server.requests();
+        QFETCH(QString, path);
+        QFETCH(int, retries);
+        QFETCH(qint64, code);
+        QFETCH(int, requests);
+        UrlSession::Configuration configuration;
+        configuration.errorStatusFails = true;
+        configuration.retriesWhenLimited = retries;
+        UrlSession session(configuration);
+        Received received;
+        session.dataTask(m_server.url(path), received.completion())->resume();
+        QTRY_COMPARE(received.calls, 1);
+        QCOMPARE(received.code(), code);
+        if (code == 0)
+            QCOMPARE(received.body, QByteArray("hello"));
+        QCOMPARE(m_server.requests() - before, requests);
+    }
+
+    void cancelWhileWaitingToRetry()
+    {
+        const int before = m_server.requests();
+        UrlSession::Configuration configuration;
+        configuration.errorStatusFails = true;
+        configuration.retriesWhenLimited = 1;
+        UrlSession session(configuration);
+        Received received;
+        const auto task = session.dataTask(m_server.url("/limited/1/600"), received.completion());
+        task->resume();
+        QTRY_COMPARE(m_server.requests() - before, 1);
+        // Time for the refusal to arrive, so that the cancel finds the retry
+        // waiting its ten minutes; a cancel before it ends the same way.
+        QTest::qWait(200);
+        task->cancel();
+        QTRY_COMPARE(received.calls, 1);
+        QCOMPARE(received.code(), qint64(URLErrorCode::Cancelled));
+    }
+
+    void keptAnswersAskTheServerOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("keepSeconds");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("kept") << "/ok" << 86400 << 1;
+        QTest::newRow("not kept: no caching headers") << "/ok" << 0 << 2;
+        QTest::newRow("an error is never kept") << "/status/500" << 86400 << 2;
+    }
+    void keptAnswersAskTheServerOnce()
+    {
+        const int before = m_server.requests();
+        QFETCH(QString, path);
+        QFETCH(int, keepSeconds);
+        QFETCH(int, requests);
+        QTemporaryDir cache;
+        UrlSession::Configuration configuration;
+        configuration.cacheDirectory = cache.path();
+        configuration.keepAnswersFor = std::chrono::seconds(keepSeconds);
+        QList<std::optional<QByteArray>> bodies;
+        // A session each, as two runs of a program.
+        for (int run = 0; run < 2; ++run) {
+            UrlSession session(configuration);
+            Received received;
+            session.dataTask(m_server.url(path), received.completion())->resume();
+            QTRY_COMPARE(received.calls, 1);
+            bodies.append(received.body);
+        }
+        QCOMPARE(m_server.requests() - before, requests);
+        QCOMPARE(bodies.first(), bodies.last());
+    }
+
+    void requestsWaitForTheirTurn()
+    {
+        const int before = m_server.requests();
+        QTemporaryDir cache;
+        UrlSession::Configuration configuration;
+        configuration.cacheDirectory = cache.path();
+        configuration.keepAnswersFor = std::chrono::hours(24);
+        configuration.requestSpacing = std::chrono::hours(1);
+        UrlSession session(configuration);
+        Received first;
+        session.dataTask(m_server.url("/ok"), first.completion())->resume();
+        QTRY_COMPARE(first.calls, 1);
+        QCOMPARE(first.body, QByteArray("hello"));
+
+        // The next request to the server waits an hour; one the cache answers does not.
+        Received waiting;
+        const auto task = session.dataTask(m_server.url("/stream/3"), waiting.completion());
+        task->resume();
+        Received kept;
+        session.dataTask(m_server.url("/ok"), kept.completion())->resume();
+        QTRY_COMPARE(kept.calls, 1);
+        QCOMPARE(kept.body, QByteArray("hello"));
+        QCOMPARE(waiting.calls, 0);
+        QCOMPARE(m_server.requests() - before, 1);
+        task->cancel();
+        QTRY_COMPARE(waiting.calls, 1);
+        QCOMPARE(waiting.code(), qint64(URLErrorCode::Cancelled));
+        QCOMPARE(m_server.requests() - before, 1);
     }
 
     void decodedBodies_data()

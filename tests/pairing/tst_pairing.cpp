@@ -216,6 +216,51 @@ private Q_SLOTS:
         QCOMPARE(result.pairs[1].albumTrack, 3);
     }
 
+    void leftTracksSayWhy_data()
+    {
+        QTest::addColumn<QString>("album");
+        QTest::addColumn<Tracks>("tracks");
+        //! Per track left: the reason, the song it names ("disc/track") or "-", and for a length its difference.
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("no such title") << "two discs" << Tracks{track("Seagull Song", 0, 0, 100)} << QStringList{"no such title -"};
+        QTest::newRow("the title's song is far longer")
+            << "two discs" << Tracks{track("Low Tide", 0, 0, 300)} << QStringList{"length differs 1/2 59"};
+        QTest::newRow("a second copy: the song is taken")
+            << "two discs" << Tracks{track("Undertow", 2, 3, 276), track("Undertow", 0, 0, 275)} << QStringList{"song taken 2/3"};
+        QTest::newRow("numbers whose song another track fits better")
+            << "two discs" << Tracks{track("Low Tide", 0, 0, 241), track({}, 1, 2, 0)} << QStringList{"song taken 1/2"};
+        QTest::newRow("two songs alike, no numbers")
+            << "two interludes" << Tracks{track("Interlude", 0, 0, 60)} << QStringList{"ambiguous 1/2"};
+        QTest::newRow("nothing to go by") << "two discs" << Tracks{track({}, 0, 0, 0, {})} << QStringList{"nothing -"};
+    }
+    void leftTracksSayWhy()
+    {
+        QFETCH(QString, album);
+        QFETCH(Tracks, tracks);
+        QFETCH(QStringList, left);
+        const std::shared_ptr<Album> store = albumOf(album == QLatin1String("two discs") ? TwoDiscs : TwoInterludes);
+        const TrackPairing::Result result = TrackPairing::pair(tracks, *store);
+        QCOMPARE(result.left.size(), result.unpaired.size());
+        QStringList outcome;
+        for (const TrackPairing::Left &why : result.left) {
+            using Why = TrackPairing::LeftReason;
+            static const QHash<Why, QString> names{{Why::NoSuchTitle, "no such title"}, {Why::LengthDiffers, "length differs"},
+                                                   {Why::SongTaken, "song taken"}, {Why::Ambiguous, "ambiguous"},
+                                                   {Why::NothingToGoBy, "nothing"}};
+            QString text = names.value(why.reason) + QLatin1Char(' ');
+            if (why.albumTrack < 0) {
+                text += QLatin1Char('-');
+            } else {
+                const Track &song = *store->tracks().at(why.albumTrack);
+                text += QStringLiteral("%1/%2").arg(song.discNumber()).arg(song.trackNumber());
+            }
+            if (why.reason == Why::LengthDiffers)
+                text += QLatin1Char(' ') + QString::number(qRound(why.lengthDifference));
+            outcome.append(text);
+        }
+        QCOMPARE(outcome, left);
+    }
+
     void emptyAlbumPairsNothing()
     {
         const std::shared_ptr<Album> store = albumOf({});

@@ -215,6 +215,11 @@ double confidenceOf(double value)
 
 }
 
+double TrackPairing::lengthTolerance()
+{
+    return DurationAgrees;
+}
+
 TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album)
 {
     QList<Library> library;
@@ -345,11 +350,35 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
         }
     }
 
+    auto leftOf = [&](qsizetype i) -> Left {
+        // The song its title names, then the one its numbers name.
+        qsizetype titled = -1;
+        for (qsizetype j = 0; j < songs.size(); ++j) {
+            if (scores[i][j].titleAgrees && (titled < 0 || scores[i][j].value > scores[i][titled].value))
+                titled = j;
+        }
+        if (titled >= 0) {
+            if (libraryOfSong[titled] >= 0)
+                return {LeftReason::SongTaken, titled};
+            if (scores[i][titled].durationContradicts)
+                return {LeftReason::LengthDiffers, titled, *library[i].duration - *songs[titled].duration};
+            return {LeftReason::Ambiguous, titled};
+        }
+        for (qsizetype j = 0; j < songs.size(); ++j) {
+            if (scores[i][j].numbersFind && libraryOfSong[j] >= 0)
+                return {LeftReason::SongTaken, j};
+        }
+        if (library[i].name.normalized.isEmpty() && library[i].track == 0)
+            return {LeftReason::NothingToGoBy};
+        return {LeftReason::NoSuchTitle};
+    };
+
     Result result;
     for (qsizetype i = 0; i < library.size(); ++i) {
         const qsizetype j = songOf[i];
         if (j < 0) {
             result.unpaired.append(i);
+            result.left.append(leftOf(i));
             continue;
         }
         const Score &score = scores[i][j];

@@ -52,12 +52,36 @@ public:
         //! 0 to 1; one half where the evidence is just enough.
         double confidence = 0.0;
     };
+    //! Why a library track was left unpaired.
+    enum class LeftReason {
+        //! No song has its title, and its numbers name none that fits.
+        NoSuchTitle,
+        //! The song with its title is longer or shorter than the tolerance allows.
+        LengthDiffers,
+        //! Its title or its numbers name a song that another track fits better.
+        SongTaken,
+        //! Its title fits a song, but other songs about as well.
+        Ambiguous,
+        //! It has neither a title nor numbers to go by.
+        NothingToGoBy,
+    };
+    struct Left {
+        LeftReason reason = LeftReason::NoSuchTitle;
+        //! Index into the album's tracks of the song that reason names, or -1.
+        qsizetype albumTrack = -1;
+        //! For LengthDiffers: the track's length less the song's, in seconds.
+        double lengthDifference = 0.0;
+    };
     struct Result {
         //! In the order of the library tracks.
         QList<Pair> pairs;
         //! Indices of the library tracks left unpaired, in order.
         QList<qsizetype> unpaired;
+        //! Why each of them was left, in the same order.
+        QList<Left> left;
     };
+    //! The tolerance of a length that agrees, in seconds.
+    static double lengthTolerance();
 
     static Result pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album);
 };

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QtConcurrent>
 #include <QtEndian>
 
 #include <algorithm>
@@ -19,7 +18,6 @@ Library::Library(QString folder, QObject *parent)
     // were already waiting. A client's pipelined writes reach us over a few
     // tenths of a millisecond, though, so the timer goes round again until
     // no write has come for a moment: then they all share one rewrite.
-    m_diskWriter.setMaxThreadCount(1);
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
     connect(&m_flushTimer, &QTimer::timeout, this, [this] {
@@ -126,32 +124,6 @@ QVariant Library::value(qint64 id, const QString &code) const
     return index < 0 ? QVariant() : m_tracks.at(index).contents.values.value(code);
 }
 
-std::optional<ScriptingFailure> Library::checkValue(const QString &code, const QVariant &value)
-{
-    using Kind = ScriptingFailure::Kind;
-    const bool isNumber = PropertyCodes::isNumber(code);
-    if (!isNumber && !PropertyCodes::isText(code))
-        return ScriptingFailure{Kind::BadCode, tr("\"%1\" is not a property of a track.").arg(code)};
-    const bool isEmptyText = value.metaType().id() == QMetaType::QString && value.toString().isEmpty();
-    if (!value.isValid() || isEmptyText)
-        return std::nullopt;
-    if (!isNumber && value.metaType().id() != QMetaType::QString)
-        return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a text (D-Bus type s).").arg(code)};
-    if (isNumber && value.metaType().id() != QMetaType::Int)
-        return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a number (D-Bus type i) or the empty text.").arg(code)};
-    // A UTF-8 byte count only for texts that may pass the limit.
-    const QString text = value.toString();
-    if (!isNumber && text.size() > PropertyCodes::MaximumTextBytes / 3 && text.toUtf8().size() > PropertyCodes::MaximumTextBytes)
-        return ScriptingFailure{Kind::BadValue, tr("\"%1\" takes a text of at most %2 bytes in UTF-8 (32 MiB).")
-                                                    .arg(code)
-                                                    .arg(PropertyCodes::MaximumTextBytes)};
-    const int maximum = PropertyCodes::maximum(code);
-    if (isNumber && (value.toInt() < 0 || value.toInt() > maximum))
-        return ScriptingFailure{Kind::BadValue,
-                                tr("\"%1\" takes a number from 0 to %2, not %3.").arg(code).arg(maximum).arg(value.toInt())};
-    return std::nullopt;
-}
-
 std::optional<ScriptingFailure> Library::checkWritable(const Track &track) const
 {
     const TrackFile file(track.path, m_folder);
@@ -172,7 +144,7 @@ std::optional<ScriptingFailure> Library::setValue(qint64 id, const QString &code
     const int index = indexOf(id);
     if (index < 0)
         return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
-    if (std::optional<ScriptingFailure> refused = checkValue(code, value))
+    if (std::optional<ScriptingFailure> refused = PropertyCodes::checkValue(code, value))
         return refused;
     // The file is checked once per rewrite: later writes join the first, and
     // the rewrite checks it again anyway.
@@ -230,7 +202,7 @@ void Library::setValues(qint64 id, const QVariantMap &values, ValuesDone done)
     flush(id);
     TrackFile::Edit edit;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (std::optional<ScriptingFailure> failure = checkValue(it.key(), it.value()))
+        if (std::optional<ScriptingFailure> failure = PropertyCodes::checkValue(it.key(), it.value()))
             refused.insert(it.key(), *failure);
         else
             edit.values.insert(it.key(), it.value());
@@ -258,7 +230,7 @@ void Library::setValues(qint64 id, const QVariantMap &values, ValuesDone done)
         return;
     }
     Commit commit{id, std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared)), {}, std::move(answer)};
-    commit.result = QtConcurrent::run(&m_diskWriter, [rewrite = commit.rewrite] { return rewrite->commit(); });
+    commit.result = m_diskWriter.commit(commit.rewrite);
     // On this thread, once the result is there.
     commit.result.then(this, [this](const std::optional<ScriptingFailure> &) { completeCommits(); });
     m_commits.push_back(std::move(commit));
@@ -292,8 +264,7 @@ void Library::settleAll()
 
 void Library::settleFirst(qsizetype count)
 {
-    // Copies, as a wait may finish commits, which removes them; and each in
-    // turn, as a wait may run a rewrite on this thread before earlier ones.
+    // Copies, as a wait may finish commits, which removes them.
     QList<QFuture<std::optional<ScriptingFailure>>> results;
     for (qsizetype i = 0; i < count; ++i)
         results.append(m_commits.at(size_t(i)).result);

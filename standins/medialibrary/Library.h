@@ -2,6 +2,7 @@
 
 #include "ScriptingFailure.h"
 #include "TrackFile.h"
+#include "TrackFileWriter.h"
 
 #include <QElapsedTimer>
 #include <QFuture>
@@ -10,7 +11,6 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
 
@@ -134,7 +134,6 @@ private:
     void settleAll();
     //! Waits until the first `count` commits are on disk, and finishes them.
     void settleFirst(qsizetype count);
-    static std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value);
     std::optional<ScriptingFailure> checkWritable(const Track &track) const;
     std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit);
 
@@ -146,8 +145,7 @@ private:
     //! four tracks of five; with no wait at all only one in three.
     static constexpr qint64 QuietNanoseconds = 200'000;
 
-    //! One thread: the rewrites reach the disk in the order they were made.
-    QThreadPool m_diskWriter;
+    TrackFileWriter m_diskWriter;
     std::deque<Commit> m_commits;
     QHash<qint64, QList<PendingWrite>> m_pending;
     QTimer m_flushTimer;

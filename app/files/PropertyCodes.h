@@ -1,11 +1,15 @@
 #pragma once
 
+#include "ScriptingFailure.h"
 #include "ScriptingProtocol.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
-//! The seventeen writable track properties as the stand-in keeps them, by
+#include <optional>
+
+//! The seventeen writable track properties as the file engine keeps them, by
 //! their four-character codes, taken from the protocol's table. Texts travel
 //! as `s`, numbers as `i`.
 namespace PropertyCodes {
@@ -48,5 +52,11 @@ int maximum(const QString &code);
 //! and small enough that a call carrying it stays well inside what the bus
 //! delivers (main.cpp sets the connection's budget for messages above it).
 constexpr qsizetype MaximumTextBytes = 32 * 1024 * 1024;
+
+//! Why \a value cannot be written to \a code whatever the file: not a
+//! property (BadCode), or of the wrong type or out of range (BadValue).
+//! A QString or an int by the code's type, the empty text also for a number;
+//! a null QVariant sets no value.
+std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value);
 
 } // namespace PropertyCodes

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptingFailure.h"
-#include "ScriptingTypes.h"
+#include "EmbeddedArtwork.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,0 +1,87 @@
+#include "PropertyCodes.h"
+
+#include <QCoreApplication>
+
+namespace PropertyCodes {
+
+namespace {
+
+QStringList writableCodesOf(ScriptingProtocol::ValueKind kind)
+{
+    QStringList codes;
+    for (const ScriptingProtocol::Property &property : ScriptingProtocol::properties()) {
+        if (property.writable && property.kind == kind)
+            codes.append(property.code);
+    }
+    return codes;
+}
+
+}
+
+QString codeOf(QStringView propertyName)
+{
+    const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForName(propertyName);
+    Q_ASSERT(property);
+    return property->code;
+}
+
+const QStringList &textCodes()
+{
+    static const QStringList codes = writableCodesOf(ScriptingProtocol::ValueKind::Text);
+    return codes;
+}
+
+const QStringList &numberCodes()
+{
+    static const QStringList codes = writableCodesOf(ScriptingProtocol::ValueKind::Number);
+    return codes;
+}
+
+const QStringList &allCodes()
+{
+    static const QStringList codes = textCodes() + numberCodes();
+    return codes;
+}
+
+bool isText(const QString &code)
+{
+    return textCodes().contains(code);
+}
+
+bool isNumber(const QString &code)
+{
+    return numberCodes().contains(code);
+}
+
+int maximum(const QString &code)
+{
+    const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForCode(code);
+    return property ? property->maximum : 0;
+}
+
+std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value)
+{
+    using Kind = ScriptingFailure::Kind;
+    const bool takesNumber = isNumber(code);
+    if (!takesNumber && !isText(code))
+        return ScriptingFailure{Kind::BadCode, QCoreApplication::translate("PropertyCodes", "\"%1\" is not a property of a track.").arg(code)};
+    const bool isEmptyText = value.metaType().id() == QMetaType::QString && value.toString().isEmpty();
+    if (!value.isValid() || isEmptyText)
+        return std::nullopt;
+    if (!takesNumber && value.metaType().id() != QMetaType::QString)
+        return ScriptingFailure{Kind::BadValue, QCoreApplication::translate("PropertyCodes", "\"%1\" takes a text (D-Bus type s).").arg(code)};
+    if (takesNumber && value.metaType().id() != QMetaType::Int)
+        return ScriptingFailure{Kind::BadValue, QCoreApplication::translate("PropertyCodes", "\"%1\" takes a number (D-Bus type i) or the empty text.").arg(code)};
+    // A UTF-8 byte count only for texts that may pass the limit.
+    const QString text = value.toString();
+    if (!takesNumber && text.size() > MaximumTextBytes / 3 && text.toUtf8().size() > MaximumTextBytes)
+        return ScriptingFailure{Kind::BadValue,
+                                QCoreApplication::translate("PropertyCodes", "\"%1\" takes a text of at most %2 bytes in UTF-8 (32 MiB).").arg(code).arg(MaximumTextBytes)};
+    const int largest = maximum(code);
+    if (takesNumber && (value.toInt() < 0 || value.toInt() > largest))
+        return ScriptingFailure{Kind::BadValue,
+                                QCoreApplication::translate("PropertyCodes", "\"%1\" takes a number from 0 to %2, not %3.").arg(code).arg(largest).arg(value.toInt())};
+    return std::nullopt;
+}
+
+} // namespace PropertyCodes

@@ -15,20 +15,26 @@ int main(int argc, char *argv[])
     // --help and --version are answered before QApplication exists, so they
     // need no display. Only they are ours; any other argument is left to Qt
     // and its platform plugin (the offscreen one keeps -geometry, for one).
+    QCommandLineParser arguments;
+    //: What "sorrelby --help" says the program does
+    arguments.setApplicationDescription(QCoreApplication::translate("main", "Completes the tags of a music library from an online store catalogue."));
+    const QCommandLineOption help = arguments.addHelpOption();
+    const QCommandLineOption version = arguments.addVersionOption();
+    bool helpWithQtOptions = false;
     {
         QCoreApplication console(argc, argv);
-        QCommandLineParser arguments;
-        //: What "sorrelby --help" says the program does
-        arguments.setApplicationDescription(QCoreApplication::translate("main", "Completes the tags of a music library from an online store catalogue."));
-        const QCommandLineOption help = arguments.addHelpOption();
-        const QCommandLineOption version = arguments.addVersionOption();
         arguments.parse(QCoreApplication::arguments());
         if (arguments.isSet(version))
             arguments.showVersion();
         if (arguments.isSet(help))
             arguments.showHelp();
+        helpWithQtOptions = arguments.isSet(QStringLiteral("help-all"));
     }
     QApplication application(argc, argv);
+    // Qt's own options are those of the platform's application, so --help-all
+    // waits for it; processing answers it and exits.
+    if (helpWithQtOptions)
+        arguments.process(application);
     // Desktops match the window to its desktop entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorrelby.Sorrelby"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sorrelby.Sorrelby"), QIcon(QStringLiteral(":/images/org.sorrelby.Sorrelby-64.png"))));

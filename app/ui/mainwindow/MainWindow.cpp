@@ -297,7 +297,7 @@ void MainWindow::showAbout()
     const QStringList lines{
         //: What the program does, in the About box
         tr("Completes the tags of a music library from an online store catalogue."),
-        //: The licence line of the About box: the GNU GPL's own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and packaging/copyright
+        //: The licence line of the About box: the GNU GPL's own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and debian/copyright
         tr("Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html."),
         //: The libraries line of the About box. %1 is Qt's version the program was built with, %2 the one it runs on, %3 Loomwright's
         tr("Built with Qt %1 (running on %2) and Loomwright %3.")

@@ -84,4 +84,19 @@ std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &
     return std::nullopt;
 }
 
+std::optional<ScriptingFailure> checkRequest(const QVariantMap &values, const QStringList &unset)
+{
+    QStringList both;
+    for (const QString &code : unset) {
+        if (values.contains(code) && !both.contains(code))
+            both.append(code);
+    }
+    if (both.isEmpty())
+        return std::nullopt;
+    //: %1: four-character property codes, separated by commas
+    return ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                            QCoreApplication::translate("PropertyCodes", "The request both sets and unsets %1, so nothing was written.")
+                                .arg(both.join(QStringLiteral(", ")))};
+}
+
 } // namespace PropertyCodes

@@ -58,5 +58,8 @@ constexpr qsizetype MaximumTextBytes = 32 * 1024 * 1024;
 //! A QString or an int by the code's type, the empty text also for a number;
 //! a null QVariant sets no value.
 std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value);
+//! Why a request that sets \a values and sets the \a unset codes to no
+//! value contradicts itself: a code in both (BadValue, naming the codes).
+std::optional<ScriptingFailure> checkRequest(const QVariantMap &values, const QStringList &unset);
 
 } // namespace PropertyCodes

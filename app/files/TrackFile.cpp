@@ -2,6 +2,7 @@
 
 #include "PropertyCodes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
@@ -830,6 +832,25 @@ TrackFile::Contents TrackFile::emptyContents()
     for (const QString &code : PropertyCodes::numberCodes())
         contents.values.insert(code, 0);
     return contents;
+}
+
+qint64 TrackFile::identityOf(const QString &name)
+{
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1);
+    const auto high = qFromBigEndian<quint64>(hash.constData());
+    return static_cast<qint64>(high >> 16) | 1;
+}
+
+std::optional<ScriptingFailure> TrackFile::checkCovers(const EmbeddedArtworkList &covers)
+{
+    for (const EmbeddedArtwork &cover : covers) {
+        if (cover.pictureType > 20)
+            return ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                                    tr("%1 is not a picture type: the types are 0 to 20.").arg(cover.pictureType)};
+        if (cover.data.isEmpty())
+            return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("A cover needs its picture's bytes.")};
+    }
+    return std::nullopt;
 }
 
 TrackFile::TrackFile(QString path, QString folder)

@@ -51,6 +51,12 @@ public:
     //! By the file name's suffix: false for files the library ignores.
     static bool isTrackPath(const QString &path);
     static Contents emptyContents();
+    //! A stable identity for a file by its name (a path): 48 bits, odd,
+    //! exact in a double and in any client's 64-bit integer, the same in
+    //! every run. Collisions are unlikely for libraries of millions of files.
+    static qint64 identityOf(const QString &name);
+    //! Why these covers cannot be written whatever the file (BadValue).
+    static std::optional<ScriptingFailure> checkCovers(const EmbeddedArtworkList &covers);
 
     //! Where writes keep their copies, in the library folder; everything in
     //! it is the stand-in's own. Made by the first write and kept, as making

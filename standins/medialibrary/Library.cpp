@@ -2,11 +2,9 @@
 
 #include "PropertyCodes.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -36,11 +34,7 @@ Library::~Library()
 
 qint64 Library::idForRelativePath(const QString &relativePath)
 {
-    // 48 bits: exact in a double and in any client's 64-bit integer, and
-    // collisions stay unlikely for libraries of millions of files.
-    const QByteArray hash = QCryptographicHash::hash(relativePath.toUtf8(), QCryptographicHash::Sha1);
-    const auto high = qFromBigEndian<quint64>(hash.constData());
-    return static_cast<qint64>(high >> 16) | 1;
+    return TrackFile::identityOf(relativePath);
 }
 
 void Library::rescan()
@@ -310,13 +304,8 @@ std::optional<ScriptingFailure> Library::setCovers(qint64 id, const EmbeddedArtw
     const int index = indexOf(id);
     if (index < 0)
         return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
-    for (const EmbeddedArtwork &cover : covers) {
-        if (cover.pictureType > 20)
-            return ScriptingFailure{ScriptingFailure::Kind::BadValue,
-                                    tr("%1 is not a picture type: the types are 0 to 20.").arg(cover.pictureType)};
-        if (cover.data.isEmpty())
-            return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("A cover needs its picture's bytes.")};
-    }
+    if (std::optional<ScriptingFailure> refused = TrackFile::checkCovers(covers))
+        return refused;
     if (std::optional<ScriptingFailure> refused = checkWritable(m_tracks.at(index)))
         return refused;
     TrackFile::Edit edit;

@@ -1,7 +1,5 @@
 #include "DBusScriptingConnection.h"
 
-#include <limits>
-
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -15,32 +13,6 @@
 #include "scriptingproxy.h"
 
 namespace {
-
-//! Our values as D-Bus sees them: texts as 's', whole numbers as 'i'.
-std::optional<QVariant> wireValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort: {
-        bool ok = false;
-        const qlonglong number = value.toLongLong(&ok);
-        // A number the property cannot hold is refused rather than truncated.
-        if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
-            return std::nullopt;
-        return QVariant(static_cast<qint32>(number));
-    }
-    default:
-        return std::nullopt;
-    }
-}
 
 QVariant plainValue(const QVariant &value)
 {
@@ -201,7 +173,7 @@ ScriptingConnection::PendingWrite DBusScriptingConnection::setProperties(const Q
     QVariantMap wire;
     QMap<QString, QString> unsendable;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (const std::optional<QVariant> value = wireValue(it.value()))
+        if (const std::optional<QVariant> value = protocolValue(it.value()))
             wire.insert(it.key(), *value);
         else
             //: A value that the scripting interface cannot carry, refused before it is sent

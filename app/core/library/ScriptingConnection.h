@@ -70,6 +70,10 @@ public:
     //! Replaces them all, in order; an empty list deletes them.
     virtual WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) = 0;
 
+    //! A value as the protocol carries it: a text as is, a whole number as
+    //! a 32-bit int; nothing for a number out of that range or any other kind.
+    static std::optional<QVariant> protocolValue(const QVariant &value);
+
 Q_SIGNALS:
     //! Tracks whose properties changed in the application, by any means.
     void tracksChanged(const QStringList &specifiers);

@@ -302,7 +302,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>DBusScriptingConnection</name>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="208"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="180"/>
         <source>The value cannot be sent to the media library.</source>
         <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
         <translation>Dieser Wert kann nicht an die Mediathek übergeben werden.</translation>
@@ -357,6 +357,40 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <source>Try Again</source>
         <extracomment>Button title for error alerts offering the user to try again.</extracomment>
         <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>FileLibraryConnection</name>
+    <message numerus="yes">
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="152"/>
+        <source>&quot;%1&quot; holds %n entries named like audio files that are not files; they were left out.</source>
+        <extracomment>%1: a folder&apos;s path; what is left out are named pipes, devices, sockets and folders whose names end like audio files&apos;</extracomment>
+        <translation>
+            <numerusform>„%1“ enthält einen Eintrag mit dem Namen einer Audiodatei, der keine Datei ist; er wurde ausgelassen.</numerusform>
+            <numerusform>„%1“ enthält %n Einträge mit dem Namen einer Audiodatei, die keine Dateien sind; sie wurden ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="157"/>
+        <source>&quot;%1&quot; does not exist.</source>
+        <extracomment>%1: a path the user gave</extracomment>
+        <translation>„%1“ gibt es nicht.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="237"/>
+        <source>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</source>
+        <extracomment>%1 and %2: two paths whose identities collide, which is very rare</extracomment>
+        <translation>„%1“ kann nicht neben „%2“ hinzugefügt werden, das dieselbe Kennung hat.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="365"/>
+        <source>No track has the ID %1.</source>
+        <translation>Kein Titel hat die Kennung %1.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="406"/>
+        <source>&quot;%1&quot; is not a track specifier.</source>
+        <translation>„%1“ bezeichnet keinen Titel.</translation>
     </message>
 </context>
 <context>
@@ -1516,7 +1550,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Der Dienst ist vielleicht überlastet oder ausgefallen. Bitte versuchen Sie es später noch einmal.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="248"/>
+        <location filename="../../../platform/UrlSession.cpp" line="299"/>
         <source>The file “%1” could not be read as PEM certificates.</source>
         <extracomment>Error message: a file of trusted certificates could not be used. %1 is its path.</extracomment>
         <translation>Die Datei „%1“ konnte nicht als PEM-Zertifikate gelesen werden.</translation>

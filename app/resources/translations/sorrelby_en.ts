@@ -302,7 +302,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>DBusScriptingConnection</name>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="208"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="180"/>
         <source>The value cannot be sent to the media library.</source>
         <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
         <translation>The value cannot be sent to the media library.</translation>
@@ -357,6 +357,40 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <source>Try Again</source>
         <extracomment>Button title for error alerts offering the user to try again.</extracomment>
         <translation>Try Again</translation>
+    </message>
+</context>
+<context>
+    <name>FileLibraryConnection</name>
+    <message numerus="yes">
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="152"/>
+        <source>&quot;%1&quot; holds %n entries named like audio files that are not files; they were left out.</source>
+        <extracomment>%1: a folder&apos;s path; what is left out are named pipes, devices, sockets and folders whose names end like audio files&apos;</extracomment>
+        <translation>
+            <numerusform>&quot;%1&quot; holds one entry named like an audio file that is not a file; it was left out.</numerusform>
+            <numerusform>&quot;%1&quot; holds %n entries named like audio files that are not files; they were left out.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="157"/>
+        <source>&quot;%1&quot; does not exist.</source>
+        <extracomment>%1: a path the user gave</extracomment>
+        <translation>&quot;%1&quot; does not exist.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="237"/>
+        <source>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</source>
+        <extracomment>%1 and %2: two paths whose identities collide, which is very rare</extracomment>
+        <translation>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="365"/>
+        <source>No track has the ID %1.</source>
+        <translation>No track has the ID %1.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="406"/>
+        <source>&quot;%1&quot; is not a track specifier.</source>
+        <translation>&quot;%1&quot; is not a track specifier.</translation>
     </message>
 </context>
 <context>
@@ -1516,7 +1550,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>The service may be busy or down. Please try again later.</translation>
     </message>
     <message>
-        <location filename="../../../platform/UrlSession.cpp" line="248"/>
+        <location filename="../../../platform/UrlSession.cpp" line="299"/>
         <source>The file “%1” could not be read as PEM certificates.</source>
         <extracomment>Error message: a file of trusted certificates could not be used. %1 is its path.</extracomment>
         <translation>The file “%1” could not be read as PEM certificates.</translation>

@@ -1,0 +1,558 @@
+#include "FileLibraryConnection.h"
+
+#include <atomic>
+#include <vector>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "PropertyCodes.h"
+#include "ScriptingProtocol.h"
+#include "platform/Progress.h"
+
+using ScriptingProtocol::Specifier;
+
+namespace {
+
+//! Enough to let the next chunk of a large folder start while rows of the
+//! last one reach the window.
+constexpr qsizetype FilesPerChunk = 32;
+
+bool sameContents(const std::optional<TrackFile::Contents> &a, const std::optional<TrackFile::Contents> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->values == b->values && a->coverCount == b->coverCount && a->durationSeconds == b->durationSeconds;
+}
+
+QString absolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isInCopiesFolder(const QString &path)
+{
+    return path.contains(QLatin1Char('/') + TrackFile::CopiesFolder + QLatin1Char('/'));
+}
+
+//! Whether \a path, links followed, is a regular file; stat() opens nothing,
+//! so a FIFO or a device cannot make it wait.
+bool isRegularFile(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}
+
+//! One addPaths(): its files, each one's outcome, and what is left to read.
+class FileLibraryConnection::Adding final
+{
+public:
+    struct File
+    {
+        QString path;
+        QString folder;
+    };
+
+    std::shared_ptr<Progress> progress;
+    QList<File> files;
+    //! One per file: the track's ID once read.
+    std::vector<std::optional<quint64>> ids;
+    std::atomic<qint64> done = 0;
+    std::atomic<qsizetype> chunksLeft = 0;
+
+    QMutex mutex;
+    AddReport report;
+};
+
+FileLibraryConnection::FileLibraryConnection(QObject *parent)
+{
+    setParent(parent);
+    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_inotify >= 0) {
+        m_watchNotifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
+        connect(m_watchNotifier, &QSocketNotifier::activated, this, &FileLibraryConnection::readWatchEvents);
+    }
+    // Not restarted by later events, so that a file written to all the time
+    // is still read again within a second.
+    m_rereadTimer.setSingleShot(true);
+    m_rereadTimer.setInterval(RereadDelayMs);
+    connect(&m_rereadTimer, &QTimer::timeout, this, &FileLibraryConnection::rereadChanged);
+    m_changeTimer.setSingleShot(true);
+    m_changeTimer.setInterval(ChangeIntervalMs);
+    connect(&m_changeTimer, &QTimer::timeout, this, [this] {
+        QStringList specifiers;
+        for (quint64 id : std::as_const(m_changed))
+            specifiers.append(ScriptingProtocol::trackSpecifier(id));
+        m_changed.clear();
+        specifiers.sort();
+        Q_EMIT tracksChanged(specifiers);
+    });
+}
+
+FileLibraryConnection::~FileLibraryConnection()
+{
+    // Readers may still add tracks; what they queue for this thread dies with it.
+    m_readers.waitForDone();
+    QList<QFuture<std::optional<ScriptingFailure>>> writes;
+    QSet<QString> folders;
+    {
+        const QMutexLocker locker(&m_mutex);
+        writes = m_lastWrites.values();
+        folders = m_foldersWritten;
+    }
+    for (QFuture<std::optional<ScriptingFailure>> &write : writes)
+        write.waitForFinished();
+    for (const QString &folder : std::as_const(folders))
+        TrackFile::removeLeftoverCopies(folder);
+    if (m_inotify >= 0)
+        ::close(m_inotify);
+}
+
+std::shared_ptr<Progress> FileLibraryConnection::addPaths(const QStringList &paths)
+{
+    auto adding = std::make_shared<Adding>();
+    adding->progress = Progress::progressWithTotalUnitCount(-1);
+    adding->report.progress = adding->progress;
+    m_readers.start([this, adding, paths] {
+        // Listed first, so that the progress has its total before the first file is read.
+        for (const QString &given : paths) {
+            const QString path = absolute(given);
+            const QFileInfo info(path);
+            if (info.isDir()) {
+                int notFiles = 0;
+                QStringList found;
+                QDirIterator it(path, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+                while (it.hasNext() && !adding->progress->isCancelled()) {
+                    const QString file = it.next();
+                    if (isInCopiesFolder(file))
+                        continue;
+                    if (!TrackFile::isTrackPath(file))
+                        ++adding->report.skipped;
+                    else if (!isRegularFile(file))
+                        ++notFiles;
+                    else
+                        found.append(file);
+                }
+                found.sort();
+                for (const QString &file : std::as_const(found))
+                    adding->files.append({file, path});
+                if (notFiles > 0) {
+                    //: %1: a folder's path; what is left out are named pipes, devices, sockets and folders whose names end like audio files'
+                    const QString left = tr("\"%1\" holds %n entries named like audio files that are not files; they were left out.", "", notFiles);
+                    adding->report.unreadable.append(left.arg(path));
+                }
+            } else if (!info.exists() && !info.isSymLink()) {
+                //: %1: a path the user gave
+                adding->report.unreadable.append(tr("\"%1\" does not exist.").arg(path));
+            } else if (!TrackFile::isTrackPath(path)) {
+                ++adding->report.skipped;
+            } else {
+                // The engine says why a FIFO, a device or a broken link is no track.
+                adding->files.append({path, info.absolutePath()});
+            }
+        }
+        adding->ids.resize(size_t(adding->files.size()));
+        adding->progress->setTotalUnitCount(adding->files.size());
+        adding->progress->setCompletedUnitCount(0);
+        const qsizetype chunks = (adding->files.size() + FilesPerChunk - 1) / FilesPerChunk;
+        adding->chunksLeft = chunks + 1;
+        const auto chunkDone = [this, adding] {
+            if (--adding->chunksLeft > 0)
+                return;
+            AddReport report;
+            {
+                const QMutexLocker locker(&adding->mutex);
+                for (const std::optional<quint64> &id : adding->ids) {
+                    if (id)
+                        adding->report.added.append(*id);
+                }
+                adding->report.cancelled = adding->progress->isCancelled();
+                report = adding->report;
+            }
+            QMetaObject::invokeMethod(this, [this, report] { Q_EMIT addingFinished(report); });
+        };
+        for (qsizetype chunk = 0; chunk < chunks; ++chunk) {
+            m_readers.start([this, adding, chunk, chunkDone] {
+                QList<quint64> read;
+                const qsizetype end = std::min(adding->files.size(), (chunk + 1) * FilesPerChunk);
+                for (qsizetype i = chunk * FilesPerChunk; i < end && !adding->progress->isCancelled(); ++i) {
+                    const Adding::File &file = adding->files.at(i);
+                    QString problem;
+                    const quint64 id = readInto(file.path, file.folder, &problem);
+                    {
+                        const QMutexLocker locker(&adding->mutex);
+                        if (problem.isEmpty()) {
+                            adding->ids[size_t(i)] = id;
+                            read.append(id);
+                        } else {
+                            adding->report.unreadable.append(problem);
+                        }
+                    }
+                    adding->progress->setCompletedUnitCount(++adding->done);
+                }
+                if (!read.isEmpty())
+                    QMetaObject::invokeMethod(this, [this, read] { Q_EMIT tracksAdded(read); });
+                chunkDone();
+            });
+        }
+        chunkDone();
+    });
+    return adding->progress;
+}
+
+QList<quint64> FileLibraryConnection::addFiles(const QStringList &absolutePaths)
+{
+    QList<quint64> ids;
+    for (const QString &given : absolutePaths) {
+        if (QDir::isRelativePath(given))
+            continue;
+        const QString path = absolute(given);
+        QString problem;
+        const quint64 id = readInto(path, QFileInfo(path).absolutePath(), &problem);
+        if (problem.isEmpty())
+            ids.append(id);
+    }
+    return ids;
+}
+
+quint64 FileLibraryConnection::readInto(const QString &path, const QString &folder, QString *problem)
+{
+    const quint64 id = quint64(TrackFile::identityOf(path));
+    {
+        const QMutexLocker locker(&m_mutex);
+        const auto known = m_tracks.constFind(id);
+        if (known != m_tracks.cend() && known->path != path) {
+            //: %1 and %2: two paths whose identities collide, which is very rare
+            *problem = tr("\"%1\" cannot be added beside \"%2\", which has the same identity.").arg(path, known->path);
+            return id;
+        }
+        if (known != m_tracks.cend() && known->contents) {
+            problem->clear();
+            return id;
+        }
+    }
+    FileTrack track{path, folder, TrackFile(path, folder).read(problem)};
+    if (!track.contents)
+        return id;
+    problem->clear();
+    watchFolder(QFileInfo(path).absolutePath());
+    const QMutexLocker locker(&m_mutex);
+    m_tracks.insert(id, track);
+    return id;
+}
+
+QString FileLibraryConnection::path(quint64 persistentId) const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_tracks.value(persistentId).path;
+}
+
+bool FileLibraryConnection::isRunning()
+{
+    return true;
+}
+
+std::optional<quint64> FileLibraryConnection::trackOf(const QString &specifier, bool artworks) const
+{
+    const std::optional<Specifier> parsed = ScriptingProtocol::parseSpecifier(specifier);
+    if (!parsed || parsed->kind != (artworks ? Specifier::Kind::Artworks : Specifier::Kind::Track))
+        return std::nullopt;
+    return parsed->trackId;
+}
+
+std::optional<FileLibraryConnection::FileTrack> FileLibraryConnection::trackCopy(quint64 id) const
+{
+    const QMutexLocker locker(&m_mutex);
+    const auto found = m_tracks.constFind(id);
+    if (found == m_tracks.cend())
+        return std::nullopt;
+    return *found;
+}
+
+QVariantMap FileLibraryConnection::valuesOf(const FileTrack &track, const QStringList &codes) const
+{
+    QVariantMap values;
+    for (const QString &code : codes) {
+        if (code == ScriptingProtocol::LocationCode)
+            values.insert(code, track.path);
+        else if (code == ScriptingProtocol::DurationCode)
+            values.insert(code, track.contents->durationSeconds);
+        else if (track.contents->values.contains(code))
+            values.insert(code, track.contents->values.value(code));
+    }
+    return values;
+}
+
+std::optional<QVariant> FileLibraryConnection::get(const QString &specifier, const QString &code)
+{
+    if (specifier == ScriptingProtocol::ApplicationSpecifier)
+        return code == ScriptingProtocol::SelectionCode ? std::optional<QVariant>(QStringList()) : std::nullopt;
+    const std::optional<QVariantMap> values = getProperties(specifier, {code});
+    if (!values || !values->contains(code))
+        return std::nullopt;
+    return values->value(code);
+}
+
+std::optional<QVariantMap> FileLibraryConnection::getProperties(const QString &specifier, const QStringList &codes)
+{
+    const std::optional<quint64> id = trackOf(specifier, false);
+    const std::optional<FileTrack> track = id ? trackCopy(*id) : std::nullopt;
+    if (!track || !track->contents)
+        return std::nullopt;
+    settle(*id);
+    const QVariantMap values = valuesOf(*trackCopy(*id), codes);
+    // As the bus answers: a code that is no property fails the request.
+    if (values.size() != QSet<QString>(codes.cbegin(), codes.cend()).size())
+        return std::nullopt;
+    return values;
+}
+
+std::optional<QHash<QString, QVariantMap>> FileLibraryConnection::getPropertiesOfTracks(const QStringList &specifiers,
+                                                                                       const QStringList &codes)
+{
+    QList<quint64> ids;
+    for (const QString &specifier : specifiers) {
+        const std::optional<quint64> id = trackOf(specifier, false);
+        if (!id)
+            return std::nullopt;
+        ids.append(*id);
+    }
+    for (const QString &code : codes) {
+        if (!ScriptingProtocol::propertyForCode(code))
+            return std::nullopt;
+    }
+    QHash<QString, QVariantMap> answer;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        settle(ids.at(i));
+        const std::optional<FileTrack> track = trackCopy(ids.at(i));
+        // A track whose file is gone is missing from the answer.
+        if (track && track->contents)
+            answer.insert(specifiers.at(i), valuesOf(*track, codes));
+    }
+    return answer;
+}
+
+void FileLibraryConnection::settle(quint64 id)
+{
+    QFuture<std::optional<ScriptingFailure>> last;
+    {
+        const QMutexLocker locker(&m_mutex);
+        last = m_lastWrites.value(id);
+    }
+    last.waitForFinished();
+}
+
+QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id, const TrackFile::Edit &edit)
+{
+    const auto failed = [](const ScriptingFailure &failure) {
+        return QtFuture::makeReadyFuture<std::optional<ScriptingFailure>>(failure);
+    };
+    // One file's rewrites in order: the next is read once the last is on disk.
+    settle(id);
+    const std::optional<FileTrack> track = trackCopy(id);
+    if (!track)
+        return failed({ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)});
+    std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> prepared =
+        TrackFile(track->path, track->folder).prepare(edit);
+    if (const auto *refused = std::get_if<ScriptingFailure>(&prepared))
+        return failed(*refused);
+    std::shared_ptr<TrackFile::Rewrite> rewrite = std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared));
+    QFuture<std::optional<ScriptingFailure>> written =
+        m_writer.commit(rewrite).then(QtFuture::Launch::Sync, [this, id, rewrite](const std::optional<ScriptingFailure> &failure) {
+            if (!failure) {
+                {
+                    const QMutexLocker locker(&m_mutex);
+                    if (auto found = m_tracks.find(id); found != m_tracks.end())
+                        found->contents = rewrite->contents();
+                }
+                noteChanged({id});
+            }
+            return failure;
+        });
+    const QMutexLocker locker(&m_mutex);
+    m_lastWrites.insert(id, written);
+    m_foldersWritten.insert(track->folder);
+    return written;
+}
+
+ScriptingConnection::PendingWrite FileLibraryConnection::setProperties(const QString &specifier,
+                                                                     const QVariantMap &values,
+                                                                     const QStringList &unset)
+{
+    QStringList codes = values.keys();
+    for (const QString &code : unset) {
+        if (!codes.contains(code))
+            codes.append(code);
+    }
+    const auto refuseAll = [codes](const QString &reason) {
+        PropertiesWritten answer{true, {}};
+        for (const QString &code : codes)
+            answer.refused.insert(code, reason);
+        return [answer] { return answer; };
+    };
+    const std::optional<quint64> id = trackOf(specifier, false);
+    if (!id)
+        return refuseAll(tr("\"%1\" is not a track specifier.").arg(specifier));
+    if (const std::optional<ScriptingFailure> contradiction = PropertyCodes::checkRequest(values, unset))
+        return refuseAll(contradiction->message);
+
+    PropertiesWritten answer{true, {}};
+    TrackFile::Edit edit;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // What the bus would carry, so that both libraries take the same values.
+        const QVariant value = protocolValue(it.value()).value_or(it.value());
+        if (const std::optional<ScriptingFailure> refused = PropertyCodes::checkValue(it.key(), value))
+            answer.refused.insert(it.key(), refused->message);
+        else
+            edit.values.insert(it.key(), value);
+    }
+    for (const QString &code : unset) {
+        if (const std::optional<ScriptingFailure> refused = PropertyCodes::checkValue(code, QVariant()))
+            answer.refused.insert(code, refused->message);
+        else
+            edit.values.insert(code, QVariant());
+    }
+    if (edit.values.isEmpty())
+        return [answer] { return answer; };
+    QFuture<std::optional<ScriptingFailure>> written = write(*id, edit);
+    return [answer, written, codes = edit.values.keys()]() mutable {
+        written.waitForFinished();
+        // A failure of the rewrite refuses every value it was to write.
+        if (const std::optional<ScriptingFailure> failure = written.result()) {
+            for (const QString &code : std::as_const(codes))
+                answer.refused.insert(code, failure->message);
+        }
+        return answer;
+    };
+}
+
+std::optional<int> FileLibraryConnection::count(const QString &specifier)
+{
+    const std::optional<quint64> id = trackOf(specifier, true);
+    if (!id)
+        return std::nullopt;
+    settle(*id);
+    const std::optional<FileTrack> track = trackCopy(*id);
+    if (!track || !track->contents)
+        return std::nullopt;
+    return track->contents->coverCount;
+}
+
+ScriptingConnection::WriteResult FileLibraryConnection::deleteElements(const QString &specifier)
+{
+    return setArtworks(specifier, {});
+}
+
+std::optional<EmbeddedArtworkList> FileLibraryConnection::getArtworks(const QString &specifier)
+{
+    const std::optional<quint64> id = trackOf(specifier, true);
+    if (!id)
+        return std::nullopt;
+    settle(*id);
+    const std::optional<FileTrack> track = trackCopy(*id);
+    if (!track)
+        return std::nullopt;
+    return TrackFile(track->path, track->folder).readCovers();
+}
+
+ScriptingConnection::WriteResult FileLibraryConnection::setArtworks(const QString &specifier,
+                                                                  const EmbeddedArtworkList &artworks)
+{
+    const std::optional<quint64> id = trackOf(specifier, true);
+    if (!id || TrackFile::checkCovers(artworks))
+        return WriteResult::Refused;
+    TrackFile::Edit edit;
+    edit.removeCovers = true;
+    edit.addCovers = artworks;
+    QFuture<std::optional<ScriptingFailure>> written = write(*id, edit);
+    written.waitForFinished();
+    return written.result() ? WriteResult::Refused : WriteResult::Written;
+}
+
+void FileLibraryConnection::noteChanged(const QList<quint64> &ids)
+{
+    QMetaObject::invokeMethod(this, [this, ids] {
+        for (quint64 id : ids)
+            m_changed.insert(id);
+        if (!m_changeTimer.isActive())
+            m_changeTimer.start();
+    });
+}
+
+void FileLibraryConnection::watchFolder(const QString &folder)
+{
+    if (m_inotify < 0)
+        return;
+    // Events of the folder's own entries: a file written in place, replaced
+    // by a rename (as our writes and most taggers' do), deleted or made anew.
+    const int watch = ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(),
+                                          IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM
+                                              | IN_MOVED_TO | IN_ONLYDIR);
+    if (watch < 0)
+        return;
+    const QMutexLocker locker(&m_mutex);
+    m_watchedFolders.insert(watch, folder);
+}
+
+void FileLibraryConnection::readWatchEvents()
+{
+    alignas(inotify_event) char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        const QMutexLocker locker(&m_mutex);
+        for (ssize_t offset = 0; offset < length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_IGNORED) {
+                m_watchedFolders.remove(event->wd);
+                continue;
+            }
+            if (event->len == 0 || !m_watchedFolders.contains(event->wd))
+                continue;
+            const QString path = m_watchedFolders.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name);
+            const auto track = m_tracks.constFind(quint64(TrackFile::identityOf(path)));
+            if (track != m_tracks.cend() && track->path == path)
+                m_changedPaths.insert(path);
+        }
+    }
+    if (!m_changedPaths.isEmpty() && !m_rereadTimer.isActive())
+        m_rereadTimer.start();
+}
+
+void FileLibraryConnection::rereadChanged()
+{
+    const QStringList paths(m_changedPaths.cbegin(), m_changedPaths.cend());
+    m_changedPaths.clear();
+    m_readers.start([this, paths] {
+        QList<quint64> changed;
+        for (const QString &path : paths) {
+            const quint64 id = quint64(TrackFile::identityOf(path));
+            settle(id);
+            const std::optional<FileTrack> track = trackCopy(id);
+            if (!track)
+                continue;
+            const std::optional<TrackFile::Contents> contents = TrackFile(track->path, track->folder).read();
+            const QMutexLocker locker(&m_mutex);
+            const auto found = m_tracks.find(id);
+            if (found == m_tracks.end() || sameContents(found->contents, contents))
+                continue;
+            found->contents = contents;
+            changed.append(id);
+        }
+        if (!changed.isEmpty())
+            noteChanged(changed);
+    });
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
+
+#include "ScriptingFailure.h"
+#include "TrackFile.h"
+#include "TrackFileWriter.h"
+#include "library/ScriptingConnection.h"
+
+class Progress;
+class QSocketNotifier;
+
+//! The library over the user's own files, in process, behind the same
+//! connection as the media application on the bus, on the file engine.
+//!
+//! A track is a file known by its absolute path: its specifier is
+//! "track/ID" with ID TrackFile::identityOf() of the path, so the same file
+//! has the same ID in every run, and its "pLoc" is the absolute path, which
+//! a save's journal keeps. Values are read when a file is added and cached;
+//! the folders of the tracks are watched, and a file that another program
+//! changes, replaces or deletes is read again within a second and announced
+//! in tracksChanged, as are this connection's own writes (at most ten
+//! announcements a second). A track whose file is gone or can no longer be
+//! read is missing from every answer until it can be read again.
+//!
+//! There is no application to end, so it always runs, and its selection is
+//! empty: tracks come in through addPaths() and addFiles(). Usable from any
+//! thread; made on the thread whose event loop delivers its signals.
+class FileLibraryConnection final : public ScriptingConnection
+{
+    Q_OBJECT
+
+public:
+    //! What one addPaths() found, told when it is over.
+    struct AddReport
+    {
+        //! The progress addPaths() returned, to tell the reports apart.
+        std::shared_ptr<Progress> progress;
+        //! The tracks read, in the order of the paths and their folders' sorted files.
+        QList<quint64> added;
+        //! Files without an audio format's suffix, left out.
+        int skipped = 0;
+        //! Files or folders that could not be added, each with why, in words.
+        QStringList unreadable;
+        bool cancelled = false;
+    };
+
+    explicit FileLibraryConnection(QObject *parent = nullptr);
+    ~FileLibraryConnection() override;
+    Q_DISABLE_COPY_MOVE(FileLibraryConnection)
+
+    //! Adds files and folders (with their subfolders) on worker threads and
+    //! returns at once: the progress counts the files read (indeterminate
+    //! while the folders are listed) and cancels the rest. Rows come in
+    //! through tracksAdded() as they are read; addingFinished() ends it.
+    //! Files of no audio format are skipped; anything else that cannot be
+    //! read is named in the report (a folder's FIFOs, devices and the like
+    //! once for the folder).
+    std::shared_ptr<Progress> addPaths(const QStringList &paths);
+    //! Reads these files now and adds those that can be read, as a track
+    //! named in a journal is found again after a new start. Blocks: for a worker.
+    QList<quint64> addFiles(const QStringList &absolutePaths);
+    //! The absolute path of a track's file; empty for an unknown ID.
+    QString path(quint64 persistentId) const;
+
+    bool isRunning() override;
+    std::optional<QVariant> get(const QString &specifier, const QString &code) override;
+    std::optional<QVariantMap> getProperties(const QString &specifier, const QStringList &codes) override;
+    std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
+                                                                    const QStringList &codes) override;
+    PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
+    std::optional<int> count(const QString &specifier) override;
+    WriteResult deleteElements(const QString &specifier) override;
+    std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
+    WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override;
+
+    //! A file another program changed is read again this long after the
+    //! first sign of it, with whatever else changed meanwhile.
+    static constexpr int RereadDelayMs = 200;
+    //! tracksChanged is sent at most this often, with every track changed meanwhile.
+    static constexpr int ChangeIntervalMs = 100;
+
+Q_SIGNALS:
+    //! Tracks of an addPaths() that have been read, as they come in.
+    void tracksAdded(const QList<quint64> &persistentIds);
+    void addingFinished(const FileLibraryConnection::AddReport &report);
+
+private:
+    struct FileTrack
+    {
+        QString path;
+        //! Where writes keep their copies and what they stay inside: the
+        //! folder it was added with, else its own folder.
+        QString folder;
+        //! Nothing while the file is gone or cannot be read.
+        std::optional<TrackFile::Contents> contents;
+    };
+    class Adding;
+
+    //! The track of a "track/ID" (or "track/ID/cArt", \a artworks) specifier.
+    std::optional<quint64> trackOf(const QString &specifier, bool artworks) const;
+    std::optional<FileTrack> trackCopy(quint64 id) const;
+    QVariantMap valuesOf(const FileTrack &track, const QStringList &codes) const;
+    //! Reads the file and adds or updates its track; its ID.
+    quint64 readInto(const QString &path, const QString &folder, QString *problem);
+    //! Waits until the last rewrite of the track is on disk.
+    void settle(quint64 id);
+    //! Writes \a edit in one rewrite, handed to the writer; nothing or why not.
+    QFuture<std::optional<ScriptingFailure>> write(quint64 id, const TrackFile::Edit &edit);
+    //! On this object's thread, from any.
+    void noteChanged(const QList<quint64> &ids);
+    void watchFolder(const QString &folder);
+    void readWatchEvents();
+    void rereadChanged();
+
+    mutable QMutex m_mutex;
+    QHash<quint64, FileTrack> m_tracks;
+    QHash<quint64, QFuture<std::optional<ScriptingFailure>>> m_lastWrites;
+    QSet<QString> m_foldersWritten;
+    TrackFileWriter m_writer;
+    QThreadPool m_readers;
+
+    int m_inotify = -1;
+    QSocketNotifier *m_watchNotifier = nullptr;
+    QHash<int, QString> m_watchedFolders;
+    QSet<QString> m_changedPaths;
+    QTimer m_rereadTimer;
+    QSet<quint64> m_changed;
+    QTimer m_changeTimer;
+};
+
+Q_DECLARE_METATYPE(FileLibraryConnection::AddReport)

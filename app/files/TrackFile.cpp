@@ -817,6 +817,30 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// A track's file that is gone or has become something else than a file: a
+// FIFO or a device would never end a read, so nothing but a regular file is
+// read or written.
+std::optional<QString> notAFile(const QString &path, int error, mode_t mode)
+{
+    if (error == ENOENT)
+        return TrackFile::tr("\"%1\" was deleted.").arg(path);
+    if (error != 0)
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return TrackFile::tr("\"%1\" is no longer a file: it is a folder.").arg(path);
+    if (!S_ISREG(mode))
+        return TrackFile::tr("\"%1\" is no longer a file: it is a named pipe, a device or a socket, which is never read.").arg(path);
+    return std::nullopt;
+}
+
+// What is at the path, links followed, without opening it.
+std::optional<QString> notAFile(const QString &path)
+{
+    struct stat status = {};
+    const int error = ::stat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
+    return notAFile(path, error, status.st_mode);
+}
+
 } // namespace
 
 bool TrackFile::isTrackPath(const QString &path)
@@ -870,9 +894,28 @@ std::optional<Result> TrackFile::readWith(QString *errorMessage, const Read &rea
     const QList<const Format *> candidates = formatsForPath(m_path);
     if (candidates.isEmpty())
         return fail(unreadableFormatMessage(m_path));
-    TagLib::FileStream stream(QFile::encodeName(m_path).constData(), true);
-    if (!stream.isOpen())
+    if (const std::optional<QString> refused = notAFile(m_path))
+        return fail(*refused);
+    // Without blocking, and checked again once open, in case it changed
+    // kind meanwhile: opening a FIFO would wait for a writer.
+    const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status = {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return fail(notAFile(m_path, error, 0).value_or(tr("\"%1\" cannot be opened: %2").arg(m_path, systemError(error))));
+    }
+    if (const std::optional<QString> refused = notAFile(m_path, 0, status.st_mode)) {
+        ::close(descriptor);
+        return fail(*refused);
+    }
+    // The stream owns the descriptor once it is open.
+    TagLib::FileStream stream(descriptor, true);
+    if (!stream.isOpen()) {
+        ::close(descriptor);
         return fail(tr("\"%1\" cannot be opened.").arg(m_path));
+    }
     const OpenedFile opened = openFile(candidates, &stream);
     if (!opened.file)
         return fail(tr("\"%1\" is not an audio file that can be read.").arg(m_path));
@@ -915,17 +958,19 @@ std::optional<QString> TrackFile::openLocked(Target &target) const
 {
     if (!isTrackPath(m_path))
         return unreadableFormatMessage(m_path);
+    if (const std::optional<QString> refused = notAFile(m_path))
+        return refused;
     // A link is written through to its target, which must be inside the folder.
     const QString resolved = QFileInfo(m_path).canonicalFilePath();
     if (resolved.isEmpty())
-        return tr("\"%1\" no longer exists.").arg(m_path);
+        return tr("\"%1\" was deleted.").arg(m_path);
     const QString folder = QDir(m_folder).canonicalPath();
     if (folder.isEmpty() || !resolved.startsWith(folder + QLatin1Char('/')))
         return tr("\"%1\" is outside the library folder \"%2\", and nothing outside it is written.").arg(m_path, m_folder);
 
     const auto unreachable = [&](int error) {
-        return error == ENOENT ? tr("\"%1\" no longer exists.").arg(m_path)
-                               : tr("\"%1\" cannot be reached inside the library folder: %2").arg(m_path, systemError(error));
+        return notAFile(m_path, error, 0)
+            .value_or(tr("\"%1\" cannot be reached inside the library folder: %2").arg(m_path, systemError(error)));
     };
     target.folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (target.folder < 0)
@@ -951,7 +996,9 @@ std::optional<QString> TrackFile::openLocked(Target &target) const
     struct stat status = {};
     if (::fstat(target.file, &status) != 0)
         return unreachable(errno);
-    if (!S_ISREG(status.st_mode) || !(status.st_mode & 0222)
+    if (const std::optional<QString> refused = notAFile(m_path, 0, status.st_mode))
+        return refused;
+    if (!(status.st_mode & 0222)
         || ::faccessat(target.directory, target.name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
         return tr("\"%1\" is read-only.").arg(m_path);
     struct flock probe = {};

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 Library::Library(QString folder, QObject *parent)
     : QObject(parent)
@@ -45,18 +48,30 @@ void Library::rescan()
     TrackFile::removeLeftoverCopies(m_folder);
     const QDir root(m_folder);
     QStringList relativePaths;
-    QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    int notFiles = 0;
+    QDirIterator it(m_folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relativePath = root.relativeFilePath(path);
-        if (TrackFile::isTrackPath(path) && !relativePath.startsWith(TrackFile::CopiesFolder + QLatin1Char('/')))
+        if (!TrackFile::isTrackPath(path) || relativePath.startsWith(TrackFile::CopiesFolder + QLatin1Char('/')))
+            continue;
+        // FIFOs, devices, sockets and links to them or to nothing are listed
+        // as System; they are never read.
+        struct stat status = {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            ++notFiles;
+        else
             relativePaths.append(relativePath);
     }
+    if (notFiles > 0)
+        qWarning("medialibrary: left out %d entries named like audio files that are no files (FIFOs, devices, sockets, broken links)",
+                 notFiles);
     // Sorted, so that the rare hash collision is resolved the same way each run.
     std::sort(relativePaths.begin(), relativePaths.end());
 
     m_tracks.clear();
     m_indexes.clear();
+    m_idsByFile.clear();
     for (const QString &relativePath : std::as_const(relativePaths)) {
         Track track;
         track.relativePath = relativePath;
@@ -67,6 +82,7 @@ void Library::rescan()
         const std::optional<TrackFile::Contents> contents = TrackFile(track.path, m_folder).read(&track.readError);
         track.contents = contents.value_or(TrackFile::emptyContents());
         m_indexes.insert(track.id, int(m_tracks.size()));
+        m_idsByFile.insert(QFileInfo(track.path).canonicalFilePath(), track.id);
         m_tracks.append(track);
     }
     m_selection.removeIf([this](qint64 id) { return !m_indexes.contains(id); });
@@ -237,9 +253,7 @@ void Library::completeCommits()
         m_commits.pop_front();
         const std::optional<ScriptingFailure> failure = commit.result.result();
         if (const int index = indexOf(commit.id); !failure && index >= 0) {
-            m_tracks[index].contents = commit.rewrite->contents();
-            m_tracks[index].readError.clear();
-            Q_EMIT trackChanged(index);
+            setWritten(index, commit.rewrite->contents());
         }
         commit.done(failure);
     }
@@ -320,12 +334,25 @@ std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit 
     if (index < 0)
         return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
     settle(id);
-    Track &track = m_tracks[index];
     TrackFile::Contents contents;
-    if (std::optional<ScriptingFailure> failure = TrackFile(track.path, m_folder).write(edit, &contents))
+    if (std::optional<ScriptingFailure> failure = TrackFile(m_tracks.at(index).path, m_folder).write(edit, &contents))
         return failure;
-    track.contents = contents;
-    track.readError.clear();
-    Q_EMIT trackChanged(index);
+    setWritten(index, contents);
     return std::nullopt;
+}
+
+void Library::setWritten(int index, const TrackFile::Contents &contents)
+{
+    // A link and its target are tracks of one file: each reads what was
+    // written through the other.
+    const QString file = QFileInfo(m_tracks.at(index).path).canonicalFilePath();
+    QList<qint64> ids = file.isEmpty() ? QList<qint64>() : m_idsByFile.values(file);
+    if (!ids.contains(m_tracks.at(index).id))
+        ids.append(m_tracks.at(index).id);
+    for (qint64 id : std::as_const(ids)) {
+        const int same = indexOf(id);
+        m_tracks[same].contents = contents;
+        m_tracks[same].readError.clear();
+        Q_EMIT trackChanged(same);
+    }
 }

@@ -136,10 +136,14 @@ private:
     void settleFirst(qsizetype count);
     std::optional<ScriptingFailure> checkWritable(const Track &track) const;
     std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit);
+    //! Takes what a rewrite of the track's file put in it, for every track of that file.
+    void setWritten(int index, const TrackFile::Contents &contents);
 
     QString m_folder;
     QList<Track> m_tracks;
     QHash<qint64, int> m_indexes;
+    //! Tracks by their files' canonical paths: a link's track and its target's share one.
+    QMultiHash<QString, qint64> m_idsByFile;
     QList<qint64> m_selection;
     //! Measured with bench-save: 0.2 ms takes a whole track's writes in about
     //! four tracks of five; with no wait at all only one in three.

@@ -227,6 +227,12 @@ StringMap ScriptingService::SetProperties(const QString &specifier, const QVaria
         reply(ScriptingFailure{Kind::BadCode, tr("Properties cannot be set on the application.")});
         return {};
     }
+    if (const std::optional<ScriptingFailure> contradiction = PropertyCodes::checkRequest(values, unset)) {
+        StringMap refused;
+        for (const QString &code : values.keys() + unset)
+            refused.insert(code, contradiction->message);
+        return refused;
+    }
     QVariantMap writes = values;
     for (const QString &code : unset)
         writes.insert(code, QVariant());

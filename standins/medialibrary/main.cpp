@@ -6,8 +6,6 @@
 #include "ScriptingService.h"
 #include "scriptingadaptor.h"
 
-#include "platform/TerminationSignals.h"
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDBusConnection>
@@ -15,9 +13,14 @@
 #include <QDBusError>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
+
+#include <pthread.h>
+#include <unistd.h>
 
 #include <dbus/dbus.h>
 
@@ -26,6 +29,28 @@ namespace {
 void fail(const QString &message)
 {
     std::fprintf(stderr, "medialibrary: %s\n", qPrintable(message));
+}
+
+// SIGTERM, SIGINT and SIGHUP end the process within a second, whatever it is
+// doing: the event loop is asked to quit, and whatever still runs a moment
+// later (a long scan, the last rewrites) is cut short, which a crash-safe
+// write survives. Called before any thread starts, so that every thread
+// leaves the signals to the one that waits for them.
+void endSoonOnTermination()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&signals, signal);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int received = 0;
+        sigwait(&signals, &received);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        constexpr int DeadlineMs = 800;
+        ::usleep(DeadlineMs * 1000);
+        ::_exit(0);
+    }).detach();
 }
 
 } // namespace
@@ -41,6 +66,7 @@ int main(int argc, char *argv[])
         needsNoDisplay = needsNoDisplay || noWindow || std::strcmp(argv[i], "-h") == 0
                          || std::strncmp(argv[i], "--help", 6) == 0;
     }
+    endSoonOnTermination();
     const std::unique_ptr<QCoreApplication> app(needsNoDisplay ? new QCoreApplication(argc, argv)
                                                                : new QApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("medialibrary"));
@@ -94,9 +120,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     library.rescan();
-
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, app.get(), &QCoreApplication::quit);
 
     std::unique_ptr<LibraryWindow> window;
     if (!noWindow) {

@@ -216,6 +216,64 @@ private Q_SLOTS:
         QVERIFY(!connection->get(specifierOf(id), QStringLiteral("pnam")));
     }
 
+    // FIFOs, devices and folders named like tracks never hang a read: the
+    // folder names them once, and a track's file that becomes one is
+    // refused with what happened to it.
+    void leavesOutWhatIsNoFile()
+    {
+        const QDir root(m_folder->path());
+        const QString real = root.filePath(QStringLiteral("real.") + QFileInfo(m_templates.first()).suffix());
+        const QString victim = root.filePath(QStringLiteral("victim.") + QFileInfo(m_templates.last()).suffix());
+        const QString alias = root.filePath(QStringLiteral("alias.") + QFileInfo(real).suffix());
+        QVERIFY(QFile::copy(m_templates.first(), real));
+        QVERIFY(QFile::copy(m_templates.last(), victim));
+        QVERIFY(QFile::link(real, alias));
+        QCOMPARE(::mkfifo(QFile::encodeName(root.filePath(QStringLiteral("pipe.mp3"))).constData(), 0644), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), root.filePath(QStringLiteral("zero.flac"))));
+        QVERIFY(QFile::link(QStringLiteral("/dev/urandom"), root.filePath(QStringLiteral("random.ogg"))));
+        QVERIFY(root.mkdir(QStringLiteral("folder.opus")));
+
+        FileLibraryConnection connection;
+        QSignalSpy finished(&connection, &FileLibraryConnection::addingFinished);
+        const FileLibraryConnection::AddReport report =
+            reportOf(finished, connection.addPaths({root.path(), root.filePath(QStringLiteral("pipe.mp3"))}));
+        QCOMPARE(report.added.size(), 3);
+        QCOMPARE(report.unreadable.size(), 2);
+        QVERIFY2(report.unreadable.first().contains(QLatin1String("holds 3 entries")), qPrintable(report.unreadable.first()));
+        QVERIFY2(report.unreadable.last().contains(QLatin1String("named pipe")), qPrintable(report.unreadable.last()));
+
+        // Written through the link, read through its target, and back.
+        const QString realTrack = specifierOf(quint64(TrackFile::identityOf(real)));
+        const QString aliasTrack = specifierOf(quint64(TrackFile::identityOf(alias)));
+        for (const auto &[writeTo, readFrom] : {std::pair{aliasTrack, realTrack}, std::pair{realTrack, aliasTrack}}) {
+            const QString name = QStringLiteral("Through ") + writeTo;
+            QCOMPARE(connection.setProperties(writeTo, {{QStringLiteral("pnam"), name}}, {})().refused, (QMap<QString, QString>()));
+            QCOMPARE(connection.get(readFrom, QStringLiteral("pnam")), std::optional<QVariant>(name));
+        }
+
+        const QString victimTrack = specifierOf(quint64(TrackFile::identityOf(victim)));
+        const QByteArray victimPath = QFile::encodeName(victim);
+        const QList<std::pair<QString, QString>> kinds{{QStringLiteral("fifo"), QStringLiteral("named pipe")},
+                                                       {QStringLiteral("device"), QStringLiteral("a device")},
+                                                       {QStringLiteral("folder"), QStringLiteral("it is a folder")},
+                                                       {QStringLiteral("deleted"), QStringLiteral("was deleted")}};
+        for (const auto &[kind, reason] : kinds) {
+            QVERIFY(::unlink(victimPath.constData()) == 0 || ::rmdir(victimPath.constData()) == 0);
+            if (kind == QLatin1String("fifo"))
+                QCOMPARE(::mkfifo(victimPath.constData(), 0644), 0);
+            else if (kind == QLatin1String("device"))
+                QCOMPARE(::symlink("/dev/zero", victimPath.constData()), 0);
+            else if (kind == QLatin1String("folder"))
+                QCOMPARE(::mkdir(victimPath.constData(), 0755), 0);
+            const auto answer = connection.setProperties(victimTrack, {{QStringLiteral("pArt"), QStringLiteral("Someone")}}, {})();
+            QVERIFY(answer.answered);
+            QVERIFY2(answer.refused.value(QStringLiteral("pArt")).contains(reason), qPrintable(kind + ": " + answer.refused.value(QStringLiteral("pArt"))));
+            QVERIFY(!answer.refused.value(QStringLiteral("pArt")).contains(QLatin1String("read-only")));
+            QVERIFY(!connection.getArtworks(victimTrack + QStringLiteral("/cArt")));
+            QCOMPARE(connection.setArtworks(victimTrack + QStringLiteral("/cArt"), {}), ScriptingConnection::WriteResult::Refused);
+        }
+    }
+
     void refusesWhatCannotBeWritten_data()
     {
         QTest::addColumn<QString>("specifier");

@@ -242,7 +242,7 @@ quint64 FileLibraryConnection::readInto(const QString &path, const QString &fold
             return id;
         }
     }
-    FileTrack track{path, folder, TrackFile(path, folder).read(problem)};
+    FileTrack track{path, folder, QFileInfo(path).canonicalFilePath(), TrackFile(path, folder).read(problem)};
     if (!track.contents)
         return id;
     problem->clear();
@@ -371,12 +371,20 @@ QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id
     QFuture<std::optional<ScriptingFailure>> written =
         m_writer.commit(rewrite).then(QtFuture::Launch::Sync, [this, id, rewrite](const std::optional<ScriptingFailure> &failure) {
             if (!failure) {
+                // Every track of the file reads what was written: a link's and its target's.
+                QList<quint64> changed{id};
                 {
                     const QMutexLocker locker(&m_mutex);
-                    if (auto found = m_tracks.find(id); found != m_tracks.end())
-                        found->contents = rewrite->contents();
+                    const QString file = m_tracks.value(id).file;
+                    for (auto it = m_tracks.begin(); it != m_tracks.end(); ++it) {
+                        if (it.key() == id || (!file.isEmpty() && it->file == file)) {
+                            it->contents = rewrite->contents();
+                            if (it.key() != id)
+                                changed.append(it.key());
+                        }
+                    }
                 }
-                noteChanged({id});
+                noteChanged(changed);
             }
             return failure;
         });

@@ -104,6 +104,8 @@ private:
         //! Where writes keep their copies and what they stay inside: the
         //! folder it was added with, else its own folder.
         QString folder;
+        //! The file's canonical path: a link's track and its target's share it.
+        QString file;
         //! Nothing while the file is gone or cannot be read.
         std::optional<TrackFile::Contents> contents;
     };

@@ -388,7 +388,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Kein Titel hat die Kennung %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="406"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="414"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>„%1“ bezeichnet keinen Titel.</translation>
     </message>
@@ -1673,7 +1673,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>main</name>
     <message>
-        <location filename="../../main.cpp" line="22"/>
+        <location filename="../../main.cpp" line="20"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What &quot;sorrelby --help&quot; says the program does</extracomment>
         <translation>Vervollständigt die Tags einer Musiksammlung aus dem Katalog eines Online-Stores.</translation>

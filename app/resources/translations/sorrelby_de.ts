@@ -846,6 +846,40 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
 </context>
 <context>
+    <name>PropertyCodes</name>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="67"/>
+        <source>&quot;%1&quot; is not a property of a track.</source>
+        <translation>„%1“ ist keine Eigenschaft eines Titels.</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="72"/>
+        <source>&quot;%1&quot; takes a text (D-Bus type s).</source>
+        <translation>„%1“ nimmt einen Text (D-Bus-Typ s).</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="74"/>
+        <source>&quot;%1&quot; takes a number (D-Bus type i) or the empty text.</source>
+        <translation>„%1“ nimmt eine Zahl (D-Bus-Typ i) oder den leeren Text.</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="79"/>
+        <source>&quot;%1&quot; takes a text of at most %2 bytes in UTF-8 (32 MiB).</source>
+        <translation>„%1“ nimmt einen Text von höchstens %2 Bytes in UTF-8 (32 MiB).</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="83"/>
+        <source>&quot;%1&quot; takes a number from 0 to %2, not %3.</source>
+        <translation>„%1“ nimmt eine Zahl von 0 bis %2, nicht %3.</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="98"/>
+        <source>The request both sets and unsets %1, so nothing was written.</source>
+        <extracomment>%1: four-character property codes, separated by commas</extracomment>
+        <translation>Die Anfrage setzt und leert zugleich %1; daher wurde nichts geschrieben.</translation>
+    </message>
+</context>
+<context>
     <name>SaveJournal</name>
     <message>
         <location filename="../../core/catalogue/SaveJournal.cpp" line="116"/>
@@ -1274,6 +1308,187 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
             <numerusform>%n Titel bleibt ohne Zuordnung.</numerusform>
             <numerusform>%n Titel bleiben ohne Zuordnung.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TrackFile</name>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="224"/>
+        <source>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</source>
+        <translation>Ein ID3v2-Tag fasst höchstens %1 Bytes (256 MiB), alle seine Frames zusammen.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="274"/>
+        <source>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</source>
+        <translation>Der Kommentarblock einer FLAC-Datei fasst höchstens %1 Bytes (16 MiB), alle seine Felder zusammen.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="286"/>
+        <source>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</source>
+        <translation>Ein Cover einer FLAC-Datei fasst höchstens %1 Bytes (16 MiB).</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="794"/>
+        <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
+        <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
+        <translation>„%1“ ist keine Datei eines Formats, das die Bibliothek liest (%2).</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="826"/>
+        <location filename="../../files/TrackFile.cpp" line="966"/>
+        <source>&quot;%1&quot; was deleted.</source>
+        <translation>„%1“ wurde gelöscht.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="830"/>
+        <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
+        <translation>„%1“ ist keine Datei mehr, sondern ein Ordner.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="832"/>
+        <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
+        <translation>„%1“ ist keine Datei mehr, sondern eine benannte Pipe, ein Gerät oder ein Socket, die nie gelesen werden.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="873"/>
+        <source>%1 is not a picture type: the types are 0 to 20.</source>
+        <translation>%1 ist keine Bildart: Die Bildarten sind 0 bis 20.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="875"/>
+        <source>A cover needs its picture&apos;s bytes.</source>
+        <translation>Ein Cover braucht die Bytes seines Bildes.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="907"/>
+        <source>&quot;%1&quot; cannot be opened: %2</source>
+        <translation>„%1“ kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="917"/>
+        <source>&quot;%1&quot; cannot be opened.</source>
+        <translation>„%1“ kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="921"/>
+        <location filename="../../files/TrackFile.cpp" line="1092"/>
+        <source>&quot;%1&quot; is not an audio file that can be read.</source>
+        <translation>„%1“ ist keine lesbare Audiodatei.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="969"/>
+        <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
+        <translation>„%1“ liegt außerhalb des Bibliotheksordners „%2“, und außerhalb wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="973"/>
+        <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
+        <translation>„%1“ ist im Bibliotheksordner nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1003"/>
+        <source>&quot;%1&quot; is read-only.</source>
+        <translation>„%1“ ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1009"/>
+        <source>&quot;%1&quot; is locked by another program.</source>
+        <translation>„%1“ ist von einem anderen Programm gesperrt.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1084"/>
+        <location filename="../../files/TrackFile.cpp" line="1087"/>
+        <source>&quot;%1&quot; cannot be read: %2</source>
+        <translation>„%1“ kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1101"/>
+        <source>The tags of &quot;%1&quot; cannot hold these values.</source>
+        <translation>Die Tags von „%1“ können diese Werte nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1108"/>
+        <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
+        <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
+        <translation>„%1“ blieb unverändert: Eine %2-Datei fasst ein Cover je Bildart.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1113"/>
+        <source>&quot;%1&quot; was left unchanged: %2</source>
+        <translation>„%1“ blieb unverändert: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1115"/>
+        <source>The tags of &quot;%1&quot; cannot be saved.</source>
+        <translation>Die Tags von „%1“ können nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1123"/>
+        <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
+        <translation>„%1“ blieb unverändert: Der neu geschriebene Inhalt ist kein lesbares Audio.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1126"/>
+        <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
+        <translation>„%1“ blieb unverändert: Das neu geschriebene Audio weicht vom Original ab.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1138"/>
+        <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
+        <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1140"/>
+        <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
+        <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie zuvor.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1144"/>
+        <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
+        <translation>„%1“ blieb unverändert: Die Datei würde mit %2 Covern zurückgelesen, nicht mit %3.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1159"/>
+        <source>&quot;%1&quot; cannot be examined: %2</source>
+        <translation>„%1“ kann nicht untersucht werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1165"/>
+        <location filename="../../files/TrackFile.cpp" line="1168"/>
+        <location filename="../../files/TrackFile.cpp" line="1183"/>
+        <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
+        <translation>Im Bibliotheksordner kann keine Kopie von „%1“ angelegt werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1172"/>
+        <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
+        <translation>„%1“ liegt auf einem anderen Dateisystem als der Bibliotheksordner, daher kann keine Kopie sie als Ganzes ersetzen.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1192"/>
+        <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
+        <translation>Die Zugriffsrechte von „%1“ können nicht beibehalten werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1197"/>
+        <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
+        <translation>Der Eigentümer von „%1“ kann nicht beibehalten werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1203"/>
+        <location filename="../../files/TrackFile.cpp" line="1212"/>
+        <source>The copy of &quot;%1&quot; cannot be written: %2</source>
+        <translation>Die Kopie von „%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1208"/>
+        <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
+        <translation>Die Kopie von „%1“ kann nicht auf die Platte geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1217"/>
+        <source>&quot;%1&quot; cannot be replaced: %2</source>
+        <translation>„%1“ kann nicht ersetzt werden: %2</translation>
     </message>
 </context>
 <context>

@@ -846,6 +846,40 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
 </context>
 <context>
+    <name>PropertyCodes</name>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="67"/>
+        <source>&quot;%1&quot; is not a property of a track.</source>
+        <translation>&quot;%1&quot; is not a property of a track.</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="72"/>
+        <source>&quot;%1&quot; takes a text (D-Bus type s).</source>
+        <translation>&quot;%1&quot; takes a text (D-Bus type s).</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="74"/>
+        <source>&quot;%1&quot; takes a number (D-Bus type i) or the empty text.</source>
+        <translation>&quot;%1&quot; takes a number (D-Bus type i) or the empty text.</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="79"/>
+        <source>&quot;%1&quot; takes a text of at most %2 bytes in UTF-8 (32 MiB).</source>
+        <translation>&quot;%1&quot; takes a text of at most %2 bytes in UTF-8 (32 MiB).</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="83"/>
+        <source>&quot;%1&quot; takes a number from 0 to %2, not %3.</source>
+        <translation>&quot;%1&quot; takes a number from 0 to %2, not %3.</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="98"/>
+        <source>The request both sets and unsets %1, so nothing was written.</source>
+        <extracomment>%1: four-character property codes, separated by commas</extracomment>
+        <translation>The request both sets and unsets %1, so nothing was written.</translation>
+    </message>
+</context>
+<context>
     <name>SaveJournal</name>
     <message>
         <location filename="../../core/catalogue/SaveJournal.cpp" line="116"/>
@@ -1274,6 +1308,187 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
             <numerusform>%n track left unsorted.</numerusform>
             <numerusform>%n tracks left unsorted.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TrackFile</name>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="224"/>
+        <source>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</source>
+        <translation>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="274"/>
+        <source>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</source>
+        <translation>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="286"/>
+        <source>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</source>
+        <translation>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="794"/>
+        <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
+        <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
+        <translation>&quot;%1&quot; is not a file of a format the library reads (%2).</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="826"/>
+        <location filename="../../files/TrackFile.cpp" line="966"/>
+        <source>&quot;%1&quot; was deleted.</source>
+        <translation>&quot;%1&quot; was deleted.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="830"/>
+        <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
+        <translation>&quot;%1&quot; is no longer a file: it is a folder.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="832"/>
+        <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
+        <translation>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="873"/>
+        <source>%1 is not a picture type: the types are 0 to 20.</source>
+        <translation>%1 is not a picture type: the types are 0 to 20.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="875"/>
+        <source>A cover needs its picture&apos;s bytes.</source>
+        <translation>A cover needs its picture&apos;s bytes.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="907"/>
+        <source>&quot;%1&quot; cannot be opened: %2</source>
+        <translation>&quot;%1&quot; cannot be opened: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="917"/>
+        <source>&quot;%1&quot; cannot be opened.</source>
+        <translation>&quot;%1&quot; cannot be opened.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="921"/>
+        <location filename="../../files/TrackFile.cpp" line="1092"/>
+        <source>&quot;%1&quot; is not an audio file that can be read.</source>
+        <translation>&quot;%1&quot; is not an audio file that can be read.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="969"/>
+        <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
+        <translation>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="973"/>
+        <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
+        <translation>&quot;%1&quot; cannot be reached inside the library folder: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1003"/>
+        <source>&quot;%1&quot; is read-only.</source>
+        <translation>&quot;%1&quot; is read-only.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1009"/>
+        <source>&quot;%1&quot; is locked by another program.</source>
+        <translation>&quot;%1&quot; is locked by another program.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1084"/>
+        <location filename="../../files/TrackFile.cpp" line="1087"/>
+        <source>&quot;%1&quot; cannot be read: %2</source>
+        <translation>&quot;%1&quot; cannot be read: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1101"/>
+        <source>The tags of &quot;%1&quot; cannot hold these values.</source>
+        <translation>The tags of &quot;%1&quot; cannot hold these values.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1108"/>
+        <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
+        <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
+        <translation>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1113"/>
+        <source>&quot;%1&quot; was left unchanged: %2</source>
+        <translation>&quot;%1&quot; was left unchanged: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1115"/>
+        <source>The tags of &quot;%1&quot; cannot be saved.</source>
+        <translation>The tags of &quot;%1&quot; cannot be saved.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1123"/>
+        <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
+        <translation>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1126"/>
+        <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
+        <translation>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1138"/>
+        <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
+        <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1140"/>
+        <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
+        <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1144"/>
+        <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
+        <translation>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1159"/>
+        <source>&quot;%1&quot; cannot be examined: %2</source>
+        <translation>&quot;%1&quot; cannot be examined: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1165"/>
+        <location filename="../../files/TrackFile.cpp" line="1168"/>
+        <location filename="../../files/TrackFile.cpp" line="1183"/>
+        <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
+        <translation>No copy of &quot;%1&quot; can be made in the library folder: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1172"/>
+        <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
+        <translation>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1192"/>
+        <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
+        <translation>The permissions of &quot;%1&quot; cannot be kept: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1197"/>
+        <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
+        <translation>The owner of &quot;%1&quot; cannot be kept: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1203"/>
+        <location filename="../../files/TrackFile.cpp" line="1212"/>
+        <source>The copy of &quot;%1&quot; cannot be written: %2</source>
+        <translation>The copy of &quot;%1&quot; cannot be written: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1208"/>
+        <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
+        <translation>The copy of &quot;%1&quot; cannot be flushed to disk: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1217"/>
+        <source>&quot;%1&quot; cannot be replaced: %2</source>
+        <translation>&quot;%1&quot; cannot be replaced: %2</translation>
     </message>
 </context>
 <context>

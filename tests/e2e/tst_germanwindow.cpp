@@ -7,6 +7,7 @@
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "mainwindow/AppDelegate.h"
+#include "mainwindow/ChangesPane.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/MainWindow.h"
 #include "panes/PreferencesWindow.h"
@@ -22,7 +23,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +38,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -201,6 +205,18 @@ private Q_SLOTS:
         controller()->setUnsortedTracks({controller()->unsortedTracks().last()});
         controller()->reloadData();
         expectGerman(m_window.get());
+
+        // The changes pane of the paired track: German throughout, no header cut short.
+        outline()->selectRowIndexes({outline()->rowForItem(album->tracks().first())}, false);
+        m_window->changesDock()->toggleViewAction()->trigger();
+        QTreeWidget *changes = m_window->changesPane()->table();
+        QTRY_COMPARE(changes->topLevelItemCount(), 1);
+        expectGerman(m_window->changesPane());
+        for (int column = 0; column < ChangesPane::ColumnCount; ++column) {
+            QVERIFY2(changes->header()->sectionSize(column) >= changes->header()->sectionSizeHint(column),
+                     qPrintable(changes->headerItem()->text(column)));
+        }
+        m_window->changesDock()->toggleViewAction()->trigger();
 
         // Closing with a pairing not saved asks first.
         QVERIFY(!m_window->close());

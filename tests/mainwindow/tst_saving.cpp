@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBuffer>
 #include <QDialog>
 #include <QTreeWidget>
 #include <QStatusBar>
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,6 +42,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -906,7 +909,9 @@ private Q_SLOTS:
         QVERIFY(DefaultsStore(m_defaults->filePath()).boolForKey(Preferences::Keys::ShowsChangesPane));
 
         QTreeWidget *table = m_window->changesPane()->table();
-        QTRY_COMPARE(table->topLevelItemCount(), 1);
+        // The file's name once the library state has read it.
+        QTRY_VERIFY(table->topLevelItemCount() == 1
+                    && table->topLevelItem(0)->text(ChangesPane::TagColumn).contains(QFileInfo(file).fileName()));
         QTreeWidgetItem *group = table->topLevelItem(0);
         QVERIFY(group->text(ChangesPane::TagColumn).contains(third->name()));
         QVERIFY(group->text(ChangesPane::TagColumn).contains(QFileInfo(file).fileName()));
@@ -937,7 +942,7 @@ private Q_SLOTS:
         const QTreeWidgetItem *covers = group->child(TrackTags::Count);
         QCOMPARE(covers->text(ChangesPane::TagColumn), QStringLiteral("Covers"));
         QTRY_COMPARE(table->topLevelItem(0)->child(TrackTags::Count)->text(ChangesPane::NowColumn),
-                     coversBefore == 1 ? QStringLiteral("1 cover") : QStringLiteral("%1 covers").arg(coversBefore));
+                     coversText(AudioFileTags::pictures(file).value()));
         covers = table->topLevelItem(0)->child(TrackTags::Count);
         QCOMPARE(covers->text(ChangesPane::AfterColumn), QStringLiteral("none"));
         QCOMPARE(covers->text(ChangesPane::SavingColumn), QStringLiteral("deleted"));
@@ -959,6 +964,113 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QVERIFY(m_window->changesDock()->isVisible());
         QCOMPARE(m_window->changesPane()->table()->topLevelItemCount(), 0);
+    }
+
+    // What the pane says Save does to the covers is what the files hold
+    // afterwards, under every combination of the two settings; it follows the
+    // selection the moment it opens, and no value of it is cut off.
+    void changesPaneForetellsTheCovers_data()
+    {
+        QTest::addColumn<bool>("embedArtwork");
+        QTest::addColumn<bool>("clearArtworks");
+        QTest::addColumn<int>("fileCoverSize");
+        QTest::addColumn<QString>("saving");
+        // The demo's files hold one 64 × 64 front cover each; the largest embedded size is 300.
+        QTest::newRow("neither") << false << false << 64 << QStringLiteral("left alone");
+        QTest::newRow("embed") << true << false << 64 << QStringLiteral("1 cover replaced by the album's cover (300 × 300)");
+        QTest::newRow("embed, the file's cover larger") << true << false << 500
+                                                        << QStringLiteral("left alone: the file's cover is at least as large as the album's (300 × 300)");
+        QTest::newRow("clear") << false << true << 64 << QStringLiteral("deleted");
+        QTest::newRow("embed and clear") << true << true << 64 << QStringLiteral("1 cover replaced by the album's cover (300 × 300)");
+        QTest::newRow("embed and clear, the file's cover larger") << true << true << 500
+                                                                  << QStringLiteral("1 cover replaced by the album's cover (300 × 300)");
+    }
+
+    void changesPaneForetellsTheCovers()
+    {
+        QFETCH(bool, embedArtwork);
+        QFETCH(bool, clearArtworks);
+        QFETCH(int, fileCoverSize);
+        QFETCH(QString, saving);
+        m_preferences->setEmbedArtwork(embedArtwork);
+        m_preferences->setClearArtworks(clearArtworks);
+        m_preferences->setLargestEmbeddedArtworkSize(300);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        if (fileCoverSize != 64) {
+            QImage large(fileCoverSize, fileCoverSize, QImage::Format_RGB32);
+            large.fill(Qt::darkCyan);
+            QByteArray data;
+            QBuffer buffer(&data);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && large.save(&buffer, "JPEG"));
+            for (const auto &track : album->tracks()) {
+                QCOMPARE(track->associatedTracks().first()->setArtworks({{QStringLiteral("image/jpeg"), QString(), 3, data}}),
+                         LibraryTrack::WriteResult::Written);
+            }
+        }
+        select({album});
+        QHash<QString, QList<AudioFileTags::Picture>> coversBefore;
+        for (const QString &path : paths) {
+            coversBefore.insert(path, AudioFileTags::pictures(path).value());
+            QCOMPARE(coversBefore.value(path).size(), 1);
+        }
+        // The groups name their files as the library state knows them.
+        QTRY_VERIFY(std::all_of(album->tracks().cbegin(), album->tracks().cend(), [](const auto &track) {
+            return track->associatedTracks().first()->knownValues().has_value();
+        }));
+
+        // Opened with its shortcut while the album is selected: every paired file at once.
+        QVERIFY(!m_window->changesDock()->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(m_window->changesDock()->isVisible());
+        QTreeWidget *table = m_window->changesPane()->table();
+        QCOMPARE(table->topLevelItemCount(), 12);
+        const auto coversRow = [table](int group) { return table->topLevelItem(group)->child(TrackTags::Count); };
+        if (embedArtwork || clearArtworks) {
+            QCOMPARE(coversRow(0)->text(ChangesPane::AfterColumn), QStringLiteral("not known yet"));
+            QTRY_VERIFY(coversRow(11)->text(ChangesPane::AfterColumn) != QStringLiteral("not known yet"));
+        }
+        QHash<QString, QStringList> foretold;
+        for (int group = 0; group < table->topLevelItemCount(); ++group) {
+            const QTreeWidgetItem *covers = coversRow(group);
+            QCOMPARE(covers->text(ChangesPane::TagColumn), QStringLiteral("Covers"));
+            const QString path = pathOfGroup(table->topLevelItem(group), paths);
+            QVERIFY2(!path.isEmpty(), qPrintable(table->topLevelItem(group)->text(ChangesPane::TagColumn)));
+            foretold.insert(path, {covers->text(ChangesPane::NowColumn), covers->text(ChangesPane::AfterColumn),
+                                   covers->text(ChangesPane::SavingColumn)});
+        }
+        QCOMPARE(foretold.size(), 12);
+        assertNothingCut(table);
+        if (QTest::currentTestFailed())
+            return;
+
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(finished.last().first().toBool());
+        for (auto it = foretold.cbegin(); it != foretold.cend(); ++it) {
+            const QList<AudioFileTags::Picture> after = AudioFileTags::pictures(it.key()).value();
+            const QStringList &said = it.value();
+            QCOMPARE(said.at(2), saving);
+            if (!embedArtwork && !clearArtworks) {
+                // Not even read: the covers stay as they were.
+                QCOMPARE(said.mid(0, 2), (QStringList{QString(), QString()}));
+                QCOMPARE(after, coversBefore.value(it.key()));
+                continue;
+            }
+            QCOMPARE(said.at(0), coversText(coversBefore.value(it.key())));
+            QCOMPARE(said.at(1), coversText(after));
+            if (saving.startsWith(QStringLiteral("left alone")))
+                QCOMPARE(after, coversBefore.value(it.key()));
+            if (saving.contains(QStringLiteral("album's cover ("))) {
+                QCOMPARE(after.size(), 1);
+                QVERIFY(!QImage::fromData(after.first().data, "JPEG").isNull());
+                QCOMPARE(after.first().type, 3u);
+            }
+        }
     }
 
     void severalIntoOneAsksFirst_data()
@@ -1324,6 +1436,51 @@ private:
             {QStringLiteral("sortComposer"), QString()},
             {QStringLiteral("comment"), QString()},
         };
+    }
+
+    //! The covers as the test reads them from a file, in the pane's words.
+    static QString coversText(const QList<AudioFileTags::Picture> &pictures)
+    {
+        if (pictures.isEmpty())
+            return QStringLiteral("none");
+        QStringList sizes;
+        for (const AudioFileTags::Picture &picture : pictures) {
+            const QSize size = QImage::fromData(picture.data).size();
+            sizes.append(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()));
+        }
+        return QStringLiteral("%1 %2 (%3)").arg(pictures.size()).arg(pictures.size() == 1 ? QStringLiteral("cover") : QStringLiteral("covers"),
+                                                 sizes.join(QStringLiteral(", ")));
+    }
+
+    //! The file a group of the changes pane is about, by the name it shows.
+    static QString pathOfGroup(const QTreeWidgetItem *group, const QHash<std::shared_ptr<Track>, QString> &paths)
+    {
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+            if (it.value().endsWith(QLatin1Char('/') + group->text(ChangesPane::TagColumn).section(QStringLiteral(" ←"), 0, 0)))
+                return it.value();
+        }
+        return {};
+    }
+
+    //! Every value and header of the pane fits its column, as the view draws it.
+    static void assertNothingCut(QTreeWidget *table)
+    {
+        const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        for (int column = 0; column < ChangesPane::ColumnCount; ++column) {
+            const QString header = table->headerItem()->text(column);
+            QVERIFY2(table->header()->sectionSize(column) >= table->header()->sectionSizeHint(column), qPrintable(header));
+            for (int group = 0; group < table->topLevelItemCount(); ++group) {
+                const QTreeWidgetItem *item = table->topLevelItem(group);
+                for (int row = 0; row < item->childCount(); ++row) {
+                    const QTreeWidgetItem *child = item->child(row);
+                    const int indent = column == ChangesPane::TagColumn ? 2 * table->indentation() : 0;
+                    const int room = table->columnWidth(column) - indent - margin;
+                    const QString text = child->text(column);
+                    QVERIFY2(QFontMetrics(child->font(column)).horizontalAdvance(text) <= room,
+                             qPrintable(QStringLiteral("%1: %2 in %3 pixels").arg(header, text).arg(room)));
+                }
+            }
+        }
     }
 
     static bool anyBold(const QTreeWidgetItem *group)

@@ -1,5 +1,7 @@
 #include "ChangesPane.h"
 
+#include "catalogue/Album.h"
+#include "catalogue/CoverEmbedding.h"
 #include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
@@ -7,10 +9,15 @@
 #include "mainwindow/LibraryTrackLabel.h"
 #include "preferences/Preferences.h"
 
+#include <algorithm>
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
 #include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -49,6 +56,33 @@ QString notKnownYet()
 {
     //: In the changes pane: the library track's current value has not been read yet
     return ChangesPane::tr("not known yet");
+}
+
+QString sizeText(const EmbeddedArtwork &cover)
+{
+    QBuffer buffer;
+    buffer.setData(cover.data);
+    const QSize size = QImageReader(&buffer).size();
+    if (!size.isValid()) {
+        //: In the changes pane: a cover whose picture cannot be read, in place of its size
+        return ChangesPane::tr("unreadable");
+    }
+    //: In the changes pane: a cover's size in pixels, %1 its width, %2 its height
+    return ChangesPane::tr("%1 × %2").arg(size.width()).arg(size.height());
+}
+
+//! The covers a file holds, with the size of each, in their order.
+QString coversText(const EmbeddedArtworkList &covers)
+{
+    if (covers.isEmpty()) {
+        //: In the changes pane: the library track holds no cover
+        return ChangesPane::tr("none");
+    }
+    QStringList sizes;
+    for (const EmbeddedArtwork &cover : covers)
+        sizes.append(sizeText(cover));
+    //: In the changes pane: the covers embedded in a library track; %n how many, %1 their sizes in their order
+    return ChangesPane::tr("%n covers (%1)", nullptr, int(covers.size())).arg(sizes.join(QStringLiteral(", ")));
 }
 
 //! Quiet when nothing changes, bold when it does; colours from the palette so a dark theme reads as well.
@@ -105,34 +139,45 @@ void ChangesPane::showPairs(const QList<TrackSaving::Pair> &pairs)
 {
     ++m_generation;
     m_pairs = pairs;
-    m_artworkCounts.clear();
+    m_covers.clear();
     rebuild();
-    QList<std::shared_ptr<LibraryTrack>> counted;
     const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
-    for (const auto &[track, libraryTrack] : m_pairs) {
-        const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*track, settings);
-        if (plan && plan->clearArtworks && !counted.contains(libraryTrack))
-            counted.append(libraryTrack);
-    }
-    if (!counted.isEmpty())
-        readArtworkCounts(counted);
+    if (!m_pairs.isEmpty() && CoverEmbedding(settings).mayChangeCovers())
+        readCovers(m_pairs, settings);
 }
 
-void ChangesPane::readArtworkCounts(const QList<std::shared_ptr<LibraryTrack>> &tracks)
+void ChangesPane::readCovers(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings)
 {
     QPointer<ChangesPane> self(this);
     const int generation = m_generation;
-    // Counting asks the application and waits: never on the window's thread.
-    QThreadPool::globalInstance()->start([self, generation, tracks] {
-        QHash<quint64, std::optional<int>> counts;
-        for (const auto &track : tracks)
-            counts.insert(track->persistentId(), track->artworkCount());
-        QMetaObject::invokeMethod(qApp, [self, generation, counts] {
+    // Reading covers asks the application and fetching the album's cover asks
+    // the store; both wait, so never on the window's thread.
+    QThreadPool::globalInstance()->start([self, generation, pairs, settings] {
+        CoverEmbedding embedding(settings);
+        QHash<quint64, CoverChange> changes;
+        for (const auto &[track, libraryTrack] : pairs) {
+            const std::shared_ptr<Album> album = track->album();
+            if (!album || changes.contains(libraryTrack->persistentId()))
+                continue;
+            CoverChange change;
+            if (embedding.embedsArtwork()) {
+                const CoverEmbedding::Cover &cover = embedding.coverFor(album);
+                change.ours = cover.artwork;
+                change.failure = cover.failure;
+            }
+            change.now = libraryTrack->artworks();
+            if (change.now)
+                change.after = CoverEmbedding::coversAfterSave(*change.now, change.ours, embedding.clearsArtworks());
+            else
+                change.failure = CoverEmbedding::tr("The media library did not give the track's covers.");
+            changes.insert(libraryTrack->persistentId(), change);
+        }
+        QMetaObject::invokeMethod(qApp, [self, generation, changes] {
             if (!self || self->m_generation != generation)
                 return;
-            self->m_artworkCounts = counts;
+            self->m_covers = changes;
             self->rebuild();
-            Q_EMIT self->artworkCountsArrived();
+            Q_EMIT self->coversArrived();
         });
     });
 }
@@ -149,7 +194,30 @@ void ChangesPane::rebuild()
         group->setExpanded(true);
         group->setFirstColumnSpanned(true);
     }
-    m_table->resizeColumnToContents(TagColumn);
+    fitColumns();
+}
+
+void ChangesPane::fitColumns()
+{
+    // The values and their headers decide, translated ones included; the
+    // track's title above its rows spans every column and so counts for none.
+    QHeaderView *header = m_table->header();
+    for (int column = NowColumn; column < ColumnCount; ++column) {
+        // The header counts too, even while the table is hidden and the view leaves it out.
+        m_table->resizeColumnToContents(column);
+        m_table->setColumnWidth(column, std::max(m_table->columnWidth(column), header->sectionSizeHint(column)));
+    }
+    const int margin = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1);
+    int tagWidth = header->sectionSizeHint(TagColumn);
+    for (int group = 0; group < m_table->topLevelItemCount(); ++group) {
+        const QTreeWidgetItem *item = m_table->topLevelItem(group);
+        for (int row = 0; row < item->childCount(); ++row) {
+            const QTreeWidgetItem *child = item->child(row);
+            const int text = QFontMetrics(child->font(TagColumn)).horizontalAdvance(child->text(TagColumn));
+            tagWidth = std::max(tagWidth, 2 * m_table->indentation() + text + margin);
+        }
+    }
+    m_table->setColumnWidth(TagColumn, tagWidth);
 }
 
 void ChangesPane::fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair, const SaveSettings &settings)
@@ -190,19 +258,54 @@ void ChangesPane::fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pai
     auto *covers = new QTreeWidgetItem(group);
     //: Row of the changes pane for the covers embedded in the library track
     covers->setText(TagColumn, tr("Covers"));
-    const std::optional<int> count = m_artworkCounts.value(libraryTrack->persistentId());
-    //: In the changes pane: the number of covers embedded in the library track
-    const QString counted = count ? tr("%n covers", nullptr, *count) : notKnownYet();
-    if (plan->clearArtworks) {
-        covers->setText(NowColumn, counted);
-        //: In the changes pane: no cover is left after saving
-        covers->setText(AfterColumn, tr("none"));
-        //: In the changes pane: saving deletes every embedded cover ("Clear Artworks")
-        covers->setText(SavingColumn, tr("deleted"));
-        mark(covers, count ? std::optional(*count > 0) : std::nullopt, palette);
-    } else {
-        // Not counted: nothing asks the library for covers that saving leaves as they are.
+    fillCovers(covers, *libraryTrack, settings);
+}
+
+void ChangesPane::fillCovers(QTreeWidgetItem *covers, const LibraryTrack &libraryTrack, const SaveSettings &settings)
+{
+    const QPalette &palette = this->palette();
+    if (!CoverEmbedding(settings).mayChangeCovers()) {
+        // Not read: nothing asks the library for covers that saving leaves as they are.
         covers->setText(SavingColumn, behaviorText(TagSavingBehavior::Ignore));
         mark(covers, false, palette);
+        return;
     }
+    const auto found = m_covers.constFind(libraryTrack.persistentId());
+    if (found == m_covers.cend()) {
+        for (int column : {NowColumn, AfterColumn, SavingColumn})
+            covers->setText(column, notKnownYet());
+        mark(covers, std::nullopt, palette);
+        return;
+    }
+    const CoverChange &change = *found;
+    const QString now = change.now ? coversText(*change.now) : notKnownYet();
+    covers->setText(NowColumn, now);
+    covers->setText(AfterColumn, change.after ? coversText(*change.after) : now);
+    QString saving = behaviorText(TagSavingBehavior::Ignore);
+    if (change.after) {
+        const bool embedded = change.ours && change.after->contains(*change.ours);
+        const qsizetype kept = std::count_if(change.after->cbegin(), change.after->cend(),
+                                             [&change](const EmbeddedArtwork &cover) { return change.now->contains(cover); });
+        const int removed = int(change.now->size() - kept);
+        if (embedded && removed > 0) {
+            //: In the changes pane: saving takes %n covers out of the file and puts the album's in; %1 its size
+            saving = tr("%n covers replaced by the album's cover (%1)", nullptr, removed).arg(sizeText(*change.ours));
+        } else if (embedded) {
+            //: In the changes pane: saving puts the album's cover into the file; %1 its size
+            saving = tr("the album's cover (%1) embedded").arg(sizeText(*change.ours));
+        } else {
+            //: In the changes pane: saving deletes every embedded cover ("Clear Artworks")
+            saving = tr("deleted");
+        }
+    } else if (change.ours && !settings.clearArtworks) {
+        //: In the changes pane: the album's cover is not embedded, since the file's own front cover is at least as large; %1 the album's cover's size
+        saving = tr("left alone: the file's cover is at least as large as the album's (%1)").arg(sizeText(*change.ours));
+    }
+    if (!change.failure.isEmpty()) {
+        //: In the changes pane: what saving does to the covers, %1, and why the album's cover is not among them, %2
+        saving = tr("%1 — %2").arg(saving, change.failure);
+    }
+    covers->setText(SavingColumn, saving);
+    covers->setToolTip(SavingColumn, saving);
+    mark(covers, change.after.has_value(), palette);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptingTypes.h"
 #include "catalogue/TrackSaving.h"
 
 #include <QHash>
@@ -15,13 +16,16 @@ struct SaveSettings;
 
 //! What a save would do, before it does it: for each paired library track,
 //! each of the seventeen tags with its value now and after saving, marked
-//! by its saving behaviour, and the covers "Clear Artworks" would delete.
+//! by its saving behaviour, and its covers now and after saving as "Embed
+//! Artwork" and "Clear Artworks" say.
 //!
 //! The values now are the library state's (never a request on the window's
 //! thread); the values after come from TrackSavePlan, which saving sends.
 //! Unchanged values are quiet, changes bold, both in the palette's colours.
-//! The cover counts are not in the library state: they are read on a worker
-//! while "Clear Artworks" is on, and show as not known until they arrive.
+//! The covers are not in the library state: while either setting is on they
+//! are read, and the album's cover fetched, on a worker, and the covers after
+//! come from CoverEmbedding::coversAfterSave, the save's own rule. They show
+//! as not known until they arrive.
 class ChangesPane final : public QWidget
 {
     Q_OBJECT
@@ -38,20 +42,35 @@ public:
     QTreeWidget *table() const { return m_table; }
 
 Q_SIGNALS:
-    //! Cover counts read on the worker have arrived (tests wait for it).
-    void artworkCountsArrived();
+    //! The covers read on the worker have arrived (tests wait for it).
+    void coversArrived();
 
 private:
+    //! What a save does to one library track's covers.
+    struct CoverChange
+    {
+        //! Nothing: the library did not give them.
+        std::optional<EmbeddedArtworkList> now;
+        //! Nothing: the save leaves them as they are.
+        std::optional<EmbeddedArtworkList> after;
+        //! The cover the save embeds, if any.
+        std::optional<EmbeddedArtwork> ours;
+        //! Why the album's cover is not embedded, when it should be.
+        QString failure;
+    };
+
     void rebuild();
     void fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair, const SaveSettings &settings);
-    void readArtworkCounts(const QList<std::shared_ptr<LibraryTrack>> &tracks);
+    void fillCovers(QTreeWidgetItem *covers, const LibraryTrack &libraryTrack, const SaveSettings &settings);
+    void readCovers(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings);
+    void fitColumns();
 
     QLabel *m_placeholder = nullptr;
     QTreeWidget *m_table = nullptr;
     QList<TrackSaving::Pair> m_pairs;
     //! By library track identity; forgotten whenever the pairs are shown
     //! again, since covers may have changed meanwhile.
-    QHash<quint64, std::optional<int>> m_artworkCounts;
+    QHash<quint64, CoverChange> m_covers;
     //! Bumped on every showPairs, so that a late answer for an older one is dropped.
     int m_generation = 0;
 };

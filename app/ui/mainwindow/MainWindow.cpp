@@ -237,13 +237,14 @@ void MainWindow::buildChangesPane()
     toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     m_changesDock->setVisible(Preferences::sharedPreferences()->showsChangesPane());
     // Toggled by the user only: the window closing hides the dock without unchecking it.
-    connect(toggle, &QAction::toggled, this, [this](bool shown) {
-        Preferences::sharedPreferences()->setShowsChangesPane(shown);
-        updateChangesPane();
-    });
+    connect(toggle, &QAction::toggled, this, [](bool shown) { Preferences::sharedPreferences()->setShowsChangesPane(shown); });
+    // Once it is shown, not when asked to be: toggled comes before the dock is visible.
+    connect(m_changesDock, &QDockWidget::visibilityChanged, this, &MainWindow::updateChangesPane);
     Preferences *preferences = Preferences::sharedPreferences();
     connect(preferences, &Preferences::useCensoredNamesChanged, this, &MainWindow::updateChangesPane);
     connect(preferences, &Preferences::clearArtworksChanged, this, &MainWindow::updateChangesPane);
+    connect(preferences, &Preferences::embedArtworkChanged, this, &MainWindow::updateChangesPane);
+    connect(preferences, &Preferences::largestEmbeddedArtworkSizeChanged, this, &MainWindow::updateChangesPane);
 }
 
 void MainWindow::updateChangesPane()

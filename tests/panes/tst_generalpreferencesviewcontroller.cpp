@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolTip>
 
 #include "PreferencesFixture.h"
 
@@ -197,6 +198,24 @@ private Q_SLOTS:
         QCOMPARE(field->value(), 1500);
         preferences.setEmbedArtwork(false);
         QVERIFY(!field->isEnabled());
+    }
+
+    // A size typed beyond the largest is taken as the largest, and the tool tip says why.
+    void typedSizeBeyondTheRange()
+    {
+        m_fixture->preferences().setEmbedArtwork(true);
+        makePane();
+        m_pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pane.get()));
+        QSpinBox *field = m_pane->largestEmbeddedArtworkSizeField();
+        QCOMPARE(field->toolTip(), QStringLiteral("From 100 to 3000 pixels."));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("5000"));
+        QCOMPARE(field->value(), 3000);
+        QCOMPARE(DefaultsStore(m_fixture->filePath()).integerForKey(Preferences::Keys::LargestEmbeddedArtworkSize), 3000);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), field->toolTip());
     }
 
     void keepSavedAlbumsOnlyWithRemoveSavedItems()

@@ -214,8 +214,23 @@ private Q_SLOTS:
         QCOMPARE(preferences.numberOfSearchResults(), stored);
     }
 
+    void typedNumberOutOfRangeIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<bool>("standsOut");
+        QTest::newRow("inside") << QStringLiteral("150") << 150 << false;
+        QTest::newRow("the largest") << QStringLiteral("200") << 200 << false;
+        QTest::newRow("above") << QStringLiteral("500") << 200 << true;
+        QTest::newRow("far above") << QStringLiteral("99999") << 200 << true;
+    }
+
     void typedNumberOutOfRangeIsSaidSo()
     {
+        QFETCH(QString, typed);
+        QFETCH(int, taken);
+        QFETCH(bool, standsOut);
+        Preferences &preferences = m_fixture->preferences();
         StorePreferencesViewController pane;
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -226,15 +241,42 @@ private Q_SLOTS:
         QCOMPARE(hint->foregroundRole(), QPalette::PlaceholderText);
         field->setFocus();
         field->selectAll();
-        // The third digit would make 500: refused, and the hint stands out.
-        QTest::keyClicks(field, QStringLiteral("500"));
-        QCOMPARE(field->value(), 50);
-        QCOMPARE(hint->foregroundRole(), QPalette::Text);
-        QVERIFY(hint->font().bold());
+        // Beyond the largest: taken as the largest, stored so, and the hint stands out.
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->value(), taken);
+        QCOMPARE(field->text(), QString::number(taken));
+        QCOMPARE(preferences.numberOfSearchResults(), taken);
+        QCOMPARE(DefaultsStore(m_fixture->filePath()).integerForKey(Preferences::Keys::NumberOfSearchResults), taken);
+        QCOMPARE(hint->foregroundRole(), standsOut ? QPalette::Text : QPalette::PlaceholderText);
+        QCOMPARE(hint->font().bold(), standsOut);
+        // Another digit on the largest changes nothing, and the hint still says why.
+        if (taken == 200) {
+            QTest::keyClick(field, Qt::Key_0);
+            QCOMPARE(field->value(), 200);
+            QCOMPARE(hint->foregroundRole(), QPalette::Text);
+        }
         // A number in range calms it again.
         QTest::keyClick(field, Qt::Key_Backspace);
-        QCOMPARE(field->value(), 5);
+        QCOMPARE(field->value(), taken / 10);
         QCOMPARE(hint->foregroundRole(), QPalette::PlaceholderText);
+        QVERIFY(!hint->font().bold());
+    }
+
+    // Nothing below the least stays once editing ends.
+    void typedNumberBelowTheRangeBecomesTheLeast()
+    {
+        Preferences &preferences = m_fixture->preferences();
+        StorePreferencesViewController pane;
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QSpinBox *field = pane.numberOfSearchResultsField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("0"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->value(), 1);
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        QCOMPARE(preferences.numberOfSearchResults(), 1);
     }
 
 private:

@@ -50,6 +50,15 @@ QString SeveralIntoOneQuestion::summary(const Group &group)
     };
     const std::optional<QVariant> name = written(TrackTag::Name);
     const std::optional<QVariant> number = written(TrackTag::TrackNumber);
+    // The disc tells the songs apart only where the album has more than one.
+    const std::optional<QVariant> disc = group.track->discCount() > 1 ? written(TrackTag::DiscNumber) : std::nullopt;
+    if (name && number && disc) {
+        //: Question before a save writing one song into several files: %n files, %1 the song's title, %2 its disc number, %3 its track number
+        return tr("%n files will all be titled “%1”, disc %2, track %3.", nullptr, files)
+            .arg(name->toString())
+            .arg(disc->toLongLong())
+            .arg(number->toLongLong());
+    }
     if (name && number) {
         //: Question before a save writing one song into several files: %n files, %1 the song's title, %2 its track number
         return tr("%n files will all be titled “%1”, track %2.", nullptr, files).arg(name->toString()).arg(number->toLongLong());

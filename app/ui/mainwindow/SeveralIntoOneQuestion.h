@@ -28,7 +28,8 @@ public:
     static std::optional<SeveralIntoOneQuestion> forPairs(const QList<TrackSaving::Pair> &pairs);
 
     const QList<Group> &groups() const { return m_groups; }
-    //! "12 files will all be titled “Anchors”, track 6."
+    //! "12 files will all be titled “Anchors”, track 6.", with its disc
+    //! where the album has several.
     QString message() const;
     QString informativeText() const;
     //! The files, by the song they would receive.

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "preferences/Preferences.h"
@@ -79,10 +79,18 @@ GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget *pare
                            + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
     //: Label in front of the largest width and height of a cover that saving puts into the files
     auto *sizeLabel = new QLabel(tr("Largest size:"), artworkGroup);
-    m_largestEmbeddedArtworkSize = new QSpinBox(artworkGroup);
+    m_largestEmbeddedArtworkSize = new ClampingSpinBox(artworkGroup);
     m_largestEmbeddedArtworkSize->setRange(int(Preferences::MinimumEmbeddedArtworkSize),
                                            int(Preferences::MaximumEmbeddedArtworkSize));
     m_largestEmbeddedArtworkSize->setSingleStep(100);
+    //: Tool tip of the largest size of an embedded cover, shown too when a size typed beyond it became its end; %1 and %2 the smallest and largest size
+    m_largestEmbeddedArtworkSize->setToolTip(tr("From %1 to %2 pixels.")
+                                                 .arg(Preferences::MinimumEmbeddedArtworkSize)
+                                                 .arg(Preferences::MaximumEmbeddedArtworkSize));
+    connect(m_largestEmbeddedArtworkSize, &ClampingSpinBox::typedOutOfRange, this, [this] {
+        QToolTip::showText(m_largestEmbeddedArtworkSize->mapToGlobal(QPoint(0, m_largestEmbeddedArtworkSize->height())),
+                           m_largestEmbeddedArtworkSize->toolTip(), m_largestEmbeddedArtworkSize);
+    });
     sizeLabel->setBuddy(m_largestEmbeddedArtworkSize);
     m_largestEmbeddedArtworkHeight = new QLabel(artworkGroup);
     sizeLayout->addWidget(sizeLabel);

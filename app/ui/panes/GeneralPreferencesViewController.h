@@ -8,13 +8,13 @@
 
 #include "PreferenceBindings.h"
 #include "loomwright/PreferenceView.h"
+#include "panes/ClampingSpinBox.h"
 
 class Preferences;
 class QCheckBox;
 class QLineEdit;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 //! The pane of the artwork files and of what the window keeps and shows.
 //!
@@ -91,7 +91,7 @@ private:
     QCheckBox *m_overwriteExistingFiles = nullptr;
     QCheckBox *m_clearArtworks = nullptr;
     QCheckBox *m_embedArtwork = nullptr;
-    QSpinBox *m_largestEmbeddedArtworkSize = nullptr;
+    ClampingSpinBox *m_largestEmbeddedArtworkSize = nullptr;
     QLabel *m_largestEmbeddedArtworkHeight = nullptr;
     QCheckBox *m_useLowResolutionArtwork = nullptr;
     QCheckBox *m_keepSearchResults = nullptr;

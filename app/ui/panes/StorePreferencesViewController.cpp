@@ -9,8 +9,6 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <unicode/uloc.h>
@@ -35,7 +33,7 @@ StorePreferencesViewController::StorePreferencesViewController(QWidget *parent)
                                                                &Preferences::setUseEnglishTags,
                                                                &Preferences::useEnglishTagsChanged);
 
-    m_numberOfSearchResults = new QSpinBox(this);
+    m_numberOfSearchResults = new ClampingSpinBox(this);
     m_numberOfSearchResults->setRange(MinimumNumberOfSearchResults, MaximumNumberOfSearchResults);
     connect(m_numberOfSearchResults, &QSpinBox::valueChanged, m_preferences, &Preferences::setNumberOfSearchResults);
     connect(m_preferences, &Preferences::numberOfSearchResultsChanged, this,
@@ -46,18 +44,16 @@ StorePreferencesViewController::StorePreferencesViewController(QWidget *parent)
     m_numberOfSearchResults->setToolTip(range);
     m_numberOfSearchResultsHint = new QLabel(range, this);
     m_numberOfSearchResultsHint->setForegroundRole(QPalette::PlaceholderText);
-    // A key that would take the number out of range is refused; the hint says why instead of nothing happening.
-    if (auto *field = m_numberOfSearchResults->findChild<QLineEdit *>()) {
-        connect(field, &QLineEdit::inputRejected, this, [this] {
-            m_numberOfSearchResultsHint->setForegroundRole(QPalette::Text);
-            QFont bold = m_numberOfSearchResultsHint->font();
-            bold.setBold(true);
-            m_numberOfSearchResultsHint->setFont(bold);
-        });
-    }
     connect(m_numberOfSearchResults, &QSpinBox::valueChanged, this, [this] {
         m_numberOfSearchResultsHint->setForegroundRole(QPalette::PlaceholderText);
         m_numberOfSearchResultsHint->setFont(font());
+    });
+    // A number typed beyond the range became its end: the hint says why it is not what was typed.
+    connect(m_numberOfSearchResults, &ClampingSpinBox::typedOutOfRange, this, [this] {
+        m_numberOfSearchResultsHint->setForegroundRole(QPalette::Text);
+        QFont bold = m_numberOfSearchResultsHint->font();
+        bold.setBold(true);
+        m_numberOfSearchResultsHint->setFont(bold);
     });
 
     auto *form = new QFormLayout;

@@ -5,12 +5,12 @@
 #include <QStringList>
 
 #include "loomwright/PreferenceView.h"
+#include "panes/ClampingSpinBox.h"
 
 class Preferences;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QSpinBox;
 
 //! The pane of the store: its country, the language of its texts and the
 //! number of search results.
@@ -53,7 +53,7 @@ public:
     QCheckBox *useEnglishTagsButton() const { return m_useEnglishTags; }
     QSpinBox *numberOfSearchResultsField() const { return m_numberOfSearchResults; }
     //! Says the range of the number of results; stands out after a typed
-    //! value outside it was refused.
+    //! value beyond it was taken as its end.
     QLabel *numberOfSearchResultsHint() const { return m_numberOfSearchResultsHint; }
 
 protected:
@@ -71,7 +71,7 @@ private:
     Preferences *const m_preferences;
     QComboBox *m_store = nullptr;
     QCheckBox *m_useEnglishTags = nullptr;
-    QSpinBox *m_numberOfSearchResults = nullptr;
+    ClampingSpinBox *m_numberOfSearchResults = nullptr;
     QLabel *m_numberOfSearchResultsHint = nullptr;
     //! The codes behind the pop-up's entries, in their order.
     QStringList m_shownCodes;

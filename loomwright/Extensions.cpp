@@ -40,17 +40,17 @@ void resizeForContentSize(QWidget *window, const QSize &contentSize, bool animat
         running->stop();
     }
 
-    // A top-level widget's geometry is its content; the frame around it
-    // follows, so keeping the content's corner keeps the window's.
-    const QRect target(window->geometry().topLeft(), contentSize);
+    // The size alone: asking for a position too would pin the content's
+    // corner where the window system has not yet told us the window is
+    // (0,0 before it is placed), with the title bar above the screen.
     if (!animate || !window->isVisible()) {
-        window->setGeometry(target);
+        window->resize(contentSize);
         return;
     }
-    auto *animation = new QPropertyAnimation(window, "geometry", window);
+    auto *animation = new QPropertyAnimation(window, "size", window);
     animation->setObjectName(animationName);
     animation->setDuration(150);
-    animation->setEndValue(target);
+    animation->setEndValue(contentSize);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

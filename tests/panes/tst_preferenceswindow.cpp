@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         m_fixture.emplace();
         m_mainWindow.emplace();
+        m_mainWindow->setGeometry(120, 90, 560, 420);
         m_mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(&*m_mainWindow));
     }
@@ -43,7 +45,21 @@ private Q_SLOTS:
         QVERIFY(window->isWindow());
         QCOMPARE(window->parentWidget(), &*m_mainWindow);
 
+        // Over the main window and whole on its screen, and it stays there as it takes its pane's size.
+        QTRY_VERIFY(window->findChildren<QObject *>(QStringLiteral("loomwright_resizeForContentSize")).isEmpty());
+        const QRect available = m_mainWindow->screen()->availableGeometry();
+        QVERIFY2(available.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
+                     .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+        QVERIFY(window->frameGeometry().intersects(m_mainWindow->frameGeometry()));
+        QVERIFY(window->pos() != QPoint(0, 0));
+        const QPoint placed = window->pos();
         QTabWidget *tabs = window->tabViewController();
+        tabs->setCurrentIndex(2);
+        QTRY_VERIFY(window->findChildren<QObject *>(QStringLiteral("loomwright_resizeForContentSize")).isEmpty());
+        QCOMPARE(window->pos(), placed);
+        tabs->setCurrentIndex(0);
+        QTRY_VERIFY(window->findChildren<QObject *>(QStringLiteral("loomwright_resizeForContentSize")).isEmpty());
         QCOMPARE(tabs->count(), 3);
         const QList<std::pair<QString, QWidget *>> expected{
             {QStringLiteral("General"), window->generalPane()},

@@ -1,7 +1,10 @@
 #include "PreferencesWindow.h"
 
+#include <algorithm>
+
 #include <QKeySequence>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -16,8 +19,10 @@ QPointer<PreferencesWindow> s_window;
 
 PreferencesWindow *PreferencesWindow::showPreferences(QWidget *mainWindow)
 {
-    if (!s_window)
+    if (!s_window) {
         s_window = new PreferencesWindow(mainWindow);
+        s_window->placeOver(mainWindow);
+    }
     s_window->show();
     s_window->raise();
     s_window->activateWindow();
@@ -61,6 +66,19 @@ PreferencesWindow::PreferencesWindow(QWidget *mainWindow)
 }
 
 PreferencesWindow::~PreferencesWindow() = default;
+
+void PreferencesWindow::placeOver(const QWidget *mainWindow)
+{
+    const QScreen *screen = mainWindow ? mainWindow->screen() : this->screen();
+    const QRect available = screen->availableGeometry();
+    const QSize size = sizeHint().boundedTo(available.size());
+    const QPoint centre = mainWindow ? mainWindow->frameGeometry().center() : available.center();
+    QRect placed(QPoint(centre.x() - size.width() / 2, centre.y() - size.height() / 2), size);
+    // Whole on the screen, the title bar included: move() places the frame, not the content.
+    placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() - size.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() - size.height() + 1));
+    move(placed.topLeft());
+}
 
 void PreferencesWindow::updatePaneSizePolicies()
 {

@@ -42,6 +42,8 @@ private:
     //! Only the shown pane may hold the window at its size; the others
     //! would keep it from shrinking to a smaller pane.
     void updatePaneSizePolicies();
+    //! Centred over the main window, and whole on its screen.
+    void placeOver(const QWidget *mainWindow);
 
     Loomwright::PreferencesViewController *m_tabs = nullptr;
     GeneralPreferencesViewController *m_general = nullptr;

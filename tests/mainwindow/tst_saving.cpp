@@ -6,6 +6,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
 #include "catalogue/SaveJournal.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "ScriptingProtocol.h"
@@ -652,6 +653,8 @@ private Q_SLOTS:
                                 "If you don't save them, their pairings are lost."));
         QCOMPARE(question->standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         QCOMPARE(question->defaultButton(), question->button(QMessageBox::Save));
+        QCOMPARE(question->button(QMessageBox::Discard)->text(), QStringLiteral("&Discard"));
+        QCOMPARE(QKeySequence::mnemonic(question->button(QMessageBox::Discard)->text()), QKeySequence(Qt::ALT | Qt::Key_D));
         // Closing again while it asks asks no second time.
         QVERIFY(!m_window->close());
         QCOMPARE(m_window->findChildren<QMessageBox *>().size(), 1);
@@ -685,14 +688,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("target");
         QTest::addColumn<int>("pairedThere");
-        QTest::newRow("paired again with its own store track") << 0 << 1;
-        QTest::newRow("paired with another store track") << 1 << 2;
+        QTest::addColumn<bool>("asks");
+        // Its file holds that track's values already: nothing would be lost.
+        QTest::newRow("paired again with its own store track") << 0 << 1 << false;
+        QTest::newRow("paired with another store track") << 1 << 2 << true;
     }
 
     void closingAfterSaving()
     {
         QFETCH(int, target);
         QFETCH(int, pairedThere);
+        QFETCH(bool, asks);
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         QVERIFY(startLibrary());
         const std::shared_ptr<Album> album = lookUpHarbourLights();
@@ -716,11 +722,64 @@ private Q_SLOTS:
         QVERIFY(controller()->writeItemsToPasteboard(outline(), {moved}, &data));
         QVERIFY(outline()->acceptDrop(&data, album->tracks().at(target), -1));
         QCOMPARE(album->tracks().at(target)->associatedTracks().size(), pairedThere);
+        QTRY_VERIFY(moved->knownValues().has_value());
+        if (!asks) {
+            QVERIFY(m_window->close());
+            QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+            return;
+        }
         QVERIFY(!m_window->close());
         auto *question = m_window->findChild<QMessageBox *>();
         QVERIFY(question && question->isVisible());
         question->button(QMessageBox::Discard)->click();
         QTRY_VERIFY(!m_window->isVisible());
+    }
+
+    // Every row green, though one file's write failed: it held the store's
+    // values already, so closing loses nothing and asks nothing.
+    void closingWhenAFailedWriteHeldTheValues()
+    {
+        QVERIFY(startLibrary());
+        std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        QCOMPARE(pair(*album).size(), 12);
+        select({album});
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(finished.last().first().toBool());
+
+        // A new window, whose saves have not written these files yet.
+        m_window = std::make_unique<MainWindow>();
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        const QString readOnly = paths.value(album->tracks().at(3));
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        SaveSettings settings = SaveSettings::of(*m_preferences);
+        QTRY_VERIFY(std::all_of(album->tracks().cbegin(), album->tracks().cend(),
+                                [&settings](const auto &track) { return track->saved(settings); }));
+        select({album});
+        QSignalSpy failed(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!failed.last().first().toBool());
+        auto *alert = m_window->findChild<QMessageBox *>();
+        QVERIFY(alert);
+        QVERIFY2(alert->informativeText().contains(QFileInfo(readOnly).fileName()), qPrintable(alert->informativeText()));
+        alert->close();
+        delete alert;
+
+        QTRY_VERIFY(std::all_of(album->tracks().cbegin(), album->tracks().cend(),
+                                [&settings](const auto &track) { return track->saved(settings); }));
+        QVERIFY(!controller()->hasUnsavedPairings());
+        QVERIFY(m_window->close());
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
     }
 
     void cancellingTheSaveOfClosingKeepsTheWindow()

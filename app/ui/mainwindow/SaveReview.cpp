@@ -2,11 +2,13 @@
 
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/SeveralIntoOneQuestion.h"
 #include "mainwindow/SheetAlert.h"
+#include "preferences/Preferences.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -50,9 +52,14 @@ void SaveReview::confirmTagSave(const QList<SaveWriter::Item> &items, const std:
 QList<SaveWriter::Item> SaveReview::unsavedPairings() const
 {
     const QHash<quint64, std::weak_ptr<Track>> &saved = m_window.savedPairings();
+    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
     QList<SaveWriter::Item> items;
     for (const auto &album : *m_window.albumCollection()) {
         for (const auto &track : album->tracks()) {
+            // Its files hold the store's values already (its row is green), whatever
+            // became of the last write: closing loses nothing a save would keep.
+            if (track->saved(settings))
+                continue;
             for (const auto &libraryTrack : track->associatedTracks()) {
                 if (saved.value(libraryTrack->persistentId()).lock() != track)
                     items.append({libraryTrack, track});
@@ -73,6 +80,9 @@ void SaveReview::askToSaveBeforeClosing(const std::function<void()> &close)
         tr("Some tracks are paired with the store's tracks but have not been saved. If you don't save them, their pairings are lost."));
     alert->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     alert->setDefaultButton(QMessageBox::Save);
+    // Save is the default and Cancel has Escape; Discard needs a key of its own.
+    //: Button of the question before closing: close without saving the paired tracks; the & marks its access key
+    alert->button(QMessageBox::Discard)->setText(tr("&Discard"));
     m_closeQuestion = alert;
     connect(alert, &QMessageBox::buttonClicked, this, [this, alert, close](QAbstractButton *button) {
         const QMessageBox::StandardButton answer = alert->standardButton(button);

@@ -26,7 +26,8 @@ public:
     //! Asks first when a store track would go into several library tracks;
     //! \a starting runs just before the save begins (not when the user declines).
     void confirmTagSave(const QList<SaveWriter::Item> &items, const std::function<void()> &starting = {});
-    //! Every library track paired and not saved since, with its store track.
+    //! Every library track paired and not saved since, with its store track,
+    //! but for those whose store track's files hold its values already.
     QList<SaveWriter::Item> unsavedPairings() const;
     //! Asks whether to save the unsaved pairings before the window closes.
     //! \a close runs when the window may close: on "Discard" at once, on

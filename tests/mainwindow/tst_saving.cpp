@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -771,7 +772,7 @@ private Q_SLOTS:
         QVERIFY(!failed.last().first().toBool());
         auto *alert = m_window->findChild<QMessageBox *>();
         QVERIFY(alert);
-        QVERIFY2(alert->informativeText().contains(QFileInfo(readOnly).fileName()), qPrintable(alert->informativeText()));
+        QVERIFY2(alert->detailedText().contains(QFileInfo(readOnly).fileName()), qPrintable(alert->detailedText()));
         alert->close();
         delete alert;
 
@@ -914,7 +915,8 @@ private Q_SLOTS:
         QCOMPARE(controller()->albumCollection()->albums(), QList{album});
         for (const auto &track : album->tracks())
             QCOMPARE(track->associatedTracks().size(), 1);
-        QVERIFY(controller()->hasUnsavedPairings());
+        // Once the library state has read back what Undo wrote.
+        QTRY_VERIFY(controller()->hasUnsavedPairings());
         QCOMPARE(redo->text(), QStringLiteral("Re&do Save"));
         QVERIFY(redo->isEnabled());
 
@@ -1289,12 +1291,19 @@ private Q_SLOTS:
         if (failure == QStringLiteral("read-only file")) {
             QCOMPARE(alert->text(), QStringLiteral("1 track could not be saved."));
             QVERIFY(alert->informativeText().contains(QStringLiteral("The other 11 tracks were saved.")));
+            // The reason in the program's words; the application's own text only beneath, in the details.
+            QVERIFY2(alert->informativeText().startsWith(QStringLiteral("The media application could not write the file.\n")),
+                     qPrintable(alert->informativeText()));
+            QVERIFY(!alert->informativeText().contains(QStringLiteral("read-only")));
             // The file by its place in the library, every tag named, and the library's reason.
-            const QString line = alert->detailedText();
+            const QStringList lines = alert->detailedText().split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            const QString &line = lines.first();
             QVERIFY2(line.startsWith(QFileInfo(readOnly).dir().dirName() + u'/' + QFileInfo(readOnly).fileName() + QStringLiteral(": ")) || line.contains(QFileInfo(readOnly).fileName()), qPrintable(line));
             for (TrackTag tag : TrackTags::allTags())
                 QVERIFY2(line.contains(TrackTags::localizedName(tag)), qPrintable(line));
-            QCOMPARE(line.count(u'\n'), 0);
+            QVERIFY2(line.endsWith(QStringLiteral(" — The media application could not write the file.")), qPrintable(line));
+            QCOMPARE(lines.at(1), QStringLiteral("    The media application said: \"%1\" is read-only.").arg(QFileInfo(readOnly).absoluteFilePath()));
             QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("11 of 12 tracks saved; 1 failed."));
         } else if (failure == QStringLiteral("quit")) {
             QCOMPARE(alert->text(), QStringLiteral("%1 tracks could not be saved.").arg(12 - saved));
@@ -1323,6 +1332,42 @@ private Q_SLOTS:
         QVERIFY(controller()->hasUnsavedPairings());
         if (!readOnly.isEmpty())
             QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // In German the alert gives the program's own words; the media
+    // application's English text comes only beneath, as its detail.
+    void readOnlyFileInGerman()
+    {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/i18n/sorrelby_de.qm")));
+        QCoreApplication::removeTranslator(&m_english);
+        QCoreApplication::installTranslator(&german);
+        const auto english = qScopeGuard([this, &german] {
+            QCoreApplication::removeTranslator(&german);
+            QCoreApplication::installTranslator(&m_english);
+        });
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        const QString readOnly = paths.value(album->tracks().at(3));
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const auto writable = qScopeGuard([&readOnly] { QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner); });
+        select({album});
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+
+        auto *alert = m_window->findChild<QMessageBox *>(QStringLiteral("saveFailureAlert"));
+        QVERIFY(alert && alert->isVisible());
+        QVERIFY2(alert->informativeText().startsWith(QStringLiteral("Die Mediathek konnte die Datei nicht schreiben.\n")),
+                 qPrintable(alert->informativeText()));
+        QVERIFY(!alert->informativeText().contains(QStringLiteral("read-only")));
+        const QStringList lines = alert->detailedText().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.first().endsWith(QStringLiteral(" – Die Mediathek konnte die Datei nicht schreiben.")), qPrintable(lines.first()));
+        QCOMPARE(lines.at(1), QStringLiteral("    Die Mediathek meldet: \"%1\" is read-only.").arg(QFileInfo(readOnly).absoluteFilePath()));
     }
 
     void coverFiles()

@@ -10,6 +10,7 @@
 
 #include "ScriptingProtocol.h"
 #include "ScriptingTypes.h"
+#include "library/LibraryWriteResult.h"
 #include "scriptingproxy.h"
 
 namespace {
@@ -190,14 +191,43 @@ ScriptingConnection::PendingWrite DBusScriptingConnection::setProperties(const Q
             if (!ScriptingProtocol::isApplicationError(reply->error().name()))
                 return PropertiesWritten{};
             PropertiesWritten refusedAll{true, unsendable};
+            const QString reason = LibraryWriteResult::refusal(refusalInOurWords(reply->error().name()), reply->error().message());
             for (const QString &code : codes)
-                refusedAll.refused.insert(code, reply->error().message());
+                refusedAll.refused.insert(code, reason);
             return refusedAll;
         }
-        PropertiesWritten written{true, reply->value()};
+        PropertiesWritten written{true, {}};
+        const StringMap answer = reply->value();
+        // Every code refused for one reason: the file could not be written, not one of its tags.
+        const QStringList reasons = answer.values();
+        const bool wholeFile = answer.size() == codes.size() && reasons.count(reasons.value(0)) == reasons.size();
+        //: Why the media application did not write a tag it was sent; its own words follow as a detail
+        const QString ours = wholeFile ? refusalInOurWords(ScriptingProtocol::errorName(ScriptingProtocol::Error::WriteFailed))
+                                       : tr("The media application did not write this tag.");
+        for (auto it = answer.cbegin(); it != answer.cend(); ++it)
+            written.refused.insert(it.key(), LibraryWriteResult::refusal(ours, it.value()));
         written.refused.insert(unsendable);
         return written;
     };
+}
+
+QString DBusScriptingConnection::refusalInOurWords(const QString &errorName)
+{
+    using ScriptingProtocol::Error;
+    if (errorName == ScriptingProtocol::errorName(Error::NoSuchObject)) {
+        //: Why a track was not written: the media application no longer has it; its own words follow as a detail
+        return tr("The track is no longer in the media library.");
+    }
+    if (errorName == ScriptingProtocol::errorName(Error::BadCode)) {
+        //: Why a track was not written: the media application does not know a tag it was sent; its own words follow as a detail
+        return tr("The media application does not know one of the tags.");
+    }
+    if (errorName == ScriptingProtocol::errorName(Error::BadValue)) {
+        //: Why a track was not written: the media application refused a value it was sent; its own words follow as a detail
+        return tr("The media application refused one of the values.");
+    }
+    //: Why a track was not written: the media application could not write its file (read-only, no space, ...); its own words follow as a detail
+    return tr("The media application could not write the file.");
 }
 
 std::optional<int> DBusScriptingConnection::count(const QString &specifier)

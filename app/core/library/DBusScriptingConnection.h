@@ -65,6 +65,9 @@ private:
     void noteAnswered();
     //! Written, refused by the application, or no answer.
     WriteResult resultOf(QDBusPendingCall &call);
+    //! What an error of the application means, translated; its own message,
+    //! in its language, goes beneath as a detail.
+    static QString refusalInOurWords(const QString &errorName);
 
     QDBusConnection m_connection;
     const QString m_serviceName;

@@ -45,8 +45,10 @@ SaveReport::SaveReport(const QList<LibraryWriteResult> &results, const QStringLi
         QMap<QString, QStringList> tagsByReason;
         for (auto it = result.refused.cbegin(); it != result.refused.cend(); ++it)
             tagsByReason[it.value()].append(tagLabel(it.key()));
-        for (auto it = tagsByReason.cbegin(); it != tagsByReason.cend(); ++it)
-            m_failures.append({file, it.value(), it.key()});
+        for (auto it = tagsByReason.cbegin(); it != tagsByReason.cend(); ++it) {
+            const auto [reason, detail] = LibraryWriteResult::splitRefusal(it.key());
+            m_failures.append({file, it.value(), reason, detail});
+        }
     }
 }
 
@@ -98,6 +100,10 @@ QString SaveReport::detailedText() const
         } else {
             //: A line of the details of a failed save: %1 the file, %2 the tags not written, %3 why
             lines.append(tr("%1: %2 — %3").arg(failure.file, failure.tags.join(QStringLiteral(", ")), failure.reason));
+        }
+        if (!failure.detail.isEmpty()) {
+            //: Beneath a line of the details of a failed save: the media application's own words, in its language
+            lines.append(QStringLiteral("    ") + tr("The media application said: %1").arg(failure.detail));
         }
     }
     return lines.join(QLatin1Char('\n'));

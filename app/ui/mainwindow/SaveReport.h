@@ -21,7 +21,10 @@ public:
         QString file;
         //! Localized tag names; "covers" for the covers.
         QStringList tags;
+        //! In the program's words.
         QString reason;
+        //! The media application's own text, in its language; may be empty.
+        QString detail;
     };
 
     SaveReport() = default;
@@ -41,7 +44,8 @@ public:
     //! The failure alert's texts; empty while nothing failed.
     QString message() const;
     QString informativeText() const;
-    //! One line per failure: file, tags, reason.
+    //! One line per failure: file, tags, reason; the application's own
+    //! text, where it gave one, beneath.
     QString detailedText() const;
     //! The status bar's line.
     QString statusText() const;

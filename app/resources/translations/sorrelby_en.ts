@@ -170,94 +170,133 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>ChangesPane</name>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="37"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="44"/>
         <source>written</source>
         <extracomment>In the changes pane: saving writes the store&apos;s value into this tag</extracomment>
         <translation>written</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="40"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="47"/>
         <source>cleared</source>
         <extracomment>In the changes pane: saving empties this tag</extracomment>
         <translation>cleared</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="45"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="52"/>
         <source>left alone</source>
         <extracomment>In the changes pane: saving does not touch this tag</extracomment>
         <translation>left alone</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="51"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="58"/>
         <source>not known yet</source>
         <extracomment>In the changes pane: the library track&apos;s current value has not been read yet</extracomment>
         <translation>not known yet</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="72"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="68"/>
+        <source>unreadable</source>
+        <extracomment>In the changes pane: a cover whose picture cannot be read, in place of its size</extracomment>
+        <translation>unreadable</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="71"/>
+        <source>%1 × %2</source>
+        <extracomment>In the changes pane: a cover&apos;s size in pixels, %1 its width, %2 its height</extracomment>
+        <translation>%1 × %2</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="85"/>
+        <source>%n covers (%1)</source>
+        <extracomment>In the changes pane: the covers embedded in a library track; %n how many, %1 their sizes in their order</extracomment>
+        <translation>
+            <numerusform>%n cover (%1)</numerusform>
+            <numerusform>%n covers (%1)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="106"/>
         <source>Select a paired track or album to see what saving will change.</source>
         <extracomment>Shown in the changes pane when the selection holds no paired library track</extracomment>
         <translation>Select a paired track or album to see what saving will change.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="83"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="117"/>
         <source>Tag</source>
         <extracomment>Column of the changes pane: the tag&apos;s name</extracomment>
         <translation>Tag</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="85"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="119"/>
         <source>Now</source>
         <extracomment>Column of the changes pane: the library track&apos;s value now</extracomment>
         <translation>Now</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="87"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="121"/>
         <source>After Saving</source>
         <extracomment>Column of the changes pane: the value after saving</extracomment>
         <translation>After Saving</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="89"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="123"/>
         <source>Saving</source>
         <extracomment>Column of the changes pane: what saving does to the tag (written, cleared, left alone)</extracomment>
         <translation>Saving</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="159"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="227"/>
         <source>%1 ← “%2”</source>
         <extracomment>A group of rows in the changes pane: %1 the library track&apos;s file, %2 the store&apos;s song it receives</extracomment>
         <translation>%1 ← “%2”</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="167"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="235"/>
         <source>its album is gone; nothing is written.</source>
         <extracomment>In the changes pane: nothing is written because the song&apos;s album has left the window</extracomment>
         <translation>its album is gone; nothing is written.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="192"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="260"/>
         <source>Covers</source>
         <extracomment>Row of the changes pane for the covers embedded in the library track</extracomment>
         <translation>Covers</translation>
     </message>
+    <message>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="302"/>
+        <source>left alone: the file&apos;s cover is at least as large as the album&apos;s (%1)</source>
+        <extracomment>In the changes pane: the album&apos;s cover is not embedded, since the file&apos;s own front cover is at least as large; %1 the album&apos;s cover&apos;s size</extracomment>
+        <translation>left alone: the file&apos;s cover is at least as large as the album&apos;s (%1)</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="306"/>
+        <source>%1 — %2</source>
+        <extracomment>In the changes pane: what saving does to the covers, %1, and why the album&apos;s cover is not among them, %2</extracomment>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="79"/>
+        <source>none</source>
+        <extracomment>In the changes pane: the library track holds no cover</extracomment>
+        <translation>none</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="195"/>
-        <source>%n covers</source>
-        <extracomment>In the changes pane: the number of covers embedded in the library track</extracomment>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="292"/>
+        <source>%n covers replaced by the album&apos;s cover (%1)</source>
+        <extracomment>In the changes pane: saving takes %n covers out of the file and puts the album&apos;s in; %1 its size</extracomment>
         <translation>
-            <numerusform>%n cover</numerusform>
-            <numerusform>%n covers</numerusform>
+            <numerusform>%n cover replaced by the album&apos;s cover (%1)</numerusform>
+            <numerusform>%n covers replaced by the album&apos;s cover (%1)</numerusform>
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="199"/>
-        <source>none</source>
-        <extracomment>In the changes pane: no cover is left after saving</extracomment>
-        <translation>none</translation>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="295"/>
+        <source>the album&apos;s cover (%1) embedded</source>
+        <extracomment>In the changes pane: saving puts the album&apos;s cover into the file; %1 its size</extracomment>
+        <translation>the album&apos;s cover (%1) embedded</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="201"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="298"/>
         <source>deleted</source>
         <extracomment>In the changes pane: saving deletes every embedded cover (&quot;Clear Artworks&quot;)</extracomment>
         <translation>deleted</translation>
@@ -279,6 +318,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
     <message>
         <location filename="../../core/catalogue/CoverEmbedding.cpp" line="118"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="172"/>
         <source>The media library did not give the track&apos;s covers.</source>
         <extracomment>Why the covers of a library track were left as they were</extracomment>
         <translation>The media library did not give the track&apos;s covers.</translation>
@@ -302,10 +342,40 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>DBusScriptingConnection</name>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="180"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="181"/>
         <source>The value cannot be sent to the media library.</source>
         <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
         <translation>The value cannot be sent to the media library.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="206"/>
+        <source>The media application did not write this tag.</source>
+        <extracomment>Why the media application did not write a tag it was sent; its own words follow as a detail</extracomment>
+        <translation>The media application did not write this tag.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="219"/>
+        <source>The track is no longer in the media library.</source>
+        <extracomment>Why a track was not written: the media application no longer has it; its own words follow as a detail</extracomment>
+        <translation>The track is no longer in the media library.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="223"/>
+        <source>The media application does not know one of the tags.</source>
+        <extracomment>Why a track was not written: the media application does not know a tag it was sent; its own words follow as a detail</extracomment>
+        <translation>The media application does not know one of the tags.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="227"/>
+        <source>The media application refused one of the values.</source>
+        <extracomment>Why a track was not written: the media application refused a value it was sent; its own words follow as a detail</extracomment>
+        <translation>The media application refused one of the values.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="230"/>
+        <source>The media application could not write the file.</source>
+        <extracomment>Why a track was not written: the media application could not write its file (read-only, no space, ...); its own words follow as a detail</extracomment>
+        <translation>The media application could not write the file.</translation>
     </message>
 </context>
 <context>
@@ -468,73 +538,79 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Largest size:</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="101"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="87"/>
+        <source>From %1 to %2 pixels.</source>
+        <extracomment>Tool tip of the largest size of an embedded cover, shown too when a size typed beyond it became its end; %1 and %2 the smallest and largest size</extracomment>
+        <translation>From %1 to %2 pixels.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="109"/>
         <source>Search and Saving</source>
         <extracomment>Title of the group of settings about what the main window keeps and shows in the general preferences</extracomment>
         <translation>Search and Saving</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="104"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="112"/>
         <source>Keep Search Results</source>
         <extracomment>Check box in the general preferences: whether choosing a search result keeps the other results</extracomment>
         <translation>Keep Search Results</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="107"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="115"/>
         <source>Remove Saved Items</source>
         <extracomment>Check box in the general preferences: whether saved tracks leave the window after saving</extracomment>
         <translation>Remove Saved Items</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="110"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="118"/>
         <source>Keep Saved Albums</source>
         <extracomment>Check box in the general preferences, under Remove Saved Items: whether saved albums stay in the window</extracomment>
         <translation>Keep Saved Albums</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="115"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="123"/>
         <source>Use Censored Names</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s censored names are shown and saved</extracomment>
         <translation>Use Censored Names</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="118"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="126"/>
         <source>Case Sensitive</source>
         <extracomment>Check box in the general preferences: whether texts are compared with letter case respected</extracomment>
         <translation>Case Sensitive</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="121"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="129"/>
         <source>Choosing a search result keeps the other results in the window.</source>
         <extracomment>Tool tip of &quot;Keep Search Results&quot; in the general preferences</extracomment>
         <translation>Choosing a search result keeps the other results in the window.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="123"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="131"/>
         <source>Tracks leave the window once their tags are saved.</source>
         <extracomment>Tool tip of &quot;Remove Saved Items&quot; in the general preferences</extracomment>
         <translation>Tracks leave the window once their tags are saved.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="125"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="133"/>
         <source>Show and save the names with offensive words masked, where the store has such names.</source>
         <extracomment>Tool tip of &quot;Use Censored Names&quot; in the general preferences</extracomment>
         <translation>Show and save the names with offensive words masked, where the store has such names.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="127"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="135"/>
         <source>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</source>
         <extracomment>Tool tip of &quot;Case Sensitive&quot; in the general preferences</extracomment>
         <translation>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="159"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="167"/>
         <source>Choose…</source>
         <extracomment>Button title in an open dialog prompting the user to choose a directory</extracomment>
         <translation>Choose…</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="245"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="253"/>
         <source>× %1 pixels</source>
         <extracomment>After the largest size of an embedded cover: the largest height, the same as the width before it</extracomment>
         <translation>× %1 pixels</translation>
@@ -636,36 +712,36 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>&amp;Changes</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="268"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="269"/>
         <source>&amp;Add Album</source>
         <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
         <translation>&amp;Add Album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="291"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="292"/>
         <source>About Sorrelby</source>
         <translation>About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="296"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="297"/>
         <source>Sorrelby %1</source>
         <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
         <translation>Sorrelby %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="299"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="300"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What the program does, in the About box</extracomment>
         <translation>Completes the tags of a music library from an online store catalogue.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="301"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="302"/>
         <source>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</source>
         <extracomment>The licence line of the About box: the GNU GPL&apos;s own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and debian/copyright</extracomment>
         <translation>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="303"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="304"/>
         <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
         <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
         <translation>Built with Qt %1 (running on %2) and Loomwright %3.</translation>
@@ -806,25 +882,25 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>PreferencesWindow</name>
     <message>
-        <location filename="../../ui/panes/PreferencesWindow.cpp" line="36"/>
+        <location filename="../../ui/panes/PreferencesWindow.cpp" line="41"/>
         <source>Preferences</source>
         <extracomment>Title of the preferences window</extracomment>
         <translation>Preferences</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/PreferencesWindow.cpp" line="44"/>
+        <location filename="../../ui/panes/PreferencesWindow.cpp" line="49"/>
         <source>General</source>
         <extracomment>Title of the preferences tab about artwork files and the main window</extracomment>
         <translation>General</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/PreferencesWindow.cpp" line="46"/>
+        <location filename="../../ui/panes/PreferencesWindow.cpp" line="51"/>
         <source>Store</source>
         <extracomment>Title of the preferences tab about the store country and searches</extracomment>
         <translation>Store</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/PreferencesWindow.cpp" line="48"/>
+        <location filename="../../ui/panes/PreferencesWindow.cpp" line="53"/>
         <source>Tags</source>
         <extracomment>Title of the preferences tab about what saving does to each tag</extracomment>
         <translation>Tags</translation>
@@ -914,7 +990,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>The media application is not running or quit before it answered.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="59"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="61"/>
         <source>None of the %n tracks could be saved.</source>
         <extracomment>Message of the alert after a save in which no library track could be written; %n is the number of tracks</extracomment>
         <translation>
@@ -923,7 +999,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="62"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="64"/>
         <source>%n tracks could not be saved.</source>
         <extracomment>Message of the alert after a save in which some library tracks could not be written</extracomment>
         <translation>
@@ -932,7 +1008,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="80"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="82"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why tracks could not be saved when it is too long to show; %n is the number left out.</extracomment>
         <translation>
@@ -941,7 +1017,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="84"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="86"/>
         <source>The other %n tracks were saved.</source>
         <extracomment>After the reasons why some tracks could not be saved; %n is the number of tracks that were</extracomment>
         <translation>
@@ -950,25 +1026,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="87"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="89"/>
         <source>The details name each file.</source>
         <extracomment>Points to the list of files below the failure alert of a save</extracomment>
         <translation>The details name each file.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="97"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="99"/>
         <source>%1: %2</source>
         <extracomment>A line of the details of a failed save: %1 the file, %2 why nothing was written</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="100"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="102"/>
         <source>%1: %2 — %3</source>
         <extracomment>A line of the details of a failed save: %1 the file, %2 the tags not written, %3 why</extracomment>
         <translation>%1: %2 — %3</translation>
     </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="106"/>
+        <source>The media application said: %1</source>
+        <extracomment>Beneath a line of the details of a failed save: the media application&apos;s own words, in its language</extracomment>
+        <translation>The media application said: %1</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="110"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="116"/>
         <source>Saving was cancelled after %n tracks.</source>
         <extracomment>Status bar text after a cancelled save; %n is the number of tracks written before it stopped</extracomment>
         <translation>
@@ -977,19 +1059,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="114"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="120"/>
         <source>Nothing was saved: no library track is paired with the selection.</source>
         <extracomment>Status bar text after a save that had no library track to write</extracomment>
         <translation>Nothing was saved: no library track is paired with the selection.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="118"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="124"/>
         <source>%1 of %2 tracks saved; %3 failed.</source>
         <extracomment>Status bar text after a save in which some tracks failed: %1 tracks saved of the %2 meant, %3 failed</extracomment>
         <translation>%1 of %2 tracks saved; %3 failed.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="121"/>
+        <location filename="../../ui/mainwindow/SaveReport.cpp" line="127"/>
         <source>%n tracks saved.</source>
         <extracomment>Status bar text after a complete save; %n is the number of library tracks written</extracomment>
         <translation>
@@ -1067,28 +1149,34 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReview</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="34"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="36"/>
         <source>Save Anyway</source>
         <extracomment>Button of the question before writing one song into several files: save all the same</extracomment>
         <translation>Save Anyway</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="36"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="38"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="71"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="78"/>
         <source>Do you want to save the paired tracks before closing?</source>
         <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
         <translation>Do you want to save the paired tracks before closing?</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="73"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="80"/>
         <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
         <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
         <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="85"/>
+        <source>&amp;Discard</source>
+        <extracomment>Button of the question before closing: close without saving the paired tracks; the &amp; marks its access key</extracomment>
+        <translation>&amp;Discard</translation>
     </message>
 </context>
 <context>
@@ -1163,7 +1251,16 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SeveralIntoOneQuestion</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="55"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="57"/>
+        <source>%n files will all be titled “%1”, disc %2, track %3.</source>
+        <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title, %2 its disc number, %3 its track number</extracomment>
+        <translation>
+            <numerusform>%n file will be titled “%1”, disc %2, track %3.</numerusform>
+            <numerusform>%n files will all be titled “%1”, disc %2, track %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="64"/>
         <source>%n files will all be titled “%1”, track %2.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title, %2 its track number</extracomment>
         <translation>
@@ -1172,7 +1269,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="59"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="68"/>
         <source>%n files will all be titled “%1”.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1181,7 +1278,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="62"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="71"/>
         <source>%n files will all receive the tags of “%1”.</source>
         <extracomment>Question before a save writing one song into several files whose title is not written: %n files, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1190,7 +1287,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="79"/>
         <source>%n songs will each be written into several files.</source>
         <extracomment>Question before a save writing each of several songs into more than one file; %n is the number of songs</extracomment>
         <translation>
@@ -1199,13 +1296,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="81"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="90"/>
         <source>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</source>
         <extracomment>Explains the question before a save writing one song into several files</extracomment>
         <translation>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="90"/>
+        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="99"/>
         <source>“%1”:</source>
         <extracomment>Heading in the details of the several-into-one question: the song that several files would all become</extracomment>
         <translation>“%1”:</translation>
@@ -1223,25 +1320,25 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>StorePreferencesViewController</name>
     <message>
-        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="33"/>
+        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="31"/>
         <source>Use English Tags</source>
         <extracomment>Check box in the store preferences: whether the store is asked for English texts</extracomment>
         <translation>Use English Tags</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="45"/>
+        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="43"/>
         <source>The store gives from %1 to %2 results.</source>
         <extracomment>Tool tip and hint of the number of search results in the store preferences. %1 and %2 are the smallest and largest number</extracomment>
         <translation>The store gives from %1 to %2 results.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="66"/>
+        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="62"/>
         <source>iTunes Store:</source>
         <extracomment>Label of the pop-up menu of store countries in the store preferences</extracomment>
         <translation>iTunes Store:</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="69"/>
+        <location filename="../../ui/panes/StorePreferencesViewController.cpp" line="65"/>
         <source>Number of Search Results:</source>
         <extracomment>Label of the field of how many albums a search asks for in the store preferences</extracomment>
         <translation>Number of Search Results:</translation>

@@ -117,7 +117,8 @@ private Q_SLOTS:
         QSignalSpy added(connection.get(), &FileLibraryConnection::tracksAdded);
         QSignalSpy finished(connection.get(), &FileLibraryConnection::addingFinished);
         const std::shared_ptr<Progress> progress =
-            connection->addPaths({root.filePath(QStringLiteral("music")), single, root.filePath(QStringLiteral("missing.mp3"))});
+            connection->addPaths({root.filePath(QStringLiteral("music")), single, root.filePath(QStringLiteral("missing.mp3")),
+                                  root.filePath(QStringLiteral("music/deeper"))});
         const FileLibraryConnection::AddReport report = reportOf(finished, progress);
         QCOMPARE(report.progress, progress);
         QVERIFY(!report.cancelled);

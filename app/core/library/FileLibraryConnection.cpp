@@ -124,7 +124,15 @@ std::shared_ptr<Progress> FileLibraryConnection::addPaths(const QStringList &pat
     adding->progress = Progress::progressWithTotalUnitCount(-1);
     adding->report.progress = adding->progress;
     m_readers.start([this, adding, paths] {
-        // Listed first, so that the progress has its total before the first file is read.
+        // Listed first, so that the progress has its total before the first
+        // file is read; a file given twice (or in two folders given) is read once.
+        QSet<QString> listed;
+        const auto list = [&](const QString &file, const QString &folder) {
+            if (!listed.contains(file)) {
+                listed.insert(file);
+                adding->files.append({file, folder});
+            }
+        };
         for (const QString &given : paths) {
             const QString path = absolute(given);
             const QFileInfo info(path);
@@ -146,7 +154,7 @@ std::shared_ptr<Progress> FileLibraryConnection::addPaths(const QStringList &pat
                 }
                 found.sort();
                 for (const QString &file : std::as_const(found))
-                    adding->files.append({file, path});
+                    list(file, path);
                 if (notFiles > 0) {
                     //: %1: a folder's path; what is left out are named pipes, devices, sockets and folders whose names end like audio files'
                     const QString left = tr("\"%1\" holds %n entries named like audio files that are not files; they were left out.", "", notFiles);
@@ -159,7 +167,7 @@ std::shared_ptr<Progress> FileLibraryConnection::addPaths(const QStringList &pat
                 ++adding->report.skipped;
             } else {
                 // The engine says why a FIFO, a device or a broken link is no track.
-                adding->files.append({path, info.absolutePath()});
+                list(path, info.absolutePath());
             }
         }
         adding->ids.resize(size_t(adding->files.size()));

@@ -897,8 +897,15 @@ private Q_SLOTS:
 
         QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         undo->trigger();
+        // Undo runs to its end: its sheet offers no Cancel that would stop nothing.
+        const auto sheets = m_window->findChildren<QDialog *>(QStringLiteral("progressSheet"));
+        QVERIFY(std::any_of(sheets.cbegin(), sheets.cend(), [](QDialog *sheet) {
+            return sheet->isVisible() && !sheet->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        }));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
         QCOMPARE(finished.last().first().toBool(), false);
+        // The edited track was left alone: eleven were written back.
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Took back the save of 11 tracks of “Harbour Lights”."));
         for (const QString &path : paths) {
             if (path == edited)
                 continue;
@@ -923,6 +930,7 @@ private Q_SLOTS:
         QCOMPARE(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         redo->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 30000);
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Saved 11 tracks of “Harbour Lights” again."));
         for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
             if (it.value() == edited)
                 continue;
@@ -933,10 +941,52 @@ private Q_SLOTS:
         QVERIFY(controller()->albumCollection()->isEmpty());
 
         // A new start offers to undo the last save, from its journal alone.
-        MainWindow restarted;
-        QAction *undoAfterRestart = restarted.action(MainViewController::Action::Undo);
+        QHash<QString, QVariantMap> tagsRedone;
+        for (const QString &path : paths)
+            tagsRedone.insert(path, AudioFileTags::read(path));
+        m_window.reset();
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QAction *undoAfterRestart = m_window->action(MainViewController::Action::Undo);
         QTRY_VERIFY(undoAfterRestart->isEnabled());
         QCOMPARE(undoAfterRestart->text(), QStringLiteral("&Undo Save"));
+
+        // It says which save it would take back before it writes anything; Cancel writes nothing.
+        QSignalSpy afterRestart(controller(), &MainViewController::saveFinished);
+        for (const QString &answer : {QStringLiteral("Cancel"), QStringLiteral("Undo Save")}) {
+            undoAfterRestart->trigger();
+            QPointer<QMessageBox> question = m_window->findChild<QMessageBox *>(QStringLiteral("undoEarlierSaveQuestion"));
+            QVERIFY(question && question->isVisible());
+            QVERIFY(!controller()->isSaving());
+            QVERIFY2(question->text().startsWith(QStringLiteral("Undo the save of 12 tracks of “Harbour Lights” made on ")),
+                     qPrintable(question->text()));
+            const std::unique_ptr<SaveJournal> journal = SaveJournal::openLatest(SaveJournal::folder());
+            QVERIFY(journal);
+            const QDateTime made = journal->created().toLocalTime();
+            QVERIFY(std::abs(made.secsTo(QDateTime::currentDateTime())) < 600);
+            QVERIFY2(question->text().endsWith(QLocale().toString(made, QLocale::LongFormat) + u'?'), qPrintable(question->text()));
+            QCOMPARE(question->defaultButton()->text(), QStringLiteral("Cancel"));
+            for (QAbstractButton *button : question->buttons()) {
+                if (button->text() == answer)
+                    button->click();
+            }
+            QTRY_VERIFY(!question);
+            QCoreApplication::processEvents();
+            if (answer == QStringLiteral("Cancel")) {
+                QVERIFY(!controller()->isSaving());
+                QCOMPARE(afterRestart.size(), 0);
+                QVERIFY(undoAfterRestart->isEnabled());
+                for (const QString &path : paths)
+                    QCOMPARE(AudioFileTags::read(path), tagsRedone.value(path));
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(afterRestart.size(), 1, 30000);
+        for (const QString &path : paths) {
+            if (path != edited)
+                QCOMPARE(AudioFileTags::read(path), tagsBefore.value(path));
+        }
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Took back the save of 11 tracks of “Harbour Lights”."));
     }
 
     void changesPaneShowsWhatASaveWrites()

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTimeZone>
+#include <QFileInfo>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,8 @@
 namespace {
 
 const QString JournalSuffix = QStringLiteral(".journal");
+//! The start of a journal's name: when its save began, in UTC.
+const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
 const QByteArray Header = QByteArrayLiteral("{\"sorrelbySaveJournal\":1}\n");
 
 QJsonValue jsonValue(const QVariant &value)
@@ -108,6 +112,13 @@ QString SaveJournal::folder()
     return QDir(state).filePath(QStringLiteral("sorrelby"));
 }
 
+QDateTime SaveJournal::created() const
+{
+    QDateTime stamp = QDateTime::fromString(QFileInfo(path()).fileName().left(StampFormat.size()), StampFormat);
+    stamp.setTimeZone(QTimeZone::utc());
+    return stamp;
+}
+
 std::unique_ptr<SaveJournal> SaveJournal::create(const QString &folder, QString *error)
 {
     QDir directory(folder);
@@ -116,7 +127,7 @@ std::unique_ptr<SaveJournal> SaveJournal::create(const QString &folder, QString 
         *error = QCoreApplication::translate("SaveJournal", "The folder %1 cannot be created.").arg(folder);
         return nullptr;
     }
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(StampFormat);
     // Numbered within the millisecond too, so that the names sort as the saves were made.
     QString name;
     for (int n = 0; name.isEmpty() || directory.exists(name); ++n)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QDateTime>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -51,6 +52,8 @@ public:
     Q_DISABLE_COPY_MOVE(SaveJournal)
 
     QString path() const { return m_file.fileName(); }
+    //! When the save began, from the journal's name; invalid for a name not made by create().
+    QDateTime created() const;
     const QList<Entry> &entries() const { return m_entries; }
     //! Whether the save was taken back last (then Redo puts it again).
     bool isUndone() const { return m_undone; }

@@ -958,13 +958,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/catalogue/SaveJournal.cpp" line="116"/>
+        <location filename="../../core/catalogue/SaveJournal.cpp" line="127"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/SaveJournal.cpp" line="127"/>
+        <location filename="../../core/catalogue/SaveJournal.cpp" line="138"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>Das Protokoll zum Widerrufen %1 kann nicht geschrieben werden: %2</translation>
@@ -1688,7 +1688,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>UndoHistory</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="35"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="54"/>
+        <source>Took back the save of %n tracks of “%1”.</source>
+        <extracomment>Status bar text after Undo Save; %n library tracks written back, %1 the album the save wrote</extracomment>
+        <translation>
+            <numerusform>Das Speichern von %n Titel aus „%1“ wurde zurückgenommen.</numerusform>
+            <numerusform>Das Speichern von %n Titeln aus „%1“ wurde zurückgenommen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="56"/>
+        <source>Took back the save of %n tracks.</source>
+        <extracomment>Status bar text after Undo Save of a save that wrote no one album; %n library tracks written back</extracomment>
+        <translation>
+            <numerusform>Das Speichern von %n Titel wurde zurückgenommen.</numerusform>
+            <numerusform>Das Speichern von %n Titeln wurde zurückgenommen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="60"/>
+        <source>Saved %n tracks of “%1” again.</source>
+        <extracomment>Status bar text after Redo Save; %n library tracks written again, %1 the album the save wrote</extracomment>
+        <translation>
+            <numerusform>%n Titel aus „%1“ wurde erneut gespeichert.</numerusform>
+            <numerusform>%n Titel aus „%1“ wurden erneut gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="62"/>
+        <source>Saved %n tracks again.</source>
+        <extracomment>Status bar text after Redo Save of a save that wrote no one album; %n library tracks written again</extracomment>
+        <translation>
+            <numerusform>%n Titel wurde erneut gespeichert.</numerusform>
+            <numerusform>%n Titel wurden erneut gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="70"/>
         <source>… and %n more.</source>
         <extracomment>Ends a list of library files that is too long to show; %n is the number left out</extracomment>
         <translation>
@@ -1697,24 +1733,59 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="99"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="134"/>
         <source>The save stopped: what it changes could not be kept for Undo.</source>
         <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
         <translation>Das Speichern wurde angehalten: Was es ändert, konnte nicht zum Widerrufen festgehalten werden.</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="171"/>
+        <source>Undo the save of %n tracks of “%1” made on %2?</source>
+        <extracomment>Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when</extracomment>
+        <translation>
+            <numerusform>Das Speichern von %n Titel aus „%1“ vom %2 widerrufen?</numerusform>
+            <numerusform>Das Speichern von %n Titeln aus „%1“ vom %2 widerrufen?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="173"/>
+        <source>Undo the save of %n tracks made on %1?</source>
+        <translation>
+            <numerusform>Das Speichern von %n Titel vom %1 widerrufen?</numerusform>
+            <numerusform>Das Speichern von %n Titeln vom %1 widerrufen?</numerusform>
+        </translation>
+    </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="131"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="175"/>
+        <source>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</source>
+        <extracomment>Informative text of the question before Undo Save takes back a save made before the program last started</extracomment>
+        <translation>Es wurde vor dem letzten Start von Sorrelby ausgeführt. Widerrufen schreibt die Werte zurück, die die Titel davor hatten, außer in seither geänderten Titeln.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="179"/>
+        <source>Undo Save</source>
+        <extracomment>Button of the question before taking back a save made before the program last started</extracomment>
+        <translation>Speichern widerrufen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
+        <source>Cancel</source>
+        <extracomment>Button title</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="211"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Speichern wird widerrufen …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="133"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="213"/>
         <source>Redoing the save…</source>
         <translation>Speichern wird wiederholt …</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="165"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="246"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -1723,7 +1794,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="167"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="248"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n Titel wurde seit dem Widerrufen geändert und bleibt, wie er ist:</numerusform>
@@ -1731,7 +1802,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="173"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="254"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -1740,13 +1811,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="179"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="260"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Nicht jeder Titel konnte wieder so hergestellt werden, wie er vor dem Speichern war.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="262"/>
         <source>Not every track could be saved again.</source>
         <translation>Nicht jeder Titel konnte erneut gespeichert werden.</translation>
     </message>

@@ -958,13 +958,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/catalogue/SaveJournal.cpp" line="116"/>
+        <location filename="../../core/catalogue/SaveJournal.cpp" line="127"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/SaveJournal.cpp" line="127"/>
+        <location filename="../../core/catalogue/SaveJournal.cpp" line="138"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>The undo journal %1 cannot be written: %2</translation>
@@ -1688,7 +1688,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>UndoHistory</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="35"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="54"/>
+        <source>Took back the save of %n tracks of “%1”.</source>
+        <extracomment>Status bar text after Undo Save; %n library tracks written back, %1 the album the save wrote</extracomment>
+        <translation>
+            <numerusform>Took back the save of %n track of “%1”.</numerusform>
+            <numerusform>Took back the save of %n tracks of “%1”.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="56"/>
+        <source>Took back the save of %n tracks.</source>
+        <extracomment>Status bar text after Undo Save of a save that wrote no one album; %n library tracks written back</extracomment>
+        <translation>
+            <numerusform>Took back the save of %n track.</numerusform>
+            <numerusform>Took back the save of %n tracks.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="60"/>
+        <source>Saved %n tracks of “%1” again.</source>
+        <extracomment>Status bar text after Redo Save; %n library tracks written again, %1 the album the save wrote</extracomment>
+        <translation>
+            <numerusform>Saved %n track of “%1” again.</numerusform>
+            <numerusform>Saved %n tracks of “%1” again.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="62"/>
+        <source>Saved %n tracks again.</source>
+        <extracomment>Status bar text after Redo Save of a save that wrote no one album; %n library tracks written again</extracomment>
+        <translation>
+            <numerusform>Saved %n track again.</numerusform>
+            <numerusform>Saved %n tracks again.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="70"/>
         <source>… and %n more.</source>
         <extracomment>Ends a list of library files that is too long to show; %n is the number left out</extracomment>
         <translation>
@@ -1697,24 +1733,59 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="99"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="134"/>
         <source>The save stopped: what it changes could not be kept for Undo.</source>
         <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
         <translation>The save stopped: what it changes could not be kept for Undo.</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="171"/>
+        <source>Undo the save of %n tracks of “%1” made on %2?</source>
+        <extracomment>Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when</extracomment>
+        <translation>
+            <numerusform>Undo the save of %n track of “%1” made on %2?</numerusform>
+            <numerusform>Undo the save of %n tracks of “%1” made on %2?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="173"/>
+        <source>Undo the save of %n tracks made on %1?</source>
+        <translation>
+            <numerusform>Undo the save of %n track made on %1?</numerusform>
+            <numerusform>Undo the save of %n tracks made on %1?</numerusform>
+        </translation>
+    </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="131"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="175"/>
+        <source>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</source>
+        <extracomment>Informative text of the question before Undo Save takes back a save made before the program last started</extracomment>
+        <translation>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="179"/>
+        <source>Undo Save</source>
+        <extracomment>Button of the question before taking back a save made before the program last started</extracomment>
+        <translation>Undo Save</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
+        <source>Cancel</source>
+        <extracomment>Button title</extracomment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="211"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Undoing the save…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="133"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="213"/>
         <source>Redoing the save…</source>
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="165"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="246"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -1723,7 +1794,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="167"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="248"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -1731,7 +1802,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="173"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="254"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -1740,13 +1811,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="179"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="260"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="262"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>

@@ -184,7 +184,7 @@ public Q_SLOTS:
     // Saving.
     void performSave() { m_saveReview->confirmTagSave(m_saveWriter->selectedItems(false)); }
     void saveArtworks() { m_saveWriter->saveArtworks(); }
-    void undo() { undoStack()->undo(); }
+    void undo() { m_undoHistory->undo(); }
     void redo() { undoStack()->redo(); }
 
     // Errors.

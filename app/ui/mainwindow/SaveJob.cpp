@@ -14,10 +14,13 @@ SaveJob::SaveJob(QWidget *widget)
 {
 }
 
-void SaveJob::start(const Work &work)
+void SaveJob::start(const Work &work, bool cancellable)
 {
     auto progress = Progress::progressWithTotalUnitCount(100);
-    auto alert = Loomwright::ProgressAlert::create(progress, Loomwright::ProgressAlert::Default);
+    auto options = Loomwright::ProgressAlert::DisplayOptions(Loomwright::ProgressAlert::Default);
+    if (!cancellable)
+        options.setFlag(Loomwright::ProgressAlert::DisplaysCancelButton, false);
+    auto alert = Loomwright::ProgressAlert::create(progress, options);
     alert->setDismissesWhenCancelled(false);
     m_running = true;
     Q_EMIT started();

@@ -32,8 +32,9 @@ public:
 
     //! True from start() until finished() was emitted.
     bool isRunning() const { return m_running; }
-    //! Shows the sheet over a progress of 100 units and runs \a work on a worker.
-    void start(const Work &work);
+    //! Shows the sheet over a progress of 100 units and runs \a work on a
+    //! worker; the sheet offers Cancel only when \a work heeds it.
+    void start(const Work &work, bool cancellable = true);
     //! Runs \a work on the main thread and waits for it; at once when called there.
     void runOnMainThreadAndWait(const std::function<void()> &work);
 

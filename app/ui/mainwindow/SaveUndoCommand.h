@@ -25,10 +25,17 @@ public:
     void undo() override;
     void redo() override;
 
+    const std::shared_ptr<SaveJournal> &journal() const { return m_journal; }
+    //! Offered again after a new start: nothing in the window says which
+    //! save it is, so Undo asks first, once.
+    bool asksBeforeUndo() const { return !m_before && !m_undoConfirmed; }
+    void confirmUndo() { m_undoConfirmed = true; }
+
 private:
     const QPointer<UndoHistory> m_history;
     const std::shared_ptr<SaveJournal> m_journal;
     const std::optional<WindowSnapshot> m_before;
     const std::optional<WindowSnapshot> m_after;
     bool m_done = true;
+    bool m_undoConfirmed = false;
 };

@@ -4,6 +4,7 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/Track.h"
+#include "catalogue/TrackTag.h"
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
@@ -16,6 +17,8 @@
 #include "platform/Progress.h"
 
 #include <QHash>
+#include <QLocale>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThreadPool>
@@ -26,6 +29,38 @@
 namespace {
 //! Tracks named in an alert's informative text; the details list them all.
 constexpr qsizetype NamedTracks = 3;
+
+//! The album a save wrote, when it wrote one album's name into every track.
+std::optional<QString> albumOf(const SaveJournal &journal)
+{
+    const QString code = LibraryTrack::propertyCode(TrackTags::rawValue(TrackTag::AlbumName));
+    std::optional<QString> album;
+    for (const SaveJournal::Entry &entry : journal.entries()) {
+        const QString name = entry.after.value(code).toString();
+        if (name.isEmpty() || (album && *album != name))
+            return std::nullopt;
+        album = name;
+    }
+    return album;
+}
+
+//! What the status bar says once Undo or Redo has written \a tracks of \a journal's save.
+QString reversedText(const SaveJournal &journal, SaveReversal::Direction direction, int tracks)
+{
+    const std::optional<QString> album = albumOf(journal);
+    if (direction == SaveReversal::Direction::Undo) {
+        return album
+            //: Status bar text after Undo Save; %n library tracks written back, %1 the album the save wrote
+            ? UndoHistory::tr("Took back the save of %n tracks of “%1”.", nullptr, tracks).arg(*album)
+            //: Status bar text after Undo Save of a save that wrote no one album; %n library tracks written back
+            : UndoHistory::tr("Took back the save of %n tracks.", nullptr, tracks);
+    }
+    return album
+        //: Status bar text after Redo Save; %n library tracks written again, %1 the album the save wrote
+        ? UndoHistory::tr("Saved %n tracks of “%1” again.", nullptr, tracks).arg(*album)
+        //: Status bar text after Redo Save of a save that wrote no one album; %n library tracks written again
+        : UndoHistory::tr("Saved %n tracks again.", nullptr, tracks);
+}
 
 QString namedTracks(const QStringList &tracks)
 {
@@ -115,12 +150,57 @@ void UndoHistory::offerLastSave()
     });
 }
 
+void UndoHistory::undo()
+{
+    auto *save = dynamic_cast<SaveUndoCommand *>(const_cast<QUndoCommand *>(m_stack->command(m_stack->index() - 1)));
+    if (save && save->asksBeforeUndo()) {
+        askToUndoEarlierSave(save);
+        return;
+    }
+    m_stack->undo();
+}
+
+void UndoHistory::askToUndoEarlierSave(SaveUndoCommand *command)
+{
+    const SaveJournal &journal = *command->journal();
+    const int tracks = int(SaveReversal::trackCount(journal));
+    const QString when = QLocale().toString(journal.created().toLocalTime(), QLocale::LongFormat);
+    const std::optional<QString> album = albumOf(journal);
+    QMessageBox *question = SheetAlert::make(&m_window, album
+        //: Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when
+        ? tr("Undo the save of %n tracks of “%1” made on %2?", nullptr, tracks).arg(*album, when)
+        //: Question before Undo Save takes back a save made before the program last started, which wrote no one album; %n tracks, %1 when
+        : tr("Undo the save of %n tracks made on %1?", nullptr, tracks).arg(when),
+        //: Informative text of the question before Undo Save takes back a save made before the program last started
+        tr("It was made before Sorrelby last started. Undo writes back the values the tracks had before it, "
+           "except in tracks changed since."));
+    question->setObjectName(QStringLiteral("undoEarlierSaveQuestion"));
+    //: Button of the question before taking back a save made before the program last started
+    QPushButton *undo = question->addButton(tr("Undo Save"), QMessageBox::AcceptRole);
+    //: Button title
+    question->setDefaultButton(question->addButton(tr("Cancel"), QMessageBox::RejectRole));
+    const QPointer<QUndoStack> stack(m_stack);
+    connect(question, &QMessageBox::buttonClicked, this, [this, stack, command, undo](QAbstractButton *button) {
+        // Still the next step back: nothing was pushed meanwhile.
+        if (button != undo || !stack || stack->command(stack->index() - 1) != command)
+            return;
+        command->confirmUndo();
+        // After the question has gone, so the progress sheet is not stacked on it.
+        QMetaObject::invokeMethod(this, [stack] {
+            if (stack)
+                stack->undo();
+        }, Qt::QueuedConnection);
+    });
+    question->open();
+}
+
 void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
                                     const std::optional<WindowSnapshot> &windowState)
 {
     if (windowState)
         restoreSnapshot(*windowState);
     const std::shared_ptr<ScriptingConnection> connection = MediaLibrary::sharedApplication()->connection();
+    // SaveReversal::run takes no cancel: the sheet offers none rather than a Cancel that stops nothing.
     m_job.start([this, journal, direction, connection](const std::shared_ptr<Progress> &progress,
                                                        const std::shared_ptr<Loomwright::ProgressAlert> &) {
         const bool undoing = direction == SaveReversal::Direction::Undo;
@@ -143,15 +223,16 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         // A track the library did not take is tried again by the next Undo, after a new start too.
         if (outcome.failed.isEmpty())
             journal->setUndone(undoing);
-        m_job.runOnMainThreadAndWait([this, outcome, direction] {
+        m_job.runOnMainThreadAndWait([this, outcome, direction, journal] {
             LibraryState &state = MediaLibrary::sharedApplication()->state();
             state.releaseReads();
             state.refresh(outcome.written);
+            Q_EMIT m_window.statusMessage(reversedText(*journal, direction, int(outcome.written.size())));
             if (!outcome.isComplete())
                 showReversalAlert(outcome, direction);
         });
         return outcome.isComplete();
-    });
+    }, false);
 }
 
 void UndoHistory::showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction)

@@ -14,6 +14,7 @@ class MainViewController;
 class QUndoStack;
 class SaveJob;
 class SaveJournal;
+class SaveUndoCommand;
 
 //! The window's undo stack: its own edits (adding, pairing, removing) as
 //! snapshots of its items, and saves through their journals, whose undo and
@@ -42,12 +43,16 @@ public:
     void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError);
     //! Offers to undo the last save of an earlier run, read on a worker.
     void offerLastSave();
+    //! Undoes the last step; a save of an earlier run only once the user
+    //! has been told which save it is and agreed.
+    void undo();
     //! Undoes or redoes a journaled save on the job, then puts \a windowState
     //! back when given; names the tracks left alone or not written in an alert.
     void beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
                            const std::optional<WindowSnapshot> &windowState);
 
 private:
+    void askToUndoEarlierSave(SaveUndoCommand *command);
     void showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction);
 
     MainViewController &m_window;

@@ -2,6 +2,8 @@
 #include "preferences/Preferences.h"
 
 #include <QLocale>
+#include <QMetaProperty>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -121,6 +123,69 @@ private Q_SLOTS:
         QCOMPARE(preferences.numberOfSearchResults(), 25);
     }
 
+    // Each row of the settings table: a value other than its default, for a
+    // round trip through the file that a default could not pass by chance.
+    void everySettingRoundTripsThroughTheFile_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+#define SETTING_ROW(Type, Parameter, name, Key, storedKey, registered, read) \
+    QTest::newRow(#name) << QStringLiteral(#name) << Preferences::Keys::Key << otherThan<Type>(registered);
+        SORRELBY_PREFERENCES_SETTINGS(SETTING_ROW)
+#undef SETTING_ROW
+    }
+    void everySettingRoundTripsThroughTheFile()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        {
+            DefaultsStore store(path());
+            Preferences preferences(store);
+            preferences.initializeDefaultValues();
+            const QMetaProperty meta = propertyNamed(property);
+            QVERIFY(meta.hasNotifySignal());
+            QSignalSpy changed(&preferences, meta.notifySignal());
+            QVERIFY(meta.write(&preferences, value));
+            QCOMPARE(changed.size(), 1);
+            QCOMPARE(changed.first().at(0), value);
+        }
+        QVERIFY(QSettings(path(), QSettings::IniFormat).contains(key));
+        DefaultsStore relaunched(path());
+        Preferences preferences(relaunched);
+        preferences.initializeDefaultValues();
+        QCOMPARE(preferences.property(qPrintable(property)), value);
+    }
+
+    void defaultsAreRegisteredFromTheTable()
+    {
+        DefaultsStore store(path());
+        Preferences preferences(store);
+        QHash<QString, QVariant> registered;
+#define SETTING_DEFAULT(Type, Parameter, name, Key, storedKey, registered_, read) \
+    registered.insert(Preferences::Keys::Key, QVariant::fromValue<Type>(registered_));
+        SORRELBY_PREFERENCES_SETTINGS(SETTING_DEFAULT)
+#undef SETTING_DEFAULT
+        for (auto it = registered.cbegin(); it != registered.cend(); ++it)
+            QVERIFY2(!store.objectForKey(it.key()).isValid(), qPrintable(it.key()));
+        preferences.initializeDefaultValues();
+        for (auto it = registered.cbegin(); it != registered.cend(); ++it)
+            QCOMPARE(store.objectForKey(it.key()), it.value());
+
+        // Every property but the artwork folder's is a row of the table.
+        const QMetaObject &meta = Preferences::staticMetaObject;
+        QSet<QString> rows;
+#define SETTING_NAME(Type, Parameter, name, Key, storedKey, registered_, read) rows.insert(QStringLiteral(#name));
+        SORRELBY_PREFERENCES_SETTINGS(SETTING_NAME)
+#undef SETTING_NAME
+        for (int index = meta.propertyOffset(); index < meta.propertyCount(); ++index) {
+            const QString name = QString::fromLatin1(meta.property(index).name());
+            QVERIFY2(rows.contains(name) || name == QLatin1String("artworkTarget"), qPrintable(name));
+        }
+        QCOMPARE(rows.size(), registered.size());
+    }
+
     void artworkTargetCanBeClearedAgain()
     {
         DefaultsStore store(path());
@@ -173,6 +238,20 @@ private Q_SLOTS:
     }
 
 private:
+    template<typename Type>
+    static QVariant otherThan(const Type &registered)
+    {
+        if constexpr (std::is_same_v<Type, bool>)
+            return !registered;
+        else if constexpr (std::is_same_v<Type, qint64>)
+            return QVariant::fromValue<qint64>(registered + 1);
+        else
+            return registered + QStringLiteral("-stored");
+    }
+    static QMetaProperty propertyNamed(const QString &name)
+    {
+        return Preferences::staticMetaObject.property(Preferences::staticMetaObject.indexOfProperty(qPrintable(name)));
+    }
     QString path() const { return m_dir->filePath(QStringLiteral("sorrelby.conf")); }
     std::optional<QTemporaryDir> m_dir;
 };

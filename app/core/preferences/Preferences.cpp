@@ -11,7 +11,65 @@
 namespace {
 std::atomic<Preferences *> s_shared{nullptr};
 std::once_flag s_sharedOnce;
+
+//! How a setting's type is kept in the store: as bool, qint64 or QString.
+template<typename Type>
+struct StoredSetting;
+
+// A read gives the stored value, else the registered one, else false or 0,
+// as the store reads them.
+template<>
+struct StoredSetting<bool> {
+    static bool load(const DefaultsStore &store, const QString &key, bool) { return store.boolForKey(key); }
+    static void save(DefaultsStore &store, const QString &key, bool value) { store.setBool(key, value); }
+};
+
+template<>
+struct StoredSetting<qint64> {
+    static qint64 load(const DefaultsStore &store, const QString &key, qint64) { return store.integerForKey(key); }
+    static void save(DefaultsStore &store, const QString &key, qint64 value) { store.setInteger(key, value); }
+};
+
+// A text falls back on its default even before registration: every reader
+// expects a text (a store country, a host), never nothing.
+template<>
+struct StoredSetting<QString> {
+    static QString load(const DefaultsStore &store, const QString &key, const QString &registered)
+    {
+        return store.stringForKey(key).value_or(registered);
+    }
+    static void save(DefaultsStore &store, const QString &key, const QString &value) { store.setString(key, value); }
+};
+
+template<typename Type>
+Type asStored(const Type &value)
+{
+    return value;
 }
+
+qint64 withinEmbeddedArtworkSizes(qint64 value)
+{
+    return std::clamp(value, Preferences::MinimumEmbeddedArtworkSize, Preferences::MaximumEmbeddedArtworkSize);
+}
+
+QString hostOrDefaultStoreHost(const QString &value)
+{
+    const QString host = value.trimmed();
+    return host.isEmpty() ? Preferences::DefaultStoreHost : host;
+}
+}
+
+#define SORRELBY_PREFERENCES_DEFINE_ACCESSORS(Type, Parameter, name, Key, storedKey, registered, read) \
+    Type Preferences::name() const { return read(StoredSetting<Type>::load(m_store, Keys::Key, registered)); } \
+    void Preferences::set##Key(Parameter value) \
+    { \
+        StoredSetting<Type>::save(m_store, Keys::Key, value); \
+        Q_EMIT name##Changed(value); \
+    }
+SORRELBY_PREFERENCES_SETTINGS(SORRELBY_PREFERENCES_DEFINE_ACCESSORS)
+
+#define SORRELBY_PREFERENCES_DEFAULT(Type, Parameter, name, Key, storedKey, registered, read) \
+    {Keys::Key, QVariant::fromValue<Type>(registered)},
 
 Preferences::Preferences(QObject *parent)
     : Preferences(DefaultsStore::standard(), parent)
@@ -65,33 +123,10 @@ TagSavingBehaviorMap Preferences::firstLaunchTagSavingBehaviors()
 
 void Preferences::initializeDefaultValues()
 {
-    m_store.registerDefaults({
-        {Keys::SaveArtwork, false},
-        {Keys::OverwriteExistingFiles, false},
-        {Keys::KeepSearchResults, false},
-        {Keys::NumberOfSearchResults, 10},
-        {Keys::ITunesStore, localeStoreCountry()},
-        {Keys::UseEnglishTags, false},
-        {Keys::UseLowResolutionArtwork, false},
-        {Keys::RemoveSavedItems, false},
-        {Keys::KeepSavedAlbums, false},
-        {Keys::UseCensoredNames, false},
-        {Keys::CaseSensitive, true},
-        {Keys::ClearArtworks, false},
-        {Keys::ShowsChangesPane, false},
-        {Keys::EmbedArtwork, false},
-        {Keys::LargestEmbeddedArtworkSize, 1000},
-    });
+    m_store.registerDefaults({SORRELBY_PREFERENCES_SETTINGS(SORRELBY_PREFERENCES_DEFAULT)});
     if (m_store.dictionaryForKey(Keys::TagSavingBehaviors))
         return;
     setTagSavingBehaviors(firstLaunchTagSavingBehaviors());
-}
-
-bool Preferences::saveArtwork() const { return m_store.boolForKey(Keys::SaveArtwork); }
-void Preferences::setSaveArtwork(bool value)
-{
-    m_store.setBool(Keys::SaveArtwork, value);
-    Q_EMIT saveArtworkChanged(value);
 }
 
 std::optional<QUrl> Preferences::artworkTarget() const { return m_store.urlForKey(Keys::ArtworkTarget); }
@@ -108,112 +143,6 @@ QUrl Preferences::artworkTargetUrl() const { return artworkTarget().value_or(QUr
 void Preferences::setArtworkTargetUrl(const QUrl &value)
 {
     setArtworkTarget(value.isEmpty() ? std::nullopt : std::optional<QUrl>(value));
-}
-
-bool Preferences::overwriteExistingFiles() const { return m_store.boolForKey(Keys::OverwriteExistingFiles); }
-void Preferences::setOverwriteExistingFiles(bool value)
-{
-    m_store.setBool(Keys::OverwriteExistingFiles, value);
-    Q_EMIT overwriteExistingFilesChanged(value);
-}
-
-bool Preferences::keepSearchResults() const { return m_store.boolForKey(Keys::KeepSearchResults); }
-void Preferences::setKeepSearchResults(bool value)
-{
-    m_store.setBool(Keys::KeepSearchResults, value);
-    Q_EMIT keepSearchResultsChanged(value);
-}
-
-qint64 Preferences::numberOfSearchResults() const { return m_store.integerForKey(Keys::NumberOfSearchResults); }
-void Preferences::setNumberOfSearchResults(qint64 value)
-{
-    m_store.setInteger(Keys::NumberOfSearchResults, value);
-    Q_EMIT numberOfSearchResultsChanged(value);
-}
-
-QString Preferences::iTunesStore() const
-{
-    // Every reader expects a code, even before the defaults are registered.
-    return m_store.stringForKey(Keys::ITunesStore).value_or(localeStoreCountry());
-}
-void Preferences::setITunesStore(const QString &value)
-{
-    m_store.setString(Keys::ITunesStore, value);
-    Q_EMIT iTunesStoreChanged(value);
-}
-
-bool Preferences::useEnglishTags() const { return m_store.boolForKey(Keys::UseEnglishTags); }
-void Preferences::setUseEnglishTags(bool value)
-{
-    m_store.setBool(Keys::UseEnglishTags, value);
-    Q_EMIT useEnglishTagsChanged(value);
-}
-
-bool Preferences::useLowResolutionArtwork() const { return m_store.boolForKey(Keys::UseLowResolutionArtwork); }
-void Preferences::setUseLowResolutionArtwork(bool value)
-{
-    m_store.setBool(Keys::UseLowResolutionArtwork, value);
-    Q_EMIT useLowResolutionArtworkChanged(value);
-}
-
-bool Preferences::removeSavedItems() const { return m_store.boolForKey(Keys::RemoveSavedItems); }
-void Preferences::setRemoveSavedItems(bool value)
-{
-    m_store.setBool(Keys::RemoveSavedItems, value);
-    Q_EMIT removeSavedItemsChanged(value);
-}
-
-bool Preferences::keepSavedAlbums() const { return m_store.boolForKey(Keys::KeepSavedAlbums); }
-void Preferences::setKeepSavedAlbums(bool value)
-{
-    m_store.setBool(Keys::KeepSavedAlbums, value);
-    Q_EMIT keepSavedAlbumsChanged(value);
-}
-
-bool Preferences::useCensoredNames() const { return m_store.boolForKey(Keys::UseCensoredNames); }
-void Preferences::setUseCensoredNames(bool value)
-{
-    m_store.setBool(Keys::UseCensoredNames, value);
-    Q_EMIT useCensoredNamesChanged(value);
-}
-
-bool Preferences::caseSensitive() const { return m_store.boolForKey(Keys::CaseSensitive); }
-void Preferences::setCaseSensitive(bool value)
-{
-    m_store.setBool(Keys::CaseSensitive, value);
-    Q_EMIT caseSensitiveChanged(value);
-}
-
-bool Preferences::showsChangesPane() const { return m_store.boolForKey(Keys::ShowsChangesPane); }
-void Preferences::setShowsChangesPane(bool value)
-{
-    m_store.setBool(Keys::ShowsChangesPane, value);
-    Q_EMIT showsChangesPaneChanged(value);
-}
-
-bool Preferences::clearArtworks() const { return m_store.boolForKey(Keys::ClearArtworks); }
-void Preferences::setClearArtworks(bool value)
-{
-    m_store.setBool(Keys::ClearArtworks, value);
-    Q_EMIT clearArtworksChanged(value);
-}
-
-bool Preferences::embedArtwork() const { return m_store.boolForKey(Keys::EmbedArtwork); }
-void Preferences::setEmbedArtwork(bool value)
-{
-    m_store.setBool(Keys::EmbedArtwork, value);
-    Q_EMIT embedArtworkChanged(value);
-}
-
-qint64 Preferences::largestEmbeddedArtworkSize() const
-{
-    return std::clamp(m_store.integerForKey(Keys::LargestEmbeddedArtworkSize), MinimumEmbeddedArtworkSize,
-                      MaximumEmbeddedArtworkSize);
-}
-void Preferences::setLargestEmbeddedArtworkSize(qint64 value)
-{
-    m_store.setInteger(Keys::LargestEmbeddedArtworkSize, value);
-    Q_EMIT largestEmbeddedArtworkSizeChanged(value);
 }
 
 TagSavingBehaviorMap Preferences::tagSavingBehaviors() const
@@ -235,17 +164,6 @@ void Preferences::setTagSavingBehaviors(const TagSavingBehaviorMap &value)
     m_store.setDictionary(Keys::TagSavingBehaviors, stored);
 }
 
-QString Preferences::storeHost() const
-{
-    const QString host = m_store.stringForKey(Keys::StoreHost).value_or(QString()).trimmed();
-    return host.isEmpty() ? DefaultStoreHost : host;
-}
-void Preferences::setStoreHost(const QString &value)
-{
-    m_store.setString(Keys::StoreHost, value);
-    Q_EMIT storeHostChanged(value);
-}
-
 QByteArray Preferences::mainWindowGeometry() const
 {
     return QByteArray::fromBase64(m_store.stringForKey(Keys::MainWindowGeometry).value_or(QString()).toLatin1());
@@ -262,14 +180,4 @@ QByteArray Preferences::mainWindowState() const
 void Preferences::setMainWindowState(const QByteArray &value)
 {
     m_store.setString(Keys::MainWindowState, QString::fromLatin1(value.toBase64()));
-}
-
-QString Preferences::storeTrustedCertificates() const
-{
-    return m_store.stringForKey(Keys::StoreTrustedCertificates).value_or(QString());
-}
-void Preferences::setStoreTrustedCertificates(const QString &value)
-{
-    m_store.setString(Keys::StoreTrustedCertificates, value);
-    Q_EMIT storeTrustedCertificatesChanged(value);
 }

@@ -13,6 +13,48 @@ class DefaultsStore;
 
 using TagSavingBehaviorMap = QMap<TrackTag, TagSavingBehavior>;
 
+//! The settings kept as they are stored, each declared once, as
+//!
+//!     X(Type, ParameterType, name, Key, "Stored Key", registered default, read)
+//!
+//! A row is the property `name`, read by `name()`, written by `setKey(value)`,
+//! which stores it and emits `nameChanged(value)`; its stored key is
+//! `Keys::Key`, and initializeDefaultValues registers its default. `read`
+//! turns the stored value into what `name()` gives (`asStored`, or a function
+//! of Preferences.cpp that corrects it). A type is stored as its kind
+//! (`StoredSetting` in Preferences.cpp): bool, qint64 or QString. When adding
+//! a row, also add the key to the settings table of docs/user-guide.md.
+#define SORRELBY_PREFERENCES_SETTINGS(X) \
+    X(bool, bool, saveArtwork, SaveArtwork, "Save Artwork", false, asStored) \
+    X(bool, bool, overwriteExistingFiles, OverwriteExistingFiles, "Overwrite Existing Files", false, asStored) \
+    X(bool, bool, keepSearchResults, KeepSearchResults, "Keep Search Results", false, asStored) \
+    X(qint64, qint64, numberOfSearchResults, NumberOfSearchResults, "Number of Search Results", 10, asStored) \
+    X(QString, const QString &, iTunesStore, ITunesStore, "iTunes Store", Preferences::localeStoreCountry(), asStored) \
+    X(bool, bool, useEnglishTags, UseEnglishTags, "Use English Tags", false, asStored) \
+    X(bool, bool, useLowResolutionArtwork, UseLowResolutionArtwork, "Use Low Resolution Artwork", false, asStored) \
+    X(bool, bool, removeSavedItems, RemoveSavedItems, "Remove Saved Items", false, asStored) \
+    X(bool, bool, keepSavedAlbums, KeepSavedAlbums, "Keep Saved Albums", false, asStored) \
+    X(bool, bool, useCensoredNames, UseCensoredNames, "Use Censored Names", false, asStored) \
+    X(bool, bool, caseSensitive, CaseSensitive, "Case Sensitive", true, asStored) \
+    X(bool, bool, clearArtworks, ClearArtworks, "Clear Artworks", false, asStored) \
+    X(bool, bool, showsChangesPane, ShowsChangesPane, "Show Changes Pane", false, asStored) \
+    X(bool, bool, embedArtwork, EmbedArtwork, "Embed Artwork", false, asStored) \
+    X(qint64, qint64, largestEmbeddedArtworkSize, LargestEmbeddedArtworkSize, "Largest Embedded Artwork Size", 1000, \
+      withinEmbeddedArtworkSizes) \
+    X(QString, const QString &, storeHost, StoreHost, "Store Host", QString(), hostOrDefaultStoreHost) \
+    X(QString, const QString &, storeTrustedCertificates, StoreTrustedCertificates, "Store Trusted Certificates", QString(), \
+      asStored)
+
+#define SORRELBY_PREFERENCES_PROPERTY(Type, Parameter, name, Key, storedKey, registered, read) \
+    Q_PROPERTY(Type name READ name WRITE set##Key NOTIFY name##Changed)
+#define SORRELBY_PREFERENCES_KEY(Type, Parameter, name, Key, storedKey, registered, read) \
+    static inline const QString Key = QStringLiteral(storedKey);
+#define SORRELBY_PREFERENCES_ACCESSORS(Type, Parameter, name, Key, storedKey, registered, read) \
+    Type name() const; \
+    void set##Key(Parameter value);
+#define SORRELBY_PREFERENCES_SIGNAL(Type, Parameter, name, Key, storedKey, registered, read) \
+    void name##Changed(Parameter value);
+
 //! The user's settings: a typed facade over the defaults store.
 //!
 //! Every read goes to the store and every assignment writes to it; nothing is
@@ -20,55 +62,28 @@ using TagSavingBehaviorMap = QMap<TrackTag, TagSavingBehavior>;
 //! setting's NOTIFY signal fires on every assignment made through this
 //! object, and only then. Reads and writes are safe from any thread; signals
 //! are emitted on the assigning thread.
+//!
+//! The settings of SORRELBY_PREFERENCES_SETTINGS are declared there; the
+//! others (the artwork folder, the tag map, the window's state) are not kept
+//! as a plain value and are declared here one by one.
 class Preferences final : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool saveArtwork READ saveArtwork WRITE setSaveArtwork NOTIFY saveArtworkChanged)
+    SORRELBY_PREFERENCES_SETTINGS(SORRELBY_PREFERENCES_PROPERTY)
     Q_PROPERTY(QUrl artworkTarget READ artworkTargetUrl WRITE setArtworkTargetUrl NOTIFY artworkTargetChanged)
-    Q_PROPERTY(bool overwriteExistingFiles READ overwriteExistingFiles WRITE setOverwriteExistingFiles NOTIFY overwriteExistingFilesChanged)
-    Q_PROPERTY(bool keepSearchResults READ keepSearchResults WRITE setKeepSearchResults NOTIFY keepSearchResultsChanged)
-    Q_PROPERTY(qint64 numberOfSearchResults READ numberOfSearchResults WRITE setNumberOfSearchResults NOTIFY numberOfSearchResultsChanged)
-    Q_PROPERTY(QString iTunesStore READ iTunesStore WRITE setITunesStore NOTIFY iTunesStoreChanged)
-    Q_PROPERTY(bool useEnglishTags READ useEnglishTags WRITE setUseEnglishTags NOTIFY useEnglishTagsChanged)
-    Q_PROPERTY(bool useLowResolutionArtwork READ useLowResolutionArtwork WRITE setUseLowResolutionArtwork NOTIFY useLowResolutionArtworkChanged)
-    Q_PROPERTY(bool removeSavedItems READ removeSavedItems WRITE setRemoveSavedItems NOTIFY removeSavedItemsChanged)
-    Q_PROPERTY(bool keepSavedAlbums READ keepSavedAlbums WRITE setKeepSavedAlbums NOTIFY keepSavedAlbumsChanged)
-    Q_PROPERTY(bool useCensoredNames READ useCensoredNames WRITE setUseCensoredNames NOTIFY useCensoredNamesChanged)
-    Q_PROPERTY(bool caseSensitive READ caseSensitive WRITE setCaseSensitive NOTIFY caseSensitiveChanged)
-    Q_PROPERTY(bool clearArtworks READ clearArtworks WRITE setClearArtworks NOTIFY clearArtworksChanged)
-    Q_PROPERTY(bool showsChangesPane READ showsChangesPane WRITE setShowsChangesPane NOTIFY showsChangesPaneChanged)
-    Q_PROPERTY(bool embedArtwork READ embedArtwork WRITE setEmbedArtwork NOTIFY embedArtworkChanged)
-    Q_PROPERTY(qint64 largestEmbeddedArtworkSize READ largestEmbeddedArtworkSize WRITE setLargestEmbeddedArtworkSize NOTIFY largestEmbeddedArtworkSizeChanged)
-    Q_PROPERTY(QString storeHost READ storeHost WRITE setStoreHost NOTIFY storeHostChanged)
-    Q_PROPERTY(QString storeTrustedCertificates READ storeTrustedCertificates WRITE setStoreTrustedCertificates NOTIFY storeTrustedCertificatesChanged)
 
 public:
     //! Stored keys; exact, spaces and capitals included.
     struct Keys {
-        static inline const QString SaveArtwork = QStringLiteral("Save Artwork");
+        SORRELBY_PREFERENCES_SETTINGS(SORRELBY_PREFERENCES_KEY)
         static inline const QString ArtworkTarget = QStringLiteral("Artwork Target");
-        static inline const QString OverwriteExistingFiles = QStringLiteral("Overwrite Existing Files");
-        static inline const QString KeepSearchResults = QStringLiteral("Keep Search Results");
-        static inline const QString NumberOfSearchResults = QStringLiteral("Number of Search Results");
-        static inline const QString ITunesStore = QStringLiteral("iTunes Store");
-        static inline const QString UseEnglishTags = QStringLiteral("Use English Tags");
-        static inline const QString UseLowResolutionArtwork = QStringLiteral("Use Low Resolution Artwork");
-        static inline const QString RemoveSavedItems = QStringLiteral("Remove Saved Items");
-        static inline const QString KeepSavedAlbums = QStringLiteral("Keep Saved Albums");
-        static inline const QString UseCensoredNames = QStringLiteral("Use Censored Names");
-        static inline const QString CaseSensitive = QStringLiteral("Case Sensitive");
-        static inline const QString ClearArtworks = QStringLiteral("Clear Artworks");
-        static inline const QString ShowsChangesPane = QStringLiteral("Show Changes Pane");
-        static inline const QString EmbedArtwork = QStringLiteral("Embed Artwork");
-        static inline const QString LargestEmbeddedArtworkSize = QStringLiteral("Largest Embedded Artwork Size");
         static inline const QString TagSavingBehaviors = QStringLiteral("Tag Saving Behaviors");
-        static inline const QString StoreHost = QStringLiteral("Store Host");
-        static inline const QString StoreTrustedCertificates = QStringLiteral("Store Trusted Certificates");
         static inline const QString MainWindowGeometry = QStringLiteral("Main Window Geometry");
         static inline const QString MainWindowState = QStringLiteral("Main Window State");
     };
 
-    //! The public store service, used while "Store Host" holds nothing.
+    //! The public store service, read as storeHost while "Store Host" holds
+    //! nothing but spaces; the host may end in ":port".
     static inline const QString DefaultStoreHost = QStringLiteral("itunes.apple.com");
     //! The store country when the locale names none.
     static inline const QString FallbackStoreCountry = QStringLiteral("US");
@@ -86,49 +101,21 @@ public:
     //! ownership and must keep it alive while it is shared.
     static void setSharedPreferences(Preferences *preferences);
 
-    //! Registers the twelve defaults and writes the first-launch tag map when
-    //! none is stored. A stored map is never merged or rewritten.
+    //! Registers the defaults of SORRELBY_PREFERENCES_SETTINGS and writes the
+    //! first-launch tag map when none is stored. A stored map is never merged or rewritten.
     void initializeDefaultValues();
 
     DefaultsStore &store() const { return m_store; }
 
-    bool saveArtwork() const;
-    void setSaveArtwork(bool value);
+    SORRELBY_PREFERENCES_SETTINGS(SORRELBY_PREFERENCES_ACCESSORS)
+
+    //! The folder that saving puts covers into; nothing until one is chosen.
     std::optional<QUrl> artworkTarget() const;
     void setArtworkTarget(const std::optional<QUrl> &value);
-    bool overwriteExistingFiles() const;
-    void setOverwriteExistingFiles(bool value);
-    bool keepSearchResults() const;
-    void setKeepSearchResults(bool value);
-    qint64 numberOfSearchResults() const;
-    void setNumberOfSearchResults(qint64 value);
-    QString iTunesStore() const;
-    void setITunesStore(const QString &value);
-    bool useEnglishTags() const;
-    void setUseEnglishTags(bool value);
-    bool useLowResolutionArtwork() const;
-    void setUseLowResolutionArtwork(bool value);
-    bool removeSavedItems() const;
-    void setRemoveSavedItems(bool value);
-    bool keepSavedAlbums() const;
-    void setKeepSavedAlbums(bool value);
-    bool useCensoredNames() const;
-    void setUseCensoredNames(bool value);
-    bool caseSensitive() const;
-    void setCaseSensitive(bool value);
-    bool clearArtworks() const;
-    void setClearArtworks(bool value);
-    //! Whether the main window shows what a save would change.
-    bool showsChangesPane() const;
-    void setShowsChangesPane(bool value);
-    //! Whether saving puts the album's cover into each track's file.
-    bool embedArtwork() const;
-    void setEmbedArtwork(bool value);
-    //! The largest width and height of an embedded cover, in pixels; a
-    //! stored value outside the range reads as its nearest end.
-    qint64 largestEmbeddedArtworkSize() const;
-    void setLargestEmbeddedArtworkSize(qint64 value);
-    //! When changing these, also update the size field of the general pane.
+
+    //! largestEmbeddedArtworkSize, the largest width and height of an embedded
+    //! cover in pixels, reads a stored value outside this range as its nearest
+    //! end. When changing these, also update the size field of the general pane.
     static constexpr qint64 MinimumEmbeddedArtworkSize = 100;
     static constexpr qint64 MaximumEmbeddedArtworkSize = 3000;
 
@@ -137,13 +124,6 @@ public:
     //! user's files on a guess. Unknown keys are skipped.
     TagSavingBehaviorMap tagSavingBehaviors() const;
     void setTagSavingBehaviors(const TagSavingBehaviorMap &value);
-
-    //! Host (and optional ":port") of the store service.
-    QString storeHost() const;
-    void setStoreHost(const QString &value);
-    //! Path of a PEM file whose certificates are trusted for the store; empty for none.
-    QString storeTrustedCertificates() const;
-    void setStoreTrustedCertificates(const QString &value);
 
     //! The main window's size and place, and its bars, as Qt saves them;
     //! empty before the window first closed. Kept as Base64 text.
@@ -159,24 +139,8 @@ public:
     static TagSavingBehaviorMap firstLaunchTagSavingBehaviors();
 
 Q_SIGNALS:
-    void saveArtworkChanged(bool value);
+    SORRELBY_PREFERENCES_SETTINGS(SORRELBY_PREFERENCES_SIGNAL)
     void artworkTargetChanged();
-    void overwriteExistingFilesChanged(bool value);
-    void keepSearchResultsChanged(bool value);
-    void numberOfSearchResultsChanged(qint64 value);
-    void iTunesStoreChanged(const QString &value);
-    void useEnglishTagsChanged(bool value);
-    void useLowResolutionArtworkChanged(bool value);
-    void removeSavedItemsChanged(bool value);
-    void keepSavedAlbumsChanged(bool value);
-    void useCensoredNamesChanged(bool value);
-    void caseSensitiveChanged(bool value);
-    void clearArtworksChanged(bool value);
-    void showsChangesPaneChanged(bool value);
-    void embedArtworkChanged(bool value);
-    void largestEmbeddedArtworkSizeChanged(qint64 value);
-    void storeHostChanged(const QString &value);
-    void storeTrustedCertificatesChanged(const QString &value);
 
 private:
     QUrl artworkTargetUrl() const;

@@ -132,6 +132,63 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
 </context>
 <context>
+    <name>ApplicationMetadata</name>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="7"/>
+        <source>Sorrelby</source>
+        <extracomment>The program&apos;s name in a software centre; a name, kept as it is</extracomment>
+        <translation>Sorrelby</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="9"/>
+        <source>Music Tag Editor</source>
+        <extracomment>The desktop menu&apos;s generic name of the program, shown beside its name</extracomment>
+        <translation>Music Tag Editor</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="11"/>
+        <source>Complete a music library’s tags from an online store catalogue</source>
+        <extracomment>The one-line summary of the program, in the desktop menu and a software centre</extracomment>
+        <translation>Complete a music library’s tags from an online store catalogue</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="13"/>
+        <source>Sorrelby looks up the albums of your music library in an online store catalogue and writes the store’s names, artists, years, track and disc numbers, genres and sort names into your tracks, with the album artwork if you want it.</source>
+        <extracomment>The first paragraph of the program&apos;s description in a software centre</extracomment>
+        <translation>Sorrelby looks up the albums of your music library in an online store catalogue and writes the store’s names, artists, years, track and disc numbers, genres and sort names into your tracks, with the album artwork if you want it.</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="15"/>
+        <source>Add the tracks selected in your media application, search the store, pick the album, drag the tracks onto it, and save. For each tag you choose whether saving writes the store’s value, clears it, or leaves it alone.</source>
+        <extracomment>The second paragraph of the program&apos;s description in a software centre</extracomment>
+        <translation>Add the tracks selected in your media application, search the store, pick the album, drag the tracks onto it, and save. For each tag you choose whether saving writes the store’s value, clears it, or leaves it alone.</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="17"/>
+        <source>tags</source>
+        <extracomment>A search word that finds the program in menus and software centres</extracomment>
+        <translation>tags</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="19"/>
+        <source>music</source>
+        <extracomment>A search word that finds the program in menus and software centres</extracomment>
+        <translation>music</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="21"/>
+        <source>album</source>
+        <extracomment>A search word that finds the program in menus and software centres</extracomment>
+        <translation>album</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="23"/>
+        <source>artwork</source>
+        <extracomment>A search word that finds the program in menus and software centres</extracomment>
+        <translation>artwork</translation>
+    </message>
+</context>
+<context>
     <name>Artwork</name>
     <message>
         <location filename="../../core/catalogue/Artwork.cpp" line="160"/>

@@ -85,13 +85,6 @@ QStringList copyInTurn(const QStringList &files, const QString &folder, int coun
     return paths;
 }
 
-void fail(const QString &message)
-{
-    const QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QStringLiteral("bench");
-    std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(message));
-    std::exit(1);
-}
-
 double median(QList<double> values)
 {
     if (values.isEmpty())

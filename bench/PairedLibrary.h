@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "Benchmark.h"
 #include "platform/DefaultsStore.h"
 #include "preferences/Preferences.h"
 
@@ -27,9 +28,6 @@ namespace BenchSupport {
 inline constexpr int AlbumCount = 50;
 inline constexpr int TracksPerAlbum = 20;
 inline constexpr int TrackCount = AlbumCount * TracksPerAlbum;
-
-//! Prints "NAME: message" and ends the benchmark.
-[[noreturn]] void fail(const QString &message);
 
 //! A stand-in started by the bench ends with it, even when the bench fails.
 void endWithParent(QProcess &process);

@@ -178,7 +178,7 @@ void exercise(MainViewController &controller, const QStringList &searchTerms, in
 
 }
 
-int main(int argc, char *argv[])
+int benchmark(int argc, char *argv[])
 {
     if (const std::optional<int> exitCode = runOnPrivateBus(argc, argv, PrivateBusVariable))
         return *exitCode;

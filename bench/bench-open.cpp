@@ -25,6 +25,7 @@
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
+#include "Benchmark.h"
 #include "library/FileLibraryConnection.h"
 #include "platform/Progress.h"
 
@@ -33,11 +34,7 @@ namespace {
 constexpr int Takes = 3;
 constexpr int FilesPerFolder = 100;
 
-[[noreturn]] void fail(const QString &message)
-{
-    std::fprintf(stderr, "bench-open: %s\n", qPrintable(message));
-    std::exit(1);
-}
+using BenchSupport::fail;
 
 double median(QList<double> values)
 {
@@ -127,7 +124,7 @@ double readSequentially(const QStringList &paths)
 
 }
 
-int main(int argc, char *argv[])
+int benchmark(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QStandardPaths::setTestModeEnabled(true);

@@ -11,6 +11,7 @@
 //
 //   bench-pairing [ALBUMS]     (default 1000)
 
+#include "Benchmark.h"
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "pairing/TrackPairing.h"
@@ -29,18 +30,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <sys/prctl.h>
 #include <csignal>
 
 namespace {
 
-[[noreturn]] void fail(const QString &message)
-{
-    std::fprintf(stderr, "bench-pairing: %s\n", qPrintable(message));
-    std::exit(1);
-}
+using BenchSupport::fail;
 
 //! The store stand-in over a generated catalogue of \a albums albums.
 class Store final
@@ -292,7 +288,7 @@ private:
 
 }
 
-int main(int argc, char *argv[])
+int benchmark(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const int albumCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;

@@ -3,6 +3,7 @@
 // compares the time per answer with a bare QJsonDocument parse of the same
 // bytes. Prints key=value lines; the last is the ratio.
 
+#include "Benchmark.h"
 #include "store/iTunesAPI.h"
 
 #include <QElapsedTimer>
@@ -89,7 +90,7 @@ double secondsPerRun(Work work)
 
 }
 
-int main()
+int benchmark(int, char *[])
 {
     QJsonArray lookup{collectionEntry(1)};
     for (int i = 0; i < 200; ++i)
@@ -103,10 +104,8 @@ int main()
     // A wrong answer would make the timing meaningless.
     const iTunesAPI::ParseResult lookupResult = iTunesAPI::parseAPIData(lookupAnswer);
     const iTunesAPI::ParseResult searchResult = iTunesAPI::parseAPIData(searchAnswer);
-    if (lookupResult.albums.size() != 1 || searchResult.albums.size() != 200) {
-        std::fprintf(stderr, "bench-parse: the answers did not parse as expected\n");
-        return 1;
-    }
+    if (lookupResult.albums.size() != 1 || searchResult.albums.size() != 200)
+        BenchSupport::fail(QStringLiteral("the answers did not parse as expected"));
 
     double ours = 0;
     double bare = 0;

@@ -235,7 +235,7 @@ void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingCo
 
 }
 
-int main(int argc, char *argv[])
+int benchmark(int argc, char *argv[])
 {
     if (const std::optional<int> exitCode = runOnPrivateBus(argc, argv, PrivateBusVariable))
         return *exitCode;

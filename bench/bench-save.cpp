@@ -38,14 +38,10 @@
 
 namespace {
 
+using BenchSupport::fail;
+
 constexpr int TrackCount = 500;
 constexpr int Takes = 5;
-
-[[noreturn]] void fail(const QString &message)
-{
-    std::fprintf(stderr, "bench-save: %s\n", qPrintable(message));
-    std::exit(1);
-}
 
 //! The writes a save with the first-launch behaviours makes.
 void applyWrites(TagLib::File *file, const Track &track)
@@ -140,7 +136,7 @@ bool writeWithKid3(const QString &kid3, const QStringList &paths, const Album &a
 
 }
 
-int main(int argc, char *argv[])
+int benchmark(int argc, char *argv[])
 {
     // A session bus of its own, so that the bench never meets a user's media application.
     if (const std::optional<int> exitCode = BenchSupport::runOnPrivateBus(argc, argv, "SORRELBY_BENCH_SAVE_BUS"))

@@ -30,7 +30,7 @@ constexpr int Takes = 3;
 
 }
 
-int main(int argc, char *argv[])
+int benchmark(int argc, char *argv[])
 {
     // A session bus of its own, so that the bench never meets a user's media application.
     if (const std::optional<int> exitCode = BenchSupport::runOnPrivateBus(argc, argv, "SORRELBY_BENCH_UNDO_BUS"))

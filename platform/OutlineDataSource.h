@@ -21,7 +21,9 @@ class QMimeData;
 class PLATFORM_VIEWS_EXPORT OutlineDataSource
 {
 public:
-    virtual ~OutlineDataSource() = default;
+    // Defined in the library: its one key function, so that the class's
+    // vtable and type information exist once in a process, not in each user.
+    virtual ~OutlineDataSource();
 
     virtual int numberOfChildrenOfItem(OutlineView *outlineView, const OutlineItem &item) = 0;
     virtual OutlineItem child(OutlineView *outlineView, int index, const OutlineItem &item) = 0;

@@ -17,7 +17,9 @@ class PLATFORM_VIEWS_EXPORT OutlineDelegate
 public:
     static constexpr double defaultRowHeight = 17;
 
-    virtual ~OutlineDelegate() = default;
+    // Defined in the library: its one key function, so that the class's
+    // vtable and type information exist once in a process, not in each user.
+    virtual ~OutlineDelegate();
 
     //! A group row spans the outline's width, is drawn as a section header
     //! and is never indented.

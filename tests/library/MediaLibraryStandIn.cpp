@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -39,6 +41,9 @@ QStringList MediaLibraryStandIn::makeDemoLibrary(const QString &folder)
 bool MediaLibraryStandIn::start(const QString &folder)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Ends with the test even when the test aborts (a sanitizer's report), so
+    // that it leaves nothing running and holds no pipe of ctest's open.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), folder});
     if (!m_process.waitForStarted())
         return false;

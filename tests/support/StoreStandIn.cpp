@@ -1,6 +1,9 @@
 #include "StoreStandIn.h"
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/prctl.h>
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -25,6 +28,9 @@ bool StoreStandIn::start(const QStringList &arguments)
         options.append(QStringLiteral("--quiet"));
     m_process.setArguments(options + arguments);
     m_process.setProcessChannelMode(m_recordsRequests ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    // Ends with the test even when the test aborts (a sanitizer's report), so
+    // that it leaves nothing running and holds no pipe of ctest's open.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
     if (!m_process.waitForStarted())
         return false;

@@ -1,0 +1,3 @@
+#include "OutlineDataSource.h"
+
+OutlineDataSource::~OutlineDataSource() = default;

@@ -1,0 +1,3 @@
+#include "OutlineDelegate.h"
+
+OutlineDelegate::~OutlineDelegate() = default;

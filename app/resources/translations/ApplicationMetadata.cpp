@@ -13,6 +13,26 @@ QT_TRANSLATE_NOOP("ApplicationMetadata", "Complete a music library’s tags from
 QT_TRANSLATE_NOOP("ApplicationMetadata", "Sorrelby looks up the albums of your music library in an online store catalogue and writes the store’s names, artists, years, track and disc numbers, genres and sort names into your tracks, with the album artwork if you want it.");
 //: The second paragraph of the program's description in a software centre
 QT_TRANSLATE_NOOP("ApplicationMetadata", "Add the tracks selected in your media application, search the store, pick the album, drag the tracks onto it, and save. For each tag you choose whether saving writes the store’s value, clears it, or leaves it alone.");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "The tracks paired with the album’s songs");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "The empty window");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "The library’s selection added: every track unsorted");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "Search results for “the lanterns”");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "The album with its tracks");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "After saving: every track ticked");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "The demo: Sorrelby on the left, the media library on the right");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "The General preferences: artwork files");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "The Store preferences: country, English texts, number of results");
+//: The caption of a screenshot in a software centre
+QT_TRANSLATE_NOOP("ApplicationMetadata", "The Tags preferences: what saving does to each tag");
 //: A search word that finds the program in menus and software centres
 QT_TRANSLATE_NOOP("ApplicationMetadata", "tags");
 //: A search word that finds the program in menus and software centres

@@ -165,24 +165,84 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
     <message>
         <location filename="ApplicationMetadata.cpp" line="17"/>
+        <source>The tracks paired with the album’s songs</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Die Titel mit den Songs des Albums gepaart</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="19"/>
+        <source>The empty window</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Das leere Fenster</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="21"/>
+        <source>The library’s selection added: every track unsorted</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Die Auswahl der Sammlung hinzugefügt: alle Titel unsortiert</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="23"/>
+        <source>Search results for “the lanterns”</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Suchergebnisse für „the lanterns“</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="25"/>
+        <source>The album with its tracks</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Das Album mit seinen Titeln</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="27"/>
+        <source>After saving: every track ticked</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Nach dem Speichern: alle Titel abgehakt</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="29"/>
+        <source>The demo: Sorrelby on the left, the media library on the right</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Die Demo: links Sorrelby, rechts die Mediensammlung</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="31"/>
+        <source>The General preferences: artwork files</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Die allgemeinen Einstellungen: Coverdateien</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="33"/>
+        <source>The Store preferences: country, English texts, number of results</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Die Store-Einstellungen: Land, englische Texte, Anzahl der Ergebnisse</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="35"/>
+        <source>The Tags preferences: what saving does to each tag</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Die Tag-Einstellungen: was das Speichern mit jedem Tag macht</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="37"/>
         <source>tags</source>
         <extracomment>A search word that finds the program in menus and software centres</extracomment>
         <translation>Tags</translation>
     </message>
     <message>
-        <location filename="ApplicationMetadata.cpp" line="19"/>
+        <location filename="ApplicationMetadata.cpp" line="39"/>
         <source>music</source>
         <extracomment>A search word that finds the program in menus and software centres</extracomment>
         <translation>Musik</translation>
     </message>
     <message>
-        <location filename="ApplicationMetadata.cpp" line="21"/>
+        <location filename="ApplicationMetadata.cpp" line="41"/>
         <source>album</source>
         <extracomment>A search word that finds the program in menus and software centres</extracomment>
         <translation>Album</translation>
     </message>
     <message>
-        <location filename="ApplicationMetadata.cpp" line="23"/>
+        <location filename="ApplicationMetadata.cpp" line="43"/>
         <source>artwork</source>
         <extracomment>A search word that finds the program in menus and software centres</extracomment>
         <translation>Cover</translation>

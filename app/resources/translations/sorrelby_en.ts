@@ -165,24 +165,84 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
     <message>
         <location filename="ApplicationMetadata.cpp" line="17"/>
+        <source>The tracks paired with the album’s songs</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>The tracks paired with the album’s songs</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="19"/>
+        <source>The empty window</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>The empty window</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="21"/>
+        <source>The library’s selection added: every track unsorted</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>The library’s selection added: every track unsorted</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="23"/>
+        <source>Search results for “the lanterns”</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>Search results for “the lanterns”</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="25"/>
+        <source>The album with its tracks</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>The album with its tracks</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="27"/>
+        <source>After saving: every track ticked</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>After saving: every track ticked</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="29"/>
+        <source>The demo: Sorrelby on the left, the media library on the right</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>The demo: Sorrelby on the left, the media library on the right</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="31"/>
+        <source>The General preferences: artwork files</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>The General preferences: artwork files</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="33"/>
+        <source>The Store preferences: country, English texts, number of results</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>The Store preferences: country, English texts, number of results</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="35"/>
+        <source>The Tags preferences: what saving does to each tag</source>
+        <extracomment>The caption of a screenshot in a software centre</extracomment>
+        <translation>The Tags preferences: what saving does to each tag</translation>
+    </message>
+    <message>
+        <location filename="ApplicationMetadata.cpp" line="37"/>
         <source>tags</source>
         <extracomment>A search word that finds the program in menus and software centres</extracomment>
         <translation>tags</translation>
     </message>
     <message>
-        <location filename="ApplicationMetadata.cpp" line="19"/>
+        <location filename="ApplicationMetadata.cpp" line="39"/>
         <source>music</source>
         <extracomment>A search word that finds the program in menus and software centres</extracomment>
         <translation>music</translation>
     </message>
     <message>
-        <location filename="ApplicationMetadata.cpp" line="21"/>
+        <location filename="ApplicationMetadata.cpp" line="41"/>
         <source>album</source>
         <extracomment>A search word that finds the program in menus and software centres</extracomment>
         <translation>album</translation>
     </message>
     <message>
-        <location filename="ApplicationMetadata.cpp" line="23"/>
+        <location filename="ApplicationMetadata.cpp" line="43"/>
         <source>artwork</source>
         <extracomment>A search word that finds the program in menus and software centres</extracomment>
         <translation>artwork</translation>

@@ -1,10 +1,14 @@
+#include "library/MediaLibrary.h"
 #include "mainwindow/AppDelegate.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowServices.h"
 #include "platform/TerminationSignals.h"
+#include "preferences/Preferences.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QPointer>
 
 int main(int argc, char *argv[])
 {
@@ -39,15 +43,22 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorrelby.Sorrelby"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sorrelby.Sorrelby"), QIcon(QStringLiteral(":/images/org.sorrelby.Sorrelby-64.png"))));
 
-    AppDelegate delegate(application);
+    // The services are made once, here, and handed down; the window reads the
+    // settings as it is built, so the defaults are registered first.
+    Preferences preferences;
+    AppDelegate delegate(application, preferences);
     delegate.installTranslations();
+    delegate.applicationWillFinishLaunching();
+    const WindowServices services = WindowServices::forStoreOfSettings(preferences, MediaLibrary::onSessionBus(), application);
 
-    auto *window = new MainWindow;
+    QPointer<MainWindow> window = new MainWindow(services);
     window->show();
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, window, &QWidget::close);
     delegate.applicationDidFinishLaunching(window);
 
     application.exec();
+    // What closing left of the window goes while the services it was given still exist.
+    delete window;
     return 0;
 }

@@ -36,6 +36,7 @@
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "mainwindow/MainViewController.h"
+#include "mainwindow/WindowServices.h"
 #include "platform/OutlineView.h"
 
 using namespace BenchSupport;
@@ -197,7 +198,7 @@ int benchmark(int argc, char *argv[])
     const DBusScriptingConnection &transport = paired.transport();
     const QList<std::shared_ptr<Album>> &albums = paired.albums();
 
-    MainViewController controller;
+    MainViewController controller(WindowServices::forStoreOfSettings(*Preferences::sharedPreferences(), MediaLibrary::sharedApplication(), *qApp));
     controller.resize(800, 600);
     controller.show();
     settle(200);

@@ -39,6 +39,8 @@
 #include "library/LibraryTrack.h"
 #include "loomwright/AsyncImageView.h"
 #include "mainwindow/MainViewController.h"
+#include "mainwindow/WindowServices.h"
+#include "rows/RowSettings.h"
 #include "platform/OutlineView.h"
 #include "rows/AlbumTableCellView.h"
 #include "rows/TrackTableCellView.h"
@@ -184,7 +186,7 @@ void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingCo
     double reloadMilliseconds[2] = {};
     const int counts[2] = {LongListTracks / 10, LongListTracks};
     for (int i = 0; i < 2; ++i) {
-        MainViewController controller;
+        MainViewController controller(WindowServices::forStoreOfSettings(*Preferences::sharedPreferences(), MediaLibrary::sharedApplication(), *qApp));
         controller.resize(800, 600);
         controller.show();
         settle(200);
@@ -200,7 +202,7 @@ void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingCo
     const QByteArray searchAnswer = answer(albums);
     double searchMilliseconds = 0;
     {
-        MainViewController controller;
+        MainViewController controller(WindowServices::forStoreOfSettings(*Preferences::sharedPreferences(), MediaLibrary::sharedApplication(), *qApp));
         controller.resize(800, 600);
         controller.show();
         settle(200);
@@ -268,12 +270,12 @@ int benchmark(int argc, char *argv[])
     {
         TrackTableCellView row;
         for (const auto &track : albums.first()->tracks())
-            row.setupForTrack(track);
+            row.setupForTrack(track, RowSettings::of(*Preferences::sharedPreferences()));
     }
     const double trackRowRoundTrips = double(transport.statistics().requests - requestsBefore) / TracksPerAlbum;
 
     {
-        MainViewController controller;
+        MainViewController controller(WindowServices::forStoreOfSettings(*Preferences::sharedPreferences(), MediaLibrary::sharedApplication(), *qApp));
         controller.resize(800, 600);
         controller.show();
         settle(200);

@@ -9,6 +9,7 @@
 #include "mainwindow/AppDelegate.h"
 #include "mainwindow/ChangesPane.h"
 #include "mainwindow/MainViewController.h"
+#include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
 #include "panes/PreferencesWindow.h"
 #include "platform/DefaultsStore.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(m_folder.isValid());
         qputenv("HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("home"))));
         // As main() does it; the application owns the delegate and its translators.
-        (new AppDelegate(*qApp))->installTranslations();
+        (new AppDelegate(*qApp, *Preferences::sharedPreferences()))->installTranslations();
         QVERIFY(m_store.start());
 
         const QString source = QStringLiteral(SORRELBY_SOURCE_DIR);
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(m_store.control(QStringLiteral("clear=all")));
         UrlSession::Configuration configuration;
         configuration.timeout = std::chrono::milliseconds(1500);
-        m_window = std::make_unique<MainWindow>(configuration);
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this, configuration));
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         m_window->resize(800, 900);
         m_window->show();
@@ -167,14 +168,12 @@ private Q_SLOTS:
         file.close();
         DefaultsStore store(path);
         Preferences preferences(store);
-        Preferences::setSharedPreferences(&preferences);
-        AppDelegate(*qApp).applicationDidFinishLaunching(m_window.get());
+        AppDelegate(*qApp, preferences).applicationDidFinishLaunching(m_window.get());
         QMessageBox *alert = m_window->findChild<QMessageBox *>();
         QVERIFY(alert);
         QTRY_VERIFY(alert->isVisible());
         QVERIFY(alert->informativeText().contains(QStringLiteral("enthält Zeilen, die keine Einstellungen sind")));
         expectGerman(alert);
-        Preferences::setSharedPreferences(m_preferences.get());
     }
 
     void theWindowThroughATypicalUse()
@@ -290,7 +289,7 @@ private Q_SLOTS:
 
     void thePreferencePanes()
     {
-        PreferencesWindow *preferences = PreferencesWindow::showPreferences(m_window.get());
+        PreferencesWindow *preferences = PreferencesWindow::showPreferences(*m_preferences, m_window.get());
         QVERIFY(QTest::qWaitForWindowExposed(preferences));
         Loomwright::PreferencesViewController *tabs = preferences->tabViewController();
         QCOMPARE(tabs->count(), 3);

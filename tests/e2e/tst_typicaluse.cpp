@@ -6,6 +6,7 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "mainwindow/MainViewController.h"
+#include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
 #include "library/LibraryTrack.h"
 #include "platform/DefaultsStore.h"
@@ -127,7 +128,7 @@ private Q_SLOTS:
         }
         QCOMPARE(fileOfTrack.size(), files.size());
 
-        auto window = std::make_unique<MainWindow>();
+        auto window = std::make_unique<MainWindow>(windowServices(preferences, *this));
         window->resize(800, 900);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -13,6 +13,7 @@
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineContent.h"
 #include "mainwindow/OutlineViewConstants.h"
+#include "mainwindow/WindowServices.h"
 #include "platform/OutlineView.h"
 
 #include <QHash>
@@ -21,21 +22,21 @@
 
 #include <memory>
 
-//! A shown controller over an in-memory media library and a held store,
-//! with items known by short names. The scene, rows in order:
+//! A shown controller over the given preferences, an in-memory media library
+//! and a held store, with items known by short names. The scene, rows in order:
 //!   0 search header, 1 S1, 2 S2, 3 albums header, 4 A, 5 A1, 6 a1, 7 a1b,
 //!   8 A2, 9 a2, 10 B, 11 B1, 12 B2, 13 unsorted header, 14 u1, 15 u2.
 //! A's and B's songs are disc 1, tracks 1 and 2; the library tracks carry no tags.
 class OutlineFixture final
 {
 public:
-    OutlineFixture()
+    explicit OutlineFixture(Preferences &preferences)
         : library(std::make_shared<FakeScriptingConnection>())
         , store(std::make_shared<FakeStoreClient>())
     {
         store->setHeld(true);
         MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(library));
-        controller = std::make_unique<MainViewController>(store);
+        controller = std::make_unique<MainViewController>(WindowServices{preferences, MediaLibrary::sharedApplication(), store});
         controller->resize(600, 2000);
         controller->show();
         name(QStringLiteral("SearchResults"), OutlineContent::sectionHeaderItem(MainViewController::Section::SearchResults));

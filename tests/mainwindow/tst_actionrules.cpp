@@ -6,6 +6,7 @@
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/ActionRules.h"
+#include "mainwindow/MainViewController.h"
 
 #include <QHash>
 #include <QTest>

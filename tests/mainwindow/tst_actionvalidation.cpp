@@ -8,6 +8,7 @@
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
+#include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
@@ -113,7 +114,7 @@ private Q_SLOTS:
     {
         m_library = std::make_shared<FakeScriptingConnection>();
         MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QSettings file(m_store->filePath(), QSettings::IniFormat);
         QVERIFY(file.contains(Preferences::Keys::MainWindowGeometry));
 
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
         QCOMPARE(m_window->size(), QSize(640, 430));
         m_preferences->setMainWindowGeometry({});
     }
@@ -342,6 +343,8 @@ private Q_SLOTS:
         m_library->setSelection(QStringList{QStringLiteral("track/1")});
         auto slow = std::make_shared<SlowConnection>(m_library);
         MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(slow));
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
+        m_window->show();
 
         controller()->refreshLibraryState();
         // Validating while the question is out gives the last answer at once.

@@ -1,6 +1,7 @@
 #include "FakeScriptingConnection.h"
 #include "library/MediaLibrary.h"
 #include "mainwindow/AppDelegate.h"
+#include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/DefaultsStore.h"
 #include "preferences/Preferences.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,15 +51,14 @@ private Q_SLOTS:
         }
         DefaultsStore store(path);
         Preferences preferences(store);
-        Preferences *const previous = Preferences::sharedPreferences();
-        Preferences::setSharedPreferences(&preferences);
-        const auto restore = qScopeGuard([previous] { Preferences::setSharedPreferences(previous); });
-        auto window = std::make_unique<MainWindow>();
+        // As the program starts: the defaults are registered before the window reads them.
+        AppDelegate delegate(*qApp, preferences);
+        delegate.applicationWillFinishLaunching();
+        auto window = std::make_unique<MainWindow>(windowServices(preferences, *this));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-        AppDelegate delegate(*qApp);
         delegate.applicationDidFinishLaunching(window.get());
         const QList<QMessageBox *> alerts = window->findChildren<QMessageBox *>();
         if (reason.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "catalogue/SearchResult.h"
 #include "errors/DescriptiveError.h"
 #include "mainwindow/MainViewController.h"
+#include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/OutlineViewConstants.h"
 #include "platform/DefaultsStore.h"
@@ -59,7 +60,7 @@ private Q_SLOTS:
         m_preferences->setKeepSearchResults(true);
         UrlSession::Configuration configuration;
         configuration.timeout = ShortTimeout;
-        m_window = std::make_unique<MainWindow>(configuration);
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this, configuration));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }

@@ -9,6 +9,7 @@
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
+#include "mainwindow/WindowServices.h"
 #include "mainwindow/OutlineContent.h"
 #include "mainwindow/OutlineViewConstants.h"
 #include "platform/OutlineView.h"
@@ -47,9 +48,10 @@ private Q_SLOTS:
     void init()
     {
         m_library = std::make_shared<FakeScriptingConnection>();
-        // The rows read the library state of the shared application.
+        // The rows read the library state of the library the controller is given.
         MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
-        m_controller = std::make_unique<MainViewController>();
+        m_controller = std::make_unique<MainViewController>(
+            WindowServices::forStoreOfSettings(*m_preferences, MediaLibrary::sharedApplication(), *this));
         m_controller->resize(600, 2000);
         m_controller->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_controller.get()));
@@ -219,7 +221,7 @@ private Q_SLOTS:
         const auto album = addAlbum(1, 1);
         reload();
         outline()->expandItem(album);
-        PreferencesWindow *preferences = PreferencesWindow::showPreferences(m_controller.get());
+        PreferencesWindow *preferences = PreferencesWindow::showPreferences(*m_preferences, m_controller.get());
         QCheckBox *censored = preferences->generalPane()->useCensoredNamesButton();
         QVERIFY(!censored->isChecked());
         censored->click();

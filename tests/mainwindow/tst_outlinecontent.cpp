@@ -21,12 +21,11 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_fixture = std::make_unique<OutlineFixture>();
-        m_content = std::make_unique<OutlineContent>(*m_fixture->controller);
+        m_fixture = std::make_unique<OutlineFixture>(m_preferences->preferences());
+        m_content = &m_fixture->controller->content();
     }
     void cleanup()
     {
-        m_content.reset();
         m_fixture.reset();
     }
 
@@ -241,7 +240,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<PreferencesFixture> m_preferences;
     std::unique_ptr<OutlineFixture> m_fixture;
-    std::unique_ptr<OutlineContent> m_content;
+    const OutlineContent *m_content = nullptr;
 };
 
 QTEST_MAIN(tst_OutlineContent)

@@ -22,14 +22,13 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_fixture = std::make_unique<OutlineFixture>();
-        m_content = std::make_unique<OutlineContent>(*m_fixture->controller);
+        m_fixture = std::make_unique<OutlineFixture>(m_preferences->preferences());
+        m_content = &m_fixture->controller->content();
         m_dragging = std::make_unique<OutlineDragging>(*m_content, *m_fixture->controller->albumCollection());
     }
     void cleanup()
     {
         m_dragging.reset();
-        m_content.reset();
         m_fixture.reset();
     }
 
@@ -203,7 +202,7 @@ private:
 
     std::unique_ptr<PreferencesFixture> m_preferences;
     std::unique_ptr<OutlineFixture> m_fixture;
-    std::unique_ptr<OutlineContent> m_content;
+    const OutlineContent *m_content = nullptr;
     std::unique_ptr<OutlineDragging> m_dragging;
 };
 

@@ -1,4 +1,5 @@
 #include "mainwindow/SaveResults.h"
+#include "library/MediaLibrary.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,7 +37,7 @@ private Q_SLOTS:
         m_window->resize(600, 400);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_results = new SaveResults(m_window.get());
+        m_results = new SaveResults(MediaLibrary::sharedApplication(), m_window.get());
     }
     void cleanup() { m_window.reset(); }
 

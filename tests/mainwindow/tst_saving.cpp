@@ -15,7 +15,9 @@
 #include "library/LibraryTrack.h"
 #include "mainwindow/ChangesPane.h"
 #include "mainwindow/MainViewController.h"
+#include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
+#include "panes/GeneralPreferencesViewController.h"
 #include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
@@ -194,7 +196,11 @@ private Q_SLOTS:
         m_preferences->setArtworkTarget(QUrl::fromLocalFile(coverFolder() + QLatin1Char('/')));
         // No earlier test's save is offered for Undo.
         QVERIFY(QDir(SaveJournal::folder()).removeRecursively());
-        m_window = std::make_unique<MainWindow>();
+        // The window's library: the media application on the bus, once a test starts it.
+        m_gate = std::make_shared<GatedConnection>(
+            std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
+        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_gate));
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -945,7 +951,7 @@ private Q_SLOTS:
         for (const QString &path : paths)
             tagsRedone.insert(path, AudioFileTags::read(path));
         m_window.reset();
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QAction *undoAfterRestart = m_window->action(MainViewController::Action::Undo);
@@ -1070,7 +1076,7 @@ private Q_SLOTS:
         QTRY_VERIFY(table->topLevelItemCount() == 1 && !anyBold(table->topLevelItem(0)));
 
         // The next window opens with the pane shown.
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QVERIFY(m_window->changesDock()->isVisible());
@@ -1265,9 +1271,6 @@ private Q_SLOTS:
         QHash<std::shared_ptr<Track>, QString> paths;
         if (failure == QStringLiteral("never started")) {
             // Tracks the window was given while the application ran once; it is gone now.
-            m_gate = std::make_shared<GatedConnection>(
-                std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
-            MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_gate));
             for (int i = 0; i < 3; ++i)
                 album->tracks().at(i)->setAssociatedTracks({MediaLibrary::sharedApplication()->track(700 + i)});
             controller()->reloadData();
@@ -1485,12 +1488,7 @@ private:
         if (m_paths.isEmpty())
             return false;
         m_library = std::make_unique<MediaLibraryStandIn>();
-        if (!m_library->start(music))
-            return false;
-        m_gate = std::make_shared<GatedConnection>(
-            std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
-        MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_gate));
-        return true;
+        return m_library->start(music);
     }
 
     QList<std::shared_ptr<SearchResult>> searchResults(const QString &term, int count)

@@ -9,6 +9,7 @@
 #include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineContent.h"
+#include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/OutlineViewConstants.h"
 #include "platform/DefaultsStore.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_standIn.control(QStringLiteral("clear=all")));
         m_preferences->setKeepSearchResults(false);
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         m_window->resize(800, 1200);
         m_window->show();

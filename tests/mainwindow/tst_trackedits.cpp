@@ -1,6 +1,6 @@
 #include "OutlineFixture.h"
 #include "PreferencesFixture.h"
-#include "mainwindow/TrackEdits.h"
+#include "workspace/TrackEdits.h"
 
 #include <QStandardPaths>
 #include <QTranslator>
@@ -26,18 +26,16 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_fixture = std::make_unique<OutlineFixture>();
+        m_fixture = std::make_unique<OutlineFixture>(m_preferences->preferences());
         m_fixture->buildScene();
-        // The edits work on their own copy of the unsorted tracks; the
-        // outline and its sections are the controller's, as last reloaded.
-        m_unsorted = m_fixture->controller->unsortedTracks();
-        m_content = std::make_unique<OutlineContent>(*m_fixture->controller);
-        m_edits = std::make_unique<TrackEdits>(m_unsorted, *m_fixture->controller->albumCollection(), *m_content);
+        // The edits work on the controller's workspace; the outline and its
+        // sections are the controller's, as last reloaded before the edit.
+        m_content = &m_fixture->controller->content();
+        m_edits = std::make_unique<TrackEdits>(m_fixture->controller->workspace());
     }
     void cleanup()
     {
         m_edits.reset();
-        m_content.reset();
         m_fixture.reset();
     }
 
@@ -69,7 +67,7 @@ private Q_SLOTS:
         for (const QString &name : added)
             ids.append(m_fixture->as<LibraryTrack>(name)->persistentId());
         m_edits->addTracks(ids, *MediaLibrary::sharedApplication());
-        QCOMPARE(m_fixture->pairing(m_unsorted), after);
+        QCOMPARE(m_fixture->pairing(unsorted()), after);
     }
 
     void remove_data()
@@ -111,8 +109,8 @@ private Q_SLOTS:
             rows.append({row, m_content->sectionOfRow(row), item,
                          parents[i].isEmpty() ? nullptr : m_fixture->as<Track>(parents[i])});
         }
-        m_edits->remove(rows);
-        QCOMPARE(m_fixture->pairing(m_unsorted), after);
+        m_edits->remove(OutlineContent::editableItems(rows));
+        QCOMPARE(m_fixture->pairing(unsorted()), after);
         QCOMPARE(m_fixture->namesOf(m_fixture->controller->albumCollection()->albums()), albums);
         QCOMPARE(m_fixture->controller->searchResults().size(), 2);
     }
@@ -137,9 +135,9 @@ private Q_SLOTS:
         QFETCH(QStringList, dragged);
         QFETCH(QStringList, moved);
         QFETCH(QString, after);
-        const LibraryTracks taken = m_edits->takeDragged(m_fixture->rowsOf(dragged));
+        const LibraryTracks taken = m_edits->takeDragged(m_content->draggedItems(m_fixture->rowsOf(dragged)));
         QCOMPARE(m_fixture->namesOf(taken), moved);
-        QCOMPARE(m_fixture->pairing(m_unsorted), after);
+        QCOMPARE(m_fixture->pairing(unsorted()), after);
         // Taken from the window, not lost: every track is either moved or still in place.
         QCOMPARE(m_edits->tracksInWindow().size() + taken.size(), 5);
     }
@@ -147,8 +145,8 @@ private Q_SLOTS:
     void rowsPastTheEndMoveNothing()
     {
         const int rows = m_fixture->outline()->numberOfRows();
-        QVERIFY(m_edits->takeDragged({rows, rows + 7}).isEmpty());
-        QCOMPARE(m_fixture->pairing(m_unsorted), QStringLiteral("A1:a1,a1b A2:a2 U:u1,u2"));
+        QVERIFY(m_edits->takeDragged(m_content->draggedItems({rows, rows + 7})).isEmpty());
+        QCOMPARE(m_fixture->pairing(unsorted()), QStringLiteral("A1:a1,a1b A2:a2 U:u1,u2"));
     }
 
     void place_data()
@@ -177,7 +175,7 @@ private Q_SLOTS:
             m_fixture->libraryTrack(QStringLiteral("n2"), {{QStringLiteral("pDsN"), 1}, {QStringLiteral("pTrN"), 7}}),
         };
         const std::optional<QString> said = m_edits->place(tracks, target == QLatin1String("root") ? OutlineItem() : m_fixture->item(target));
-        QCOMPARE(m_fixture->pairing(m_unsorted), after);
+        QCOMPARE(m_fixture->pairing(unsorted()), after);
         QCOMPARE(said, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
     }
 
@@ -188,15 +186,16 @@ private Q_SLOTS:
             m_fixture->libraryTrack(QStringLiteral("n2"), {{QStringLiteral("pTrN"), 1}}),
         };
         QCOMPARE(m_edits->place(tracks, m_fixture->item(QStringLiteral("B"))), std::optional<QString>(QStringLiteral("2 tracks paired.")));
-        QCOMPARE(m_fixture->pairing(m_unsorted), QStringLiteral("A1:a1,a1b A2:a2 B1:n2 B2:n1 U:u1,u2"));
+        QCOMPARE(m_fixture->pairing(unsorted()), QStringLiteral("A1:a1,a1b A2:a2 B1:n2 B2:n1 U:u1,u2"));
     }
 
 private:
+    const LibraryTracks &unsorted() const { return m_fixture->controller->unsortedTracks(); }
+
     std::unique_ptr<PreferencesFixture> m_preferences;
     QTranslator m_english;
     std::unique_ptr<OutlineFixture> m_fixture;
-    LibraryTracks m_unsorted;
-    std::unique_ptr<OutlineContent> m_content;
+    const OutlineContent *m_content = nullptr;
     std::unique_ptr<TrackEdits> m_edits;
 };
 

@@ -10,6 +10,7 @@
 #include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
 #include "mainwindow/OutlineContent.h"
+#include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/OutlineDragData.h"
 #include "platform/DefaultsStore.h"
@@ -112,6 +113,8 @@ private:
     //! Starts the media library stand-in over the demo files (made once) and
     //! makes the shared application reach it over the bus.
     bool startLibrary();
+    //! A window over the shared library as it is now.
+    void showWindow();
     int rowOf(const QString &name) const { return outline()->rowForItem(m_items.value(name)); }
     //! Selects the named rows and fills the drag's data as the outline would
     //! when a drag of them starts; false when the drag does not start.
@@ -157,11 +160,17 @@ void tst_TrackPairing::init()
 {
     m_library = std::make_shared<FakeScriptingConnection>();
     MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
-    m_window = std::make_unique<MainWindow>();
+    showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_TrackPairing::showWindow()
+{
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->resize(800, 1400);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 void tst_TrackPairing::cleanup()
@@ -176,6 +185,7 @@ void tst_TrackPairing::addingWithoutTheLibraryRunningShowsTheAlert()
     // The bus of this test, where nobody owns the media application's name.
     MediaLibrary::setSharedApplication(nullptr);
     QVERIFY(!MediaLibrary::sharedApplication()->isRunning());
+    showWindow();
     addSelection();
 
     QMessageBox *alert = m_window->findChild<QMessageBox *>();
@@ -720,6 +730,7 @@ bool tst_TrackPairing::startLibrary()
     if (!m_standIn->start(music))
         return false;
     MediaLibrary::setSharedApplication(nullptr);
+    showWindow();
     return MediaLibrary::sharedApplication()->isRunning();
 }
 

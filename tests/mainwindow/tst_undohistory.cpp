@@ -8,6 +8,7 @@
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
+#include "mainwindow/WindowServices.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/UndoHistory.h"
 
@@ -36,10 +37,11 @@ private Q_SLOTS:
     {
         m_library = std::make_shared<FakeScriptingConnection>();
         MediaLibrary::setSharedApplication(std::make_shared<MediaLibrary>(m_library));
-        m_window = std::make_unique<MainViewController>();
+        m_window = std::make_unique<MainViewController>(
+            WindowServices::forStoreOfSettings(m_fixture->preferences(), MediaLibrary::sharedApplication(), *this));
         m_job = new SaveJob(m_window.get());
         QVERIFY(m_journals.isValid());
-        m_history = new UndoHistory(*m_window, *m_job, m_journals.path());
+        m_history = new UndoHistory(m_window->workspace(), *m_job, MediaLibrary::sharedApplication(), m_journals.path(), *m_window);
 
         m_album = makeAlbum(2);
         m_window->albumCollection()->addAlbum(m_album, false);
@@ -57,11 +59,11 @@ private Q_SLOTS:
     {
         const std::shared_ptr<Track> song = m_album->tracks().first();
         // Saved earlier, then paired anew: the pairing is unsaved again.
-        m_window->setSavedPairings({{m_first->persistentId(), song}});
+        m_window->workspace().rememberSaved({{song, m_first}});
         m_history->recordEdit(QStringLiteral("Pairing"), [&] {
             m_window->setUnsortedTracks({m_second});
             song->setAssociatedTracks({m_first});
-            m_window->setSavedPairings({});
+            m_window->workspace().forgetSaved({m_first});
         });
         QCOMPARE(m_history->stack()->count(), 1);
         QCOMPARE(m_history->stack()->undoText(), QStringLiteral("Pairing"));
@@ -108,7 +110,7 @@ private Q_SLOTS:
         QFETCH(bool, onlySavedPairings);
         m_history->recordEdit(QStringLiteral("Add Selection"), [&] {
             if (onlySavedPairings)
-                m_window->setSavedPairings({{m_first->persistentId(), m_album->tracks().first()}});
+                m_window->workspace().rememberSaved({{m_album->tracks().first(), m_first}});
             // Put back as it was: the same items.
             m_window->setUnsortedTracks({m_first, m_second});
         });

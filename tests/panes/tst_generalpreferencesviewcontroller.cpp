@@ -240,7 +240,7 @@ private Q_SLOTS:
         QFETCH(bool, confirm);
         Preferences &preferences = m_fixture->preferences();
         QWidget window;
-        auto *pane = new GeneralPreferencesViewController(&window);
+        auto *pane = new GeneralPreferencesViewController(m_fixture->preferences(), &window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -267,7 +267,7 @@ private Q_SLOTS:
 private:
     void makePane()
     {
-        m_pane = std::make_unique<GeneralPreferencesViewController>();
+        m_pane = std::make_unique<GeneralPreferencesViewController>(m_fixture->preferences());
         m_pane->setFolderChooser([this](QWidget *pane, GeneralPreferencesViewController::FolderChoiceHandler handler) {
             QCOMPARE(pane, m_pane.get());
             ++m_questions;

@@ -39,7 +39,7 @@ private Q_SLOTS:
     void oneWindowWithThreeTabs()
     {
         QVERIFY(!PreferencesWindow::existingWindow());
-        PreferencesWindow *window = PreferencesWindow::showPreferences(&*m_mainWindow);
+        PreferencesWindow *window = PreferencesWindow::showPreferences(m_fixture->preferences(), &*m_mainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(PreferencesWindow::existingWindow(), window);
         QVERIFY(window->isWindow());
@@ -75,14 +75,14 @@ private Q_SLOTS:
         window->close();
         QVERIFY(!window->isVisible());
         m_fixture->store().setBool(Preferences::Keys::UseCensoredNames, true);
-        QCOMPARE(PreferencesWindow::showPreferences(&*m_mainWindow), window);
+        QCOMPARE(PreferencesWindow::showPreferences(m_fixture->preferences(), &*m_mainWindow), window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(window->generalPane()->useCensoredNamesButton()->isChecked());
     }
 
     void escapeClosesTheWindow()
     {
-        PreferencesWindow *window = PreferencesWindow::showPreferences(&*m_mainWindow);
+        PreferencesWindow *window = PreferencesWindow::showPreferences(m_fixture->preferences(), &*m_mainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -93,7 +93,7 @@ private Q_SLOTS:
 
     void optionsThatNeedOneHaveATip()
     {
-        PreferencesWindow *window = PreferencesWindow::showPreferences(&*m_mainWindow);
+        PreferencesWindow *window = PreferencesWindow::showPreferences(m_fixture->preferences(), &*m_mainWindow);
         const GeneralPreferencesViewController *general = window->generalPane();
         for (const QCheckBox *option : {general->overwriteExistingFilesButton(), general->clearArtworksButton(),
                                         general->useLowResolutionArtworkButton(), general->keepSearchResultsButton(),
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
     void windowTakesEachPanesSize()
     {
-        PreferencesWindow *window = PreferencesWindow::showPreferences(&*m_mainWindow);
+        PreferencesWindow *window = PreferencesWindow::showPreferences(m_fixture->preferences(), &*m_mainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTabWidget *tabs = window->tabViewController();
         const QPoint topLeft = window->geometry().topLeft();

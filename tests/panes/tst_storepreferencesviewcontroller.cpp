@@ -56,7 +56,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QLocale::setDefault(locale);
         m_fixture->preferences().setITunesStore(code);
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(m_fixture->preferences());
 
         const int index = int(StorePreferencesViewController::countryCodes().indexOf(code));
         QCOMPARE(pane.currentITunesStoreIndex(), index);
@@ -69,7 +69,7 @@ private Q_SLOTS:
     void languageChangesNamesOnly()
     {
         m_fixture->preferences().setITunesStore(QStringLiteral("DE"));
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(m_fixture->preferences());
         const QStringList english = pane.iTunesStores();
         const int index = pane.currentITunesStoreIndex();
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
         const int index = int(codes.indexOf(code));
         QVERIFY(index > 0);
         preferences.setITunesStore(codes.at(index - 1));
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(m_fixture->preferences());
         QSignalSpy changes(&preferences, &Preferences::iTunesStoreChanged);
 
         // The user moves one entry down: the code is stored, never the name.
@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         Preferences &preferences = m_fixture->preferences();
         preferences.setITunesStore(QStringLiteral("DE"));
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(m_fixture->preferences());
         QSignalSpy changes(&preferences, &Preferences::iTunesStoreChanged);
         for (int index : {-1, int(pane.iTunesStores().size()), 100000})
             pane.setCurrentITunesStoreIndex(index);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         Preferences &preferences = m_fixture->preferences();
         preferences.setITunesStore(code);
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(m_fixture->preferences());
         QSignalSpy changes(&preferences, &Preferences::iTunesStoreChanged);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void followsChangesMadeElsewhere()
     {
         Preferences &preferences = m_fixture->preferences();
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(m_fixture->preferences());
         preferences.setITunesStore(QStringLiteral("FR"));
         QCOMPARE(pane.storeButton()->currentData().toString(), QStringLiteral("FR"));
         preferences.setUseEnglishTags(true);
@@ -176,7 +176,7 @@ private Q_SLOTS:
     void controlsStoreAtOnce()
     {
         Preferences &preferences = m_fixture->preferences();
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(m_fixture->preferences());
         QSignalSpy englishChanges(&preferences, &Preferences::useEnglishTagsChanged);
         QSignalSpy numberChanges(&preferences, &Preferences::numberOfSearchResultsChanged);
 
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QFETCH(int, shown);
         Preferences &preferences = m_fixture->preferences();
         preferences.setNumberOfSearchResults(stored);
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(m_fixture->preferences());
         QSpinBox *field = pane.numberOfSearchResultsField();
         QCOMPARE(field->minimum(), 1);
         QCOMPARE(field->maximum(), 200);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QFETCH(int, taken);
         QFETCH(bool, standsOut);
         Preferences &preferences = m_fixture->preferences();
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(preferences);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         QSpinBox *field = pane.numberOfSearchResultsField();
@@ -266,7 +266,7 @@ private Q_SLOTS:
     void typedNumberBelowTheRangeBecomesTheLeast()
     {
         Preferences &preferences = m_fixture->preferences();
-        StorePreferencesViewController pane;
+        StorePreferencesViewController pane(preferences);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         QSpinBox *field = pane.numberOfSearchResultsField();

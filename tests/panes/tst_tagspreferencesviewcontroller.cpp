@@ -60,7 +60,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QStringList, items);
         QFETCH(QString, selected);
-        TagsPreferencesViewController pane;
+        TagsPreferencesViewController pane(m_fixture->preferences());
         QCOMPARE(pane.tableView()->rowCount(), 17);
         QCOMPARE(pane.tableView()->item(row, TagsPreferencesViewController::TagColumn)->text(), name);
         QCOMPARE(itemsOf(pane.popupButton(row)), items);
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QFETCH(int, position);
         QFETCH(QString, key);
         QFETCH(QString, stored);
-        TagsPreferencesViewController pane;
+        TagsPreferencesViewController pane(m_fixture->preferences());
         const StoredMap before = storedMap();
 
         choose(pane.popupButton(row), position);
@@ -98,10 +98,10 @@ private Q_SLOTS:
     void aRowIsReadBackAtTheNextShow()
     {
         {
-            TagsPreferencesViewController pane;
+            TagsPreferencesViewController pane(m_fixture->preferences());
             choose(pane.popupButton(7), 2);
         }
-        TagsPreferencesViewController pane;
+        TagsPreferencesViewController pane(m_fixture->preferences());
         QCOMPARE(pane.popupButton(7)->currentText(), QStringLiteral("Ignore"));
 
         // The map announces nothing: a change made elsewhere shows once the pane is shown.
@@ -115,7 +115,7 @@ private Q_SLOTS:
 
     void aReusedPopupKeepsNoItemsOfItsLastRow()
     {
-        TagsPreferencesViewController pane;
+        TagsPreferencesViewController pane(m_fixture->preferences());
         QComboBox popup;
         pane.preparePopupButton(&popup, 0);
         QCOMPARE(itemsOf(&popup), QStringList({"Save", "Clear", "Ignore"}));
@@ -158,7 +158,7 @@ private Q_SLOTS:
             map.insert(key, value);
         m_fixture->store().setDictionary(Preferences::Keys::TagSavingBehaviors, map);
 
-        TagsPreferencesViewController pane;
+        TagsPreferencesViewController pane(m_fixture->preferences());
         QCOMPARE(pane.popupButton(row)->currentIndex(), selected);
         QCOMPARE(storedMap(), map);
     }

@@ -7,6 +7,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
+#include "rows/RowSettings.h"
 
 
 //! Store albums and an in-memory library for row tests, with preferences of
@@ -21,6 +22,8 @@ public:
     }
 
     Preferences &preferences() { return m_preferences.preferences(); }
+    //! What a row is handed when it is set up: the preferences as they are now.
+    RowSettings settings() { return RowSettings::of(preferences()); }
     FakeScriptingConnection &library() { return *m_library; }
 
     static std::shared_ptr<Album> makeAlbum(quint64 id)

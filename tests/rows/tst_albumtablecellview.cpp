@@ -56,7 +56,7 @@ private Q_SLOTS:
         track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10, saved ? QVariantMap() : QVariantMap{{"pArt", "the lanterns"}})});
         const ErrorPtr error = failed ? Error::make(ErrorDomain::URL, URLErrorCode::TimedOut) : nullptr;
 
-        m_view->setupForAlbum(album, loading, error);
+        m_view->setupForAlbum(album, loading, error, m_fixture->settings());
         const QWidget *expected = accessory == QLatin1String("spinner") ? static_cast<QWidget *>(m_view->loadingIndicator())
             : accessory == QLatin1String("error")                       ? static_cast<QWidget *>(m_view->errorButton())
             : accessory == QLatin1String("tick")                        ? static_cast<QWidget *>(m_view->secondaryImageView())
@@ -75,12 +75,12 @@ private Q_SLOTS:
     void searchResultButton()
     {
         const auto result = std::make_shared<SearchResult>(*RowFixture::makeAlbum(1));
-        m_view->setupForSearchResult(result, false);
+        m_view->setupForSearchResult(result, false, m_fixture->settings());
         QCOMPARE(m_view->rightAccessoryView(), m_view->button());
         QCOMPARE(m_view->button()->text(), QStringLiteral("Added"));
         QVERIFY(!m_view->button()->isEnabled());
         // The same row reused for another result.
-        m_view->setupForSearchResult(std::make_shared<SearchResult>(*RowFixture::makeAlbum(2)), true);
+        m_view->setupForSearchResult(std::make_shared<SearchResult>(*RowFixture::makeAlbum(2)), true, m_fixture->settings());
         QCOMPARE(m_view->button()->text(), QStringLiteral("Select"));
         QVERIFY(m_view->button()->isEnabled());
     }
@@ -89,10 +89,10 @@ private Q_SLOTS:
     {
         // Three "Greatest Hits" differ by more than the artist: the year and the number of tracks.
         const auto album = RowFixture::makeAlbum(1);
-        m_view->setupForSearchResult(std::make_shared<SearchResult>(*album), true);
+        m_view->setupForSearchResult(std::make_shared<SearchResult>(*album), true, m_fixture->settings());
         QCOMPARE(m_view->secondaryTextField()->text(), QStringLiteral("The Lanterns · 2005 · 2 tracks"));
         // Reused for a chosen album: the artist alone again.
-        m_view->setupForAlbum(album, false, nullptr);
+        m_view->setupForAlbum(album, false, nullptr, m_fixture->settings());
         QCOMPARE(m_view->secondaryTextField()->text(), QStringLiteral("The Lanterns"));
     }
 
@@ -100,20 +100,20 @@ private Q_SLOTS:
     {
         m_fixture->preferences().setUseCensoredNames(true);
         const auto album = RowFixture::makeAlbum(1);
-        m_view->setupForAlbum(album, false, nullptr);
+        m_view->setupForAlbum(album, false, nullptr, m_fixture->settings());
         QCOMPARE(m_view->primaryTextField()->text(), QStringLiteral("Harbour L****s"));
         QCOMPARE(m_view->secondaryTextField()->text(), QStringLiteral("The Lanterns"));
-        m_view->setupForSearchResult(std::make_shared<SearchResult>(*album), true);
+        m_view->setupForSearchResult(std::make_shared<SearchResult>(*album), true, m_fixture->settings());
         QCOMPARE(m_view->primaryTextField()->text(), QStringLiteral("Harbour L****s"));
     }
 
     void coverAddressFollowsTheResolutionSetting()
     {
         const auto album = RowFixture::makeAlbum(1);
-        m_view->setupForAlbum(album, false, nullptr);
+        m_view->setupForAlbum(album, false, nullptr, m_fixture->settings());
         QCOMPARE(m_view->asyncImageView()->state().url, QUrl(QStringLiteral("http://127.0.0.1:9/image/1/1500x1500bb.jpg")));
         m_fixture->preferences().setUseLowResolutionArtwork(true);
-        m_view->setupForAlbum(album, false, nullptr);
+        m_view->setupForAlbum(album, false, nullptr, m_fixture->settings());
         QCOMPARE(m_view->asyncImageView()->state().url, QUrl(QStringLiteral("http://127.0.0.1:9/image/1/100x100bb.jpg")));
     }
 

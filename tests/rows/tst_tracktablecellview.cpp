@@ -67,7 +67,7 @@ private Q_SLOTS:
             paired.append(m_fixture->pairedTrack(*track, 10 + quint64(i), changes));
         track->setAssociatedTracks(paired);
 
-        m_view->setupForTrack(track);
+        m_view->setupForTrack(track, m_fixture->settings());
         const QPalette palette = m_view->palette();
         const QColor expected = colour == QLatin1String("red") ? QColor(Qt::red)
             : colour == QLatin1String("disabled")              ? SystemColors::disabledControlText(palette)
@@ -91,7 +91,7 @@ private Q_SLOTS:
         album->addTrack(track);
         track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10, {{"pnam", composed.normalized(QString::NormalizationForm_D)}})});
         QVERIFY(track->saved(SaveSettings::of(m_fixture->preferences())));
-        m_view->setupForTrack(track);
+        m_view->setupForTrack(track, m_fixture->settings());
         QCOMPARE(m_view->primaryTextField()->textColor(), SystemColors::controlText(m_view->palette()));
         QCOMPARE(m_view->rightAccessoryView(), m_view->savedImageView());
     }
@@ -118,7 +118,7 @@ private Q_SLOTS:
         // The view is reused from row to row, as the outline does.
         QList<int> nameEdges;
         for (qsizetype i = 0; i < tracks.size(); ++i) {
-            m_view->setupForTrack(tracks.at(i));
+            m_view->setupForTrack(tracks.at(i), m_fixture->settings());
             QCoreApplication::sendPostedEvents();
             m_view->layout()->activate();
             QCOMPARE(m_view->trackNumberTextField()->text(), numbers.at(i));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         const auto track = RowFixture::addTrack(album, 1);
         track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10, {{"pnam", "low tide"}})});
         const int before = m_fixture->library().roundTrips();
-        m_view->setupForTrack(track);
+        m_view->setupForTrack(track, m_fixture->settings());
         // The row reads the library state, never the library.
         QCOMPARE(m_fixture->library().roundTrips() - before, 0);
         QCOMPARE(m_view->primaryTextField()->textColor(), QColor(Qt::red));
@@ -149,9 +149,9 @@ private Q_SLOTS:
         const auto saved = RowFixture::addTrack(album, 1);
         const auto unsaved = RowFixture::addTrack(album, 2);
         unsaved->setAssociatedTracks({m_fixture->pairedTrack(*unsaved, 20, {{"pGen", "Pop"}})});
-        m_view->setupForTrack(saved);
+        m_view->setupForTrack(saved, m_fixture->settings());
         QVERIFY(m_view->rightAccessoryView());
-        m_view->setupForTrack(unsaved);
+        m_view->setupForTrack(unsaved, m_fixture->settings());
         QCOMPARE(m_view->rightAccessoryView(), nullptr);
     }
 
@@ -161,7 +161,7 @@ private Q_SLOTS:
         const auto track = RowFixture::addTrack(album, 1);
         track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10)});
         m_fixture->preferences().setUseCensoredNames(true);
-        m_view->setupForTrack(track);
+        m_view->setupForTrack(track, m_fixture->settings());
         QCOMPARE(m_view->primaryTextField()->text(), QStringLiteral("Low T**e"));
         // The colour still compares the plain name.
         QCOMPARE(m_view->primaryTextField()->textColor(), SystemColors::controlText(m_view->palette()));
@@ -171,10 +171,10 @@ private Q_SLOTS:
     {
         const auto album = RowFixture::makeAlbum(1);
         const auto track = RowFixture::addTrack(album, 1);
-        m_view->setupForTrack(track);
+        m_view->setupForTrack(track, m_fixture->settings());
         QCOMPARE(m_view->style(), Style::Simple);
         RowFixture::addTrack(album, 2, QStringLiteral("Guest"));
-        m_view->setupForTrack(track);
+        m_view->setupForTrack(track, m_fixture->settings());
         QCOMPARE(m_view->style(), Style::CompactSubtitle);
         QCOMPARE(m_view->secondaryTextField()->text(), QStringLiteral("The Lanterns"));
     }

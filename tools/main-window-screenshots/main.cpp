@@ -38,6 +38,7 @@
 #include "library/LibraryTrack.h"
 #include "loomwright/AsyncImageView.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowServices.h"
 #include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
 #include "platform/TerminationSignals.h"
@@ -181,7 +182,7 @@ int shootAll(const QDir &output)
     preferences.setStoreHost(QStringLiteral("127.0.0.1:") + ready.captured(1));
     preferences.setStoreTrustedCertificates(work.filePath(QStringLiteral("certificate.pem")));
 
-    auto *window = new MainWindow;
+    auto *window = new MainWindow(WindowServices::forStoreOfSettings(preferences, MediaLibrary::sharedApplication(), *qApp));
     window->resize(860, 720);
     window->show();
     MainViewController *controller = window->controller();

@@ -64,9 +64,8 @@ int main(int argc, char *argv[])
     preferences.initializeDefaultValues();
     preferences.setArtworkTarget(QUrl::fromLocalFile(QStringLiteral("/home/you/Music/Covers")));
     preferences.setSaveArtwork(true);
-    Preferences::setSharedPreferences(&preferences);
 
-    PreferencesWindow *window = PreferencesWindow::showPreferences();
+    PreferencesWindow *window = PreferencesWindow::showPreferences(preferences);
     const std::pair<PreferencesWindow::Tab, const char *> shots[] = {
         {PreferencesWindow::GeneralTab, "pane-general.png"},
         {PreferencesWindow::StoreTab, "pane-store.png"},

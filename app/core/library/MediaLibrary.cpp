@@ -26,12 +26,17 @@ MediaLibrary::MediaLibrary(std::shared_ptr<ScriptingConnection> connection)
 
 MediaLibrary::~MediaLibrary() = default;
 
+std::shared_ptr<MediaLibrary> MediaLibrary::onSessionBus()
+{
+    return std::make_shared<MediaLibrary>(
+        std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
+}
+
 std::shared_ptr<MediaLibrary> MediaLibrary::sharedApplication()
 {
     const QMutexLocker locker(&sharedMutex);
     if (!sharedInstance) {
-        sharedInstance = std::make_shared<MediaLibrary>(
-            std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
+        sharedInstance = onSessionBus();
         // Its bus objects must go while the bus still exists, not among the
         // program's last static destructors.
         if (QCoreApplication *application = QCoreApplication::instance()) {

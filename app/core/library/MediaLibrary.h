@@ -24,6 +24,8 @@ public:
     ~MediaLibrary();
     Q_DISABLE_COPY_MOVE(MediaLibrary)
 
+    //! The media application on the session bus, by its bus name.
+    static std::shared_ptr<MediaLibrary> onSessionBus();
     //! The shared object, made on first use (once, even when two threads ask first).
     static std::shared_ptr<MediaLibrary> sharedApplication();
     //! Replaces the shared object for every later reader (tests use it to

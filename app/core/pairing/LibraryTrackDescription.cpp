@@ -1,5 +1,7 @@
 #include "LibraryTrackDescription.h"
 
+#include "library/LibraryTrack.h"
+
 namespace {
 
 std::optional<QString> text(const QVariantMap &values, const QString &name)
@@ -32,4 +34,9 @@ LibraryTrackDescription LibraryTrackDescription::fromValues(const QVariantMap &v
         description.duration = duration;
     description.location = text(values, QStringLiteral("location"));
     return description;
+}
+
+LibraryTrackDescription LibraryTrackDescription::of(const LibraryTrack &track)
+{
+    return fromValues(track.knownValues().value_or(QVariantMap()));
 }

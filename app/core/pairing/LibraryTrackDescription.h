@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class LibraryTrack;
+
 //! What the pairing knows of one library track: its tags, its length and
 //! where its file is. Anything may be unknown; an empty text and a number
 //! of 0 or less are taken as unknown too, as the library writes them.
@@ -24,4 +26,7 @@ struct LibraryTrackDescription {
     //! From property values by name, as the library bridge gives them; a
     //! missing or empty value is unknown.
     static LibraryTrackDescription fromValues(const QVariantMap &values);
+    //! What the library state knows of \a track: the one place it is read
+    //! for the pairing. A track not read yet is described by nothing.
+    static LibraryTrackDescription of(const LibraryTrack &track);
 };

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <functional>
 
-using Section = MainViewController::Section;
+using Section = OutlineSection;
 
 ActionRules::State ActionRules::read(const OutlineContent &content, const LibraryState &library, bool saving,
                                      const QUndoStack &undoStack)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/MainViewController.h"
+#include "mainwindow/WindowAction.h"
 #include "mainwindow/OutlineContent.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ class ActionRules final
     Q_DECLARE_TR_FUNCTIONS(ActionRules)
 
 public:
-    using Action = MainViewController::Action;
+    using Action = WindowAction;
 
     struct State {
         //! In row order.

@@ -9,9 +9,10 @@
 #include <QLocale>
 #include <QTranslator>
 
-AppDelegate::AppDelegate(QApplication &application)
+AppDelegate::AppDelegate(QApplication &application, Preferences &preferences)
     : QObject(&application)
     , m_application(application)
+    , m_preferences(preferences)
 {
     m_application.setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
 }
@@ -32,11 +33,14 @@ void AppDelegate::installTranslations()
         install(QLocale(), QStringLiteral("sorrelby"), QStringLiteral(":/i18n"));
 }
 
+void AppDelegate::applicationWillFinishLaunching()
+{
+    m_preferences.initializeDefaultValues();
+}
+
 void AppDelegate::applicationDidFinishLaunching(QWidget *mainWindow)
 {
-    Preferences *preferences = Preferences::sharedPreferences();
-    preferences->initializeDefaultValues();
-    if (const auto &unreadable = preferences->store().unreadableFile(); unreadable && mainWindow)
+    if (const auto &unreadable = m_preferences.store().unreadableFile(); unreadable && mainWindow)
         showUnreadableSettings(mainWindow, *unreadable);
 }
 

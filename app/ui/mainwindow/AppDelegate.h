@@ -4,24 +4,27 @@
 
 #include <QObject>
 
+class Preferences;
 class QApplication;
 class QWidget;
 
-//! Prepares the application around its event loop: translations before any
-//! window exists, the preference defaults once launching has finished.
-//! It tells once, at start, of a settings file that could not be read.
+//! Prepares the application around its event loop: translations and the
+//! preference defaults before any window exists. It tells once, at start,
+//! of a settings file that could not be read.
 class AppDelegate final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppDelegate)
 
 public:
-    explicit AppDelegate(QApplication &application);
+    AppDelegate(QApplication &application, Preferences &preferences);
 
     //! Installs the English string table and, above it, the user's language.
     void installTranslations();
-    //! Registers the preference defaults and the first-launch tag map; says
-    //! on \a mainWindow when the settings file could not be read.
+    //! Registers the preference defaults and the first-launch tag map, before
+    //! a window reads them.
+    void applicationWillFinishLaunching();
+    //! Says on \a mainWindow when the settings file could not be read.
     void applicationDidFinishLaunching(QWidget *mainWindow);
     //! Closing the main window quits.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
@@ -30,4 +33,5 @@ private:
     static void showUnreadableSettings(QWidget *mainWindow, const DefaultsStore::UnreadableFile &file);
 
     QApplication &m_application;
+    Preferences &m_preferences;
 };

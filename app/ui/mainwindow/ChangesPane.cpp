@@ -6,7 +6,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
 #include "library/LibraryTrack.h"
-#include "mainwindow/LibraryTrackLabel.h"
+#include "library/LibraryTrackLabel.h"
 #include "preferences/Preferences.h"
 
 #include <algorithm>
@@ -100,8 +100,9 @@ void mark(QTreeWidgetItem *row, std::optional<bool> changed, const QPalette &pal
 
 }
 
-ChangesPane::ChangesPane(QWidget *parent)
+ChangesPane::ChangesPane(const Preferences &preferences, QWidget *parent)
     : QWidget(parent)
+    , m_preferences(preferences)
     //: Shown in the changes pane when the selection holds no paired library track
     , m_placeholder(new QLabel(tr("Select a paired track or album to see what saving will change."), this))
     , m_table(new QTreeWidget(this))
@@ -141,7 +142,7 @@ void ChangesPane::showPairs(const QList<TrackSaving::Pair> &pairs)
     m_pairs = pairs;
     m_covers.clear();
     rebuild();
-    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
+    const SaveSettings settings = SaveSettings::of(m_preferences);
     if (!m_pairs.isEmpty() && CoverEmbedding(settings).mayChangeCovers())
         readCovers(m_pairs, settings);
 }
@@ -187,7 +188,7 @@ void ChangesPane::rebuild()
     m_table->clear();
     m_placeholder->setVisible(m_pairs.isEmpty());
     m_table->setVisible(!m_pairs.isEmpty());
-    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
+    const SaveSettings settings = SaveSettings::of(m_preferences);
     for (const TrackSaving::Pair &pair : std::as_const(m_pairs)) {
         auto *group = new QTreeWidgetItem(m_table);
         fillGroup(group, pair, settings);

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class Preferences;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,7 +35,8 @@ class ChangesPane final : public QWidget
 public:
     enum Column { TagColumn, NowColumn, AfterColumn, SavingColumn, ColumnCount };
 
-    explicit ChangesPane(QWidget *parent = nullptr);
+    //! Shows what a save with \a preferences as they are then would do.
+    explicit ChangesPane(const Preferences &preferences, QWidget *parent = nullptr);
     ~ChangesPane() override;
 
     //! Shows these pairs, one group of rows per library track.
@@ -65,6 +67,7 @@ private:
     void readCovers(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings);
     void fitColumns();
 
+    const Preferences &m_preferences;
     QLabel *m_placeholder = nullptr;
     QTreeWidget *m_table = nullptr;
     QList<TrackSaving::Pair> m_pairs;

@@ -6,7 +6,7 @@
 #include "OutlineDragging.h"
 #include "OutlineRowFactory.h"
 #include "SheetAlert.h"
-#include "TrackEdits.h"
+#include "workspace/TrackEdits.h"
 #include "WindowEdits.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SaveJournal.h"
@@ -16,53 +16,38 @@
 #include "library/LibraryTrack.h"
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
-#include "store/CertificateTrust.h"
-#include "store/StoreSettings.h"
-#include "store/iTunesStoreClient.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-MainViewController::MainViewController(QWidget *parent)
-    : MainViewController(UrlSession::Configuration(), parent)
-{
-}
-
-MainViewController::MainViewController(const UrlSession::Configuration &configuration, QWidget *parent)
-    : MainViewController(std::make_shared<iTunesStoreClient>(std::make_unique<UrlSession>(configuration),
-                                                             [] { return StoreSettings::of(*Preferences::sharedPreferences()); }),
-                         parent)
-{
-    // The store's certificate holds for the window's first request and follows the setting.
-    iTunesAPI::followTrustedCertificates(*Preferences::sharedPreferences(), this);
-}
-
-MainViewController::MainViewController(std::shared_ptr<StoreClient> store, QWidget *parent)
+MainViewController::MainViewController(const WindowServices &services, QWidget *parent)
     : QWidget(parent)
-    , m_search(new StoreSearch(store, this))
-    , m_albumCollection(new AlbumCollection(store, this))
-    , m_content(std::make_unique<OutlineContent>(*this))
-    , m_rows(std::make_unique<OutlineRowFactory>(*this))
-    , m_dragging(std::make_unique<OutlineDragging>(*m_content, *m_albumCollection))
-    , m_trackEdits(std::make_unique<TrackEdits>(m_unsortedTracks, *m_albumCollection, *m_content))
+    , m_preferences(services.preferences)
+    , m_library(services.library)
+    , m_outlineView(new OutlineView(this))
+    , m_search(new StoreSearch(services.store, this))
+    , m_workspace(new Workspace(services.store, this))
+    , m_content(std::make_unique<OutlineContent>(*m_workspace, *m_search, *m_outlineView))
+    , m_rows(std::make_unique<OutlineRowFactory>(*this, *m_content, m_workspace->albums(), m_preferences,
+                                                 OutlineRowFactory::Actions{[this](QObject *sender) { showErrorDetails(sender); },
+                                                                            [this](QObject *sender) { selectSearchResult(sender); }}))
+    , m_dragging(std::make_unique<OutlineDragging>(*m_content, m_workspace->albums()))
+    , m_trackEdits(std::make_unique<TrackEdits>(*m_workspace))
     , m_errors(new ErrorPresenter([this](const QString &message, const QString &informativeText) { return SheetAlert::make(this, message, informativeText); },
                                   [this](const ErrorPtr &error, int optionIndex) { return attemptRecoveryFromError(error, optionIndex); }, this))
     , m_saveJob(new SaveJob(this))
-    , m_saveResults(new SaveResults(this))
-    , m_undoHistory(new UndoHistory(*this, *m_saveJob, SaveJournal::folder()))
-    , m_saveWriter(new SaveWriter(*this, *m_saveJob, *m_saveResults, *m_undoHistory))
-    , m_saveReview(new SaveReview(*this, *m_saveWriter))
-    , m_windowEdits(std::make_unique<WindowEdits>(WindowEdits::Window{*this, *m_trackEdits, *m_content, *m_dragging, *m_undoHistory,
-                                                                      m_savedPairings, [this] { reloadData(); },
-                                                                      [this](const QString &text) { Q_EMIT statusMessage(text); }}))
+    , m_saveResults(new SaveResults(m_library, this))
+    , m_undoHistory(new UndoHistory(*m_workspace, *m_saveJob, m_library, SaveJournal::folder(), *this))
+    , m_saveWriter(new SaveWriter(*m_workspace, *m_content, *m_saveJob, *m_saveResults, *m_undoHistory, m_preferences, m_library, *this))
+    , m_saveReview(new SaveReview(*m_workspace, *m_saveWriter, *m_saveJob, m_preferences, *this))
+    , m_windowEdits(std::make_unique<WindowEdits>(WindowEdits::Window{*this, *m_workspace, *m_trackEdits, *m_content, *m_dragging, *m_undoHistory,
+                                                                      m_library, [this](const QString &text) { Q_EMIT statusMessage(text); }}))
 {
-    auto *outline = new OutlineView(this);
-    outline->setHeaderHidden(true);
-    outline->setFrameShape(QFrame::NoFrame);
-    m_outlineView = outline;
+    m_outlineView->setHeaderHidden(true);
+    m_outlineView->setFrameShape(QFrame::NoFrame);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(outline);
+    layout->addWidget(m_outlineView);
     connect(m_saveJob, &SaveJob::started, m_saveResults, &SaveResults::clearReport);
     connect(m_saveJob, &SaveJob::sheetClosed, this, &MainViewController::reloadData);
     // The report comes first: the save has ended once it is on screen.
@@ -70,6 +55,7 @@ MainViewController::MainViewController(std::shared_ptr<StoreClient> store, QWidg
     connect(m_saveJob, &SaveJob::finished, this, &MainViewController::saveFinished);
     connect(m_saveResults, &SaveResults::statusMessage, this, &MainViewController::statusMessage);
     connect(m_saveResults, &SaveResults::coversSaved, this, &MainViewController::coversSaved);
+    connect(m_undoHistory, &UndoHistory::statusMessage, this, &MainViewController::statusMessage);
     viewDidLoad();
 }
 
@@ -78,11 +64,15 @@ MainViewController::~MainViewController()
     // Unsetting reloads the outline, and a selection it drops would be
     // announced to a window whose destructor has already run.
     blockSignals(true);
+    // The collaborators go after this body, as children: none may call back into it.
+    m_workspace->disconnect(this);
+    m_search->disconnect(this);
+    m_library->state().disconnect(this);
+    undoStack()->disconnect(this);
+    m_preferences.disconnect(this);
     // The outline asks its data source while it goes away.
-    if (m_outlineView) {
-        m_outlineView->setDataSource(nullptr);
-        m_outlineView->setDelegate(nullptr);
-    }
+    m_outlineView->setDataSource(nullptr);
+    m_outlineView->setDelegate(nullptr);
 }
 
 void MainViewController::viewDidLoad()
@@ -91,14 +81,11 @@ void MainViewController::viewDidLoad()
     m_outlineView->setDelegate(this);
     //: Shown in the empty main window: how to begin
     m_outlineView->setPlaceholderText(tr("Select tracks in the media library and choose Add Selection, then search the store for their album."));
-    // Connections end with this object, so no notice reaches a destroyed controller.
-    connect(m_albumCollection, &AlbumCollection::albumStartedLoading, this, &MainViewController::reloadData);
-    connect(m_albumCollection, &AlbumCollection::albumFinishedLoading, this, &MainViewController::reloadData);
+    connect(m_workspace, &Workspace::changed, this, &MainViewController::reloadData);
     connect(m_search, &StoreSearch::changed, this, &MainViewController::reloadData);
     connect(m_search, &StoreSearch::answerShouldComeIntoView, m_outlineView, &OutlineView::scrollToTop);
-    Preferences *preferences = Preferences::sharedPreferences();
-    connect(preferences, &Preferences::useCensoredNamesChanged, this, &MainViewController::reloadData);
-    connect(preferences, &Preferences::caseSensitiveChanged, this, &MainViewController::reloadData);
+    connect(&m_preferences, &Preferences::useCensoredNamesChanged, this, &MainViewController::reloadData);
+    connect(&m_preferences, &Preferences::caseSensitiveChanged, this, &MainViewController::reloadData);
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
@@ -108,25 +95,12 @@ void MainViewController::viewDidLoad()
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, m_search, &StoreSearch::userScrolled);
     connect(undoStack(), &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
     connect(this, &MainViewController::saveFinished, this, &MainViewController::validationChanged);
-    library();
-    m_undoHistory->offerLastSave();
-}
-
-MediaLibrary &MainViewController::library() const
-{
-    std::shared_ptr<MediaLibrary> current = MediaLibrary::sharedApplication();
-    if (current == m_library)
-        return *m_library;
-    auto *self = const_cast<MainViewController *>(this);
-    if (m_library)
-        disconnect(&m_library->state(), nullptr, self, nullptr);
-    m_library = std::move(current);
     LibraryState *state = &m_library->state();
     // The rows read the state; new values only need the rows drawn again.
-    connect(state, &LibraryState::valuesChanged, self, &MainViewController::reloadData);
-    connect(state, &LibraryState::runningChanged, self, &MainViewController::validationChanged);
-    connect(state, &LibraryState::hasSelectionChanged, self, &MainViewController::validationChanged);
-    return *m_library;
+    connect(state, &LibraryState::valuesChanged, this, &MainViewController::reloadData);
+    connect(state, &LibraryState::runningChanged, this, &MainViewController::validationChanged);
+    connect(state, &LibraryState::hasSelectionChanged, this, &MainViewController::validationChanged);
+    m_undoHistory->offerLastSave();
 }
 
 void MainViewController::reloadData()
@@ -134,10 +108,9 @@ void MainViewController::reloadData()
     QList<quint64> watched;
     for (const auto &track : m_trackEdits->tracksInWindow())
         watched.append(track->persistentId());
-    library().state().setWatchedTracks(watched);
+    m_library->state().setWatchedTracks(watched);
     m_rows->reset();
-    if (m_outlineView)
-        m_outlineView->reloadData();
+    m_outlineView->reloadData();
     Q_EMIT validationChanged();
 }
 
@@ -178,7 +151,7 @@ OutlineView *MainViewController::outlineView() const
 
 bool MainViewController::hasAlbumWithId(quint64 id) const
 {
-    return m_albumCollection->containsAlbumWithId(id);
+    return m_workspace->albums().containsAlbumWithId(id);
 }
 
 void MainViewController::activateRow(int row)
@@ -198,17 +171,17 @@ void MainViewController::activateRow(int row)
 
 bool MainViewController::validateUserInterfaceItem(Action action) const
 {
-    return ActionRules::allows(action, ActionRules::read(*m_content, library().state(), isSaving(), *undoStack()));
+    return ActionRules::allows(action, ActionRules::read(*m_content, m_library->state(), isSaving(), *undoStack()));
 }
 
 QString MainViewController::addSelectionDisabledReason() const
 {
-    return ActionRules::addSelectionDisabledReason(ActionRules::read(*m_content, library().state(), isSaving(), *undoStack()));
+    return ActionRules::addSelectionDisabledReason(ActionRules::read(*m_content, m_library->state(), isSaving(), *undoStack()));
 }
 
 void MainViewController::refreshLibraryState()
 {
-    library().state().refreshSelection();
+    m_library->state().refreshSelection();
 }
 
 void MainViewController::showErrorDetails(QObject *sender)
@@ -223,12 +196,13 @@ bool MainViewController::attemptRecoveryFromError(const ErrorPtr &error, int opt
 {
     if (optionIndex == 0 || m_search->retryAfter(error))
         return true;
-    const auto failed = std::find_if(m_albumCollection->begin(), m_albumCollection->end(), [&](const auto &album) {
-        return ErrorPresenter::presents(error, m_albumCollection->errorForAlbum(album));
+    AlbumCollection &albums = m_workspace->albums();
+    const auto failed = std::find_if(albums.begin(), albums.end(), [&](const auto &album) {
+        return ErrorPresenter::presents(error, albums.errorForAlbum(album));
     });
-    if (failed == m_albumCollection->end())
+    if (failed == albums.end())
         return false;
-    m_albumCollection->beginLoadingTracksForAlbum(*failed);
+    albums.beginLoadingTracksForAlbum(*failed);
     return true;
 }
 
@@ -248,8 +222,7 @@ void MainViewController::selectSearchResult(QObject *sender)
 void MainViewController::selectSearchResultAtRow(int row)
 {
     if (const auto result = m_outlineView->itemAtRow(row).as<SearchResult>(); result && sectionOfRow(row) == Section::SearchResults) {
-        m_search->choose(result, *m_albumCollection, Preferences::sharedPreferences()->keepSearchResults());
-        reloadData();
+        m_workspace->change([&] { m_search->choose(result, m_workspace->albums(), m_preferences.keepSearchResults()); });
     }
 }
 

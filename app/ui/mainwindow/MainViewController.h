@@ -4,22 +4,23 @@
 #include "library/LibraryWriteResult.h"
 #include "mainwindow/ErrorPresenter.h"
 #include "mainwindow/OutlineRowFactory.h"
+#include "mainwindow/OutlineSection.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/SaveResults.h"
 #include "mainwindow/SaveReview.h"
 #include "mainwindow/SaveWriter.h"
 #include "mainwindow/StoreSearch.h"
 #include "mainwindow/UndoHistory.h"
+#include "mainwindow/WindowAction.h"
 #include "mainwindow/WindowEdits.h"
+#include "mainwindow/WindowServices.h"
 #include "pairing/LibraryTrackDescription.h"
 #include "platform/Error.h"
 #include "platform/OutlineDataSource.h"
 #include "platform/OutlineDelegate.h"
-#include "platform/UrlSession.h"
+#include "workspace/Workspace.h"
 
-#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QUndoStack>
 #include <QUrl>
 #include <QWidget>
@@ -29,25 +30,26 @@
 #include <optional>
 
 class AlbumCollection;
+class LibraryTrack;
+class MediaLibrary;
 class OutlineContent;
 class OutlineDragging;
 class OutlineView;
+class Preferences;
 class SearchResult;
-class StoreClient;
 class Track;
 class TrackEdits;
-class MediaLibrary;
-class LibraryTrack;
 
-//! The main window's content and state: the search results, the chosen
-//! albums with their tracks and paired library tracks, and the library
-//! tracks not yet paired, shown in one outline. It is the outline's data
-//! source and delegate; every change of state is followed by a reload,
-//! which recomputes every row from the state.
+//! The main window's content: the search results and the workspace (the
+//! chosen albums with their tracks and paired library tracks, and the
+//! library tracks not yet paired), shown in one outline. It wires the
+//! collaborators together and is the outline's data source and delegate;
+//! every change of the workspace or the search is followed by a reload,
+//! which recomputes every row.
 //!
 //! The actions (searching, adding and pairing tracks, saving, errors) are
-//! its slots. Lives on the main thread; a save's worker reads its state
-//! while a sheet keeps the user from changing it.
+//! its slots. Lives on the main thread; a save's worker reads the items it
+//! was given while a sheet keeps the user from changing them.
 class MainViewController final : public QWidget, public OutlineDataSource, public OutlineDelegate
 {
     Q_OBJECT
@@ -56,24 +58,19 @@ class MainViewController final : public QWidget, public OutlineDataSource, publi
     Q_DISABLE_COPY_MOVE(MainViewController)
 
 public:
-    enum class Section { SearchResults, Albums, UnsortedTracks };
-    Q_ENUM(Section)
+    using Section = OutlineSection;
+    using Action = WindowAction;
 
-    //! The actions whose enabled state the controller decides.
-    enum class Action { PerformSave, SaveArtworks, AddLibrarySelection, RemoveSelectedItems, SearchForSelection, Undo, Redo, Other };
-
-    explicit MainViewController(QWidget *parent = nullptr);
-    //! A controller whose searches and lookups go to the store of the
-    //! settings through a session with \a configuration.
-    explicit MainViewController(const UrlSession::Configuration &configuration, QWidget *parent = nullptr);
-    //! A controller whose searches and lookups go to \a store.
-    explicit MainViewController(std::shared_ptr<StoreClient> store, QWidget *parent = nullptr);
+    explicit MainViewController(const WindowServices &services, QWidget *parent = nullptr);
     ~MainViewController() override;
 
     OutlineView *outlineView() const;
-    AlbumCollection *albumCollection() const { return m_albumCollection; }
+    //! What the outline shows, as its collaborators read it.
+    const OutlineContent &content() const { return *m_content; }
+    Workspace &workspace() const { return *m_workspace; }
+    AlbumCollection *albumCollection() const { return &m_workspace->albums(); }
 
-    // The state. Setting it does not reload the outline.
+    // The state. Setting the search's does not reload the outline; every change of the workspace does.
     const std::shared_ptr<StoreClient::Task> &searchTask() const { return m_search->task(); }
     bool searching() const { return m_search->searching(); }
     const std::optional<QString> &searchTerm() const { return m_search->term(); }
@@ -83,8 +80,8 @@ public:
     void setSearchError(const ErrorPtr &error) { m_search->setError(error); }
     const QList<std::shared_ptr<SearchResult>> &searchResults() const { return m_search->results(); }
     void setSearchResults(const QList<std::shared_ptr<SearchResult>> &results) { m_search->setResults(results); }
-    const QList<std::shared_ptr<LibraryTrack>> &unsortedTracks() const { return m_unsortedTracks; }
-    void setUnsortedTracks(const QList<std::shared_ptr<LibraryTrack>> &tracks) { m_unsortedTracks = tracks; }
+    const QList<std::shared_ptr<LibraryTrack>> &unsortedTracks() const { return m_workspace->unsortedTracks(); }
+    void setUnsortedTracks(const QList<std::shared_ptr<LibraryTrack>> &tracks) { m_workspace->setUnsortedTracks(tracks); }
 
     // What the outline shows and what is selected in it.
     QList<OutlineItem> outlineItems() const;
@@ -151,8 +148,7 @@ public:
     //! Saves and the window's edits (adding, pairing, removing), to undo and redo.
     QUndoStack *undoStack() const { return m_undoHistory->stack(); }
     //! By library track identity: the store track whose tags it last received.
-    const QHash<quint64, std::weak_ptr<Track>> &savedPairings() const { return m_savedPairings; }
-    void setSavedPairings(const QHash<quint64, std::weak_ptr<Track>> &pairings) { m_savedPairings = pairings; }
+    const Workspace::SavedPairings &savedPairings() const { return m_workspace->savedPairings(); }
 
     //! Whether some library track is paired with a store track and has not
     //! been saved since it was paired.
@@ -216,22 +212,17 @@ private:
     //! Makes \a edit and puts it on the undo stack when it changed the window's items.
     void recordEdit(const QString &text, const std::function<void()> &edit) { m_undoHistory->recordEdit(text, edit); }
 
-    QPointer<OutlineView> m_outlineView;
-    StoreSearch *m_search = nullptr;
-    AlbumCollection *m_albumCollection = nullptr;
-    QList<std::shared_ptr<LibraryTrack>> m_unsortedTracks;
+    Preferences &m_preferences;
+    //! The library whose state the rows show.
+    const std::shared_ptr<MediaLibrary> m_library;
+    OutlineView *const m_outlineView;
+    StoreSearch *const m_search;
+    Workspace *const m_workspace;
     const std::unique_ptr<OutlineContent> m_content;
     const std::unique_ptr<OutlineRowFactory> m_rows;
     const std::unique_ptr<OutlineDragging> m_dragging;
     const std::unique_ptr<TrackEdits> m_trackEdits;
     ErrorPresenter *m_errors = nullptr;
-    //! The shared application, whose state the rows show; followed when it
-    //! is replaced (tests put in fakes). Main thread only.
-    MediaLibrary &library() const;
-    mutable std::shared_ptr<MediaLibrary> m_library;
-    //! By library track identity: the store track whose tags it last
-    //! received. Pairing it again forgets the entry.
-    QHash<quint64, std::weak_ptr<Track>> m_savedPairings;
     SaveJob *const m_saveJob;
     SaveResults *const m_saveResults;
     UndoHistory *const m_undoHistory;

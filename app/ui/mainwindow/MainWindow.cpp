@@ -23,14 +23,10 @@
 #include <QToolBar>
 #include <QUndoStack>
 
-MainWindow::MainWindow(QWidget *parent)
-    : MainWindow(UrlSession::Configuration(), parent)
-{
-}
-
-MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *parent)
+MainWindow::MainWindow(const WindowServices &services, QWidget *parent)
     : QMainWindow(parent)
-    , m_controller(new MainViewController(configuration, this))
+    , m_preferences(services.preferences)
+    , m_controller(new MainViewController(services, this))
 {
     setWindowTitle(QStringLiteral("Sorrelby"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -76,12 +72,21 @@ MainWindow::MainWindow(const UrlSession::Configuration &configuration, QWidget *
     connect(m_controller, &MainViewController::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text); });
     validateActions();
     resize(760, 560);
-    Preferences *preferences = Preferences::sharedPreferences();
-    restoreGeometry(preferences->mainWindowGeometry());
-    restoreState(preferences->mainWindowState());
+    restoreGeometry(m_preferences.mainWindowGeometry());
+    restoreState(m_preferences.mainWindowState());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The children go after this body: the dock hides as it goes, which is
+    // no choice of the user's, and no action may reach a controller or a
+    // window being destroyed.
+    m_changesDock->toggleViewAction()->disconnect(this);
+    m_preferences.disconnect(this);
+    for (QAction *action : std::as_const(m_actions))
+        action->disconnect();
+    m_controller->disconnect(this);
+}
 
 QString MainWindow::undoText(const QString &command)
 {
@@ -157,7 +162,7 @@ void MainWindow::buildMenus()
     auto *preferences = new QAction(tr("&Preferences…"), this);
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     preferences->setMenuRole(QAction::PreferencesRole);
-    connect(preferences, &QAction::triggered, this, [this] { PreferencesWindow::showPreferences(this); });
+    connect(preferences, &QAction::triggered, this, [this] { PreferencesWindow::showPreferences(m_preferences, this); });
     //: Menu item quitting the program
     auto *quit = new QAction(tr("&Quit"), this);
     quit->setShortcut(QKeySequence::Quit);
@@ -228,23 +233,22 @@ void MainWindow::buildChangesPane()
     m_changesDock = new QDockWidget(tr("Changes"), this);
     m_changesDock->setObjectName(QStringLiteral("changesDock"));
     m_changesDock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
-    m_changesPane = new ChangesPane(m_changesDock);
+    m_changesPane = new ChangesPane(m_preferences, m_changesDock);
     m_changesDock->setWidget(m_changesPane);
     addDockWidget(Qt::BottomDockWidgetArea, m_changesDock);
     QAction *toggle = m_changesDock->toggleViewAction();
     //: Item of the View menu showing or hiding the pane of what a save would change
     toggle->setText(tr("&Changes"));
     toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
-    m_changesDock->setVisible(Preferences::sharedPreferences()->showsChangesPane());
+    m_changesDock->setVisible(m_preferences.showsChangesPane());
     // Toggled by the user only: the window closing hides the dock without unchecking it.
-    connect(toggle, &QAction::toggled, this, [](bool shown) { Preferences::sharedPreferences()->setShowsChangesPane(shown); });
+    connect(toggle, &QAction::toggled, this, [this](bool shown) { m_preferences.setShowsChangesPane(shown); });
     // Once it is shown, not when asked to be: toggled comes before the dock is visible.
     connect(m_changesDock, &QDockWidget::visibilityChanged, this, &MainWindow::updateChangesPane);
-    Preferences *preferences = Preferences::sharedPreferences();
-    connect(preferences, &Preferences::useCensoredNamesChanged, this, &MainWindow::updateChangesPane);
-    connect(preferences, &Preferences::clearArtworksChanged, this, &MainWindow::updateChangesPane);
-    connect(preferences, &Preferences::embedArtworkChanged, this, &MainWindow::updateChangesPane);
-    connect(preferences, &Preferences::largestEmbeddedArtworkSizeChanged, this, &MainWindow::updateChangesPane);
+    connect(&m_preferences, &Preferences::useCensoredNamesChanged, this, &MainWindow::updateChangesPane);
+    connect(&m_preferences, &Preferences::clearArtworksChanged, this, &MainWindow::updateChangesPane);
+    connect(&m_preferences, &Preferences::embedArtworkChanged, this, &MainWindow::updateChangesPane);
+    connect(&m_preferences, &Preferences::largestEmbeddedArtworkSizeChanged, this, &MainWindow::updateChangesPane);
 }
 
 void MainWindow::updateChangesPane()
@@ -364,8 +368,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         });
         return;
     }
-    Preferences *preferences = Preferences::sharedPreferences();
-    preferences->setMainWindowGeometry(saveGeometry());
-    preferences->setMainWindowState(saveState());
+    m_preferences.setMainWindowGeometry(saveGeometry());
+    m_preferences.setMainWindowState(saveState());
     QMainWindow::closeEvent(event);
 }

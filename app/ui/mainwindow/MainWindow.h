@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class ChangesPane;
+class Preferences;
 class QAction;
 class QDockWidget;
 class QLineEdit;
@@ -22,9 +23,7 @@ class MainWindow final : public QMainWindow
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
-    //! A window whose searches and lookups use \a configuration.
-    explicit MainWindow(const UrlSession::Configuration &configuration, QWidget *parent = nullptr);
+    explicit MainWindow(const WindowServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     MainViewController *controller() const { return m_controller; }
@@ -58,6 +57,7 @@ private:
     //! Shows what saving the selection would do, while the pane is shown.
     void updateChangesPane();
 
+    Preferences &m_preferences;
     MainViewController *m_controller = nullptr;
     QLineEdit *m_searchField = nullptr;
     ChangesPane *m_changesPane = nullptr;

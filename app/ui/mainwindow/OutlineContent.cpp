@@ -1,6 +1,7 @@
 #include "OutlineContent.h"
 
 #include "OutlineViewConstants.h"
+#include "StoreSearch.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
@@ -9,14 +10,17 @@
 
 #include "platform/Error.h"
 #include "platform/OutlineView.h"
+#include "workspace/Workspace.h"
 
 #include <QHash>
 #include <QSet>
 
 using namespace OutlineViewConstants;
 
-OutlineContent::OutlineContent(const MainViewController &controller)
-    : m_controller(controller)
+OutlineContent::OutlineContent(const Workspace &workspace, const StoreSearch &search, const OutlineView &outline)
+    : m_workspace(workspace)
+    , m_search(search)
+    , m_outline(outline)
 {
 }
 
@@ -81,25 +85,41 @@ bool OutlineContent::isSelectable(const OutlineItem &item)
     return !item.is<const Error>();
 }
 
-LibraryTrackDescription OutlineContent::describe(const LibraryTrack &track)
+QList<PlacedItem> OutlineContent::editableItems(const QList<Row> &rows)
 {
-    // What the library state knows; a track not read yet is described by nothing.
-    return LibraryTrackDescription::fromValues(track.knownValues().value_or(QVariantMap()));
+    QList<PlacedItem> items;
+    for (const Row &row : rows) {
+        if (row.section != Section::SearchResults)
+            items.append({row.item, row.parent});
+    }
+    return items;
+}
+
+QList<PlacedItem> OutlineContent::draggedItems(const QList<int> &rows) const
+{
+    QList<PlacedItem> items;
+    for (int row : rows) {
+        if (sectionOfRow(row) == Section::SearchResults)
+            continue;
+        const OutlineItem item = itemAtRow(row);
+        items.append({item, parentTrack(item)});
+    }
+    return items;
 }
 
 QList<OutlineItem> OutlineContent::rootItems() const
 {
     QList<OutlineItem> items;
-    const AlbumCollection &albums = *m_controller.albumCollection();
-    if (m_controller.showsSearch()) {
+    const AlbumCollection &albums = m_workspace.albums();
+    if (m_search.showsSearch()) {
         items.append(sectionHeaderItem(Section::SearchResults));
-        if (!m_controller.searchResults().isEmpty()) {
-            for (const auto &result : m_controller.searchResults())
+        if (!m_search.results().isEmpty()) {
+            for (const auto &result : m_search.results())
                 items.append(result);
-        } else if (m_controller.searching()) {
+        } else if (m_search.searching()) {
             items.append(Items::loadingItem());
-        } else if (m_controller.searchError()) {
-            items.append(m_controller.searchError());
+        } else if (m_search.error()) {
+            items.append(m_search.error());
         } else {
             items.append(Items::noResultsItem());
         }
@@ -108,9 +128,9 @@ QList<OutlineItem> OutlineContent::rootItems() const
     }
     for (const auto &album : albums)
         items.append(album);
-    if (!m_controller.unsortedTracks().isEmpty()) {
+    if (!m_workspace.unsortedTracks().isEmpty()) {
         items.append(sectionHeaderItem(Section::UnsortedTracks));
-        for (const auto &track : m_controller.unsortedTracks())
+        for (const auto &track : m_workspace.unsortedTracks())
             items.append(track);
     }
     return items;
@@ -151,14 +171,14 @@ OutlineItem OutlineContent::child(int index, const OutlineItem &item) const
 
 int OutlineContent::searchSectionRowCount() const
 {
-    if (!m_controller.showsSearch())
+    if (!m_search.showsSearch())
         return 0;
-    return 1 + int(std::max<qsizetype>(m_controller.searchResults().size(), 1));
+    return 1 + int(std::max<qsizetype>(m_search.results().size(), 1));
 }
 
 int OutlineContent::unsortedSectionRowCount() const
 {
-    const qsizetype tracks = m_controller.unsortedTracks().size();
+    const qsizetype tracks = m_workspace.unsortedTracks().size();
     return tracks == 0 ? 0 : 1 + int(tracks);
 }
 
@@ -171,7 +191,7 @@ std::optional<OutlineContent::Section> OutlineContent::sectionOfRow(int row) con
         return Section::SearchResults;
     row -= searchRows;
     const int unsortedRows = unsortedSectionRowCount();
-    const int albumRows = m_controller.outlineView()->numberOfRows() - searchRows - unsortedRows;
+    const int albumRows = m_outline.numberOfRows() - searchRows - unsortedRows;
     if (row < albumRows)
         return Section::Albums;
     row -= albumRows;
@@ -182,7 +202,7 @@ std::optional<OutlineContent::Section> OutlineContent::sectionOfRow(int row) con
 
 OutlineItem OutlineContent::itemAtRow(int row) const
 {
-    return m_controller.outlineView()->itemAtRow(row);
+    return m_outline.itemAtRow(row);
 }
 
 ErrorPtr OutlineContent::errorOfRowHolding(const QObject *sender) const
@@ -190,23 +210,22 @@ ErrorPtr OutlineContent::errorOfRowHolding(const QObject *sender) const
     const auto *view = qobject_cast<const QWidget *>(sender);
     if (!view)
         return nullptr;
-    const OutlineView *outline = m_controller.outlineView();
-    const OutlineItem item = outline->itemAtRow(outline->rowForView(view));
+    const OutlineItem item = m_outline.itemAtRow(m_outline.rowForView(view));
     if (const auto error = item.as<const Error>())
         return error;
     if (const auto album = item.as<Album>())
-        return m_controller.albumCollection()->errorForAlbum(album);
+        return m_workspace.albums().errorForAlbum(album);
     return nullptr;
 }
 
 std::shared_ptr<Track> OutlineContent::parentTrack(const OutlineItem &item) const
 {
-    return m_controller.outlineView()->parentForItem(item).as<Track>();
+    return m_outline.parentForItem(item).as<Track>();
 }
 
 QList<OutlineContent::Row> OutlineContent::selectedRows() const
 {
-    const OutlineView *outline = m_controller.outlineView();
+    const OutlineView *outline = &m_outline;
     QList<Row> rows;
     for (int row : outline->selectedRowIndexes()) {
         const OutlineItem item = outline->itemAtRow(row);
@@ -217,7 +236,7 @@ QList<OutlineContent::Row> OutlineContent::selectedRows() const
 
 QList<OutlineItem> OutlineContent::selectedItems() const
 {
-    const OutlineView *outline = m_controller.outlineView();
+    const OutlineView *outline = &m_outline;
     QList<std::shared_ptr<SearchResult>> results;
     QList<std::shared_ptr<Album>> albums;
     QSet<std::shared_ptr<Track>> tracks;
@@ -273,7 +292,7 @@ QList<OutlineItem> OutlineContent::selectedItems() const
 
 QList<std::shared_ptr<LibraryTrack>> OutlineContent::selectedUnsortedTracks() const
 {
-    const OutlineView *outline = m_controller.outlineView();
+    const OutlineView *outline = &m_outline;
     QList<std::shared_ptr<LibraryTrack>> tracks;
     for (int row : outline->selectedRowIndexes()) {
         const OutlineItem item = outline->itemAtRow(row);
@@ -287,7 +306,7 @@ QList<LibraryTrackDescription> OutlineContent::selectedUnsortedDescriptions() co
 {
     QList<LibraryTrackDescription> descriptions;
     for (const auto &track : selectedUnsortedTracks())
-        descriptions.append(describe(*track));
+        descriptions.append(LibraryTrackDescription::of(*track));
     return descriptions;
 }
 

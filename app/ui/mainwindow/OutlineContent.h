@@ -1,9 +1,10 @@
 #pragma once
 
-#include "mainwindow/MainViewController.h"
+#include "mainwindow/OutlineSection.h"
 #include "pairing/LibraryTrackDescription.h"
 #include "platform/Error.h"
 #include "platform/OutlineItem.h"
+#include "workspace/PlacedItem.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -12,21 +13,24 @@
 #include <memory>
 #include <optional>
 
-class Track;
 class LibraryTrack;
+class OutlineView;
+class StoreSearch;
+class Track;
+class Workspace;
 
-//! What the main outline shows, read from the controller's state: the root
-//! items by section, the section of a row, a row's parent track and the
+//! What the main outline shows, read from the workspace and the search: the
+//! root items by section, the section of a row, a row's parent track and the
 //! selection in the forms the actions use. It owns no state of its own, so
-//! it always agrees with the controller; the rows' sections assume the
-//! outline was reloaded since the state last changed.
+//! it always agrees with them; the rows' sections assume the outline was
+//! reloaded since they last changed.
 class OutlineContent final
 {
     Q_DECLARE_TR_FUNCTIONS(OutlineContent)
     Q_DISABLE_COPY_MOVE(OutlineContent)
 
 public:
-    using Section = MainViewController::Section;
+    using Section = OutlineSection;
 
     //! A selected row as it was when the selection was read.
     struct Row {
@@ -37,7 +41,7 @@ public:
         std::shared_ptr<Track> parent;
     };
 
-    explicit OutlineContent(const MainViewController &controller);
+    OutlineContent(const Workspace &workspace, const StoreSearch &search, const OutlineView &outline);
 
     static QString sectionRawValue(Section section);
     static std::optional<Section> sectionFromRawValue(const QString &rawValue);
@@ -48,8 +52,8 @@ public:
     static bool isGroupItem(const OutlineItem &item);
     //! Headers, the loading and no-results rows and the error row cannot be selected.
     static bool isSelectable(const OutlineItem &item);
-    //! What the pairing knows of a library track: the one place it is read.
-    static LibraryTrackDescription describe(const LibraryTrack &track);
+    //! The items of \a rows that edits may change: those outside the search results.
+    static QList<PlacedItem> editableItems(const QList<Row> &rows);
 
     //! The root items, built afresh on every call.
     QList<OutlineItem> rootItems() const;
@@ -69,6 +73,9 @@ public:
     ErrorPtr errorOfRowHolding(const QObject *sender) const;
     //! The item's parent in the outline when that is a store track.
     std::shared_ptr<Track> parentTrack(const OutlineItem &item) const;
+    //! The items of \a rows outside the search results, every row looked up
+    //! before anything moves, so that the rows keep their meaning.
+    QList<PlacedItem> draggedItems(const QList<int> &rows) const;
 
     //! The selected rows in row order.
     QList<Row> selectedRows() const;
@@ -83,5 +90,7 @@ public:
     QString searchTermForSelection() const;
 
 private:
-    const MainViewController &m_controller;
+    const Workspace &m_workspace;
+    const StoreSearch &m_search;
+    const OutlineView &m_outline;
 };

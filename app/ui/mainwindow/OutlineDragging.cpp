@@ -8,7 +8,7 @@
 
 #include "platform/OutlineView.h"
 
-using Section = MainViewController::Section;
+using Section = OutlineSection;
 
 OutlineDragging::OutlineDragging(const OutlineContent &content, const AlbumCollection &albums)
     : m_content(content)

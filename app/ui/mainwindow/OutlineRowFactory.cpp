@@ -1,6 +1,5 @@
 #include "OutlineRowFactory.h"
 
-#include "MainViewController.h"
 #include "OutlineContent.h"
 #include "OutlineViewConstants.h"
 #include "catalogue/Album.h"
@@ -8,8 +7,10 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
+#include "pairing/LibraryTrackDescription.h"
 #include "pairing/SearchResultFit.h"
 #include "rows/AlbumTableCellView.h"
+#include "rows/RowSettings.h"
 #include "rows/TrackTableCellView.h"
 
 #include "loomwright/AdvancedTableCellView.h"
@@ -51,8 +52,13 @@ QWidget *simpleRow(OutlineView *outlineView, const QString &text, bool bold, con
 }
 }
 
-OutlineRowFactory::OutlineRowFactory(MainViewController &controller)
-    : m_controller(controller)
+OutlineRowFactory::OutlineRowFactory(QWidget &window, const OutlineContent &content, const AlbumCollection &albums,
+                                     const Preferences &preferences, Actions actions)
+    : m_window(window)
+    , m_content(content)
+    , m_albums(albums)
+    , m_preferences(preferences)
+    , m_actions(std::move(actions))
 {
 }
 
@@ -63,7 +69,7 @@ void OutlineRowFactory::reset()
 
 void OutlineRowFactory::showSearchResultFits(OutlineView &outlineView, int searchRows) const
 {
-    const QList<LibraryTrackDescription> tracks = m_controller.selectedUnsortedDescriptions();
+    const QList<LibraryTrackDescription> tracks = m_content.selectedUnsortedDescriptions();
     for (int row = 0; row < searchRows; ++row) {
         const std::shared_ptr<SearchResult> result = outlineView.itemAtRow(row).as<SearchResult>();
         if (auto *view = qobject_cast<AlbumTableCellView *>(outlineView.viewAtRow(row)); result && view)
@@ -95,8 +101,8 @@ double OutlineRowFactory::height(const OutlineItem &item)
 
 QWidget *OutlineRowFactory::view(OutlineView *outlineView, const OutlineItem &item)
 {
-    MainViewController *controller = &m_controller;
-    const QPalette palette = controller->palette();
+    QWidget *window = &m_window;
+    const QPalette palette = window->palette();
     if (const auto text = item.as<const QString>()) {
         if (const std::optional<OutlineContent::Section> section = OutlineContent::sectionFromRawValue(*text))
             return simpleRow(outlineView, OutlineContent::localizedSectionTitle(*section), true, SystemColors::disabledControlText(palette));
@@ -115,32 +121,32 @@ QWidget *OutlineRowFactory::view(OutlineView *outlineView, const OutlineItem &it
     if (const auto error = item.as<const Error>()) {
         auto *view = reusableView<CenteredTableCellView>(outlineView, ViewIdentifiers::Centered);
         QAbstractButton *button = view->button();
-        QObject::disconnect(button, &QAbstractButton::clicked, controller, nullptr);
-        QObject::connect(button, &QAbstractButton::clicked, controller, [controller, button] { controller->showErrorDetails(button); });
+        QObject::disconnect(button, &QAbstractButton::clicked, window, nullptr);
+        QObject::connect(button, &QAbstractButton::clicked, window, [show = m_actions.showErrorDetails, button] { show(button); });
         view->setupForError(error, searchErrorRowText(*error));
         return view;
     }
-    const AlbumCollection &albums = *controller->albumCollection();
+    const AlbumCollection &albums = m_albums;
     if (const auto result = item.as<SearchResult>()) {
         auto *view = reusableView<AlbumTableCellView>(outlineView, ViewIdentifiers::Album);
         QPushButton *button = view->button();
-        QObject::disconnect(button, &QAbstractButton::clicked, controller, nullptr);
-        QObject::connect(button, &QAbstractButton::clicked, controller, [controller, button] { controller->selectSearchResult(button); });
-        view->setupForSearchResult(result, !albums.containsAlbumWithId(result->id()));
-        view->showFit(*result, SearchResultFit::of(controller->selectedUnsortedDescriptions(), *result));
+        QObject::disconnect(button, &QAbstractButton::clicked, window, nullptr);
+        QObject::connect(button, &QAbstractButton::clicked, window, [select = m_actions.selectSearchResult, button] { select(button); });
+        view->setupForSearchResult(result, !albums.containsAlbumWithId(result->id()), RowSettings::of(m_preferences));
+        view->showFit(*result, SearchResultFit::of(m_content.selectedUnsortedDescriptions(), *result));
         return view;
     }
     if (const auto album = item.as<Album>()) {
         auto *view = reusableView<AlbumTableCellView>(outlineView, ViewIdentifiers::Album);
-        view->setupForAlbum(album, albums.isAlbumLoading(album), albums.errorForAlbum(album));
+        view->setupForAlbum(album, albums.isAlbumLoading(album), albums.errorForAlbum(album), RowSettings::of(m_preferences));
         QToolButton *button = view->errorButton();
-        QObject::disconnect(button, &QAbstractButton::clicked, controller, nullptr);
-        QObject::connect(button, &QAbstractButton::clicked, controller, [controller, button] { controller->showErrorDetails(button); });
+        QObject::disconnect(button, &QAbstractButton::clicked, window, nullptr);
+        QObject::connect(button, &QAbstractButton::clicked, window, [show = m_actions.showErrorDetails, button] { show(button); });
         return view;
     }
     if (const auto track = item.as<Track>()) {
         auto *view = reusableView<TrackTableCellView>(outlineView, ViewIdentifiers::Track);
-        view->setupForTrack(track);
+        view->setupForTrack(track, RowSettings::of(m_preferences));
         return view;
     }
     if (const auto libraryTrack = item.as<LibraryTrack>())
@@ -163,7 +169,7 @@ QWidget *OutlineRowFactory::libraryTrackRow(OutlineView *outlineView, const Libr
 {
     auto *view = reusableView<AdvancedTableCellView>(outlineView, ViewIdentifiers::LibraryTrack);
     view->setStyle(AdvancedTableCellView::Style::RightDetail);
-    const QPalette palette = m_controller.palette();
+    const QPalette palette = m_window.palette();
     const std::optional<QVariantMap> known = track.knownValues();
     TextField *name = view->primaryTextField();
     if (known && known->contains(QStringLiteral("name"))) {
@@ -174,7 +180,7 @@ QWidget *OutlineRowFactory::libraryTrackRow(OutlineView *outlineView, const Libr
         name->setText(tr("Unknown Track"));
         name->setTextColor(SystemColors::disabledControlText(palette));
     }
-    view->secondaryTextField()->setText(libraryTrackDetails(OutlineContent::describe(track)));
+    view->secondaryTextField()->setText(libraryTrackDetails(LibraryTrackDescription::of(track)));
     return view;
 }
 

@@ -5,25 +5,39 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <functional>
+
 class Album;
+class AlbumCollection;
 class Error;
-class MainViewController;
-class OutlineView;
-class QWidget;
 class LibraryTrack;
+class OutlineContent;
+class OutlineView;
+class Preferences;
+class QObject;
+class QWidget;
 struct LibraryTrackDescription;
 
 //! The main outline's rows: each item's view, taken from the outline's
 //! reuse pool by its kind and set up afresh, and each item's height. The
-//! rows' buttons call the controller's actions. Caches whether an album's
-//! tracks share its artist until the next reload.
+//! rows' buttons call the window's actions, and each row is set up with the
+//! settings as they are then. Caches whether an album's tracks share its
+//! artist until the next reload.
 class OutlineRowFactory final
 {
     Q_DECLARE_TR_FUNCTIONS(OutlineRowFactory)
     Q_DISABLE_COPY_MOVE(OutlineRowFactory)
 
 public:
-    explicit OutlineRowFactory(MainViewController &controller);
+    //! What the rows' buttons do, given the button.
+    struct Actions {
+        std::function<void(QObject *sender)> showErrorDetails;
+        std::function<void(QObject *sender)> selectSearchResult;
+    };
+
+    //! The rows take their palette from \a window, whose life their buttons' connections share.
+    OutlineRowFactory(QWidget &window, const OutlineContent &content, const AlbumCollection &albums, const Preferences &preferences,
+                      Actions actions);
 
     QWidget *view(OutlineView *outlineView, const OutlineItem &item);
     double height(const OutlineItem &item);
@@ -44,7 +58,11 @@ public:
 private:
     QWidget *libraryTrackRow(OutlineView *outlineView, const LibraryTrack &track);
 
-    MainViewController &m_controller;
+    QWidget &m_window;
+    const OutlineContent &m_content;
+    const AlbumCollection &m_albums;
+    const Preferences &m_preferences;
+    const Actions m_actions;
     //! Whether an album's tracks all share its artist, which sets its track
     //! rows' height: asked once per album between reloads, not once per track.
     QHash<const Album *, bool> m_sameArtistAlbums;

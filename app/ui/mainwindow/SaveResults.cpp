@@ -5,7 +5,7 @@
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
-#include "mainwindow/LibraryTrackLabel.h"
+#include "library/LibraryTrackLabel.h"
 #include "mainwindow/SheetAlert.h"
 
 #include <QDesktopServices>
@@ -13,8 +13,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-SaveResults::SaveResults(QWidget *widget)
+SaveResults::SaveResults(std::shared_ptr<MediaLibrary> library, QWidget *widget)
     : QObject(widget)
+    , m_library(std::move(library))
     , m_widget(widget)
 {
 }
@@ -25,7 +26,7 @@ void SaveResults::recordTags(const QList<TrackSaving::Pair> &pairs, const QList<
     QStringList files;
     for (qsizetype i = 0; i < results.size(); ++i)
         files.append(LibraryTrackLabel::of(*pairs.at(i).second));
-    m_report = SaveReport(results, files, pairs.size(), MediaLibrary::sharedApplication()->state().isRunning(), cancelled);
+    m_report = SaveReport(results, files, pairs.size(), m_library->state().isRunning(), cancelled);
 }
 
 void SaveResults::recordCovers(const QList<ErrorPtr> &failures, qsizetype written, const std::optional<QUrl> &folder)

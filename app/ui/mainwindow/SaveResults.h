@@ -2,7 +2,7 @@
 
 #include "catalogue/TrackSaving.h"
 #include "library/LibraryWriteResult.h"
-#include "mainwindow/SaveReport.h"
+#include "saving/SaveReport.h"
 #include "platform/Error.h"
 
 #include <QList>
@@ -10,8 +10,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class MediaLibrary;
 class QMessageBox;
 class QWidget;
 
@@ -28,8 +30,9 @@ public:
     //! Opens a folder for the user; tests watch it instead.
     using UrlOpener = std::function<bool(const QUrl &)>;
 
-    //! The alerts are sheets on \a widget's window.
-    explicit SaveResults(QWidget *widget);
+    //! The alerts are sheets on \a widget's window; \a library tells a
+    //! media application that quit from one that did not answer.
+    SaveResults(std::shared_ptr<MediaLibrary> library, QWidget *widget);
 
     const QList<LibraryWriteResult> &lastResults() const { return m_lastResults; }
     const std::optional<SaveReport> &report() const { return m_report; }
@@ -60,6 +63,7 @@ private:
     //! "Open Cover Folder" on a result alert, when the save wrote covers.
     void addOpenCoverFolderButton(QMessageBox *alert);
 
+    const std::shared_ptr<MediaLibrary> m_library;
     QWidget *const m_widget;
     QList<LibraryWriteResult> m_lastResults;
     std::optional<SaveReport> m_report;

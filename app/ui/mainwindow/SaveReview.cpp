@@ -1,28 +1,29 @@
 #include "SaveReview.h"
 
-#include "catalogue/Album.h"
-#include "catalogue/AlbumCollection.h"
 #include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
-#include "mainwindow/MainViewController.h"
-#include "mainwindow/SeveralIntoOneQuestion.h"
+#include "mainwindow/SaveJob.h"
 #include "mainwindow/SheetAlert.h"
-#include "preferences/Preferences.h"
+#include "saving/SeveralIntoOneQuestion.h"
+#include "workspace/Workspace.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-SaveReview::SaveReview(MainViewController &window, SaveWriter &writer)
+SaveReview::SaveReview(const Workspace &workspace, SaveWriter &writer, SaveJob &job, const Preferences &preferences, QWidget &window)
     : QObject(&window)
-    , m_window(window)
+    , m_workspace(workspace)
     , m_writer(writer)
+    , m_job(job)
+    , m_preferences(preferences)
+    , m_window(window)
 {
 }
 
 void SaveReview::confirmTagSave(const QList<SaveWriter::Item> &items, const std::function<void()> &starting)
 {
-    const std::optional<SeveralIntoOneQuestion> question = SeveralIntoOneQuestion::forPairs(SaveWriter::pairs(items));
+    const std::optional<SeveralIntoOneQuestion> question = SeveralIntoOneQuestion::forPairs(SaveWriter::pairs(items), SaveSettings::of(m_preferences));
     if (!question) {
         if (starting)
             starting();
@@ -51,20 +52,13 @@ void SaveReview::confirmTagSave(const QList<SaveWriter::Item> &items, const std:
 
 QList<SaveWriter::Item> SaveReview::unsavedPairings() const
 {
-    const QHash<quint64, std::weak_ptr<Track>> &saved = m_window.savedPairings();
-    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
+    const SaveSettings settings = SaveSettings::of(m_preferences);
     QList<SaveWriter::Item> items;
-    for (const auto &album : *m_window.albumCollection()) {
-        for (const auto &track : album->tracks()) {
-            // Its files hold the store's values already (its row is green), whatever
-            // became of the last write: closing loses nothing a save would keep.
-            if (track->saved(settings))
-                continue;
-            for (const auto &libraryTrack : track->associatedTracks()) {
-                if (saved.value(libraryTrack->persistentId()).lock() != track)
-                    items.append({libraryTrack, track});
-            }
-        }
+    for (const auto &[track, libraryTrack] : m_workspace.unsavedPairs()) {
+        // Its files hold the store's values already (its row is green), whatever
+        // became of the last write: closing loses nothing a save would keep.
+        if (!track->saved(settings))
+            items.append({libraryTrack, track});
     }
     return items;
 }
@@ -93,7 +87,7 @@ void SaveReview::askToSaveBeforeClosing(const std::function<void()> &close)
             } else if (answer == QMessageBox::Save) {
                 confirmTagSave(unsavedPairings(), [this, close] {
                     // A cancelled save, or covers that could not be written, keep the window.
-                    connect(&m_window, &MainViewController::saveFinished, this, [close](bool succeeded) {
+                    connect(&m_job, &SaveJob::finished, this, [close](bool succeeded) {
                         if (succeeded)
                             close();
                     }, Qt::SingleShotConnection);

@@ -8,20 +8,24 @@
 
 #include <functional>
 
-class MainViewController;
+class Preferences;
 class QMessageBox;
+class QWidget;
+class SaveJob;
+class Workspace;
 
 //! The questions before a save and before the window closes: whether to
 //! write one store track into several library tracks, and whether to save
 //! the library tracks paired and not saved since before closing. It knows
-//! which pairings are unsaved from what the window remembers of its saves.
+//! which pairings are unsaved from what the workspace remembers of its saves.
 class SaveReview final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SaveReview)
 
 public:
-    SaveReview(MainViewController &window, SaveWriter &writer);
+    //! Its questions are sheets on \a window, which owns it; \a job tells when a save has ended.
+    SaveReview(const Workspace &workspace, SaveWriter &writer, SaveJob &job, const Preferences &preferences, QWidget &window);
 
     //! Asks first when a store track would go into several library tracks;
     //! \a starting runs just before the save begins (not when the user declines).
@@ -35,7 +39,10 @@ public:
     void askToSaveBeforeClosing(const std::function<void()> &close);
 
 private:
-    MainViewController &m_window;
+    const Workspace &m_workspace;
     SaveWriter &m_writer;
+    SaveJob &m_job;
+    const Preferences &m_preferences;
+    QWidget &m_window;
     QPointer<QMessageBox> m_closeQuestion;
 };

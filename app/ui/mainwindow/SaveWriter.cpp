@@ -1,23 +1,23 @@
 #include "SaveWriter.h"
 
 #include "catalogue/Album.h"
-#include "catalogue/CoverFileSettings.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/JournaledSaving.h"
 #include "catalogue/SaveJournal.h"
-#include "catalogue/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
-#include "mainwindow/CoverFileClaims.h"
-#include "mainwindow/MainViewController.h"
+#include "saving/CoverFileClaims.h"
+#include "mainwindow/OutlineContent.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/SaveResults.h"
 #include "mainwindow/SheetAlert.h"
 #include "mainwindow/UndoHistory.h"
+#include "panes/GeneralPreferencesViewController.h"
 #include "preferences/Preferences.h"
+#include "workspace/Workspace.h"
 
 #include "loomwright/ProgressAlert.h"
 #include "platform/Progress.h"
@@ -36,21 +36,27 @@ constexpr int FirstButton = 1000;
 constexpr int SecondButton = 1001;
 }
 
-SaveWriter::SaveWriter(MainViewController &window, SaveJob &job, SaveResults &results, UndoHistory &history)
+SaveWriter::SaveWriter(Workspace &workspace, const OutlineContent &content, SaveJob &job, SaveResults &results, UndoHistory &history,
+                       Preferences &preferences, std::shared_ptr<MediaLibrary> library, QWidget &window)
     : QObject(&window)
-    , m_window(window)
+    , m_workspace(workspace)
+    , m_content(content)
     , m_job(job)
     , m_results(results)
     , m_history(history)
+    , m_preferences(preferences)
+    , m_library(std::move(library))
+    , m_window(window)
+    , m_folderChooser(GeneralPreferencesViewController::folderDialog(preferences))
 {
 }
 
 QList<SaveWriter::Item> SaveWriter::selectedItems(bool withSearchResults) const
 {
     QList<Item> items;
-    for (const OutlineItem &item : m_window.selectedItems()) {
+    for (const OutlineItem &item : m_content.selectedItems()) {
         if (withSearchResults || !item.is<SearchResult>())
-            items.append({item, m_window.parentTrack(item)});
+            items.append({item, m_content.parentTrack(item)});
     }
     return items;
 }
@@ -77,11 +83,15 @@ QList<TrackSaving::Pair> SaveWriter::pairs(const QList<Item> &items)
 
 void SaveWriter::beginTagSave(const QList<Item> &items)
 {
-    const std::shared_ptr<ScriptingConnection> connection = MediaLibrary::sharedApplication()->connection();
-    m_job.start([this, items, connection](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
-        const bool saveArtwork = Preferences::sharedPreferences()->saveArtwork();
+    const std::shared_ptr<ScriptingConnection> connection = m_library->connection();
+    // Read once, here: a setting changed while the save runs holds for the next one.
+    const bool saveArtwork = m_preferences.saveArtwork();
+    const SaveSettings settings = SaveSettings::of(m_preferences);
+    const CoverFileSettings coverSettings = CoverFileSettings::of(m_preferences);
+    m_job.start([this, items, connection, saveArtwork, settings, coverSettings](const std::shared_ptr<Progress> &progress,
+                                                                                const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
-        const bool tagsWritten = writeTags(items, *connection, progress);
+        const bool tagsWritten = writeTags(items, settings, *connection, progress);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
@@ -90,7 +100,7 @@ void SaveWriter::beginTagSave(const QList<Item> &items)
         if (!saveArtwork)
             return tagsWritten;
         progress->becomeCurrentWithPendingUnitCount(10);
-        const bool written = writeArtworks(items, progress) && tagsWritten;
+        const bool written = writeArtworks(items, coverSettings, progress) && tagsWritten;
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
@@ -100,7 +110,8 @@ void SaveWriter::beginTagSave(const QList<Item> &items)
     });
 }
 
-bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent)
+bool SaveWriter::writeTags(const QList<Item> &items, const SaveSettings &settings, ScriptingConnection &connection,
+                           const std::shared_ptr<Progress> &parent)
 {
     // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
     const QList<TrackSaving::Pair> pairs = SaveWriter::pairs(items);
@@ -117,29 +128,29 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
         QList<quint64> saved;
         for (const auto &pair : pairs)
             saved.append(pair.second->persistentId());
-        m_job.runOnMainThreadAndWait([&saved] { MediaLibrary::sharedApplication()->state().holdReads(saved); });
+        m_job.runOnMainThreadAndWait([this, &saved] { m_library->state().holdReads(saved); });
         outcome = JournaledSaving::saveInOrder(
-            pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, connection,
+            pairs, settings, *journal, connection,
             [&child] { return child->isCancelled(); }, [&] { SaveJob::completeUnit(parent, child); });
     }
     const QList<LibraryWriteResult> results = outcome.results;
     const bool complete = !child->isCancelled() && outcome.journalError.isEmpty();
     m_job.runOnMainThreadAndWait([this, pairs, results, items, complete, journal, outcome] {
-        const WindowSnapshot before = m_history.snapshot();
+        const WindowSnapshot before = m_workspace.snapshot();
         m_results.recordTags(pairs, results, !complete);
-        QHash<quint64, std::weak_ptr<Track>> savedPairings = m_window.savedPairings();
+        QList<TrackSaving::Pair> writtenPairs;
         QList<quint64> sent;
         QSet<quint64> written;
         for (qsizetype i = 0; i < results.size(); ++i) {
             sent.append(results.at(i).persistentId);
             // Only what reached the file counts as saved, even when a cancel stopped the step.
             if (results.at(i).isWritten()) {
-                savedPairings.insert(results.at(i).persistentId, pairs.at(i).first);
+                writtenPairs.append(pairs.at(i));
                 written.insert(results.at(i).persistentId);
             }
         }
-        m_window.setSavedPairings(savedPairings);
-        LibraryState &state = MediaLibrary::sharedApplication()->state();
+        m_workspace.rememberSaved(writtenPairs);
+        LibraryState &state = m_library->state();
         state.releaseReads();
         state.refresh(sent);
         if (complete)
@@ -151,35 +162,36 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
 
 void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &written)
 {
-    const Preferences *preferences = Preferences::sharedPreferences();
-    if (!preferences->removeSavedItems())
+    if (!m_preferences.removeSavedItems())
         return;
-    const bool keepSavedAlbums = preferences->keepSavedAlbums();
+    const bool keepSavedAlbums = m_preferences.keepSavedAlbums();
     // A track whose write failed stays, so the user can see it and try again.
-    const auto removeWritten = [&written](const std::shared_ptr<Track> &track) {
+    const auto removeWritten = [this, &written](const std::shared_ptr<Track> &track) {
         QList<std::shared_ptr<LibraryTrack>> kept = track->associatedTracks();
         kept.removeIf([&written](const std::shared_ptr<LibraryTrack> &libraryTrack) { return written.contains(libraryTrack->persistentId()); });
-        track->setAssociatedTracks(kept);
+        m_workspace.setPairedTracks(track, kept);
         return kept.isEmpty();
     };
-    for (const Item &saveItem : items) {
-        if (const auto album = saveItem.item.as<Album>()) {
-            bool allSaved = true;
-            for (const auto &track : album->tracks())
-                allSaved &= removeWritten(track);
-            if (allSaved && !keepSavedAlbums)
-                m_window.albumCollection()->removeAlbum(album);
-        } else if (const auto track = saveItem.item.as<Track>()) {
-            removeWritten(track);
-        } else if (saveItem.item.is<LibraryTrack>() && saveItem.parent) {
-            // Its store track keeps the other library tracks; those this save wrote leave it too.
-            removeWritten(saveItem.parent);
+    // One change of the workspace: the window reloads once.
+    m_workspace.change([&] {
+        for (const Item &saveItem : items) {
+            if (const auto album = saveItem.item.as<Album>()) {
+                bool allSaved = true;
+                for (const auto &track : album->tracks())
+                    allSaved &= removeWritten(track);
+                if (allSaved && !keepSavedAlbums)
+                    m_workspace.albums().removeAlbum(album);
+            } else if (const auto track = saveItem.item.as<Track>()) {
+                removeWritten(track);
+            } else if (saveItem.item.is<LibraryTrack>() && saveItem.parent) {
+                // Its store track keeps the other library tracks; those this save wrote leave it too.
+                removeWritten(saveItem.parent);
+            }
         }
-    }
-    m_window.reloadData();
+    });
 }
 
-bool SaveWriter::writeArtworks(const QList<Item> &items, const std::shared_ptr<Progress> &parent)
+bool SaveWriter::writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent)
 {
     QList<std::shared_ptr<Album>> albums;
     auto add = [&albums](const std::shared_ptr<Album> &album) {
@@ -209,19 +221,19 @@ bool SaveWriter::writeArtworks(const QList<Item> &items, const std::shared_ptr<P
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile(CoverFileSettings::of(*Preferences::sharedPreferences()))))
+        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile(settings)))
             failures.append(std::move(error));
         SaveJob::completeUnit(parent, child);
     }
     const qsizetype written = albums.size() - failures.size();
-    const std::optional<QUrl> folder = Preferences::sharedPreferences()->artworkTarget();
+    const std::optional<QUrl> folder = settings.folder;
     m_job.runOnMainThreadAndWait([this, failures, written, folder] { m_results.recordCovers(failures, written, folder); });
     return failures.isEmpty();
 }
 
 void SaveWriter::saveArtworks()
 {
-    if (Preferences::sharedPreferences()->artworkTarget()) {
+    if (m_preferences.artworkTarget()) {
         beginArtworkSave();
         return;
     }
@@ -242,7 +254,7 @@ void SaveWriter::saveArtworks()
         const int response = FirstButton + int(buttons.indexOf(button));
         if (response == FirstButton) {
             const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-            Preferences::sharedPreferences()->setArtworkTarget(QUrl::fromLocalFile(QDir(downloads).absolutePath() + QLatin1Char('/')));
+            m_preferences.setArtworkTarget(QUrl::fromLocalFile(QDir(downloads).absolutePath() + QLatin1Char('/')));
             beginArtworkSave();
         } else if (response == SecondButton) {
             // After the alert has gone, so the chooser is not stacked on it.
@@ -250,7 +262,7 @@ void SaveWriter::saveArtworks()
                 m_folderChooser(m_window.window(), [this](const std::optional<QUrl> &folder) {
                     if (!folder)
                         return;
-                    Preferences::sharedPreferences()->setArtworkTarget(*folder);
+                    m_preferences.setArtworkTarget(*folder);
                     beginArtworkSave();
                 });
             }, Qt::QueuedConnection);
@@ -262,9 +274,10 @@ void SaveWriter::saveArtworks()
 void SaveWriter::beginArtworkSave()
 {
     const QList<Item> items = selectedItems(true);
-    m_job.start([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+    const CoverFileSettings settings = CoverFileSettings::of(m_preferences);
+    m_job.start([this, items, settings](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         progress->becomeCurrentWithPendingUnitCount(100);
-        const bool written = writeArtworks(items, progress);
+        const bool written = writeArtworks(items, settings, progress);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);

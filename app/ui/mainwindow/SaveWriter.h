@@ -1,8 +1,10 @@
 #pragma once
 
+#include "catalogue/CoverFileSettings.h"
+#include "catalogue/SaveSettings.h"
 #include "catalogue/TrackSaving.h"
-#include "panes/GeneralPreferencesViewController.h"
-#include "platform/OutlineItem.h"
+#include "panes/FolderChooser.h"
+#include "workspace/PlacedItem.h"
 
 #include <QList>
 #include <QObject>
@@ -10,21 +12,26 @@
 
 #include <memory>
 
-class MainViewController;
+class MediaLibrary;
+class OutlineContent;
+class Preferences;
 class Progress;
+class QWidget;
 class SaveJob;
 class SaveResults;
 class ScriptingConnection;
 class Track;
 class UndoHistory;
+class Workspace;
 
 //! What a save of the window writes: the store's tags into the paired
 //! library tracks, journaled for Undo, and the albums' covers into files,
 //! each as a step of the save job; afterwards the written tracks leave the
-//! window as the preferences say, and it remembers which store track each
-//! written library track received. Before saving covers it asks for the
-//! folder when none is set. The worker reads the items it was given while
-//! the sheet keeps the user from changing them.
+//! window as the preferences say, and the workspace remembers which store
+//! track each written library track received. Before saving covers it asks
+//! for the folder when none is set. The settings are read when the save
+//! begins; the worker reads the items it was given while the sheet keeps the
+//! user from changing them.
 class SaveWriter final : public QObject
 {
     Q_OBJECT
@@ -33,16 +40,15 @@ class SaveWriter final : public QObject
 public:
     //! An item of a save with its outline parent, read on the main thread so
     //! the worker never asks the outline.
-    struct Item {
-        OutlineItem item;
-        std::shared_ptr<Track> parent;
-    };
+    using Item = PlacedItem;
     //! Asks for the artwork folder when a save needs one; tests answer it themselves.
-    using FolderChooser = GeneralPreferencesViewController::FolderChooser;
+    using FolderChooser = ::FolderChooser;
     //! The artwork step waits this long before the first album.
     static constexpr int ArtworkSaveDelayMs = 2000;
 
-    SaveWriter(MainViewController &window, SaveJob &job, SaveResults &results, UndoHistory &history);
+    //! Saves the items selected in \a content into \a library; its questions are sheets on \a window, which owns it.
+    SaveWriter(Workspace &workspace, const OutlineContent &content, SaveJob &job, SaveResults &results, UndoHistory &history,
+               Preferences &preferences, std::shared_ptr<MediaLibrary> library, QWidget &window);
 
     void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
 
@@ -59,15 +65,20 @@ public:
 private:
     void beginArtworkSave();
     //! True when every library track was written and nothing cancelled the step.
-    bool writeTags(const QList<Item> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent);
+    bool writeTags(const QList<Item> &items, const SaveSettings &settings, ScriptingConnection &connection,
+                   const std::shared_ptr<Progress> &parent);
     //! False when cancelled or when a cover could not be written.
-    bool writeArtworks(const QList<Item> &items, const std::shared_ptr<Progress> &parent);
+    bool writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent);
     //! Only the library tracks in \a written leave the window.
     void finishSave(const QList<Item> &items, const QSet<quint64> &written);
 
-    MainViewController &m_window;
+    Workspace &m_workspace;
+    const OutlineContent &m_content;
     SaveJob &m_job;
     SaveResults &m_results;
     UndoHistory &m_history;
-    FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
+    Preferences &m_preferences;
+    const std::shared_ptr<MediaLibrary> m_library;
+    QWidget &m_window;
+    FolderChooser m_folderChooser;
 };

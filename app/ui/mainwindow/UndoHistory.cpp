@@ -1,20 +1,17 @@
 #include "UndoHistory.h"
 
-#include "catalogue/Album.h"
-#include "catalogue/AlbumCollection.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackTag.h"
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
-#include "library/LibraryTrack.h"
-#include "mainwindow/MainViewController.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/SaveUndoCommand.h"
 #include "mainwindow/SheetAlert.h"
 #include "mainwindow/WindowEditCommand.h"
 
 #include "platform/Progress.h"
+#include "workspace/Workspace.h"
 
 #include <QHash>
 #include <QLocale>
@@ -73,52 +70,29 @@ QString namedTracks(const QStringList &tracks)
 }
 }
 
-UndoHistory::UndoHistory(MainViewController &window, SaveJob &job, QString journalFolder)
+UndoHistory::UndoHistory(Workspace &workspace, SaveJob &job, std::shared_ptr<MediaLibrary> library, QString journalFolder,
+                         QWidget &window)
     : QObject(&window)
-    , m_window(window)
+    , m_workspace(workspace)
     , m_job(job)
+    , m_library(std::move(library))
+    , m_window(window)
     , m_stack(new QUndoStack(this))
     , m_journalFolder(std::move(journalFolder))
 {
 }
 
-WindowSnapshot UndoHistory::snapshot() const
+UndoHistory::~UndoHistory()
 {
-    WindowSnapshot snapshot{m_window.unsortedTracks(), m_window.albumCollection()->albums(), {}, m_window.savedPairings()};
-    for (const auto &album : snapshot.albums) {
-        for (const auto &track : album->tracks())
-            snapshot.pairings.append({track, track->associatedTracks()});
-    }
-    return snapshot;
-}
-
-void UndoHistory::restoreSnapshot(const WindowSnapshot &snapshot)
-{
-    AlbumCollection *albums = m_window.albumCollection();
-    m_window.setUnsortedTracks(snapshot.unsortedTracks);
-    for (const auto &album : albums->albums()) {
-        if (!snapshot.albums.contains(album))
-            albums->removeAlbum(album);
-    }
-    // An album whose songs never arrived looks them up again.
-    for (const auto &album : snapshot.albums)
-        albums->addAlbum(album, album->tracks().isEmpty());
-    QHash<const Track *, QList<std::shared_ptr<LibraryTrack>>> pairings;
-    for (const auto &[track, libraryTracks] : snapshot.pairings)
-        pairings.insert(track.get(), libraryTracks);
-    for (const auto &album : albums->albums()) {
-        for (const auto &track : album->tracks())
-            track->setAssociatedTracks(pairings.value(track.get()));
-    }
-    m_window.setSavedPairings(snapshot.savedPairings);
-    m_window.reloadData();
+    // The stack's destructor announces its index once more: nobody listens by then.
+    m_stack->disconnect();
 }
 
 void UndoHistory::recordEdit(const QString &text, const std::function<void()> &edit)
 {
-    WindowSnapshot before = snapshot();
-    edit();
-    WindowSnapshot after = snapshot();
+    WindowSnapshot before = m_workspace.snapshot();
+    m_workspace.change(edit);
+    WindowSnapshot after = m_workspace.snapshot();
     if (!before.holdsSameItems(after))
         m_stack->push(new WindowEditCommand(this, text, std::move(before), std::move(after)));
 }
@@ -126,7 +100,7 @@ void UndoHistory::recordEdit(const QString &text, const std::function<void()> &e
 void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError)
 {
     if (journal && !journal->entries().isEmpty())
-        m_stack->push(new SaveUndoCommand(this, journal, before, snapshot()));
+        m_stack->push(new SaveUndoCommand(this, journal, before, m_workspace.snapshot()));
     if (journalError.isEmpty())
         return;
     SheetAlert::inform(&m_window,
@@ -198,8 +172,8 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
                                     const std::optional<WindowSnapshot> &windowState)
 {
     if (windowState)
-        restoreSnapshot(*windowState);
-    const std::shared_ptr<ScriptingConnection> connection = MediaLibrary::sharedApplication()->connection();
+        m_workspace.restore(*windowState);
+    const std::shared_ptr<ScriptingConnection> connection = m_library->connection();
     // SaveReversal::run takes no cancel: the sheet offers none rather than a Cancel that stops nothing.
     m_job.start([this, journal, direction, connection](const std::shared_ptr<Progress> &progress,
                                                        const std::shared_ptr<Loomwright::ProgressAlert> &) {
@@ -216,7 +190,7 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         QList<quint64> reversed;
         for (const SaveJournal::Entry &entry : journal->entries())
             reversed.append(entry.persistentId);
-        m_job.runOnMainThreadAndWait([&reversed] { MediaLibrary::sharedApplication()->state().holdReads(reversed); });
+        m_job.runOnMainThreadAndWait([this, &reversed] { m_library->state().holdReads(reversed); });
         const SaveReversal::Outcome outcome =
             SaveReversal::run(*journal, direction, *connection, [&] { SaveJob::completeUnit(progress, child); });
         progress->resignCurrent();
@@ -224,10 +198,10 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         if (outcome.failed.isEmpty())
             journal->setUndone(undoing);
         m_job.runOnMainThreadAndWait([this, outcome, direction, journal] {
-            LibraryState &state = MediaLibrary::sharedApplication()->state();
+            LibraryState &state = m_library->state();
             state.releaseReads();
             state.refresh(outcome.written);
-            Q_EMIT m_window.statusMessage(reversedText(*journal, direction, int(outcome.written.size())));
+            Q_EMIT statusMessage(reversedText(*journal, direction, int(outcome.written.size())));
             if (!outcome.isComplete())
                 showReversalAlert(outcome, direction);
         });

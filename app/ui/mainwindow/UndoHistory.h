@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/SaveReversal.h"
-#include "mainwindow/WindowSnapshot.h"
+#include "workspace/WindowSnapshot.h"
 
 #include <QObject>
 #include <QString>
@@ -10,15 +10,17 @@
 #include <memory>
 #include <optional>
 
-class MainViewController;
+class MediaLibrary;
 class QUndoStack;
+class QWidget;
 class SaveJob;
 class SaveJournal;
 class SaveUndoCommand;
+class Workspace;
 
 //! The window's undo stack: its own edits (adding, pairing, removing) as
-//! snapshots of its items, and saves through their journals, whose undo and
-//! redo write the library tracks again on the save job. At the start it
+//! snapshots of the workspace, and saves through their journals, whose undo
+//! and redo write the library tracks again on the save job. At the start it
 //! offers the last save of an earlier run, and it names in an alert what a
 //! save's journal or an undo could not do. Main thread only.
 class UndoHistory final : public QObject
@@ -27,17 +29,17 @@ class UndoHistory final : public QObject
     Q_DISABLE_COPY_MOVE(UndoHistory)
 
 public:
-    //! Keeps the journals in \a journalFolder and reverses saves on \a job.
-    UndoHistory(MainViewController &window, SaveJob &job, QString journalFolder);
+    //! Keeps the journals in \a journalFolder and reverses saves on \a job
+    //! into \a library; its alerts are sheets on \a window, which owns it.
+    UndoHistory(Workspace &workspace, SaveJob &job, std::shared_ptr<MediaLibrary> library, QString journalFolder, QWidget &window);
+    ~UndoHistory() override;
 
     QUndoStack *stack() const { return m_stack; }
     const QString &journalFolder() const { return m_journalFolder; }
+    Workspace &workspace() const { return m_workspace; }
 
-    //! The window's items now.
-    WindowSnapshot snapshot() const;
-    //! Puts the window's items back as \a snapshot holds them.
-    void restoreSnapshot(const WindowSnapshot &snapshot);
-    //! Makes \a edit and puts it on the undo stack when it changed the window's items.
+    //! Makes \a edit, as one change of the workspace, and puts it on the undo
+    //! stack when it changed the window's items.
     void recordEdit(const QString &text, const std::function<void()> &edit);
     //! Puts a written save on the undo stack, or says why it stopped.
     void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError);
@@ -51,12 +53,18 @@ public:
     void beginSaveReversal(const std::shared_ptr<SaveJournal> &journal, SaveReversal::Direction direction,
                            const std::optional<WindowSnapshot> &windowState);
 
+Q_SIGNALS:
+    //! A short text for the status bar about what Undo or Redo wrote back.
+    void statusMessage(const QString &text);
+
 private:
     void askToUndoEarlierSave(SaveUndoCommand *command);
     void showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction);
 
-    MainViewController &m_window;
+    Workspace &m_workspace;
     SaveJob &m_job;
+    const std::shared_ptr<MediaLibrary> m_library;
+    QWidget &m_window;
     QUndoStack *const m_stack;
     const QString m_journalFolder;
 };

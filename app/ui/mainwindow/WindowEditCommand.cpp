@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "mainwindow/UndoHistory.h"
+#include "workspace/Workspace.h"
 
 WindowEditCommand::WindowEditCommand(UndoHistory *history, const QString &text, WindowSnapshot before,
                                      WindowSnapshot after)
@@ -16,7 +17,7 @@ WindowEditCommand::WindowEditCommand(UndoHistory *history, const QString &text, 
 void WindowEditCommand::undo()
 {
     if (m_history)
-        m_history->restoreSnapshot(m_before);
+        m_history->workspace().restore(m_before);
 }
 
 void WindowEditCommand::redo()
@@ -24,5 +25,5 @@ void WindowEditCommand::redo()
     if (std::exchange(m_done, false))
         return;
     if (m_history)
-        m_history->restoreSnapshot(m_after);
+        m_history->workspace().restore(m_after);
 }

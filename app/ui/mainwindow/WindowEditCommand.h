@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QUndoCommand>
 
-#include "mainwindow/WindowSnapshot.h"
+#include "workspace/WindowSnapshot.h"
 
 class UndoHistory;
 

@@ -3,11 +3,11 @@
 #include "OutlineContent.h"
 #include "OutlineDragging.h"
 #include "SheetAlert.h"
-#include "TrackEdits.h"
+#include "workspace/TrackEdits.h"
 #include "UndoHistory.h"
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
-#include "library/LibraryTrack.h"
+#include "workspace/Workspace.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +19,7 @@ WindowEdits::WindowEdits(Window window)
 
 void WindowEdits::addSelection()
 {
-    const std::shared_ptr<MediaLibrary> library = MediaLibrary::sharedApplication();
+    const std::shared_ptr<MediaLibrary> library = m_window.library;
     library->state().fetchSelection([this, window = QPointer<QWidget>(&m_window.widget), library](const LibraryState::Selection &selection) {
         // The window owns this object: with it gone, so is this.
         if (!window)
@@ -40,7 +40,6 @@ void WindowEdits::addSelection()
         }
         //: The name of adding the media application's selection on the undo stack: the Edit menu reads "Undo Add Selection"
         m_window.history.recordEdit(tr("Add Selection"), [&] { m_window.edits.addTracks(selection.persistentIds, *library); });
-        m_window.reload();
     });
 }
 
@@ -48,8 +47,7 @@ void WindowEdits::removeSelection()
 {
     const QList<OutlineContent::Row> selection = m_window.content.selectedRows();
     //: The name of removing items from the window on the undo stack: the Edit menu reads "Undo Remove"
-    m_window.history.recordEdit(tr("Remove"), [&] { m_window.edits.remove(selection); });
-    m_window.reload();
+    m_window.history.recordEdit(tr("Remove"), [&] { m_window.edits.remove(OutlineContent::editableItems(selection)); });
 }
 
 bool WindowEdits::acceptDrop(OutlineView &outlineView, const QMimeData *info, const OutlineItem &item)
@@ -59,13 +57,10 @@ bool WindowEdits::acceptDrop(OutlineView &outlineView, const QMimeData *info, co
         return false;
     //: The name of a drop of tracks on the undo stack: the Edit menu reads "Undo Pairing"
     m_window.history.recordEdit(tr("Pairing"), [&] {
-        const QList<std::shared_ptr<LibraryTrack>> moved = m_window.edits.takeDragged(*rows);
-        // Paired anew, a track is unsaved even where it was saved before.
-        for (const auto &libraryTrack : moved)
-            m_window.savedPairings.remove(libraryTrack->persistentId());
+        const QList<std::shared_ptr<LibraryTrack>> moved = m_window.edits.takeDragged(m_window.content.draggedItems(*rows));
+        m_window.workspace.forgetSaved(moved);
         if (const std::optional<QString> message = m_window.edits.place(moved, item))
             m_window.showStatus(*message);
     });
-    m_window.reload();
     return true;
 }

@@ -16,9 +16,10 @@
 
 #include "preferences/Preferences.h"
 
-GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget *parent)
+GeneralPreferencesViewController::GeneralPreferencesViewController(Preferences &preferences, QWidget *parent)
     : PreferenceView(parent)
-    , m_preferences(Preferences::sharedPreferences())
+    , m_preferences(&preferences)
+    , m_folderChooser(folderDialog(preferences))
 {
     //: Title of the group of settings about artwork files and covers in the general preferences
     auto *artworkGroup = new QGroupBox(tr("Artwork"), this);
@@ -167,24 +168,26 @@ QString GeneralPreferencesViewController::chooseTitle()
     return tr("Choose…");
 }
 
-void GeneralPreferencesViewController::chooseFolderWithDialog(QWidget *pane, FolderChoiceHandler handler)
+FolderChooser GeneralPreferencesViewController::folderDialog(const Preferences &preferences)
 {
-    auto *dialog = new QFileDialog(pane->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setLabelText(QFileDialog::Accept, chooseTitle());
-    const std::optional<QUrl> current = Preferences::sharedPreferences()->artworkTarget();
-    dialog->setDirectory(current && current->isLocalFile() ? current->toLocalFile() : QDir::homePath());
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, handler = std::move(handler)](int result) {
-        const QList<QUrl> urls = dialog->selectedUrls();
-        if (result == QDialog::Accepted && !urls.isEmpty())
-            handler(urls.first());
-        else
-            handler(std::nullopt);
-    });
-    dialog->open();
+    return [&preferences](QWidget *asking, FolderChoiceHandler handler) {
+        auto *dialog = new QFileDialog(asking->window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setLabelText(QFileDialog::Accept, chooseTitle());
+        const std::optional<QUrl> current = preferences.artworkTarget();
+        dialog->setDirectory(current && current->isLocalFile() ? current->toLocalFile() : QDir::homePath());
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, handler = std::move(handler)](int result) {
+            const QList<QUrl> urls = dialog->selectedUrls();
+            if (result == QDialog::Accepted && !urls.isEmpty())
+                handler(urls.first());
+            else
+                handler(std::nullopt);
+        });
+        dialog->open();
+    };
 }
 
 void GeneralPreferencesViewController::saveArtworkStateChanged()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QUrl>
 
+#include "FolderChooser.h"
 #include "PreferenceBindings.h"
 #include "loomwright/PreferenceView.h"
 #include "panes/ClampingSpinBox.h"
@@ -18,7 +19,7 @@ class QPushButton;
 
 //! The pane of the artwork files and of what the window keeps and shows.
 //!
-//! Every control is bound to its setting of the shared Preferences: it shows
+//! Every control is bound to its setting of the Preferences: it shows
 //! the stored value when the pane is shown, follows changes made elsewhere
 //! and stores a change at once. Artwork saving is never left on without a
 //! folder: switching it on without one asks for a folder, and declining
@@ -29,14 +30,11 @@ class GeneralPreferencesViewController final : public Loomwright::PreferenceView
     Q_DISABLE_COPY_MOVE(GeneralPreferencesViewController)
 
 public:
-    //! Called with the chosen folder, or none when the user declined.
-    using FolderChoiceHandler = std::function<void(std::optional<QUrl> folder)>;
-    //! Asks for a folder on behalf of the pane and returns at once; calls
-    //! the handler exactly once when the question ends. The default shows a
-    //! window-modal folder dialog on the pane's window.
-    using FolderChooser = std::function<void(QWidget *pane, FolderChoiceHandler handler)>;
+    using FolderChoiceHandler = ::FolderChoiceHandler;
+    //! The default shows a window-modal folder dialog on the pane's window.
+    using FolderChooser = ::FolderChooser;
 
-    explicit GeneralPreferencesViewController(QWidget *parent = nullptr);
+    explicit GeneralPreferencesViewController(Preferences &preferences, QWidget *parent = nullptr);
     ~GeneralPreferencesViewController() override;
 
     //! Replaces how the folder is asked for (tests answer it themselves).
@@ -60,8 +58,8 @@ public:
 
     //! The confirm title of the folder chooser and of the button that opens it.
     static QString chooseTitle();
-    //! The folder dialog of the default chooser.
-    static void chooseFolderWithDialog(QWidget *pane, FolderChoiceHandler handler);
+    //! The default chooser: a folder dialog that opens at the artwork folder of \a preferences.
+    static FolderChooser folderDialog(const Preferences &preferences);
 
 public Q_SLOTS:
     //! After the "Save Artwork" control stored its new state: asks for a
@@ -84,7 +82,7 @@ private:
     void updateFromPreferences();
 
     Preferences *const m_preferences;
-    FolderChooser m_folderChooser = &GeneralPreferencesViewController::chooseFolderWithDialog;
+    FolderChooser m_folderChooser;
     QCheckBox *m_saveArtwork = nullptr;
     QLineEdit *m_artworkPath = nullptr;
     QPushButton *m_chooseArtwork = nullptr;

@@ -17,10 +17,10 @@ namespace {
 QPointer<PreferencesWindow> s_window;
 }
 
-PreferencesWindow *PreferencesWindow::showPreferences(QWidget *mainWindow)
+PreferencesWindow *PreferencesWindow::showPreferences(Preferences &preferences, QWidget *mainWindow)
 {
     if (!s_window) {
-        s_window = new PreferencesWindow(mainWindow);
+        s_window = new PreferencesWindow(preferences, mainWindow);
         s_window->placeOver(mainWindow);
     }
     s_window->show();
@@ -34,7 +34,7 @@ PreferencesWindow *PreferencesWindow::existingWindow()
     return s_window;
 }
 
-PreferencesWindow::PreferencesWindow(QWidget *mainWindow)
+PreferencesWindow::PreferencesWindow(Preferences &preferences, QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window)
 {
     //: Title of the preferences window
@@ -42,9 +42,9 @@ PreferencesWindow::PreferencesWindow(QWidget *mainWindow)
 
     m_tabs = new Loomwright::PreferencesViewController(this);
     m_tabs->setDocumentMode(true);
-    m_general = new GeneralPreferencesViewController;
-    m_store = new StorePreferencesViewController;
-    m_tags = new TagsPreferencesViewController;
+    m_general = new GeneralPreferencesViewController(preferences);
+    m_store = new StorePreferencesViewController(preferences);
+    m_tags = new TagsPreferencesViewController(preferences);
     //: Title of the preferences tab about artwork files and the main window
     m_tabs->addTab(m_general, tr("General"));
     //: Title of the preferences tab about the store country and searches

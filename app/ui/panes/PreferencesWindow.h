@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class GeneralPreferencesViewController;
+class Preferences;
 class StorePreferencesViewController;
 class TagsPreferencesViewController;
 
@@ -24,9 +25,9 @@ public:
     enum Tab { GeneralTab, StoreTab, TagsTab };
 
     //! Shows the window and brings it to the front, making it on first use
-    //! as a window of mainWindow (it closes with it and never keeps the
-    //! application running on its own). Returns the window.
-    static PreferencesWindow *showPreferences(QWidget *mainWindow = nullptr);
+    //! over \a preferences as a window of mainWindow (it closes with it and
+    //! never keeps the application running on its own). Returns the window.
+    static PreferencesWindow *showPreferences(Preferences &preferences, QWidget *mainWindow = nullptr);
     //! The window if it was made and is still alive.
     static PreferencesWindow *existingWindow();
 
@@ -38,7 +39,7 @@ public:
     TagsPreferencesViewController *tagsPane() const { return m_tags; }
 
 private:
-    explicit PreferencesWindow(QWidget *mainWindow);
+    PreferencesWindow(Preferences &preferences, QWidget *mainWindow);
     //! Only the shown pane may hold the window at its size; the others
     //! would keep it from shrinking to a smaller pane.
     void updatePaneSizePolicies();

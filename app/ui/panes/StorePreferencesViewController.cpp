@@ -16,9 +16,9 @@
 #include "PreferenceBindings.h"
 #include "preferences/Preferences.h"
 
-StorePreferencesViewController::StorePreferencesViewController(QWidget *parent)
+StorePreferencesViewController::StorePreferencesViewController(Preferences &preferences, QWidget *parent)
     : PreferenceView(parent)
-    , m_preferences(Preferences::sharedPreferences())
+    , m_preferences(&preferences)
 {
     m_store = new QComboBox(this);
     m_store->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -31,7 +31,7 @@ public:
     static constexpr int MinimumNumberOfSearchResults = 1;
     static constexpr int MaximumNumberOfSearchResults = 200;
 
-    explicit StorePreferencesViewController(QWidget *parent = nullptr);
+    explicit StorePreferencesViewController(Preferences &preferences, QWidget *parent = nullptr);
     ~StorePreferencesViewController() override;
 
     //! The two-letter codes of the countries offered, in the platform's

@@ -33,9 +33,9 @@ QString title(TagSavingBehavior behavior)
 
 }
 
-TagsPreferencesViewController::TagsPreferencesViewController(QWidget *parent)
+TagsPreferencesViewController::TagsPreferencesViewController(Preferences &preferences, QWidget *parent)
     : PreferenceView(parent)
-    , m_preferences(Preferences::sharedPreferences())
+    , m_preferences(&preferences)
 {
     const auto &tags = TrackTags::allTags();
     m_tableView = new QTableWidget(int(tags.size()), 2, this);

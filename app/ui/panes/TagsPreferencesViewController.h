@@ -24,7 +24,7 @@ class TagsPreferencesViewController final : public Loomwright::PreferenceView
 public:
     enum Column { TagColumn, SavingBehaviorColumn };
 
-    explicit TagsPreferencesViewController(QWidget *parent = nullptr);
+    explicit TagsPreferencesViewController(Preferences &preferences, QWidget *parent = nullptr);
     ~TagsPreferencesViewController() override;
 
     //! Save where the store supplies the tag, Clear where the property can

@@ -1,12 +1,11 @@
 #include "AlbumTableCellView.h"
 
 #include "RowImages.h"
+#include "RowSettings.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
-#include "catalogue/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "pairing/SearchResultFit.h"
-#include "preferences/Preferences.h"
 
 #include "loomwright/AsyncImageView.h"
 #include "loomwright/SystemImages.h"
@@ -153,12 +152,12 @@ void AlbumTableCellView::setupView()
     AdvancedTableCellView::setupView();
 }
 
-void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool loading, const ErrorPtr &error)
+void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool loading, const ErrorPtr &error, const RowSettings &settings)
 {
-    primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? album->censoredName() : album->name());
+    primaryTextField()->setText(settings.saving.useCensoredNames ? album->censoredName() : album->name());
     secondaryTextField()->setText(album->artistName());
     if (m_asyncImageView)
-        m_asyncImageView->showImageFromURL(album->artwork()->optimalURL(Preferences::sharedPreferences()->useLowResolutionArtwork()));
+        m_asyncImageView->showImageFromURL(album->artwork()->optimalURL(settings.useLowResolutionArtwork));
 
     if (loading) {
         primaryTextField()->setTextColor(SystemColors::disabledControlText(palette()));
@@ -168,20 +167,20 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
         setRightAccessoryView(errorButton());
     } else {
         primaryTextField()->setTextColor(SystemColors::controlText(palette()));
-        if (album->saved(SaveSettings::of(*Preferences::sharedPreferences())))
+        if (album->saved(settings.saving))
             setRightAccessoryView(secondaryImageView(), TickConstraints);
         else
             setRightAccessoryView(nullptr);
     }
 }
 
-void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult> &result, bool selectable)
+void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult> &result, bool selectable, const RowSettings &settings)
 {
-    primaryTextField()->setText(Preferences::sharedPreferences()->useCensoredNames() ? result->censoredName() : result->name());
+    primaryTextField()->setText(settings.saving.useCensoredNames ? result->censoredName() : result->name());
     primaryTextField()->setTextColor(SystemColors::controlText(palette()));
     secondaryTextField()->setText(searchResultDetails(*result));
     if (m_asyncImageView)
-        m_asyncImageView->showImageFromURL(result->artwork()->optimalURL(Preferences::sharedPreferences()->useLowResolutionArtwork()));
+        m_asyncImageView->showImageFromURL(result->artwork()->optimalURL(settings.useLowResolutionArtwork));
     if (selectable) {
         //: Button title for 'selecting a search result'
         button()->setText(tr("Select"));

@@ -15,6 +15,7 @@ class ProgressIndicator;
 class QPushButton;
 class QToolButton;
 class SearchResult;
+struct RowSettings;
 struct SearchResultFit;
 
 //! The row of an album or of a search result: the cover on the left, the
@@ -53,8 +54,8 @@ public:
 
     void setupView() override;
 
-    void setupForAlbum(const std::shared_ptr<Album> &album, bool loading, const ErrorPtr &error);
-    void setupForSearchResult(const std::shared_ptr<SearchResult> &result, bool selectable);
+    void setupForAlbum(const std::shared_ptr<Album> &album, bool loading, const ErrorPtr &error, const RowSettings &settings);
+    void setupForSearchResult(const std::shared_ptr<SearchResult> &result, bool selectable, const RowSettings &settings);
     //! Follows the search result's artist with how many of the judged
     //! tracks it fits; the artist alone when no track was judged.
     void showFit(const SearchResult &result, const SearchResultFit &fit);

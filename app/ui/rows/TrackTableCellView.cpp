@@ -1,11 +1,10 @@
 #include "TrackTableCellView.h"
 
 #include "RowImages.h"
+#include "RowSettings.h"
 #include "catalogue/Album.h"
-#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
-#include "preferences/Preferences.h"
 
 #include "platform/ImageView.h"
 #include "platform/SystemColors.h"
@@ -140,11 +139,11 @@ static QColor nameColour(const Track &track, const Track::SavedState &state, con
     return track.hasName(*state.pairedName, settings) ? SystemColors::controlText(palette) : QColor(Qt::red);
 }
 
-void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track)
+void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track, const RowSettings &rowSettings)
 {
     const std::shared_ptr<Album> album = track->album();
     setStyle(!album || album->hasSameArtistNameAsTracks() ? Style::Simple : Style::CompactSubtitle);
-    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
+    const SaveSettings &settings = rowSettings.saving;
     primaryTextField()->setText(settings.useCensoredNames ? track->censoredName() : track->name());
     // The library state gives both the tick and the colour, without asking the library.
     const Track::SavedState state = track->savedState(settings);

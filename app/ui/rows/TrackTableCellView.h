@@ -8,6 +8,7 @@
 
 class Album;
 class Track;
+struct RowSettings;
 
 //! The row of a store track under its album: the track number on the left
 //! (with the disc in front when the album has several), right-aligned in a
@@ -39,7 +40,7 @@ public:
     void setBackgroundStyle(BackgroundStyle style) override;
 
     //! Shows \a track; called each time the outline shows the row.
-    void setupForTrack(const std::shared_ptr<Track> &track);
+    void setupForTrack(const std::shared_ptr<Track> &track, const RowSettings &settings);
 
 private:
     void applyTrackNumberColour();

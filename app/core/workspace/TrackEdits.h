@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/OutlineContent.h"
+#include "workspace/PlacedItem.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -10,23 +10,24 @@
 #include <optional>
 
 class Album;
-class AlbumCollection;
-class Track;
-class MediaLibrary;
 class LibraryTrack;
+class MediaLibrary;
+class Track;
+class Workspace;
 
 //! The window's edits of its library tracks: adding the media library's
 //! selection, removing items, and moving dropped tracks under a store track,
 //! onto an album (paired by evidence) or back to the unsorted tracks. Works
-//! on the controller's unsorted tracks and albums; putting an edit on the
-//! undo stack and reloading are WindowEdits'.
+//! on the workspace's unsorted tracks and albums; which items the user meant
+//! is the outline's to say, and putting an edit on the undo stack is
+//! WindowEdits'.
 class TrackEdits final
 {
     Q_DECLARE_TR_FUNCTIONS(TrackEdits)
     Q_DISABLE_COPY_MOVE(TrackEdits)
 
 public:
-    TrackEdits(QList<std::shared_ptr<LibraryTrack>> &unsortedTracks, AlbumCollection &albums, const OutlineContent &content);
+    explicit TrackEdits(Workspace &workspace);
 
     //! The unsorted tracks, then those paired with the albums' tracks.
     QList<std::shared_ptr<LibraryTrack>> tracksInWindow() const;
@@ -34,11 +35,10 @@ public:
     void addTracks(const QList<quint64> &persistentIds, MediaLibrary &library);
     //! Takes \a track from under \a parent, or from the unsorted tracks without one.
     void removeLibraryTrack(const std::shared_ptr<LibraryTrack> &track, const std::shared_ptr<Track> &parent);
-    //! Removes the rows' items; search results stay.
-    void remove(const QList<OutlineContent::Row> &rows);
-    //! Takes the library tracks of the dragged rows (search results skipped)
-    //! from where they are, each once; every row is looked up first.
-    QList<std::shared_ptr<LibraryTrack>> takeDragged(const QList<int> &rows);
+    //! Removes albums, store tracks' pairs and library tracks; other items stay.
+    void remove(const QList<PlacedItem> &items);
+    //! Takes the library tracks of the dragged items from where they are, each once.
+    QList<std::shared_ptr<LibraryTrack>> takeDragged(const QList<PlacedItem> &items);
     //! Puts \a tracks under the drop's item; on an album, the status bar's text about the pairing.
     std::optional<QString> place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item);
 
@@ -46,7 +46,5 @@ private:
     //! Pairs \a tracks with the album's songs by evidence; the others go to the unsorted tracks.
     QString pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tracks, const Album &album);
 
-    QList<std::shared_ptr<LibraryTrack>> &m_unsortedTracks;
-    AlbumCollection &m_albums;
-    const OutlineContent &m_content;
+    Workspace &m_workspace;
 };

@@ -3,13 +3,13 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Track.h"
-#include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
+#include "library/MediaLibrary.h"
+#include "pairing/LibraryTrackDescription.h"
 #include "pairing/TrackPairing.h"
+#include "workspace/Workspace.h"
 
 #include <QSet>
-
-using Section = MainViewController::Section;
 
 namespace {
 // Library tracks are equal by their identity in the library, not by object.
@@ -34,17 +34,15 @@ void appendUnique(QList<std::shared_ptr<LibraryTrack>> &list, const std::shared_
 }
 }
 
-TrackEdits::TrackEdits(QList<std::shared_ptr<LibraryTrack>> &unsortedTracks, AlbumCollection &albums, const OutlineContent &content)
-    : m_unsortedTracks(unsortedTracks)
-    , m_albums(albums)
-    , m_content(content)
+TrackEdits::TrackEdits(Workspace &workspace)
+    : m_workspace(workspace)
 {
 }
 
 QList<std::shared_ptr<LibraryTrack>> TrackEdits::tracksInWindow() const
 {
-    QList<std::shared_ptr<LibraryTrack>> tracks = m_unsortedTracks;
-    for (const auto &album : m_albums) {
+    QList<std::shared_ptr<LibraryTrack>> tracks = m_workspace.unsortedTracks();
+    for (const auto &album : m_workspace.albums()) {
         for (const auto &track : album->tracks())
             tracks.append(track->associatedTracks());
     }
@@ -57,12 +55,14 @@ void TrackEdits::addTracks(const QList<quint64> &persistentIds, MediaLibrary &li
     QSet<quint64> present;
     for (const auto &track : tracksInWindow())
         present.insert(track->persistentId());
+    QList<std::shared_ptr<LibraryTrack>> added;
     for (quint64 id : persistentIds) {
         if (!present.contains(id)) {
             present.insert(id);
-            m_unsortedTracks.append(library.track(id));
+            added.append(library.track(id));
         }
     }
+    m_workspace.appendUnsortedTracks(added);
 }
 
 void TrackEdits::removeLibraryTrack(const std::shared_ptr<LibraryTrack> &track, const std::shared_ptr<Track> &parent)
@@ -70,44 +70,36 @@ void TrackEdits::removeLibraryTrack(const std::shared_ptr<LibraryTrack> &track, 
     if (parent) {
         QList<std::shared_ptr<LibraryTrack>> associated = parent->associatedTracks();
         removeTrack(associated, track);
-        parent->setAssociatedTracks(associated);
+        m_workspace.setPairedTracks(parent, associated);
     } else {
-        removeTrack(m_unsortedTracks, track);
+        QList<std::shared_ptr<LibraryTrack>> unsorted = m_workspace.unsortedTracks();
+        removeTrack(unsorted, track);
+        m_workspace.setUnsortedTracks(unsorted);
     }
 }
 
-void TrackEdits::remove(const QList<OutlineContent::Row> &rows)
+void TrackEdits::remove(const QList<PlacedItem> &items)
 {
-    for (const OutlineContent::Row &row : rows) {
-        if (row.item.isNull() || row.section == Section::SearchResults)
-            continue;
-        if (const auto album = row.item.as<Album>()) {
-            m_albums.removeAlbum(album);
-        } else if (const auto track = row.item.as<Track>()) {
-            track->setAssociatedTracks({});
-        } else if (const auto libraryTrack = row.item.as<LibraryTrack>()) {
-            removeLibraryTrack(libraryTrack, row.parent);
+    for (const auto &[item, parent] : items) {
+        if (const auto album = item.as<Album>()) {
+            m_workspace.albums().removeAlbum(album);
+        } else if (const auto track = item.as<Track>()) {
+            m_workspace.setPairedTracks(track, {});
+        } else if (const auto libraryTrack = item.as<LibraryTrack>()) {
+            removeLibraryTrack(libraryTrack, parent);
         }
     }
 }
 
-QList<std::shared_ptr<LibraryTrack>> TrackEdits::takeDragged(const QList<int> &rows)
+QList<std::shared_ptr<LibraryTrack>> TrackEdits::takeDragged(const QList<PlacedItem> &items)
 {
-    // Every row is looked up before anything moves, so the rows keep their meaning.
-    QList<std::pair<OutlineItem, std::shared_ptr<Track>>> dragged;
-    for (int row : rows) {
-        if (m_content.sectionOfRow(row) == Section::SearchResults)
-            continue;
-        const OutlineItem draggedItem = m_content.itemAtRow(row);
-        dragged.append({draggedItem, m_content.parentTrack(draggedItem)});
-    }
     QList<std::shared_ptr<LibraryTrack>> moved;
-    auto takeAssociated = [&moved](const std::shared_ptr<Track> &track) {
+    auto takeAssociated = [this, &moved](const std::shared_ptr<Track> &track) {
         for (const auto &associated : track->associatedTracks())
             appendUnique(moved, associated);
-        track->setAssociatedTracks({});
+        m_workspace.setPairedTracks(track, {});
     };
-    for (const auto &[draggedItem, parent] : dragged) {
+    for (const auto &[draggedItem, parent] : items) {
         if (const auto album = draggedItem.as<Album>()) {
             for (const auto &track : album->tracks())
                 takeAssociated(track);
@@ -127,11 +119,11 @@ std::optional<QString> TrackEdits::place(const QList<std::shared_ptr<LibraryTrac
         QList<std::shared_ptr<LibraryTrack>> associated = track->associatedTracks();
         for (const auto &libraryTrack : tracks)
             associated.append(libraryTrack);
-        track->setAssociatedTracks(associated);
+        m_workspace.setPairedTracks(track, associated);
     } else if (const auto album = item.as<Album>()) {
         return pairWithAlbum(tracks, *album);
     } else {
-        m_unsortedTracks.append(tracks);
+        m_workspace.appendUnsortedTracks(tracks);
     }
     return std::nullopt;
 }
@@ -140,16 +132,18 @@ QString TrackEdits::pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tr
 {
     QList<LibraryTrackDescription> descriptions;
     for (const auto &track : tracks)
-        descriptions.append(OutlineContent::describe(*track));
+        descriptions.append(LibraryTrackDescription::of(*track));
     const TrackPairing::Result result = TrackPairing::pair(descriptions, album);
     for (const TrackPairing::Pair &pair : result.pairs) {
         const std::shared_ptr<Track> &song = album.tracks().at(pair.albumTrack);
         QList<std::shared_ptr<LibraryTrack>> associated = song->associatedTracks();
         associated.append(tracks.at(pair.libraryTrack));
-        song->setAssociatedTracks(associated);
+        m_workspace.setPairedTracks(song, associated);
     }
+    QList<std::shared_ptr<LibraryTrack>> unpaired;
     for (qsizetype index : result.unpaired)
-        m_unsortedTracks.append(tracks.at(index));
+        unpaired.append(tracks.at(index));
+    m_workspace.appendUnsortedTracks(unpaired);
     //: Status bar text after tracks were dropped onto an album; %n is how many were paired
     QString message = tr("%n tracks paired.", nullptr, int(result.pairs.size()));
     if (!result.unpaired.isEmpty()) {

@@ -1,25 +1,27 @@
 #include "SeveralIntoOneQuestion.h"
 
-#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackSavePlan.h"
-#include "mainwindow/LibraryTrackLabel.h"
-#include "preferences/Preferences.h"
+#include "library/LibraryTrackLabel.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <iterator>
 
-SeveralIntoOneQuestion::SeveralIntoOneQuestion(QList<Group> groups)
+SeveralIntoOneQuestion::SeveralIntoOneQuestion(QList<Group> groups, SaveSettings settings)
     : m_groups(std::move(groups))
+    , m_settings(std::move(settings))
 {
 }
 
-std::optional<SeveralIntoOneQuestion> SeveralIntoOneQuestion::forPairs(const QList<TrackSaving::Pair> &pairs)
+std::optional<SeveralIntoOneQuestion> SeveralIntoOneQuestion::forPairs(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings)
 {
     QList<Group> groups;
-    for (const auto &[track, libraryTrack] : pairs) {
+    // Not a structured binding: the clang of the fuzzers cannot capture one.
+    for (const TrackSaving::Pair &pair : pairs) {
+        const std::shared_ptr<Track> &track = pair.first;
+        const std::shared_ptr<LibraryTrack> &libraryTrack = pair.second;
         auto group = std::find_if(groups.begin(), groups.end(), [&track](const Group &g) { return g.track == track; });
         if (group == groups.end()) {
             groups.append({track, {}});
@@ -32,14 +34,14 @@ std::optional<SeveralIntoOneQuestion> SeveralIntoOneQuestion::forPairs(const QLi
     groups.removeIf([](const Group &group) { return group.libraryTracks.size() < 2; });
     if (groups.isEmpty())
         return std::nullopt;
-    return SeveralIntoOneQuestion(std::move(groups));
+    return SeveralIntoOneQuestion(std::move(groups), settings);
 }
 
-QString SeveralIntoOneQuestion::summary(const Group &group)
+QString SeveralIntoOneQuestion::summary(const Group &group) const
 {
     const int files = int(group.libraryTracks.size());
     // What the files would really become: the title and number as saving writes them.
-    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*group.track, SaveSettings::of(*Preferences::sharedPreferences()));
+    const std::optional<TrackSavePlan> plan = TrackSavePlan::of(*group.track, m_settings);
     const auto written = [&plan](TrackTag tag) -> std::optional<QVariant> {
         if (!plan)
             return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/SaveSettings.h"
 #include "catalogue/TrackSaving.h"
 
 #include <QCoreApplication>
@@ -24,8 +25,9 @@ public:
         QList<std::shared_ptr<LibraryTrack>> libraryTracks;
     };
 
-    //! Nothing when every store track goes into one library track at most.
-    static std::optional<SeveralIntoOneQuestion> forPairs(const QList<TrackSaving::Pair> &pairs);
+    //! Nothing when every store track goes into one library track at most;
+    //! the texts say what a save with \a settings would write.
+    static std::optional<SeveralIntoOneQuestion> forPairs(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings);
 
     const QList<Group> &groups() const { return m_groups; }
     //! "12 files will all be titled “Anchors”, track 6.", with its disc
@@ -36,8 +38,9 @@ public:
     QString detailedText() const;
 
 private:
-    explicit SeveralIntoOneQuestion(QList<Group> groups);
-    static QString summary(const Group &group);
+    SeveralIntoOneQuestion(QList<Group> groups, SaveSettings settings);
+    QString summary(const Group &group) const;
 
     QList<Group> m_groups;
+    SaveSettings m_settings;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/UrlSession.h"
+
+#include <memory>
+
+class MediaLibrary;
+class Preferences;
+class QObject;
+class StoreClient;
+
+//! What the window works with, made once by the program (or by a test, with
+//! fakes) and handed down to the window and its collaborators, which never
+//! reach for shared instances themselves.
+struct WindowServices {
+    Preferences &preferences;
+    //! The library the tracks come from and are saved into.
+    std::shared_ptr<MediaLibrary> library;
+    //! Where searches and album lookups go.
+    std::shared_ptr<StoreClient> store;
+
+    //! The services of the program: the store that the settings of
+    //! \a preferences name, reached through a session with \a configuration,
+    //! whose certificates the settings name are trusted while \a context lives.
+    static WindowServices forStoreOfSettings(Preferences &preferences, std::shared_ptr<MediaLibrary> library, QObject &context,
+                                             const UrlSession::Configuration &configuration = UrlSession::Configuration());
+};

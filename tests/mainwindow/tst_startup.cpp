@@ -73,6 +73,27 @@ private Q_SLOTS:
         QCOMPARE(settings.allKeys().size(), 17 + 2);
     }
 
+    void thePaneStaysShownAcrossATerminationSignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void thePaneStaysShownAcrossATerminationSignal()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir config;
+        const QString file = config.filePath(QStringLiteral("sorrelby/sorrelby.conf"));
+        QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("Show Changes Pane"), true);
+
+        launchAndClose(config.path(), signal);
+        // The window going away hides the pane: that is no choice of the user's.
+        QSettings settings(file, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("Show Changes Pane")).toBool(), true);
+        QVERIFY(settings.contains(QStringLiteral("Main Window State")));
+    }
+
     void helpAndVersionNeedNoDisplay_data()
     {
         QTest::addColumn<QString>("option");
@@ -100,7 +121,8 @@ private Q_SLOTS:
     }
 
 private:
-    void launchAndClose(const QString &configHome)
+    //! Runs the program until \a signal ends it, as a desktop session or a script would.
+    void launchAndClose(const QString &configHome, int signal = SIGTERM)
     {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -113,7 +135,7 @@ private:
         QVERIFY(program.waitForStarted());
         // It stays up until its window is closed.
         QVERIFY(!program.waitForFinished(1500));
-        ::kill(pid_t(program.processId()), SIGTERM);
+        ::kill(pid_t(program.processId()), signal);
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);

@@ -82,6 +82,7 @@ MainWindow::~MainWindow()
     // no choice of the user's, and no action may reach a controller or a
     // window being destroyed.
     m_changesDock->toggleViewAction()->disconnect(this);
+    m_changesDock->disconnect(this);
     m_preferences.disconnect(this);
     for (QAction *action : std::as_const(m_actions))
         action->disconnect();
@@ -241,8 +242,12 @@ void MainWindow::buildChangesPane()
     toggle->setText(tr("&Changes"));
     toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     m_changesDock->setVisible(m_preferences.showsChangesPane());
-    // Toggled by the user only: the window closing hides the dock without unchecking it.
-    connect(toggle, &QAction::toggled, this, [this](bool shown) { m_preferences.setShowsChangesPane(shown); });
+    // Kept only while the window shows: closing it hides the dock, which is
+    // no choice of the user's (and unchecks the action on some routes).
+    connect(toggle, &QAction::toggled, this, [this](bool shown) {
+        if (isVisible())
+            m_preferences.setShowsChangesPane(shown);
+    });
     // Once it is shown, not when asked to be: toggled comes before the dock is visible.
     connect(m_changesDock, &QDockWidget::visibilityChanged, this, &MainWindow::updateChangesPane);
     connect(&m_preferences, &Preferences::useCensoredNamesChanged, this, &MainWindow::updateChangesPane);

@@ -302,6 +302,44 @@ private Q_SLOTS:
         QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
     }
 
+    void settingsChangedDuringASaveHoldForTheNextOne()
+    {
+        m_preferences->setSaveArtwork(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        // The files' genre differs from the store's, so whether it was written shows.
+        for (const QString &path : paths)
+            QVERIFY(AudioFileTags::read(path).value(QStringLiteral("genre")) != QStringLiteral("Rock"));
+        select({album});
+        const QString otherFolder = QDir(m_testFolder).filePath(QStringLiteral("other covers"));
+        QVERIFY(QDir().mkpath(otherFolder));
+
+        m_gate->setOpen(false);
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QVERIFY(controller()->isSaving());
+        // Before the worker has had the window's thread once: the tags' behaviours change.
+        TagSavingBehaviorMap behaviors = m_preferences->tagSavingBehaviors();
+        behaviors.insert(TrackTag::Genre, TagSavingBehavior::Ignore);
+        m_preferences->setTagSavingBehaviors(behaviors);
+        // While the worker waits for the library, before its cover step: the covers' settings change.
+        QTRY_COMPARE(m_gate->waiting(), 1);
+        m_preferences->setArtworkTarget(QUrl::fromLocalFile(otherFolder + QLatin1Char('/')));
+        m_preferences->setSaveArtwork(false);
+        m_gate->setOpen(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().first().toBool(), true);
+
+        // The save ran as the settings were when it began.
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+        QVERIFY(QFile::exists(coverPath(album->name())));
+        QVERIFY(QDir(otherFolder).isEmpty());
+    }
+
     void cancelDuringTheTagStep()
     {
         m_preferences->setSaveArtwork(true);

@@ -43,6 +43,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorrelby.Sorrelby"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sorrelby.Sorrelby"), QIcon(QStringLiteral(":/images/org.sorrelby.Sorrelby-64.png"))));
 
+    // Before anything is written: a signal that comes early waits, in the
+    // notifier, for the window to close.
+    TerminationSignals termination;
     // The services are made once, here, and handed down; the window reads the
     // settings as it is built, so the defaults are registered first.
     Preferences preferences;
@@ -53,7 +56,6 @@ int main(int argc, char *argv[])
 
     QPointer<MainWindow> window = new MainWindow(services);
     window->show();
-    TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, window, &QWidget::close);
     delegate.applicationDidFinishLaunching(window);
 

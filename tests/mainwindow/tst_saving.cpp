@@ -795,7 +795,7 @@ private Q_SLOTS:
         QVERIFY(finished.last().first().toBool());
 
         // A new window, whose saves have not written these files yet.
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -1,4 +1,4 @@
-#include "mainwindow/SeveralIntoOneQuestion.h"
+#include "saving/SeveralIntoOneQuestion.h"
 
 #include "FakeScriptingConnection.h"
 #include "PreferencesFixture.h"
@@ -70,7 +70,7 @@ private Q_SLOTS:
             pairs.append({song, library.track(id)});
         }
 
-        const std::optional<SeveralIntoOneQuestion> question = SeveralIntoOneQuestion::forPairs(pairs);
+        const std::optional<SeveralIntoOneQuestion> question = SeveralIntoOneQuestion::forPairs(pairs, SaveSettings::of(fixture.preferences()));
         QVERIFY(question);
         QCOMPARE(question->message(), message);
     }

@@ -4,6 +4,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/TrackTag.h"
 #include "library/LibraryState.h"
+#include "library/LibraryTrack.h"
 #include "library/MediaLibrary.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/SaveUndoCommand.h"

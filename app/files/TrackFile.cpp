@@ -1,5 +1,6 @@
 #include "TrackFile.h"
 
+#include "OggFlacFile.h"
 #include "PropertyCodes.h"
 
 #include <QCryptographicHash>
@@ -24,7 +25,6 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
-#include <taglib/oggflacfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/speexfile.h>
 #include <taglib/tbytevectorstream.h>
@@ -656,8 +656,8 @@ const QList<Format> &formats()
         },
         xiphFormat<TagLib::Ogg::Vorbis::File>("Ogg Vorbis", {"ogg", "oga"}),
         [] {
-            Format oggFlac = xiphFormat<TagLib::Ogg::FLAC::File>("Ogg FLAC", {"oga", "ogg"});
-            oggFlac.exceededLimit = [](TagLib::File *file) { return flacCommentLimit(oggComment<TagLib::Ogg::FLAC::File>(file)); };
+            Format oggFlac = xiphFormat<OggFlacFile>("Ogg FLAC", {"oga", "ogg"});
+            oggFlac.exceededLimit = [](TagLib::File *file) { return flacCommentLimit(oggComment<OggFlacFile>(file)); };
             return oggFlac;
         }(),
         xiphFormat<TagLib::Ogg::Speex::File>("Speex", {"spx", "oga", "ogg"}),

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void refusesNonAudioAndUnknownKinds();
     void refusesWhatWouldReadBackOtherwise_data();
     void refusesWhatWouldReadBackOtherwise();
+    void writesWhatEachEncoderMade_data();
+    void writesWhatEachEncoderMade();
 
 private:
     QString freshCopy(const QString &suffix);
@@ -266,6 +268,72 @@ void tst_TrackFile::refusesWhatWouldReadBackOtherwise()
     QCOMPARE(file.readAll(), before);
     QCOMPARE(QDir(m_work.filePath(TrackFile::CopiesFolder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void tst_TrackFile::writesWhatEachEncoderMade_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments"); // "IN" and "OUT" stand for the files
+
+    const QStringList ffmpeg{"-v", "error", "-i", "IN"};
+    QTest::newRow("MP3 by lame") << "mp3" << "lame" << QStringList{"--quiet", "IN", "OUT"};
+    QTest::newRow("MP3 by ffmpeg") << "mp3" << "ffmpeg" << ffmpeg + QStringList{"-c:a", "libmp3lame", "OUT"};
+    QTest::newRow("FLAC by flac") << "flac" << "flac" << QStringList{"--silent", "-o", "OUT", "IN"};
+    QTest::newRow("FLAC by ffmpeg") << "flac" << "ffmpeg" << ffmpeg + QStringList{"-c:a", "flac", "OUT"};
+    QTest::newRow("Ogg FLAC by flac") << "oga" << "flac" << QStringList{"--silent", "--ogg", "-o", "OUT", "IN"};
+    QTest::newRow("Ogg FLAC by ffmpeg") << "oga" << "ffmpeg" << ffmpeg + QStringList{"-c:a", "flac", "OUT"};
+    QTest::newRow("Vorbis by oggenc") << "ogg" << "oggenc" << QStringList{"--quiet", "-o", "OUT", "IN"};
+    QTest::newRow("Vorbis by ffmpeg") << "ogg" << "ffmpeg" << ffmpeg + QStringList{"-c:a", "libvorbis", "OUT"};
+    QTest::newRow("Opus by opusenc") << "opus" << "opusenc" << QStringList{"--quiet", "IN", "OUT"};
+    QTest::newRow("Opus by ffmpeg") << "opus" << "ffmpeg" << ffmpeg + QStringList{"-c:a", "libopus", "OUT"};
+    QTest::newRow("Musepack by mpcenc") << "mpc" << "mpcenc" << QStringList{"--silent", "IN", "OUT"};
+}
+
+// A write to a file as each encoder makes it reads back in TagLib and ffprobe.
+void tst_TrackFile::writesWhatEachEncoderMade()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    const QString encoder = QStandardPaths::findExecutable(program);
+    if (encoder.isEmpty())
+        QSKIP(qPrintable(program + " is not installed (scripts/setup installs it)"));
+
+    const QString wav = m_work.filePath(QStringLiteral("%1.wav").arg(++m_copies));
+    QCOMPARE(QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2",
+                                          "-ar", "44100", wav}),
+             0);
+    const QString path = m_work.filePath(QStringLiteral("%1.%2").arg(++m_copies).arg(suffix));
+    arguments.replaceInStrings(QRegularExpression("^IN$"), wav);
+    arguments.replaceInStrings(QRegularExpression("^OUT$"), path);
+    QProcess encode;
+    encode.start(encoder, arguments);
+    QVERIFY(encode.waitForFinished(60000));
+    QVERIFY2(encode.exitCode() == 0, encode.readAllStandardError().constData());
+
+    const QString title = QStringLiteral("Harbour Lights by %1").arg(program);
+    TrackFile::Edit edit;
+    edit.values.insert(PropertyCodes::Name, title);
+    edit.values.insert(PropertyCodes::Album, QStringLiteral("Encoders"));
+    const std::optional<ScriptingFailure> failure = TrackFile(path).write(edit);
+    QVERIFY2(!failure, qPrintable(failure ? failure->message : QString()));
+
+    const std::optional<TrackFile::Contents> contents = TrackFile(path).read();
+    QVERIFY(contents);
+    QCOMPARE(contents->values.value(PropertyCodes::Name).toString(), title);
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "format_tags=title:stream_tags=title", "-of",
+                            "default=noprint_wrappers=1:nokey=1", path});
+    QVERIFY(probe.waitForFinished(60000));
+    QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
+    const QString probed = QString::fromUtf8(probe.readAllStandardOutput());
+    QVERIFY2(probed.contains(title), qPrintable(probed));
+    QProcess decode;
+    decode.start("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"});
+    QVERIFY(decode.waitForFinished(60000));
+    const QByteArray decodeErrors = decode.readAllStandardError();
+    QVERIFY2(decode.exitCode() == 0 && decodeErrors.isEmpty(), decodeErrors.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_TrackFile)

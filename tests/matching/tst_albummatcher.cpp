@@ -156,6 +156,25 @@ private Q_SLOTS:
         QVERIFY(store.requests().size() <= AlbumMatcher::RequestsPerGroup);
     }
 
+    void theSongCountRanksTheLookupsWithinTheBudget()
+    {
+        // No album tag, a bonus track, and four albums of the artist, each
+        // with fewer songs than the tracks: three lookups at most; the right
+        // one, last in the store's order, has the closest number of songs.
+        FakeStoreClient store;
+        const StoreAlbum Four{1090, "Four", "The Lanterns", {{"A", 100}, {"B", 110}, {"C", 120}, {"D", 130}}};
+        const StoreAlbum Two{1091, "Two", "The Lanterns", {{"G", 100}, {"H", 110}}};
+        const StoreAlbum Three{1092, "Three", "The Lanterns", {{"I", 100}, {"J", 110}, {"K", 120}}};
+        serve(store, QStringLiteral("The Lanterns"), {Four, Two, Three, Tidewater});
+        QList<LibraryTrackDescription> tracks = ripOf(Tidewater, std::nullopt);
+        tracks.append(trackOf(QStringLiteral("hidden track"), std::nullopt, {}, 300.0, QStringLiteral("rip/Tidewater/bonus.mp3")));
+        const Run run = match(store, tracks);
+        QCOMPARE(run.proposals.size(), 1);
+        QVERIFY(run.proposals.first().album);
+        QCOMPARE(run.proposals.first().album->id(), Tidewater.id);
+        QVERIFY(store.requests().size() <= AlbumMatcher::RequestsPerGroup);
+    }
+
     void editionsByTheirSongs_data()
     {
         QTest::addColumn<qsizetype>("tracks");

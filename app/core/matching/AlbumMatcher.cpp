@@ -66,7 +66,10 @@ double artistSimilarity(const GroupTags &tags, const CatalogueAlbum &album)
 double likelihoodOf(const GroupTags &tags, qsizetype groupSize, const CatalogueAlbum &album)
 {
     const double name = tags.album.isEmpty() ? 0.5 : nameSimilarity(tags, album);
-    const double count = album.trackCount() >= groupSize ? (album.trackCount() == groupSize ? 0.3 : 0.0) : -0.5;
+    // The closer the song count to the tracks', the likelier: the album may
+    // lack a few of them, and the tracks may hold a bonus track or two.
+    const qint64 difference = album.trackCount() - groupSize;
+    const double count = difference == 0 ? 0.3 : difference > 0 ? -0.02 * double(difference) : std::max(-0.5, 0.1 * double(difference));
     return 2.0 * name + artistSimilarity(tags, album) + count;
 }
 
@@ -77,7 +80,7 @@ bool isStrong(const TrackPairing::Pair &pair)
 
 }
 
-class AlbumMatcher::GroupSearch
+class AlbumMatcher::GroupSearch : public std::enable_shared_from_this<AlbumMatcher::GroupSearch>
 {
 public:
     using Done = std::function<void(Proposal)>;
@@ -90,6 +93,12 @@ public:
         , m_done(std::move(done))
     {
         m_proposal.group = std::move(group);
+    }
+
+    ~GroupSearch()
+    {
+        if (m_task)
+            m_task->cancel();
     }
 
     void start() { searchNext(); }
@@ -119,7 +128,10 @@ private:
         }
         const QString term = m_terms[m_nextTerm++];
         ++m_requests;
-        m_task = m_client.search(term, [this](const iTunesAPI::ParseResult &answer) { searched(answer); });
+        m_task = m_client.search(term, [weak = weak_from_this()](const iTunesAPI::ParseResult &answer) {
+            if (const auto self = weak.lock())
+                self->searched(answer);
+        });
         if (!m_task) // a term that makes no request
             searchNext();
     }
@@ -162,8 +174,10 @@ private:
         }
         const Candidate &candidate = m_candidates[m_nextCandidate++];
         ++m_requests;
-        m_task = m_client.lookup(candidate.result->id(), [this, order = candidate.storeOrder](const iTunesAPI::ParseResult &answer) {
-            lookedUp(answer, order);
+        m_task = m_client.lookup(candidate.result->id(), [weak = weak_from_this(), order = candidate.storeOrder](
+                                                             const iTunesAPI::ParseResult &answer) {
+            if (const auto self = weak.lock())
+                self->lookedUp(answer, order);
         });
     }
 
@@ -252,7 +266,8 @@ void AlbumMatcher::match(const QList<LibraryTrackDescription> &tracks)
     m_groups = AlbumGrouping::of(m_tracks);
     m_next = 0;
     m_cancelled = false;
-    startGroup();
+    // Even with no group, finished comes from the event loop, never from inside this call.
+    startGroupLater();
 }
 
 void AlbumMatcher::cancel()
@@ -297,8 +312,10 @@ void AlbumMatcher::startGroup()
     QList<LibraryTrackDescription> members;
     for (qsizetype i : group.members)
         members.append(m_tracks[i]);
-    m_current = std::make_unique<GroupSearch>(m_client, group, members, [this](Proposal proposal) { groupDone(std::move(proposal)); });
-    m_current->start();
+    m_current = std::make_shared<GroupSearch>(m_client, group, members, [this](Proposal proposal) { groupDone(std::move(proposal)); });
+    // Held here too: a listener of proposalReady may start another match.
+    const std::shared_ptr<GroupSearch> search = m_current;
+    search->start();
 }
 
 void AlbumMatcher::groupDone(Proposal proposal)
@@ -306,5 +323,16 @@ void AlbumMatcher::groupDone(Proposal proposal)
     const int index = int(m_next++);
     Q_EMIT proposalReady(proposal, index, int(m_groups.size()));
     // The group's search is still on the stack: the next one starts from the event loop.
-    QMetaObject::invokeMethod(this, &AlbumMatcher::startGroup, Qt::QueuedConnection);
+    startGroupLater();
+}
+
+void AlbumMatcher::startGroupLater()
+{
+    // A match started again meanwhile has its own turn.
+    QMetaObject::invokeMethod(
+        this, [this, generation = ++m_generation] {
+            if (generation == m_generation)
+                startGroup();
+        },
+        Qt::QueuedConnection);
 }

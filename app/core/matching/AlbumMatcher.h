@@ -64,6 +64,7 @@ Q_SIGNALS:
 private:
     class GroupSearch;
     void startGroup();
+    void startGroupLater();
     void groupDone(Proposal proposal);
 
     StoreClient &m_client;
@@ -71,5 +72,6 @@ private:
     QList<AlbumGrouping::Group> m_groups;
     qsizetype m_next = 0;
     bool m_cancelled = false;
-    std::unique_ptr<GroupSearch> m_current;
+    std::shared_ptr<GroupSearch> m_current;
+    int m_generation = 0;
 };

@@ -1,0 +1,57 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, int *exitCode, QString *message)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Finds the store album of each album among the files, pairs the files with its songs, and shows the proposal."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Store host, with an optional :port."), QStringLiteral("HOST"));
+    const QCommandLineOption trust(QStringLiteral("trust"), QStringLiteral("PEM file of certificates to trust for the store."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption country(QStringLiteral("country"), QStringLiteral("Store country code."), QStringLiteral("CC"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object a line for each file."));
+    parser.addOptions({host, trust, country, json});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("match PATH…"));
+
+    auto usage = [&](const QString &problem) -> std::optional<CommandLine> {
+        *exitCode = 2;
+        *message = QStringLiteral("sorrelby-cli: %1\n\n%2").arg(problem, parser.helpText());
+        return std::nullopt;
+    };
+    if (!parser.parse(arguments))
+        return usage(parser.errorText());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        *exitCode = 0;
+        *message = parser.helpText();
+        return std::nullopt;
+    }
+    if (parser.isSet(version)) {
+        *exitCode = 0;
+        *message = QStringLiteral("sorrelby-cli %1\n").arg(QCoreApplication::applicationVersion());
+        return std::nullopt;
+    }
+
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usage(QStringLiteral("a command is needed"));
+    CommandLine line;
+    const QString command = positional.takeFirst();
+    if (command != QLatin1String("match"))
+        return usage(QStringLiteral("unknown command “%1”").arg(command));
+    if (positional.isEmpty())
+        return usage(QStringLiteral("%1 needs files or folders").arg(command));
+    line.paths = positional;
+    if (parser.isSet(host))
+        line.host = parser.value(host);
+    if (parser.isSet(trust))
+        line.trust = parser.value(trust);
+    if (parser.isSet(country))
+        line.country = parser.value(country);
+    line.json = parser.isSet(json);
+    return line;
+}

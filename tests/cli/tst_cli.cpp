@@ -1,0 +1,208 @@
+// sorrelby-cli as a user runs it: over a folder of files made by the test,
+// against the store stand-in on loopback, with settings, cache and journals
+// in a folder of the test's own.
+
+#include "StoreStandIn.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+}
+
+class tst_Cli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QString m_library;
+    StoreStandIn m_store;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), m_home.filePath(QStringLiteral("state")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        return environment;
+    }
+
+    Run cli(const QStringList &arguments, bool withStore = true)
+    {
+        QStringList all = arguments;
+        if (withStore)
+            all << QStringLiteral("--host") << m_store.host() << QStringLiteral("--trust") << m_store.certificatePath();
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(SORRELBY_PROGRAM_SORRELBY_CLI), all);
+        Run run;
+        if (!process.waitForFinished(120000))
+            return run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    //! The JSON lines of a run, by file.
+    static QHash<QString, QJsonObject> linesByFile(const QString &out)
+    {
+        QHash<QString, QJsonObject> lines;
+        for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            lines.insert(object.value(QStringLiteral("file")).toString(), object);
+        }
+        return lines;
+    }
+
+    QStringList libraryFiles() const
+    {
+        QStringList files;
+        QDirIterator it(m_library, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        files.sort();
+        return files;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        m_library = m_home.filePath(QStringLiteral("Music"));
+        // The two demo albums as a careless rip has them: "Harbour Lights" and "Quiet Hours".
+        QProcess make;
+        make.start(QStringLiteral("python3"), {QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"), m_library,
+                                                QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
+        QVERIFY(make.waitForFinished(120000));
+        QCOMPARE(make.exitCode(), 0);
+        QCOMPARE(libraryFiles().size(), 21);
+        m_store.setRecordsRequests(true);
+        QVERIFY(m_store.start());
+    }
+
+    void matchesEveryFileAndWritesNothing()
+    {
+        QHash<QString, QByteArray> before;
+        for (const QString &file : libraryFiles()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before.insert(file, f.readAll());
+        }
+        const Run run = cli({QStringLiteral("match"), QStringLiteral("--json"), m_library});
+        QCOMPARE(run.exitCode, 0);
+        const QHash<QString, QJsonObject> lines = linesByFile(run.out);
+        QCOMPARE(lines.size(), 21);
+        // The files are named "D-TT Name.suffix" or "TT Name.suffix" after their song.
+        static const QRegularExpression numbers(QStringLiteral("^(?:(\\d)-)?(\\d\\d) "));
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+            const auto found = numbers.match(QFileInfo(it.key()).fileName());
+            QVERIFY2(found.hasMatch(), qPrintable(it.key()));
+            const bool harbour = it.key().contains(QStringLiteral("Harbour Lights"));
+            QCOMPARE(it->value(QStringLiteral("album")).toInteger(), harbour ? 1101 : 1102);
+            QCOMPARE(it->value(QStringLiteral("disc")).toInt(), found.captured(1).isEmpty() ? 1 : found.captured(1).toInt());
+            QCOMPARE(it->value(QStringLiteral("track")).toInt(), found.captured(2).toInt());
+            QVERIFY(!it->contains(QStringLiteral("written")));
+        }
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile f(it.key());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(f.readAll() == it.value(), qPrintable(it.key()));
+        }
+        // A line per album on standard error.
+        QCOMPARE(run.err.count(QStringLiteral("sorrelby-cli: [")), 2);
+    }
+
+    void textNamesTheAlbumsAndThePairs()
+    {
+        const Run run = cli({QStringLiteral("match"), m_library});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("Harbour Lights — The Lanterns (2005), store id 1101")), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("Quiet Hours — Mira Sol (2011), store id 1102")));
+        QVERIFY(run.out.contains(QStringLiteral("2-04 Last Light  ← ") + m_library));
+        QVERIFY(!run.out.contains(QStringLiteral("left:")));
+    }
+
+    void aSecondRunAsksTheStoreNothing()
+    {
+        QVERIFY(cli({QStringLiteral("match"), QStringLiteral("--json"), m_library}).exitCode == 0);
+        const qsizetype asked = m_store.requestLog().size();
+        QCOMPARE(cli({QStringLiteral("match"), QStringLiteral("--json"), m_library}).exitCode, 0);
+        QCOMPARE(m_store.requestLog().size(), asked);
+    }
+
+    void tooManyRequestsAreWaitedOut()
+    {
+        // A search not answered before, refused until the test lifts the fault.
+        const QString folder = m_library + QStringLiteral("/The Lanterns");
+        QDir(m_home.filePath(QStringLiteral("cache"))).removeRecursively();
+        QVERIFY(m_store.control(QStringLiteral("fault=/search=error:429,retry-after:1")));
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(SORRELBY_PROGRAM_SORRELBY_CLI),
+                      {QStringLiteral("match"), QStringLiteral("--json"), folder, QStringLiteral("--host"), m_store.host(),
+                       QStringLiteral("--trust"), m_store.certificatePath()});
+        const qsizetype before = m_store.requestLog().size();
+        QTRY_VERIFY_WITH_TIMEOUT(m_store.requestLog().size() > before, 30000);
+        QVERIFY(m_store.control(QStringLiteral("clear=/search")));
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(linesByFile(QString::fromUtf8(process.readAllStandardOutput())).size(), 12);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withStore");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList{} << false << 2 << "a command is needed";
+        QTest::newRow("unknown command") << QStringList{"tag", "x"} << false << 2 << "unknown command “tag”";
+        QTest::newRow("match without paths") << QStringList{"match"} << false << 2 << "match needs files or folders";
+        QTest::newRow("unknown option") << QStringList{"match", "--fast", "x"} << false << 2 << "Unknown option 'fast'";
+        QTest::newRow("no audio files") << QStringList{"match", SORRELBY_SOURCE_DIR "/docs"} << true << 1 << "no audio files";
+        QTest::newRow("store unreachable") << QStringList{"match", "PLACEHOLDER", "--host", "127.0.0.1:1"} << false << 1
+                                           << "the store could not be asked";
+    }
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withStore);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        arguments.replaceInStrings(QStringLiteral("PLACEHOLDER"), m_library);
+        // Nothing kept from earlier runs answers for the store.
+        QDir(m_home.filePath(QStringLiteral("cache"))).removeRecursively();
+        const Run run = cli(arguments, withStore);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void helpAndVersion()
+    {
+        const Run help = cli({QStringLiteral("--help")}, false);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains(QStringLiteral("match PATH…")));
+        const Run version = cli({QStringLiteral("--version")}, false);
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.startsWith(QStringLiteral("sorrelby-cli ")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"

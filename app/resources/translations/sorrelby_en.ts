@@ -19,19 +19,19 @@
 <context>
     <name>AlbumMatcher</name>
     <message>
-        <location filename="../../core/matching/AlbumMatcher.cpp" line="115"/>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="124"/>
         <source>The tracks have no album or artist to search for.</source>
         <extracomment>Why a group of tracks stays unmatched: no tags to search by, or nothing found for the search term (%1)</extracomment>
         <translation>The tracks have no album or artist to search for.</translation>
     </message>
     <message>
-        <location filename="../../core/matching/AlbumMatcher.cpp" line="116"/>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="125"/>
         <source>The store found no album for “%1”.</source>
         <translation>The store found no album for “%1”.</translation>
     </message>
     <message>
-        <location filename="../../core/matching/AlbumMatcher.cpp" line="133"/>
-        <location filename="../../core/matching/AlbumMatcher.cpp" line="189"/>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="145"/>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="203"/>
         <source>The store could not be asked.</source>
         <extracomment>Why a group of tracks stays unmatched: the store&apos;s search failed (its error follows)
 ----------
@@ -39,12 +39,12 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>The store could not be asked.</translation>
     </message>
     <message>
-        <location filename="../../core/matching/AlbumMatcher.cpp" line="190"/>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="204"/>
         <source>No album of the store fits these tracks.</source>
         <translation>No album of the store fits these tracks.</translation>
     </message>
     <message>
-        <location filename="../../core/matching/AlbumMatcher.cpp" line="208"/>
+        <location filename="../../core/matching/AlbumMatcher.cpp" line="222"/>
         <source>No album of the store fits these tracks well enough; the nearest was “%1” by %2.</source>
         <extracomment>Why a group of tracks stays unmatched: %1 is the name of the album that fit best, %2 its artist</extracomment>
         <translation>No album of the store fits these tracks well enough; the nearest was “%1” by %2.</translation>
@@ -53,31 +53,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>AlbumTableCellView</name>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="124"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="123"/>
         <source>Show Error</source>
         <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
         <translation>Show Error</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="187"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="186"/>
         <source>Select</source>
         <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
         <translation>Select</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="190"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="189"/>
         <source>Added</source>
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Added</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="204"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="203"/>
         <source>%1 · fits %2 of %3</source>
         <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
         <translation>%1 · fits %2 of %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="216"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="215"/>
         <source>%n tracks</source>
         <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
         <translation>
@@ -86,7 +86,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="218"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="217"/>
         <source> · </source>
         <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
         <translation> · </translation>
@@ -95,37 +95,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>AppDelegate</name>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="50"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="54"/>
         <source>The settings file “%1” cannot be read: %2.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path, %2 the system&apos;s reason (e.g. &quot;Permission denied&quot;).</extracomment>
         <translation>The settings file “%1” cannot be read: %2.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="54"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="58"/>
         <source>The settings file “%1” is not a text in UTF-8.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
         <translation>The settings file “%1” is not a text in UTF-8.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="58"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="62"/>
         <source>The settings file “%1” holds lines that are not settings.</source>
         <extracomment>Why the settings were not read at start. %1 is the settings file&apos;s path.</extracomment>
         <translation>The settings file “%1” holds lines that are not settings.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="64"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="68"/>
         <source>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</source>
         <extracomment>After the reason why the settings file was not read, when it could not be moved aside.</extracomment>
         <translation>It was left as it is. Sorrelby starts with its default settings, and changes made now are not kept.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="67"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="71"/>
         <source>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</source>
         <extracomment>After the reason why the settings file was not read. %1 is the path it was moved to.</extracomment>
         <translation>It was kept unchanged as “%1”. Sorrelby starts with its default settings.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/AppDelegate.cpp" line="74"/>
         <source>Your settings could not be read.</source>
         <extracomment>Alert shown at start when the settings file could not be used.</extracomment>
         <translation>Your settings could not be read.</translation>
@@ -332,61 +332,61 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="106"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="107"/>
         <source>Select a paired track or album to see what saving will change.</source>
         <extracomment>Shown in the changes pane when the selection holds no paired library track</extracomment>
         <translation>Select a paired track or album to see what saving will change.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="117"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="118"/>
         <source>Tag</source>
         <extracomment>Column of the changes pane: the tag&apos;s name</extracomment>
         <translation>Tag</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="119"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="120"/>
         <source>Now</source>
         <extracomment>Column of the changes pane: the library track&apos;s value now</extracomment>
         <translation>Now</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="121"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="122"/>
         <source>After Saving</source>
         <extracomment>Column of the changes pane: the value after saving</extracomment>
         <translation>After Saving</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="123"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="124"/>
         <source>Saving</source>
         <extracomment>Column of the changes pane: what saving does to the tag (written, cleared, left alone)</extracomment>
         <translation>Saving</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="227"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="228"/>
         <source>%1 ← “%2”</source>
         <extracomment>A group of rows in the changes pane: %1 the library track&apos;s file, %2 the store&apos;s song it receives</extracomment>
         <translation>%1 ← “%2”</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="235"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="236"/>
         <source>its album is gone; nothing is written.</source>
         <extracomment>In the changes pane: nothing is written because the song&apos;s album has left the window</extracomment>
         <translation>its album is gone; nothing is written.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="260"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="261"/>
         <source>Covers</source>
         <extracomment>Row of the changes pane for the covers embedded in the library track</extracomment>
         <translation>Covers</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="302"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="303"/>
         <source>left alone: the file&apos;s cover is at least as large as the album&apos;s (%1)</source>
         <extracomment>In the changes pane: the album&apos;s cover is not embedded, since the file&apos;s own front cover is at least as large; %1 the album&apos;s cover&apos;s size</extracomment>
         <translation>left alone: the file&apos;s cover is at least as large as the album&apos;s (%1)</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="306"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="307"/>
         <source>%1 — %2</source>
         <extracomment>In the changes pane: what saving does to the covers, %1, and why the album&apos;s cover is not among them, %2</extracomment>
         <translation>%1 — %2</translation>
@@ -398,7 +398,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>none</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="292"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="293"/>
         <source>%n covers replaced by the album&apos;s cover (%1)</source>
         <extracomment>In the changes pane: saving takes %n covers out of the file and puts the album&apos;s in; %1 its size</extracomment>
         <translation>
@@ -407,13 +407,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="295"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="296"/>
         <source>the album&apos;s cover (%1) embedded</source>
         <extracomment>In the changes pane: saving puts the album&apos;s cover into the file; %1 its size</extracomment>
         <translation>the album&apos;s cover (%1) embedded</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="298"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="299"/>
         <source>deleted</source>
         <extracomment>In the changes pane: saving deletes every embedded cover (&quot;Clear Artworks&quot;)</extracomment>
         <translation>deleted</translation>
@@ -435,7 +435,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
     <message>
         <location filename="../../core/catalogue/CoverEmbedding.cpp" line="118"/>
-        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="172"/>
+        <location filename="../../ui/mainwindow/ChangesPane.cpp" line="173"/>
         <source>The media library did not give the track&apos;s covers.</source>
         <extracomment>Why the covers of a library track were left as they were</extracomment>
         <translation>The media library did not give the track&apos;s covers.</translation>
@@ -450,7 +450,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>CoverFileClaims</name>
     <message>
-        <location filename="../../ui/mainwindow/CoverFileClaims.cpp" line="19"/>
+        <location filename="../../core/saving/CoverFileClaims.cpp" line="19"/>
         <source>“%1” is the cover of “%2” by %3 in this save: the cover of “%4” by %5 was not saved.</source>
         <extracomment>Why a cover was not saved: %1 the cover file&apos;s name, %2 and %3 the album and artist that took it in the same save, %4 and %5 the album and artist whose cover was not saved</extracomment>
         <translation>“%1” is the cover of “%2” by %3 in this save: the cover of “%4” by %5 was not saved.</translation>
@@ -549,7 +549,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>FileLibraryConnection</name>
     <message numerus="yes">
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="152"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="160"/>
         <source>&quot;%1&quot; holds %n entries named like audio files that are not files; they were left out.</source>
         <extracomment>%1: a folder&apos;s path; what is left out are named pipes, devices, sockets and folders whose names end like audio files&apos;</extracomment>
         <translation>
@@ -558,24 +558,24 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="157"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="165"/>
         <source>&quot;%1&quot; does not exist.</source>
         <extracomment>%1: a path the user gave</extracomment>
         <translation>&quot;%1&quot; does not exist.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="237"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="245"/>
         <source>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</source>
         <extracomment>%1 and %2: two paths whose identities collide, which is very rare</extracomment>
         <translation>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="365"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="373"/>
         <source>No track has the ID %1.</source>
         <translation>No track has the ID %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="414"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="422"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>&quot;%1&quot; is not a track specifier.</translation>
     </message>
@@ -583,151 +583,151 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>GeneralPreferencesViewController</name>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="24"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="25"/>
         <source>Artwork</source>
         <extracomment>Title of the group of settings about artwork files and covers in the general preferences</extracomment>
         <translation>Artwork</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="28"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="29"/>
         <source>Save Artwork</source>
         <extracomment>Check box in the general preferences: whether saving also writes the album artworks as files</extracomment>
         <translation>Save Artwork</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="36"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="37"/>
         <source>Folder:</source>
         <extracomment>Label in front of the folder into which artwork files are saved</extracomment>
         <translation>Folder:</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="41"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="42"/>
         <source>No folder chosen</source>
         <extracomment>Placeholder of the artwork folder field while no folder is set</extracomment>
         <translation>No folder chosen</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="53"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="54"/>
         <source>Overwrite Existing Files</source>
         <extracomment>Check box in the general preferences: whether an artwork file that already exists is replaced</extracomment>
         <translation>Overwrite Existing Files</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="57"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="58"/>
         <source>Clear Artworks</source>
         <extracomment>Check box in the general preferences: whether saving a track removes the artworks it has in the library</extracomment>
         <translation>Clear Artworks</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="60"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="61"/>
         <source>Use Low Resolution Artwork</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s low resolution artworks are used</extracomment>
         <translation>Use Low Resolution Artwork</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="64"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="65"/>
         <source>Replace a cover file of the same name in the artwork folder; otherwise it is kept and the cover is not saved.</source>
         <extracomment>Tool tip of &quot;Overwrite Existing Files&quot; in the general preferences</extracomment>
         <translation>Replace a cover file of the same name in the artwork folder; otherwise it is kept and the cover is not saved.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="66"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="67"/>
         <source>Saving a track deletes the covers embedded in its file. Cover files are not touched.</source>
         <extracomment>Tool tip of &quot;Clear Artworks&quot; in the general preferences</extracomment>
         <translation>Saving a track deletes the covers embedded in its file. Cover files are not touched.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="68"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="69"/>
         <source>Show and save the store&apos;s small covers, which load faster, instead of the large ones.</source>
         <extracomment>Tool tip of &quot;Use Low Resolution Artwork&quot; in the general preferences</extracomment>
         <translation>Show and save the store&apos;s small covers, which load faster, instead of the large ones.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="73"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="74"/>
         <source>Embed Artwork</source>
         <extracomment>Check box in the general preferences: whether saving puts the album&apos;s cover into each track&apos;s file</extracomment>
         <translation>Embed Artwork</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="81"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="82"/>
         <source>Largest size:</source>
         <extracomment>Label in front of the largest width and height of a cover that saving puts into the files</extracomment>
         <translation>Largest size:</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="87"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="88"/>
         <source>From %1 to %2 pixels.</source>
         <extracomment>Tool tip of the largest size of an embedded cover, shown too when a size typed beyond it became its end; %1 and %2 the smallest and largest size</extracomment>
         <translation>From %1 to %2 pixels.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="109"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="110"/>
         <source>Search and Saving</source>
         <extracomment>Title of the group of settings about what the main window keeps and shows in the general preferences</extracomment>
         <translation>Search and Saving</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="112"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="113"/>
         <source>Keep Search Results</source>
         <extracomment>Check box in the general preferences: whether choosing a search result keeps the other results</extracomment>
         <translation>Keep Search Results</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="115"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="116"/>
         <source>Remove Saved Items</source>
         <extracomment>Check box in the general preferences: whether saved tracks leave the window after saving</extracomment>
         <translation>Remove Saved Items</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="118"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="119"/>
         <source>Keep Saved Albums</source>
         <extracomment>Check box in the general preferences, under Remove Saved Items: whether saved albums stay in the window</extracomment>
         <translation>Keep Saved Albums</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="123"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="124"/>
         <source>Use Censored Names</source>
         <extracomment>Check box in the general preferences: whether the store&apos;s censored names are shown and saved</extracomment>
         <translation>Use Censored Names</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="126"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="127"/>
         <source>Case Sensitive</source>
         <extracomment>Check box in the general preferences: whether texts are compared with letter case respected</extracomment>
         <translation>Case Sensitive</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="129"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="130"/>
         <source>Choosing a search result keeps the other results in the window.</source>
         <extracomment>Tool tip of &quot;Keep Search Results&quot; in the general preferences</extracomment>
         <translation>Choosing a search result keeps the other results in the window.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="131"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="132"/>
         <source>Tracks leave the window once their tags are saved.</source>
         <extracomment>Tool tip of &quot;Remove Saved Items&quot; in the general preferences</extracomment>
         <translation>Tracks leave the window once their tags are saved.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="133"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="134"/>
         <source>Show and save the names with offensive words masked, where the store has such names.</source>
         <extracomment>Tool tip of &quot;Use Censored Names&quot; in the general preferences</extracomment>
         <translation>Show and save the names with offensive words masked, where the store has such names.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="135"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="136"/>
         <source>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</source>
         <extracomment>Tool tip of &quot;Case Sensitive&quot; in the general preferences</extracomment>
         <translation>A name that differs from the store&apos;s only in upper and lower case counts as different: it shows in red and is saved again.</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="167"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="168"/>
         <source>Choose…</source>
         <extracomment>Button title in an open dialog prompting the user to choose a directory</extracomment>
         <translation>Choose…</translation>
     </message>
     <message>
-        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="253"/>
+        <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="256"/>
         <source>× %1 pixels</source>
         <extracomment>After the largest size of an embedded cover: the largest height, the same as the width before it</extracomment>
         <translation>× %1 pixels</translation>
@@ -743,9 +743,60 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
 </context>
 <context>
+    <name>LeftTrackReason</name>
+    <message>
+        <location filename="../../core/pairing/LeftTrackReason.cpp" line="21"/>
+        <source>No song of the album fits it.</source>
+        <extracomment>Why a track was not paired with a song of the album: it has no title and its numbers fit no song</extracomment>
+        <translation>No song of the album fits it.</translation>
+    </message>
+    <message>
+        <location filename="../../core/pairing/LeftTrackReason.cpp" line="23"/>
+        <source>No song of the album is called “%1”.</source>
+        <extracomment>Why a track was not paired with a song of the album; %1 is the track&apos;s title</extracomment>
+        <translation>No song of the album is called “%1”.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/pairing/LeftTrackReason.cpp" line="28"/>
+        <source>It is %n s longer than “%1”.</source>
+        <extracomment>Why a track was not paired: %1 is the song&apos;s title, %n the seconds by which the track is longer</extracomment>
+        <translation>
+            <numerusform>It is %n s longer than “%1”.</numerusform>
+            <numerusform>It is %n s longer than “%1”.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/pairing/LeftTrackReason.cpp" line="30"/>
+        <source>It is %n s shorter than “%1”.</source>
+        <extracomment>Why a track was not paired: %1 is the song&apos;s title, %n the seconds by which the track is shorter</extracomment>
+        <translation>
+            <numerusform>It is %n s shorter than “%1”.</numerusform>
+            <numerusform>It is %n s shorter than “%1”.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../core/pairing/LeftTrackReason.cpp" line="34"/>
+        <source>Another track fits “%1” better.</source>
+        <extracomment>Why a track was not paired: the song its title or number names (%1) went to a track that fits it better</extracomment>
+        <translation>Another track fits “%1” better.</translation>
+    </message>
+    <message>
+        <location filename="../../core/pairing/LeftTrackReason.cpp" line="37"/>
+        <source>It fits “%1” and another song alike.</source>
+        <extracomment>Why a track was not paired: %1 is one of several songs it fits alike</extracomment>
+        <translation>It fits “%1” and another song alike.</translation>
+    </message>
+    <message>
+        <location filename="../../core/pairing/LeftTrackReason.cpp" line="40"/>
+        <source>It has neither a title nor a number to go by.</source>
+        <extracomment>Why a track was not paired: it has no title and no numbers</extracomment>
+        <translation>It has neither a title nor a number to go by.</translation>
+    </message>
+</context>
+<context>
     <name>LibraryTrackLabel</name>
     <message>
-        <location filename="../../ui/mainwindow/LibraryTrackLabel.cpp" line="18"/>
+        <location filename="../../core/library/LibraryTrackLabel.cpp" line="18"/>
         <source>library track %1</source>
         <extracomment>How a library track is named when nothing is known of it yet; %1 is its number in the media library</extracomment>
         <translation>library track %1</translation>
@@ -754,7 +805,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="93"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="83"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
@@ -763,174 +814,174 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="41"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="37"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="67"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="63"/>
         <source>Open Cover Folder</source>
         <extracomment>Status bar button after a save that wrote covers, opening their folder</extracomment>
         <translation>Open Cover Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="121"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="127"/>
         <source>&amp;Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>&amp;Add Selection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="125"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="131"/>
         <source>&amp;Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>&amp;Save</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="128"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="134"/>
         <source>Save A&amp;rtworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save A&amp;rtworks</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="132"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="138"/>
         <source>&amp;Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>&amp;Remove</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="138"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="144"/>
         <source>&amp;Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>&amp;Find</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="145"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="151"/>
         <source>Search for Se&amp;lection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Search for Se&amp;lection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="157"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="163"/>
         <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>&amp;Preferences…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="162"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="168"/>
         <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="236"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="242"/>
         <source>&amp;Changes</source>
         <extracomment>Item of the View menu showing or hiding the pane of what a save would change</extracomment>
         <translation>&amp;Changes</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="269"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="278"/>
         <source>&amp;Add Album</source>
         <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
         <translation>&amp;Add Album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="292"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="301"/>
         <source>About Sorrelby</source>
         <translation>About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="297"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="306"/>
         <source>Sorrelby %1</source>
         <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
         <translation>Sorrelby %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="300"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="309"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What the program does, in the About box</extracomment>
         <translation>Completes the tags of a music library from an online store catalogue.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="302"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="311"/>
         <source>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</source>
         <extracomment>The licence line of the About box: the GNU GPL&apos;s own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and debian/copyright</extracomment>
         <translation>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="304"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="313"/>
         <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
         <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
         <translation>Built with Qt %1 (running on %2) and Loomwright %3.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="175"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="181"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="90"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="96"/>
         <source>&amp;Undo</source>
         <extracomment>Menu item taking back the last change when there is none to name</extracomment>
         <translation>&amp;Undo</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="93"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="99"/>
         <source>&amp;Undo %1</source>
         <extracomment>Menu item taking back the last change; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
         <translation>&amp;Undo %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="100"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="106"/>
         <source>Re&amp;do</source>
         <extracomment>Menu item making the last undone change again when there is none to name</extracomment>
         <translation>Re&amp;do</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="103"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="109"/>
         <source>Re&amp;do %1</source>
         <extracomment>Menu item making the last undone change again; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
         <translation>Re&amp;do %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="183"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="189"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="193"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="199"/>
         <source>&amp;View</source>
         <extracomment>Title of the View menu</extracomment>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="197"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="203"/>
         <source>&amp;Help</source>
         <extracomment>Title of the Help menu</extracomment>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="199"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="205"/>
         <source>&amp;About Sorrelby</source>
         <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
         <translation>&amp;About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="202"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="208"/>
         <source>About &amp;Qt</source>
         <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
         <translation>About &amp;Qt</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="210"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="216"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="228"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="234"/>
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Changes</translation>
@@ -939,19 +990,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>OutlineContent</name>
     <message>
-        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="60"/>
+        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="64"/>
         <source>Search Results</source>
         <extracomment>Header name for the seach results section</extracomment>
         <translation>Search Results</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="63"/>
+        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="67"/>
         <source>Albums</source>
         <extracomment>Header name for the albums section</extracomment>
         <translation>Albums</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="68"/>
+        <location filename="../../ui/mainwindow/OutlineContent.cpp" line="72"/>
         <source>Unsorted Tracks</source>
         <extracomment>Header name for the unsorted tracks section</extracomment>
         <translation>Unsorted Tracks</translation>
@@ -960,37 +1011,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>OutlineRowFactory</name>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="112"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="118"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="154"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="160"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="159"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="165"/>
         <source>%1: %2</source>
         <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="174"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="180"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="186"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="192"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="195"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="201"/>
         <source> · </source>
         <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
         <translation> · </translation>
@@ -1090,24 +1141,24 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReport</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="14"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="14"/>
         <source>covers</source>
         <extracomment>Stands for the embedded covers in the list of tags that could not be saved</extracomment>
         <translation>covers</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="39"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="39"/>
         <source>The media application did not answer in time; the file may or may not have been written.</source>
         <extracomment>Why a library track could not be saved: the media application took too long to answer</extracomment>
         <translation>The media application did not answer in time; the file may or may not have been written.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="41"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="41"/>
         <source>The media application is not running or quit before it answered.</source>
         <translation>The media application is not running or quit before it answered.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="61"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="61"/>
         <source>None of the %n tracks could be saved.</source>
         <extracomment>Message of the alert after a save in which no library track could be written; %n is the number of tracks</extracomment>
         <translation>
@@ -1116,7 +1167,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="64"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="64"/>
         <source>%n tracks could not be saved.</source>
         <extracomment>Message of the alert after a save in which some library tracks could not be written</extracomment>
         <translation>
@@ -1125,7 +1176,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="82"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="82"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why tracks could not be saved when it is too long to show; %n is the number left out.</extracomment>
         <translation>
@@ -1134,7 +1185,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="86"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="86"/>
         <source>The other %n tracks were saved.</source>
         <extracomment>After the reasons why some tracks could not be saved; %n is the number of tracks that were</extracomment>
         <translation>
@@ -1143,31 +1194,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="89"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="89"/>
         <source>The details name each file.</source>
         <extracomment>Points to the list of files below the failure alert of a save</extracomment>
         <translation>The details name each file.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="99"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="99"/>
         <source>%1: %2</source>
         <extracomment>A line of the details of a failed save: %1 the file, %2 why nothing was written</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="102"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="102"/>
         <source>%1: %2 — %3</source>
         <extracomment>A line of the details of a failed save: %1 the file, %2 the tags not written, %3 why</extracomment>
         <translation>%1: %2 — %3</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="106"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="106"/>
         <source>The media application said: %1</source>
         <extracomment>Beneath a line of the details of a failed save: the media application&apos;s own words, in its language</extracomment>
         <translation>The media application said: %1</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="116"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="116"/>
         <source>Saving was cancelled after %n tracks.</source>
         <extracomment>Status bar text after a cancelled save; %n is the number of tracks written before it stopped</extracomment>
         <translation>
@@ -1176,19 +1227,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="120"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="120"/>
         <source>Nothing was saved: no library track is paired with the selection.</source>
         <extracomment>Status bar text after a save that had no library track to write</extracomment>
         <translation>Nothing was saved: no library track is paired with the selection.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="124"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="124"/>
         <source>%1 of %2 tracks saved; %3 failed.</source>
         <extracomment>Status bar text after a save in which some tracks failed: %1 tracks saved of the %2 meant, %3 failed</extracomment>
         <translation>%1 of %2 tracks saved; %3 failed.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveReport.cpp" line="127"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="127"/>
         <source>%n tracks saved.</source>
         <extracomment>Status bar text after a complete save; %n is the number of library tracks written</extracomment>
         <translation>
@@ -1200,7 +1251,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveResults</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveResults.cpp" line="75"/>
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="76"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why covers could not be saved when it is too long to show; %n is the number left out.</extracomment>
         <translation>
@@ -1209,13 +1260,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveResults.cpp" line="79"/>
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="80"/>
         <source>Please check your privileges for the folder you set in the preferences and try again.</source>
         <extracomment>Informative text for &apos;artwork(s) could not be saved&apos; errors</extracomment>
         <translation>Please check your privileges for the folder you set in the preferences and try again.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SaveResults.cpp" line="83"/>
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="84"/>
         <source>%n artworks could not be saved.</source>
         <extracomment>Error message indicating that n artworks could not be saved.</extracomment>
         <translation>
@@ -1224,13 +1275,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveResults.cpp" line="94"/>
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="95"/>
         <source>Open Cover Folder</source>
         <extracomment>Button of a save&apos;s result opening the folder the covers were saved into</extracomment>
         <translation>Open Cover Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveResults.cpp" line="106"/>
+        <location filename="../../ui/mainwindow/SaveResults.cpp" line="107"/>
         <source>The folder “%1” could not be opened.</source>
         <extracomment>Status bar text when no program could show the cover folder; %1 is its path</extracomment>
         <translation>The folder “%1” could not be opened.</translation>
@@ -1266,31 +1317,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReview</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="36"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="37"/>
         <source>Save Anyway</source>
         <extracomment>Button of the question before writing one song into several files: save all the same</extracomment>
         <translation>Save Anyway</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="38"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="39"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="78"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="72"/>
         <source>Do you want to save the paired tracks before closing?</source>
         <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
         <translation>Do you want to save the paired tracks before closing?</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="80"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="74"/>
         <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
         <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
         <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="85"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="79"/>
         <source>&amp;Discard</source>
         <extracomment>Button of the question before closing: close without saving the paired tracks; the &amp; marks its access key</extracomment>
         <translation>&amp;Discard</translation>
@@ -1308,43 +1359,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveWriter</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="109"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="120"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="201"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="213"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="230"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="242"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="232"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="244"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="235"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="247"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="237"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="249"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="239"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="251"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -1368,7 +1419,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SeveralIntoOneQuestion</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="57"/>
+        <location filename="../../core/saving/SeveralIntoOneQuestion.cpp" line="59"/>
         <source>%n files will all be titled “%1”, disc %2, track %3.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title, %2 its disc number, %3 its track number</extracomment>
         <translation>
@@ -1377,7 +1428,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="64"/>
+        <location filename="../../core/saving/SeveralIntoOneQuestion.cpp" line="66"/>
         <source>%n files will all be titled “%1”, track %2.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title, %2 its track number</extracomment>
         <translation>
@@ -1386,7 +1437,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="68"/>
+        <location filename="../../core/saving/SeveralIntoOneQuestion.cpp" line="70"/>
         <source>%n files will all be titled “%1”.</source>
         <extracomment>Question before a save writing one song into several files: %n files, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1395,7 +1446,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="71"/>
+        <location filename="../../core/saving/SeveralIntoOneQuestion.cpp" line="73"/>
         <source>%n files will all receive the tags of “%1”.</source>
         <extracomment>Question before a save writing one song into several files whose title is not written: %n files, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1404,7 +1455,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="79"/>
+        <location filename="../../core/saving/SeveralIntoOneQuestion.cpp" line="81"/>
         <source>%n songs will each be written into several files.</source>
         <extracomment>Question before a save writing each of several songs into more than one file; %n is the number of songs</extracomment>
         <translation>
@@ -1413,13 +1464,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="90"/>
+        <location filename="../../core/saving/SeveralIntoOneQuestion.cpp" line="92"/>
         <source>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</source>
         <extracomment>Explains the question before a save writing one song into several files</extracomment>
         <translation>Each file gets the same tags. If the files are different songs, pair them with the album&apos;s tracks one by one instead.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SeveralIntoOneQuestion.cpp" line="99"/>
+        <location filename="../../core/saving/SeveralIntoOneQuestion.cpp" line="101"/>
         <source>“%1”:</source>
         <extracomment>Heading in the details of the several-into-one question: the song that several files would all become</extracomment>
         <translation>“%1”:</translation>
@@ -1506,7 +1557,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>TrackEdits</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/TrackEdits.cpp" line="154"/>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="148"/>
         <source>%n tracks paired.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
         <translation>
@@ -1515,7 +1566,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/TrackEdits.cpp" line="157"/>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="151"/>
         <source>%n tracks left unsorted.</source>
         <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
         <translation>
@@ -1708,7 +1759,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>TrackTableCellView</name>
     <message>
-        <location filename="../../ui/rows/TrackTableCellView.cpp" line="110"/>
+        <location filename="../../ui/rows/TrackTableCellView.cpp" line="109"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a store track of an album with several discs, e.g. &quot;2-5&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
@@ -1805,7 +1856,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>UndoHistory</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="54"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="52"/>
         <source>Took back the save of %n tracks of “%1”.</source>
         <extracomment>Status bar text after Undo Save; %n library tracks written back, %1 the album the save wrote</extracomment>
         <translation>
@@ -1814,7 +1865,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="56"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="54"/>
         <source>Took back the save of %n tracks.</source>
         <extracomment>Status bar text after Undo Save of a save that wrote no one album; %n library tracks written back</extracomment>
         <translation>
@@ -1823,7 +1874,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="60"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="58"/>
         <source>Saved %n tracks of “%1” again.</source>
         <extracomment>Status bar text after Redo Save; %n library tracks written again, %1 the album the save wrote</extracomment>
         <translation>
@@ -1832,7 +1883,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="62"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="60"/>
         <source>Saved %n tracks again.</source>
         <extracomment>Status bar text after Redo Save of a save that wrote no one album; %n library tracks written again</extracomment>
         <translation>
@@ -1841,7 +1892,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="68"/>
         <source>… and %n more.</source>
         <extracomment>Ends a list of library files that is too long to show; %n is the number left out</extracomment>
         <translation>
@@ -1850,13 +1901,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="134"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="109"/>
         <source>The save stopped: what it changes could not be kept for Undo.</source>
         <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
         <translation>The save stopped: what it changes could not be kept for Undo.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="171"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="146"/>
         <source>Undo the save of %n tracks of “%1” made on %2?</source>
         <extracomment>Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when</extracomment>
         <translation>
@@ -1865,7 +1916,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="173"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="148"/>
         <source>Undo the save of %n tracks made on %1?</source>
         <translation>
             <numerusform>Undo the save of %n track made on %1?</numerusform>
@@ -1873,36 +1924,36 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="175"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="150"/>
         <source>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</source>
         <extracomment>Informative text of the question before Undo Save takes back a save made before the program last started</extracomment>
         <translation>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="179"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="154"/>
         <source>Undo Save</source>
         <extracomment>Button of the question before taking back a save made before the program last started</extracomment>
         <translation>Undo Save</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="156"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="211"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="186"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Undoing the save…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="213"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="188"/>
         <source>Redoing the save…</source>
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="246"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="221"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -1911,7 +1962,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="248"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="223"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -1919,7 +1970,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="254"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="229"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -1928,13 +1979,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="260"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="235"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="262"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="237"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>
@@ -2089,13 +2140,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="51"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="50"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="61"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="59"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
         <translation>Pairing</translation>
@@ -2173,7 +2224,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>main</name>
     <message>
-        <location filename="../../main.cpp" line="20"/>
+        <location filename="../../main.cpp" line="24"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What &quot;sorrelby --help&quot; says the program does</extracomment>
         <translation>Completes the tags of a music library from an online store catalogue.</translation>

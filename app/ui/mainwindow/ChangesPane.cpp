@@ -1,10 +1,10 @@
 #include "ChangesPane.h"
 
 #include "catalogue/Album.h"
-#include "catalogue/CoverEmbedding.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/CoverEmbedding.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "catalogue/TrackSavePlan.h"
+#include "saving/TrackSavePlan.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/LibraryTrackLabel.h"
 #include "preferences/Preferences.h"
@@ -135,7 +135,7 @@ ChangesPane::ChangesPane(QWidget *parent)
 
 ChangesPane::~ChangesPane() = default;
 
-void ChangesPane::showPairs(const QList<TrackSaving::Pair> &pairs)
+void ChangesPane::showPairs(const QList<SaveEngine::Pair> &pairs)
 {
     ++m_generation;
     m_pairs = pairs;
@@ -188,7 +188,7 @@ void ChangesPane::rebuild()
     m_placeholder->setVisible(m_pairs.isEmpty());
     m_table->setVisible(!m_pairs.isEmpty());
     const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
-    for (const TrackSaving::Pair &pair : std::as_const(m_pairs)) {
+    for (const SaveEngine::Pair &pair : std::as_const(m_pairs)) {
         auto *group = new QTreeWidgetItem(m_table);
         fillGroup(group, pair, settings);
         group->setExpanded(true);
@@ -220,7 +220,7 @@ void ChangesPane::fitColumns()
     m_table->setColumnWidth(TagColumn, tagWidth);
 }
 
-void ChangesPane::fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair, const SaveSettings &settings)
+void ChangesPane::fillGroup(QTreeWidgetItem *group, const SaveEngine::Pair &pair, const SaveSettings &settings)
 {
     const auto &[track, libraryTrack] = pair;
     //: A group of rows in the changes pane: %1 the library track's file, %2 the store's song it receives

@@ -19,7 +19,7 @@ SaveResults::SaveResults(QWidget *widget)
 {
 }
 
-void SaveResults::recordTags(const QList<TrackSaving::Pair> &pairs, const QList<LibraryWriteResult> &results, bool cancelled)
+void SaveResults::recordTags(const QList<SaveEngine::Pair> &pairs, const QList<LibraryWriteResult> &results, bool cancelled)
 {
     m_lastResults = results;
     QStringList files;

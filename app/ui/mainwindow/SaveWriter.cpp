@@ -1,11 +1,11 @@
 #include "SaveWriter.h"
 
 #include "catalogue/Album.h"
-#include "catalogue/CoverFileSettings.h"
+#include "saving/CoverFileSettings.h"
 #include "catalogue/AlbumCollection.h"
-#include "catalogue/JournaledSaving.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
@@ -55,9 +55,9 @@ QList<SaveWriter::Item> SaveWriter::selectedItems(bool withSearchResults) const
     return items;
 }
 
-QList<TrackSaving::Pair> SaveWriter::pairs(const QList<Item> &items)
+QList<SaveEngine::Pair> SaveWriter::pairs(const QList<Item> &items)
 {
-    QList<TrackSaving::Pair> pairs;
+    QList<SaveEngine::Pair> pairs;
     auto addTrack = [&pairs](const std::shared_ptr<Track> &track) {
         for (const auto &libraryTrack : QList(track->associatedTracks()))
             pairs.append({track, libraryTrack});
@@ -78,19 +78,22 @@ QList<TrackSaving::Pair> SaveWriter::pairs(const QList<Item> &items)
 void SaveWriter::beginTagSave(const QList<Item> &items)
 {
     const std::shared_ptr<ScriptingConnection> connection = MediaLibrary::sharedApplication()->connection();
-    m_job.start([this, items, connection](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
-        const bool saveArtwork = Preferences::sharedPreferences()->saveArtwork();
-        progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
-        const bool tagsWritten = writeTags(items, *connection, progress);
+    // Read once, here on the window's thread: a change made in the preferences while the save runs waits for the next one.
+    const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
+    m_job.start([this, items, connection, settings](const std::shared_ptr<Progress> &progress,
+                                                    const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+        progress->becomeCurrentWithPendingUnitCount(settings.saveArtwork ? 90 : 100);
+        const TagStep tags = writeTags(items, settings, *connection, progress);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
             return false;
         }
-        if (!saveArtwork)
-            return tagsWritten;
+        // A save refused before it wrote anything saves no covers either.
+        if (tags == TagStep::Refused || !settings.saveArtwork)
+            return tags == TagStep::Written;
         progress->becomeCurrentWithPendingUnitCount(10);
-        const bool written = writeArtworks(items, progress) && tagsWritten;
+        const bool written = writeArtworks(items, settings.coverFiles, progress) && tags == TagStep::Written;
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
@@ -100,10 +103,11 @@ void SaveWriter::beginTagSave(const QList<Item> &items)
     });
 }
 
-bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent)
+SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSettings &settings, ScriptingConnection &connection,
+                                          const std::shared_ptr<Progress> &parent)
 {
     // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
-    const QList<TrackSaving::Pair> pairs = SaveWriter::pairs(items);
+    const QList<SaveEngine::Pair> pairs = SaveWriter::pairs(items);
     const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(pairs.size());
     //: Alert message indicating that the selected tracks are currently being saved
     parent->setLocalizedDescription(tr("Saving tracks…"));
@@ -111,20 +115,18 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
 
     QString journalError;
     const std::shared_ptr<SaveJournal> journal = SaveJournal::create(m_history.journalFolder(), &journalError);
-    JournaledSaving::Outcome outcome{{}, journalError};
+    SaveEngine::Outcome outcome{{}, journalError};
     if (journal) {
         // What is written is read once the save is done, below.
         QList<quint64> saved;
         for (const auto &pair : pairs)
             saved.append(pair.second->persistentId());
         m_job.runOnMainThreadAndWait([&saved] { MediaLibrary::sharedApplication()->state().holdReads(saved); });
-        outcome = JournaledSaving::saveInOrder(
-            pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, connection,
-            [&child] { return child->isCancelled(); }, [&] { SaveJob::completeUnit(parent, child); });
+        outcome = SaveEngine::save(pairs, settings, connection, *journal, [&child] { return child->isCancelled(); }, *child);
     }
     const QList<LibraryWriteResult> results = outcome.results;
     const bool complete = !child->isCancelled() && outcome.journalError.isEmpty();
-    m_job.runOnMainThreadAndWait([this, pairs, results, items, complete, journal, outcome] {
+    m_job.runOnMainThreadAndWait([this, pairs, results, items, complete, journal, outcome, settings] {
         const WindowSnapshot before = m_history.snapshot();
         m_results.recordTags(pairs, results, !complete);
         QHash<quint64, std::weak_ptr<Track>> savedPairings = m_window.savedPairings();
@@ -143,18 +145,20 @@ bool SaveWriter::writeTags(const QList<Item> &items, ScriptingConnection &connec
         state.releaseReads();
         state.refresh(sent);
         if (complete)
-            finishSave(items, written);
+            finishSave(items, written, settings);
         m_history.recordSave(journal, before, outcome.journalError);
     });
-    return complete && std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
+    if (!outcome.journalError.isEmpty())
+        return TagStep::Refused;
+    const bool allWritten = std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
+    return complete && allWritten ? TagStep::Written : TagStep::NotAllWritten;
 }
 
-void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &written)
+void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &written, const SaveSettings &settings)
 {
-    const Preferences *preferences = Preferences::sharedPreferences();
-    if (!preferences->removeSavedItems())
+    if (!settings.removeSavedItems)
         return;
-    const bool keepSavedAlbums = preferences->keepSavedAlbums();
+    const bool keepSavedAlbums = settings.keepSavedAlbums;
     // A track whose write failed stays, so the user can see it and try again.
     const auto removeWritten = [&written](const std::shared_ptr<Track> &track) {
         QList<std::shared_ptr<LibraryTrack>> kept = track->associatedTracks();
@@ -179,7 +183,7 @@ void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &writt
     m_window.reloadData();
 }
 
-bool SaveWriter::writeArtworks(const QList<Item> &items, const std::shared_ptr<Progress> &parent)
+bool SaveWriter::writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent)
 {
     QList<std::shared_ptr<Album>> albums;
     auto add = [&albums](const std::shared_ptr<Album> &album) {
@@ -209,13 +213,12 @@ bool SaveWriter::writeArtworks(const QList<Item> &items, const std::shared_ptr<P
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile(CoverFileSettings::of(*Preferences::sharedPreferences()))))
+        if (ErrorPtr error = claims.claim(*album); error || (error = settings.saveCover(*album)))
             failures.append(std::move(error));
-        SaveJob::completeUnit(parent, child);
+        SaveJob::completeUnit(child);
     }
     const qsizetype written = albums.size() - failures.size();
-    const std::optional<QUrl> folder = Preferences::sharedPreferences()->artworkTarget();
-    m_job.runOnMainThreadAndWait([this, failures, written, folder] { m_results.recordCovers(failures, written, folder); });
+    m_job.runOnMainThreadAndWait([this, failures, written, folder = settings.folder] { m_results.recordCovers(failures, written, folder); });
     return failures.isEmpty();
 }
 
@@ -262,9 +265,10 @@ void SaveWriter::saveArtworks()
 void SaveWriter::beginArtworkSave()
 {
     const QList<Item> items = selectedItems(true);
-    m_job.start([this, items](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+    const CoverFileSettings settings = CoverFileSettings::of(*Preferences::sharedPreferences());
+    m_job.start([this, items, settings](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         progress->becomeCurrentWithPendingUnitCount(100);
-        const bool written = writeArtworks(items, progress);
+        const bool written = writeArtworks(items, settings, progress);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveEngine.h"
 #include "panes/GeneralPreferencesViewController.h"
 #include "platform/OutlineItem.h"
 
@@ -17,6 +17,8 @@ class SaveResults;
 class ScriptingConnection;
 class Track;
 class UndoHistory;
+struct CoverFileSettings;
+struct SaveSettings;
 
 //! What a save of the window writes: the store's tags into the paired
 //! library tracks, journaled for Undo, and the albums' covers into files,
@@ -49,21 +51,31 @@ public:
     //! The window's selected items; the search results only for covers.
     QList<Item> selectedItems(bool withSearchResults) const;
     //! What saving \a items writes, store track and library track, in order.
-    static QList<TrackSaving::Pair> pairs(const QList<Item> &items);
+    static QList<SaveEngine::Pair> pairs(const QList<Item> &items);
 
-    //! Writes the tags of \a items, and their covers when the preferences say so.
+    //! Writes the tags of \a items, and their covers when the preferences say
+    //! so, all as the preferences are now.
     void beginTagSave(const QList<Item> &items);
     //! Saves the covers of the selection, once there is a folder for them.
     void saveArtworks();
 
 private:
+    //! How the tag step of a save ended.
+    enum class TagStep {
+        //! Every library track written, nothing cancelled.
+        Written,
+        NotAllWritten,
+        //! Stopped before writing, the journal not written: nothing more is done.
+        Refused,
+    };
+
     void beginArtworkSave();
-    //! True when every library track was written and nothing cancelled the step.
-    bool writeTags(const QList<Item> &items, ScriptingConnection &connection, const std::shared_ptr<Progress> &parent);
+    TagStep writeTags(const QList<Item> &items, const SaveSettings &settings, ScriptingConnection &connection,
+                      const std::shared_ptr<Progress> &parent);
     //! False when cancelled or when a cover could not be written.
-    bool writeArtworks(const QList<Item> &items, const std::shared_ptr<Progress> &parent);
+    bool writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent);
     //! Only the library tracks in \a written leave the window.
-    void finishSave(const QList<Item> &items, const QSet<quint64> &written);
+    void finishSave(const QList<Item> &items, const QSet<quint64> &written, const SaveSettings &settings);
 
     MainViewController &m_window;
     SaveJob &m_job;

@@ -1,8 +1,8 @@
 #include "SeveralIntoOneQuestion.h"
 
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "catalogue/TrackSavePlan.h"
+#include "saving/TrackSavePlan.h"
 #include "mainwindow/LibraryTrackLabel.h"
 #include "preferences/Preferences.h"
 
@@ -16,7 +16,7 @@ SeveralIntoOneQuestion::SeveralIntoOneQuestion(QList<Group> groups)
 {
 }
 
-std::optional<SeveralIntoOneQuestion> SeveralIntoOneQuestion::forPairs(const QList<TrackSaving::Pair> &pairs)
+std::optional<SeveralIntoOneQuestion> SeveralIntoOneQuestion::forPairs(const QList<SaveEngine::Pair> &pairs)
 {
     QList<Group> groups;
     for (const auto &[track, libraryTrack] : pairs) {

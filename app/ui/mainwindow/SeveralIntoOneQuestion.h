@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveEngine.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -25,7 +25,7 @@ public:
     };
 
     //! Nothing when every store track goes into one library track at most.
-    static std::optional<SeveralIntoOneQuestion> forPairs(const QList<TrackSaving::Pair> &pairs);
+    static std::optional<SeveralIntoOneQuestion> forPairs(const QList<SaveEngine::Pair> &pairs);
 
     const QList<Group> &groups() const { return m_groups; }
     //! "12 files will all be titled “Anchors”, track 6.", with its disc

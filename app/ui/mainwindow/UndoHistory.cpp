@@ -2,7 +2,7 @@
 
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
-#include "catalogue/SaveJournal.h"
+#include "saving/SaveJournal.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackTag.h"
 #include "library/LibraryState.h"
@@ -129,9 +129,13 @@ void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const 
         m_stack->push(new SaveUndoCommand(this, journal, before, snapshot()));
     if (journalError.isEmpty())
         return;
-    SheetAlert::inform(&m_window,
-        //: Message when a save stopped because what it changes could not be kept for Undo Save
-        tr("The save stopped: what it changes could not be kept for Undo."), journalError);
+    // Once the progress sheet has gone, so that nothing stands between the user and this alert.
+    connect(&m_job, &SaveJob::finished, this, [this, journalError] {
+        QMessageBox *alert = SheetAlert::inform(&m_window,
+            //: Message when a save stopped because what it changes could not be kept for Undo Save
+            tr("The save stopped: what it changes could not be kept for Undo."), journalError);
+        alert->setObjectName(QStringLiteral("journalFailureAlert"));
+    }, Qt::SingleShotConnection);
 }
 
 void UndoHistory::offerLastSave()
@@ -217,8 +221,7 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         for (const SaveJournal::Entry &entry : journal->entries())
             reversed.append(entry.persistentId);
         m_job.runOnMainThreadAndWait([&reversed] { MediaLibrary::sharedApplication()->state().holdReads(reversed); });
-        const SaveReversal::Outcome outcome =
-            SaveReversal::run(*journal, direction, *connection, [&] { SaveJob::completeUnit(progress, child); });
+        const SaveReversal::Outcome outcome = SaveReversal::run(*journal, direction, *connection, *child);
         progress->resignCurrent();
         // A track the library did not take is tried again by the next Undo, after a new start too.
         if (outcome.failed.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/SaveReversal.h"
+#include "saving/SaveReversal.h"
 #include "mainwindow/WindowSnapshot.h"
 
 #include <QObject>

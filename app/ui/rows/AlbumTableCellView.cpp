@@ -3,7 +3,8 @@
 #include "RowImages.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "pairing/SearchResultFit.h"
 #include "preferences/Preferences.h"
@@ -168,7 +169,7 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
         setRightAccessoryView(errorButton());
     } else {
         primaryTextField()->setTextColor(SystemColors::controlText(palette()));
-        if (album->saved(SaveSettings::of(*Preferences::sharedPreferences())))
+        if (SaveComparison::isSaved(*album, SaveSettings::of(*Preferences::sharedPreferences())))
             setRightAccessoryView(secondaryImageView(), TickConstraints);
         else
             setRightAccessoryView(nullptr);

@@ -1,4 +1,4 @@
-#include "JournaledSaving.h"
+#include "SaveEngine.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,15 +6,16 @@
 #include <QCoreApplication>
 
 #include "ScriptingProtocol.h"
-#include "catalogue/CoverEmbedding.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "catalogue/TrackSavePlan.h"
-#include "library/ScriptingConnection.h"
 #include "library/LibraryTrack.h"
+#include "library/ScriptingConnection.h"
+#include "platform/Progress.h"
+#include "saving/CoverEmbedding.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveSettings.h"
+#include "saving/TrackSavePlan.h"
 
-namespace JournaledSaving {
+namespace SaveEngine {
 
 namespace {
 
@@ -23,8 +24,9 @@ constexpr qsizetype LargestBatch = 400;
 
 struct PlannedTrack
 {
-    std::optional<TrackSavePlan> writes;
-    //! The written values by code.
+    //! Nothing when the album is gone.
+    std::optional<TrackSavePlan> plan;
+    //! The written values by code; an invalid value unsets.
     QVariantMap after;
     //! The covers the save leaves, when it changes them.
     std::optional<EmbeddedArtworkList> artworksAfter;
@@ -34,11 +36,53 @@ struct PlannedTrack
     bool sendable = false;
 };
 
+LibraryWriteResult albumGone(quint64 persistentId)
+{
+    LibraryWriteResult unwritten{persistentId, true, {}};
+    //: Why nothing was written to a library track: its store album left the window meanwhile
+    unwritten.refused.insert(TrackTags::rawValue(TrackTag::AlbumName), QCoreApplication::translate("Track", "The album is gone."));
+    return unwritten;
 }
 
-Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings, SaveJournal &journal,
-                    ScriptingConnection &connection, const std::function<bool()> &cancelled,
-                    const std::function<void()> &trackDone)
+//! Sends the tags by code; the returned call waits for them, then writes the covers exactly as journaled.
+std::function<LibraryWriteResult()> beginWrite(ScriptingConnection &connection, quint64 persistentId, const PlannedTrack &planned)
+{
+    QVariantMap values;
+    QStringList unset;
+    for (auto it = planned.after.cbegin(); it != planned.after.cend(); ++it) {
+        if (it.value().isValid())
+            values.insert(it.key(), it.value());
+        else
+            unset.append(it.key());
+    }
+    ScriptingConnection::PendingWrite pending;
+    if (!values.isEmpty() || !unset.isEmpty())
+        pending = connection.setProperties(ScriptingProtocol::trackSpecifier(persistentId), values, unset);
+    return [&connection, persistentId, pending = std::move(pending), after = planned.artworksAfter, failure = planned.coverFailure] {
+        LibraryWriteResult result{persistentId, true, {}};
+        if (pending) {
+            const ScriptingConnection::PropertiesWritten answer = pending();
+            result.answered = answer.answered;
+            for (auto it = answer.refused.cbegin(); it != answer.refused.cend(); ++it) {
+                const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForCode(it.key());
+                result.refused.insert(property ? property->name : it.key(), it.value());
+            }
+        }
+        // A refused tag does not stop the others, but a library that no longer answers has no covers to change.
+        if (!result.answered)
+            return result;
+        if (!failure.isEmpty())
+            result.refused.insert(LibraryTrack::ArtworksName, failure);
+        if (after)
+            CoverEmbedding::noteCoversWritten(connection.setArtworks(ScriptingProtocol::artworksSpecifier(persistentId), *after), result);
+        return result;
+    };
+}
+
+}
+
+Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingConnection &connection, SaveJournal &journal,
+             const Cancelled &cancelled, Progress &progress)
 {
     Outcome outcome;
     CoverEmbedding covers(settings);
@@ -46,14 +90,14 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, const SaveSettings &s
     for (qsizetype first = 0; first < pairs.size(); first += batchSize, batchSize = std::min(batchSize * 2, LargestBatch)) {
         if (cancelled && cancelled())
             break;
-        const QList<TrackSaving::Pair> batch = pairs.mid(first, batchSize);
+        const QList<Pair> batch = pairs.mid(first, batchSize);
         QList<PlannedTrack> planned;
         QStringList specifiers;
         QStringList codes{ScriptingProtocol::LocationCode};
         for (const auto &[track, libraryTrack] : batch) {
             PlannedTrack plan{TrackSavePlan::of(*track, settings), {}, std::nullopt, {}, false};
-            if (plan.writes) {
-                for (const auto &[name, value] : plan.writes->writes()) {
+            if (plan.plan) {
+                for (const auto &[name, value] : plan.plan->writes()) {
                     const QString code = LibraryTrack::propertyCode(name);
                     plan.after.insert(code, value);
                     if (!codes.contains(code))
@@ -68,7 +112,7 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, const SaveSettings &s
         for (qsizetype i = 0; current && i < batch.size(); ++i) {
             PlannedTrack &plan = planned[i];
             const auto values = current->constFind(specifiers.at(i));
-            if (!plan.writes)
+            if (!plan.plan)
                 continue;
             if (values == current->cend()) {
                 plan.sendable = true;
@@ -105,35 +149,44 @@ Outcome saveInOrder(const QList<TrackSaving::Pair> &pairs, const SaveSettings &s
                                        .arg(journal.path());
             break;
         }
-        outcome.results += TrackSaving::writeInOrder(
+        outcome.results += writeInOrder(
             batch.size(),
             [&](qsizetype i) -> std::function<LibraryWriteResult()> {
-                const auto &[track, libraryTrack] = batch.at(i);
+                const quint64 id = batch.at(i).second->persistentId();
                 const PlannedTrack &plan = planned.at(i);
-                if (!plan.writes)
-                    return track->beginSaveToTrack(*libraryTrack, settings, covers);
+                if (!plan.plan)
+                    return [id] { return albumGone(id); };
                 // Not in the journal for want of an answer: writing it could not be taken back.
-                if (!plan.sendable) {
-                    return [id = libraryTrack->persistentId()] { return LibraryWriteResult{id, false, {}}; };
-                }
-                // The covers follow once the tags are answered, exactly as journaled.
-                return [pending = libraryTrack->beginSetValues(plan.writes->writes()), libraryTrack = libraryTrack,
-                        after = plan.artworksAfter, failure = plan.coverFailure] {
-                    LibraryWriteResult result = pending();
-                    if (!result.answered)
-                        return result;
-                    if (!failure.isEmpty())
-                        result.refused.insert(LibraryTrack::ArtworksName, failure);
-                    if (after)
-                        CoverEmbedding::noteCoversWritten(libraryTrack->setArtworks(*after), result);
-                    return result;
-                };
+                if (!plan.sendable)
+                    return [id] { return LibraryWriteResult{id, false, {}}; };
+                return beginWrite(connection, id, plan);
             },
-            cancelled, trackDone);
+            cancelled, progress);
         if (cancelled && cancelled())
             break;
     }
     return outcome;
+}
+
+QList<LibraryWriteResult> writeInOrder(qsizetype count, const BeginWrite &begin, const Cancelled &cancelled, Progress &progress)
+{
+    QList<LibraryWriteResult> results;
+    std::function<LibraryWriteResult()> inFlight;
+    const auto finishInFlight = [&] {
+        if (!inFlight)
+            return;
+        results.append(std::exchange(inFlight, {})());
+        progress.setCompletedUnitCount(progress.completedUnitCount() + 1);
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        if (cancelled && cancelled())
+            break;
+        auto next = begin(i);
+        finishInFlight();
+        inFlight = std::move(next);
+    }
+    finishInFlight();
+    return results;
 }
 
 }

@@ -6,8 +6,8 @@
 #include <QHash>
 
 #include "ScriptingProtocol.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveEngine.h"
 #include "library/ScriptingConnection.h"
 
 namespace SaveReversal {
@@ -117,8 +117,7 @@ qsizetype trackCount(const SaveJournal &journal)
     return mergedEntries(journal).size();
 }
 
-Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection &connection,
-            const std::function<void()> &trackDone)
+Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection &connection, Progress &progress)
 {
     const bool undo = direction == Direction::Undo;
     const QList<SaveJournal::Entry> entries = mergedEntries(journal);
@@ -159,7 +158,7 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                               : plan(entry.before, entry.after, *values, entry.artworksBefore, entry.artworksAfter, artworks));
         }
 
-        const QList<LibraryWriteResult> results = TrackSaving::writeInOrder(
+        const QList<LibraryWriteResult> results = SaveEngine::writeInOrder(
             batch.size(),
             [&](qsizetype i) -> std::function<LibraryWriteResult()> {
                 const Plan &planned = plans.at(i);
@@ -193,7 +192,7 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                     return result;
                 };
             },
-            {}, trackDone);
+            {}, progress);
 
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const Plan &planned = plans.at(i);

@@ -1,7 +1,7 @@
 #include "AudioFileTags.h"
 #include "MediaLibraryStandIn.h"
 #include "ScriptingProtocol.h"
-#include "catalogue/SaveJournal.h"
+#include "saving/SaveJournal.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"

@@ -23,6 +23,7 @@
 #include "loomwright/ProgressAlert.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QBuffer>
 #include <QDialog>
@@ -54,6 +55,8 @@
 #include <QWaitCondition>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <system_error>
 
 namespace {
@@ -352,6 +355,128 @@ private Q_SLOTS:
             QCOMPARE(track->associatedTracks().size(), 1);
         QVERIFY(!QFile::exists(coverPath(album->name())));
         QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+    }
+
+    void preferencesChangedDuringASaveDoNotChangeIt()
+    {
+        m_preferences->setSaveArtwork(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        select({album});
+
+        m_gate->setOpen(false);
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE(m_gate->waiting(), 1);
+        // What the preferences window could do while the first track is written.
+        TagSavingBehaviorMap behaviors = m_preferences->tagSavingBehaviors();
+        behaviors.insert(Track::Tag::Genre, TagSavingBehavior::Ignore);
+        behaviors.insert(Track::Tag::Name, TagSavingBehavior::Clear);
+        m_preferences->setTagSavingBehaviors(behaviors);
+        m_preferences->setRemoveSavedItems(true);
+        const QString otherFolder = QDir(m_testFolder).filePath(QStringLiteral("other covers"));
+        m_preferences->setArtworkTarget(QUrl::fromLocalFile(otherFolder + QLatin1Char('/')));
+        m_gate->setOpen(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+
+        // Every track as the save began: the genre and the names written, the items kept, the cover where it was to go.
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+        QCOMPARE(controller()->albumCollection()->albums(), QList{album});
+        QVERIFY(QFile::exists(coverPath(album->name())));
+        QVERIFY(!QDir(otherFolder).exists());
+    }
+
+    void refusedSaveEnds_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<qint64>("largestFile");
+        QTest::addColumn<QString>("reason");
+        // Each way a save can stop before its first write, even for root.
+        QTest::newRow("state folder below a file") << QStringLiteral("parent") << qint64(-1) << QStringLiteral("cannot be created");
+        QTest::newRow("state folder is a file") << QStringLiteral("folder") << qint64(-1) << QStringLiteral("cannot be created");
+        QTest::newRow("journal cannot be made") << QString() << qint64(0) << QStringLiteral("cannot be written");
+        QTest::newRow("journal cannot grow") << QString() << qint64(400) << QStringLiteral("could not be written");
+    }
+
+    void refusedSaveEnds()
+    {
+        QFETCH(QString, block);
+        QFETCH(qint64, largestFile);
+        QFETCH(QString, reason);
+        m_preferences->setSaveArtwork(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        QHash<QString, QByteArray> before;
+        for (const QString &path : paths) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before.insert(path, file.readAll());
+        }
+        select({album});
+
+        const QString folder = SaveJournal::folder();
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString blocked = block == QLatin1String("parent") ? QFileInfo(folder).path() : folder;
+        if (!block.isEmpty()) {
+            QVERIFY(QDir(blocked).removeRecursively());
+            QFile file(blocked);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        // A full disk, as far as files this process writes can tell.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction previous = {};
+        rlimit limit = {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit unlimited = limit;
+        if (largestFile >= 0) {
+            QCOMPARE(sigaction(SIGXFSZ, &ignore, &previous), 0);
+            limit.rlim_cur = rlim_t(largestFile);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        const std::shared_ptr<SheetRecord> sheet = watchSheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        if (largestFile >= 0) {
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            sigaction(SIGXFSZ, &previous, nullptr);
+        }
+        if (!block.isEmpty())
+            QVERIFY(QFile::remove(blocked));
+
+        QVERIFY(!controller()->isSaving());
+        QCOMPARE(sheet->response, Aborted);
+        QVERIFY(!m_window->findChild<QDialog *>(QStringLiteral("progressSheet"))
+                 || !m_window->findChild<QDialog *>(QStringLiteral("progressSheet"))->isVisible());
+        QPointer<QMessageBox> alert = m_window->findChild<QMessageBox *>(QStringLiteral("journalFailureAlert"));
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("The save stopped: what it changes could not be kept for Undo."));
+        QVERIFY2(alert->informativeText().contains(reason), qPrintable(alert->informativeText()));
+        alert->buttons().first()->click();
+        QTRY_VERIFY(!alert);
+        // Nothing was written, no cover either, and the window takes the next action.
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile file(it.key());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll() == it.value(), qPrintable(it.key()));
+        }
+        QVERIFY(!QFile::exists(coverPath(album->name())));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(controller()->undoStack()->count() == 0);
+        controller()->performSave();
+        QVERIFY(controller()->isSaving());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
     }
 
     void savingAStoreTrackWithoutLibraryTracks_data()

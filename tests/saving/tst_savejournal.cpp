@@ -6,6 +6,9 @@
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDir>
@@ -193,6 +196,124 @@ private Q_SLOTS:
         QCOMPARE(back.after, entry.after);
         QCOMPARE(back.artworksBefore, entry.artworksBefore);
         QCOMPARE(back.artworksAfter, entry.artworksAfter);
+    }
+
+    // A clock that was ahead names a journal in the future; the order inside the journals holds.
+    void futureNamedJournalsDoNotTakeOver_data()
+    {
+        QTest::addColumn<int>("futureNamed");
+        QTest::newRow("one") << 1;
+        QTest::newRow("as many as are kept") << SaveJournal::KeptJournals;
+    }
+
+    void futureNamedJournalsDoNotTakeOver()
+    {
+        QFETCH(int, futureNamed);
+        const QString journals = m_folder.filePath(QStringLiteral("future-%1").arg(futureNamed));
+        QString error;
+        for (int i = 0; i < futureNamed; ++i) {
+            QString path;
+            {
+                const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
+                QVERIFY2(journal, qPrintable(error));
+                QVERIFY(journal->append({{quint64(i + 1), QStringLiteral("early %1").arg(i), {}, {}, std::nullopt, std::nullopt}}));
+                path = journal->path();
+            }
+            QVERIFY(QFile::rename(path, QDir(journals).filePath(QStringLiteral("20991231-235959-999-%1.journal").arg(i, 3, 10, QLatin1Char('0')))));
+        }
+        const std::unique_ptr<SaveJournal> newest = SaveJournal::create(journals, &error);
+        QVERIFY2(newest, qPrintable(error));
+        QVERIFY(newest->append({{999, QStringLiteral("the last save"), {}, {}, std::nullopt, std::nullopt}}));
+        QVERIFY(QFile::exists(newest->path()));
+        QCOMPARE(QDir(journals).entryList(QDir::Files).size(), std::min(futureNamed + 1, SaveJournal::KeptJournals));
+        const std::unique_ptr<SaveJournal> latest = SaveJournal::openLatest(journals);
+        QVERIFY(latest);
+        QCOMPARE(latest->path(), newest->path());
+        QCOMPARE(latest->entries().value(0).location, QStringLiteral("the last save"));
+    }
+
+    // A batch whose lines reached the disk though its sync failed had none of its writes sent.
+    void refusedBatchIsNotOffered_data()
+    {
+        QTest::addColumn<bool>("truncated");
+        QTest::newRow("refused by the disk") << true;
+        QTest::newRow("lines without their batch's end") << false;
+    }
+
+    void refusedBatchIsNotOffered()
+    {
+        QFETCH(bool, truncated);
+        const QString journals = m_folder.filePath(QStringLiteral("refused-%1").arg(truncated));
+        QString error;
+        QString earlier;
+        {
+            const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
+            QVERIFY2(journal, qPrintable(error));
+            QVERIFY(journal->append({{1, QStringLiteral("written"), {}, {}, std::nullopt, std::nullopt}}));
+            earlier = journal->path();
+        }
+        const std::unique_ptr<SaveJournal> refused = SaveJournal::create(journals, &error);
+        QVERIFY2(refused, qPrintable(error));
+        const SaveJournal::Entry entry{2, QStringLiteral("never sent"), {{QStringLiteral("pnam"), QStringLiteral("Old")}},
+                                       {{QStringLiteral("pnam"), QStringLiteral("New")}}, std::nullopt, std::nullopt};
+        if (truncated) {
+            // The file may grow by a few bytes only: part of the batch is written, then the disk is full.
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            struct sigaction previous = {};
+            QCOMPARE(sigaction(SIGXFSZ, &ignore, &previous), 0);
+            rlimit limit = {};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+            const rlimit before = limit;
+            limit.rlim_cur = rlim_t(QFileInfo(refused->path()).size() + 40);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            const bool appended = refused->append({entry});
+            setrlimit(RLIMIT_FSIZE, &before);
+            sigaction(SIGXFSZ, &previous, nullptr);
+            QVERIFY(!appended);
+            QVERIFY(refused->entries().isEmpty());
+        } else {
+            QFile file(refused->path());
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(R"({"id":"2","location":"never sent","before":{"pnam":"Old"},"after":{"pnam":"New"}})" "\n");
+            file.close();
+        }
+        const std::unique_ptr<SaveJournal> latest = SaveJournal::openLatest(journals);
+        QVERIFY(latest);
+        QCOMPARE(latest->path(), earlier);
+        QCOMPARE(latest->entries().size(), 1);
+        QCOMPARE(latest->entries().first().location, QStringLiteral("written"));
+    }
+
+    // Journals of the first format, which users may have on disk, are read and count as older.
+    void readsTheFirstFormat()
+    {
+        const QString journals = m_folder.filePath(QStringLiteral("first-format"));
+        QVERIFY(QDir().mkpath(journals));
+        QFile old(QDir(journals).filePath(QStringLiteral("20991231-000000-000-000.journal")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("{\"sorrelbySaveJournal\":1}\n"
+                  R"({"id":"5","location":"old/song.mp3","before":{"pnam":"Old","pYr ":1999},"after":{"pnam":"New","pYr ":2005},)"
+                  R"("artworksBefore":[{"mime":"image/png","description":"","type":3,"data":"cG5n"}],"artworksAfter":[]})" "\n"
+                  "{\"undone\":false}\n");
+        old.close();
+        std::unique_ptr<SaveJournal> read = SaveJournal::openLatest(journals);
+        QVERIFY(read);
+        QCOMPARE(read->entries().size(), 1);
+        const SaveJournal::Entry &entry = read->entries().first();
+        QCOMPARE(entry.persistentId, 5u);
+        QCOMPARE(entry.before, (QVariantMap{{QStringLiteral("pnam"), QStringLiteral("Old")}, {QStringLiteral("pYr "), 1999}}));
+        QCOMPARE(entry.artworksBefore, (EmbeddedArtworkList{{QStringLiteral("image/png"), QString(), 3, QByteArray("png")}}));
+        QCOMPARE(entry.artworksAfter, EmbeddedArtworkList());
+        QCOMPARE(read->sequence(), 0u);
+        read.reset();
+
+        QString error;
+        const std::unique_ptr<SaveJournal> newer = SaveJournal::create(journals, &error);
+        QVERIFY2(newer, qPrintable(error));
+        QVERIFY(newer->append({{6, QStringLiteral("new/song.mp3"), {}, {}, std::nullopt, std::nullopt}}));
+        QVERIFY(newer->sequence() > 0);
+        QCOMPARE(SaveJournal::openLatest(journals)->path(), newer->path());
     }
 
     void folderIsInTheUsersStateFolder()

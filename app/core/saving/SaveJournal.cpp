@@ -13,12 +13,20 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 const QString JournalSuffix = QStringLiteral(".journal");
 //! The start of a journal's name: when its save began, in UTC.
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
-const QByteArray Header = QByteArrayLiteral("{\"sorrelbySaveJournal\":1}\n");
+const QString FormatKey = QStringLiteral("sorrelbySaveJournal");
+const QString SequenceKey = QStringLiteral("sequence");
+const QString BatchKey = QStringLiteral("batch");
+//! The first format: entries without batches, ordered by file name.
+const QByteArray FirstHeader = QByteArrayLiteral("{\"sorrelbySaveJournal\":1}\n");
+constexpr int Format = 2;
 
 QJsonValue jsonValue(const QVariant &value)
 {
@@ -91,10 +99,40 @@ void syncFolder(const QString &folder)
     ::close(descriptor);
 }
 
-//! Oldest first: the names begin with the time of the save.
-QStringList journalNames(const QDir &folder)
+//! The sequence number of a journal from its first line: 0 for the first
+//! format, which has none, and nothing when the file is no journal.
+std::optional<quint64> sequenceOf(const QString &path)
 {
-    return folder.entryList({QLatin1Char('*') + JournalSuffix}, QDir::Files, QDir::Name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = file.readLine(4096);
+    if (header == FirstHeader)
+        return 0;
+    const QJsonObject object = QJsonDocument::fromJson(header).object();
+    if (object.value(FormatKey).toInt() != Format)
+        return std::nullopt;
+    return object.value(SequenceKey).toString().toULongLong();
+}
+
+struct JournalFile
+{
+    QString name;
+    quint64 sequence = 0;
+};
+
+//! Oldest first, by the sequence inside each: a clock that was wrong names
+//! a journal wrongly, and cannot order it. The first format's, which have
+//! no sequence, come first, by name.
+QList<JournalFile> journalFiles(const QDir &folder)
+{
+    QList<JournalFile> files;
+    for (const QString &name : folder.entryList({QLatin1Char('*') + JournalSuffix}, QDir::Files, QDir::Name)) {
+        if (const std::optional<quint64> sequence = sequenceOf(folder.filePath(name)))
+            files.append({name, *sequence});
+    }
+    std::stable_sort(files.begin(), files.end(), [](const JournalFile &a, const JournalFile &b) { return a.sequence < b.sequence; });
+    return files;
 }
 
 }
@@ -127,39 +165,49 @@ std::unique_ptr<SaveJournal> SaveJournal::create(const QString &folder, QString 
         *error = QCoreApplication::translate("SaveJournal", "The folder %1 cannot be created.").arg(folder);
         return nullptr;
     }
+    const QList<JournalFile> existing = journalFiles(directory);
+    const quint64 sequence = existing.isEmpty() ? 1 : existing.last().sequence + 1;
+    // The clock names the file for the reader's eye only.
     const QString stamp = QDateTime::currentDateTimeUtc().toString(StampFormat);
-    // Numbered within the millisecond too, so that the names sort as the saves were made.
     QString name;
     for (int n = 0; name.isEmpty() || directory.exists(name); ++n)
         name = QStringLiteral("%1-%2%3").arg(stamp).arg(n, 3, 10, QLatin1Char('0')).arg(JournalSuffix);
     std::unique_ptr<SaveJournal> journal(new SaveJournal(directory.filePath(name)));
-    if (!journal->m_file.open(QIODevice::WriteOnly | QIODevice::Append) || !journal->writeLines(Header)) {
+    journal->m_sequence = sequence;
+    const QJsonObject header{{FormatKey, Format}, {SequenceKey, QString::number(sequence)}, {QStringLiteral("started"), stamp}};
+    if (!journal->m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::NewOnly | QIODevice::Unbuffered)
+        || !journal->writeLines(QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n')) {
         //: Why a save did not start: its undo journal cannot be written; %1 is the journal's path, %2 the system's reason
         *error = QCoreApplication::translate("SaveJournal", "The undo journal %1 cannot be written: %2")
                      .arg(journal->path(), journal->m_file.errorString());
         journal->m_file.remove();
         return nullptr;
     }
-    QStringList names = journalNames(directory);
-    for (qsizetype i = 0; i + KeptJournals < names.size(); ++i)
-        directory.remove(names.at(i));
+    // The new one is the newest, whatever the others are named.
+    for (qsizetype i = 0; i + KeptJournals - 1 < existing.size(); ++i)
+        directory.remove(existing.at(i).name);
     syncFolder(folder);
     return journal;
 }
 
 std::unique_ptr<SaveJournal> SaveJournal::openLatest(const QString &folder)
 {
-    const QStringList names = journalNames(QDir(folder));
-    if (names.isEmpty())
-        return nullptr;
-    std::unique_ptr<SaveJournal> journal(new SaveJournal(QDir(folder).filePath(names.last())));
-    if (!journal->m_file.open(QIODevice::ReadOnly))
-        return nullptr;
-    journal->read();
-    journal->m_file.close();
-    if (!journal->m_file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return nullptr;
-    return journal;
+    const QList<JournalFile> files = journalFiles(QDir(folder));
+    // A save refused or cut off before its first batch was kept wrote nothing: the one before is the last.
+    for (auto file = files.crbegin(); file != files.crend(); ++file) {
+        std::unique_ptr<SaveJournal> journal(new SaveJournal(QDir(folder).filePath(file->name)));
+        journal->m_sequence = file->sequence;
+        if (!journal->m_file.open(QIODevice::ReadOnly))
+            continue;
+        journal->read();
+        journal->m_file.close();
+        if (journal->m_entries.isEmpty())
+            continue;
+        if (!journal->m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return nullptr;
+        return journal;
+    }
+    return nullptr;
 }
 
 SaveJournal::SaveJournal(const QString &path)
@@ -171,15 +219,26 @@ SaveJournal::~SaveJournal() = default;
 
 void SaveJournal::read()
 {
-    const QByteArray contents = m_file.readAll();
-    if (!contents.startsWith(Header))
-        return;
-    // A line without its end was cut short by a crash: it and what follows are not read.
-    const qsizetype end = contents.lastIndexOf('\n') + 1;
-    for (const QByteArray &line : contents.mid(Header.size(), end - Header.size()).split('\n')) {
+    const QByteArray header = m_file.readLine(4096);
+    const bool batched = header != FirstHeader;
+    // In batches, each ended by a line naming it: the lines of a batch
+    // without that line, cut short by a crash or a full disk, had none of
+    // their writes sent, and are not read.
+    QList<Entry> batch;
+    while (!m_file.atEnd()) {
+        const QByteArray line = m_file.readLine();
+        // A line without its end was cut short by a crash: it and what follows are not read.
+        if (!line.endsWith('\n'))
+            break;
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.contains(QStringLiteral("undone"))) {
             m_undone = object.value(QStringLiteral("undone")).toBool();
+            continue;
+        }
+        if (object.contains(BatchKey)) {
+            if (object.value(BatchKey).toInt() == batch.size())
+                m_entries.append(batch);
+            batch.clear();
             continue;
         }
         if (!object.contains(QStringLiteral("id")))
@@ -193,7 +252,7 @@ void SaveJournal::read()
             entry.artworksBefore = artworkList(object.value(QStringLiteral("artworksBefore")).toArray());
         if (object.contains(QStringLiteral("artworksAfter")))
             entry.artworksAfter = artworkList(object.value(QStringLiteral("artworksAfter")).toArray());
-        m_entries.append(entry);
+        (batched ? batch : m_entries).append(entry);
     }
 }
 
@@ -214,8 +273,16 @@ bool SaveJournal::append(const QList<Entry> &entries)
             object.insert(QStringLiteral("artworksAfter"), jsonArtworks(*entry.artworksAfter));
         lines += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     }
-    if (!writeLines(lines))
+    lines += QJsonDocument(QJsonObject{{BatchKey, int(entries.size())}}).toJson(QJsonDocument::Compact) + '\n';
+    const qint64 kept = m_file.size();
+    if (!writeLines(lines)) {
+        // What did reach the disk goes, so that no reader takes it for a batch
+        // that was sent; the next lines are appended at the end kept.
+        m_file.unsetError();
+        if (::ftruncate(m_file.handle(), kept) == 0)
+            ::fdatasync(m_file.handle());
         return false;
+    }
     m_entries.append(entries);
     return true;
 }

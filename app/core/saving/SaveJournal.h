@@ -17,10 +17,14 @@
 //! Each entry holds a track's values before the save and the values the save
 //! sends, of every property it writes, by code, and its covers before and
 //! after when the save changes them. Entries are appended in batches, each
-//! synced to disk before its tracks' writes are sent; a batch cut short by a
-//! crash is ignored on reading, and none of its writes were sent. One file
-//! per save in folder(), one JSON object a line; the newest KeptJournals
-//! are kept.
+//! ended by a line naming it and synced to disk before its tracks' writes
+//! are sent; a batch without its end (cut short by a crash, or refused by a
+//! full disk) is ignored on reading, and none of its writes were sent. One
+//! file per save in folder(), one JSON object a line, its first line giving
+//! the journal's sequence number: journals are ordered by it, never by the
+//! clock, and the newest KeptJournals are kept. Journals of the first
+//! format, without batches or a sequence, are still read, as older than
+//! every other.
 class SaveJournal final
 {
 public:
@@ -45,7 +49,8 @@ public:
     //! A new empty journal in \a folder, synced, the oldest beyond the kept
     //! ones deleted; null with \a error set when it cannot be written.
     static std::unique_ptr<SaveJournal> create(const QString &folder, QString *error);
-    //! The newest journal in \a folder; null when there is none to read.
+    //! The newest journal in \a folder that holds a batch sent; null when
+    //! there is none to read.
     static std::unique_ptr<SaveJournal> openLatest(const QString &folder);
 
     ~SaveJournal();
@@ -54,6 +59,8 @@ public:
     QString path() const { return m_file.fileName(); }
     //! When the save began, from the journal's name; invalid for a name not made by create().
     QDateTime created() const;
+    //! Higher for a journal begun later in the same folder.
+    quint64 sequence() const { return m_sequence; }
     const QList<Entry> &entries() const { return m_entries; }
     //! Whether the save was taken back last (then Redo puts it again).
     bool isUndone() const { return m_undone; }
@@ -69,5 +76,6 @@ private:
 
     QFile m_file;
     QList<Entry> m_entries;
+    quint64 m_sequence = 0;
     bool m_undone = false;
 };

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +23,19 @@
 namespace {
 
 constexpr int TrackCount = 100;
+
+//! What this process has read from files so far, as the kernel counts it.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
 
 QByteArray fileHash(const QString &path)
 {
@@ -171,14 +185,17 @@ private Q_SLOTS:
         const QString journals = m_folder.filePath(QStringLiteral("cut"));
         QString error;
         const EmbeddedArtworkList cover{{QStringLiteral("image/jpeg"), QStringLiteral("Front"), 3, QByteArray("\xff\xd8\x00jpeg", 7)}};
-        const SaveJournal::Entry entry{18446744073709551557ull, QStringLiteral("Artist/Album/01 Song.mp3"),
+        SaveJournal::Entry entry{18446744073709551557ull, QStringLiteral("Artist/Album/01 Song.mp3"),
             {{QStringLiteral("pnam"), QStringLiteral("Old")}, {QStringLiteral("pYr "), 1999}, {QStringLiteral("pCmt"), QString()}},
             {{QStringLiteral("pnam"), QStringLiteral("New")}, {QStringLiteral("pYr "), 2005}, {QStringLiteral("pCmt"), QVariant()}},
-            cover, EmbeddedArtworkList()};
+            std::nullopt, std::nullopt};
         QString path;
         {
             const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
-            QVERIFY(journal && journal->append({entry}) && journal->setUndone(true));
+            QVERIFY(journal);
+            entry.artworksBefore = journal->keepCovers(cover);
+            entry.artworksAfter = journal->keepCovers({});
+            QVERIFY(journal->append({entry}) && journal->setUndone(true));
             path = journal->path();
         }
         QFile file(path);
@@ -196,6 +213,8 @@ private Q_SLOTS:
         QCOMPARE(back.after, entry.after);
         QCOMPARE(back.artworksBefore, entry.artworksBefore);
         QCOMPARE(back.artworksAfter, entry.artworksAfter);
+        QCOMPARE(read->artworks(*back.artworksBefore), std::optional(cover));
+        QCOMPARE(read->artworks(*back.artworksAfter), std::optional(EmbeddedArtworkList()));
     }
 
     // A clock that was ahead names a journal in the future; the order inside the journals holds.
@@ -303,8 +322,9 @@ private Q_SLOTS:
         const SaveJournal::Entry &entry = read->entries().first();
         QCOMPARE(entry.persistentId, 5u);
         QCOMPARE(entry.before, (QVariantMap{{QStringLiteral("pnam"), QStringLiteral("Old")}, {QStringLiteral("pYr "), 1999}}));
-        QCOMPARE(entry.artworksBefore, (EmbeddedArtworkList{{QStringLiteral("image/png"), QString(), 3, QByteArray("png")}}));
-        QCOMPARE(entry.artworksAfter, EmbeddedArtworkList());
+        QCOMPARE(read->artworks(entry.artworksBefore.value()),
+                 std::optional(EmbeddedArtworkList{{QStringLiteral("image/png"), QString(), 3, QByteArray("png")}}));
+        QCOMPARE(read->artworks(entry.artworksAfter.value()), std::optional(EmbeddedArtworkList()));
         QCOMPARE(read->sequence(), 0u);
         read.reset();
 
@@ -314,6 +334,53 @@ private Q_SLOTS:
         QVERIFY(newer->append({{6, QStringLiteral("new/song.mp3"), {}, {}, std::nullopt, std::nullopt}}));
         QVERIFY(newer->sequence() > 0);
         QCOMPARE(SaveJournal::openLatest(journals)->path(), newer->path());
+    }
+
+    // Opening a journal reads its values; a track's covers are read when Undo writes that track.
+    void openingReadsNoCovers()
+    {
+        const QString journals = m_folder.filePath(QStringLiteral("large"));
+        QString error;
+        constexpr int Tracks = 24;
+        constexpr qsizetype CoverSize = 1 << 20;
+        const QByteArray ours(CoverSize, 'o');
+        {
+            const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
+            QVERIFY2(journal, qPrintable(error));
+            QList<SaveJournal::Entry> entries;
+            for (int i = 0; i < Tracks; ++i) {
+                SaveJournal::Entry entry{quint64(i + 1), QStringLiteral("track %1").arg(i), {{QStringLiteral("pnam"), QStringLiteral("Old")}},
+                                         {{QStringLiteral("pnam"), QStringLiteral("New")}}, std::nullopt, std::nullopt};
+                entry.artworksBefore = journal->keepCovers({{QStringLiteral("image/jpeg"), QString(), 3, QByteArray(CoverSize, char('A' + i))}});
+                // One cover for the whole album: its bytes are kept once.
+                entry.artworksAfter = journal->keepCovers({{QStringLiteral("image/jpeg"), QString(), 3, ours}});
+                entries.append(entry);
+            }
+            QVERIFY(journal->append(entries));
+            QVERIFY(QFileInfo(journal->path()).size() < 64 * 1024);
+        }
+        qint64 onDisk = 0;
+        QDirIterator files(journals, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            files.next();
+            onDisk += files.fileInfo().size();
+        }
+        QVERIFY2(onDisk > (Tracks + 1) * CoverSize, qPrintable(QString::number(onDisk)));
+        QVERIFY(onDisk < (Tracks + 2) * CoverSize);
+
+        const qint64 beforeOpening = bytesRead();
+        const std::unique_ptr<SaveJournal> read = SaveJournal::openLatest(journals);
+        const qint64 opening = bytesRead() - beforeOpening;
+        QVERIFY(read);
+        QCOMPARE(read->entries().size(), Tracks);
+        QVERIFY2(opening < 256 * 1024, qPrintable(QString::number(opening)));
+
+        const qint64 beforeCovers = bytesRead();
+        const std::optional<EmbeddedArtworkList> covers = read->artworks(read->entries().at(5).artworksBefore.value());
+        const qint64 oneTrack = bytesRead() - beforeCovers;
+        QVERIFY(covers);
+        QCOMPARE(covers->value(0).data, QByteArray(CoverSize, 'F'));
+        QVERIFY2(oneTrack < 2 * CoverSize, qPrintable(QString::number(oneTrack)));
     }
 
     void folderIsInTheUsersStateFolder()

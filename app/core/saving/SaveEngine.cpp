@@ -136,8 +136,8 @@ Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingCo
                 }
                 plan.artworksAfter = CoverEmbedding::coversAfterSave(*current, ours, covers.clearsArtworks());
                 if (plan.artworksAfter) {
-                    entry.artworksBefore = current;
-                    entry.artworksAfter = plan.artworksAfter;
+                    entry.artworksBefore = journal.keepCovers(*current);
+                    entry.artworksAfter = journal.keepCovers(*plan.artworksAfter);
                 }
             }
             plan.sendable = true;

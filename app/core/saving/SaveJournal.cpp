@@ -1,13 +1,16 @@
 #include "SaveJournal.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,30 +66,58 @@ QVariantMap variantValues(const QJsonObject &object)
     return values;
 }
 
-QJsonArray jsonArtworks(const EmbeddedArtworkList &artworks)
+QByteArray hashOf(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+QJsonArray jsonCovers(const SaveJournal::CoverList &covers)
 {
     QJsonArray array;
-    for (const EmbeddedArtwork &artwork : artworks) {
+    for (const SaveJournal::Cover &cover : covers) {
         array.append(QJsonObject{
-            {QStringLiteral("mime"), artwork.mimeType},
-            {QStringLiteral("description"), artwork.description},
-            {QStringLiteral("type"), qint64(artwork.pictureType)},
-            {QStringLiteral("data"), QString::fromLatin1(artwork.data.toBase64())},
+            {QStringLiteral("mime"), cover.mimeType},
+            {QStringLiteral("description"), cover.description},
+            {QStringLiteral("type"), qint64(cover.pictureType)},
+            {QStringLiteral("sha256"), QString::fromLatin1(cover.hash.toHex())},
         });
     }
     return array;
 }
 
-EmbeddedArtworkList artworkList(const QJsonArray &array)
+//! The first format held the bytes themselves ("data", base64): they go to \a inlineBytes.
+SaveJournal::CoverList coverList(const QJsonArray &array, QHash<QByteArray, QByteArray> &inlineBytes)
 {
-    EmbeddedArtworkList artworks;
+    SaveJournal::CoverList covers;
     for (const QJsonValue &value : array) {
         const QJsonObject object = value.toObject();
-        artworks.append({object.value(QStringLiteral("mime")).toString(), object.value(QStringLiteral("description")).toString(),
-                         uint(object.value(QStringLiteral("type")).toInteger()),
-                         QByteArray::fromBase64(object.value(QStringLiteral("data")).toString().toLatin1())});
+        SaveJournal::Cover cover{object.value(QStringLiteral("mime")).toString(), object.value(QStringLiteral("description")).toString(),
+                                 uint(object.value(QStringLiteral("type")).toInteger()),
+                                 QByteArray::fromHex(object.value(QStringLiteral("sha256")).toString().toLatin1())};
+        if (object.contains(QStringLiteral("data"))) {
+            const QByteArray data = QByteArray::fromBase64(object.value(QStringLiteral("data")).toString().toLatin1());
+            cover.hash = hashOf(data);
+            inlineBytes.insert(cover.hash, data);
+        }
+        covers.append(cover);
     }
-    return artworks;
+    return covers;
+}
+
+//! So that a cover is whole under its name, or not there at all.
+bool writeFileSynced(const QString &path, const QByteArray &data)
+{
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    const bool written = file.write(data) == data.size() && ::fdatasync(file.handle()) == 0;
+    file.close();
+    if (!written || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
 }
 
 //! So that a new file, or one deleted, is still so after a crash.
@@ -133,6 +164,11 @@ QList<JournalFile> journalFiles(const QDir &folder)
     }
     std::stable_sort(files.begin(), files.end(), [](const JournalFile &a, const JournalFile &b) { return a.sequence < b.sequence; });
     return files;
+}
+
+QString coverFolderOf(const QString &journalPath)
+{
+    return journalPath.chopped(JournalSuffix.size()) + QStringLiteral(".covers");
 }
 
 }
@@ -184,8 +220,10 @@ std::unique_ptr<SaveJournal> SaveJournal::create(const QString &folder, QString 
         return nullptr;
     }
     // The new one is the newest, whatever the others are named.
-    for (qsizetype i = 0; i + KeptJournals - 1 < existing.size(); ++i)
+    for (qsizetype i = 0; i + KeptJournals - 1 < existing.size(); ++i) {
         directory.remove(existing.at(i).name);
+        QDir(coverFolderOf(directory.filePath(existing.at(i).name))).removeRecursively();
+    }
     syncFolder(folder);
     return journal;
 }
@@ -249,9 +287,9 @@ void SaveJournal::read()
         entry.before = variantValues(object.value(QStringLiteral("before")).toObject());
         entry.after = variantValues(object.value(QStringLiteral("after")).toObject());
         if (object.contains(QStringLiteral("artworksBefore")))
-            entry.artworksBefore = artworkList(object.value(QStringLiteral("artworksBefore")).toArray());
+            entry.artworksBefore = coverList(object.value(QStringLiteral("artworksBefore")).toArray(), m_inlineCovers);
         if (object.contains(QStringLiteral("artworksAfter")))
-            entry.artworksAfter = artworkList(object.value(QStringLiteral("artworksAfter")).toArray());
+            entry.artworksAfter = coverList(object.value(QStringLiteral("artworksAfter")).toArray(), m_inlineCovers);
         (batched ? batch : m_entries).append(entry);
     }
 }
@@ -268,14 +306,14 @@ bool SaveJournal::append(const QList<Entry> &entries)
             {QStringLiteral("after"), jsonValues(entry.after)},
         };
         if (entry.artworksBefore)
-            object.insert(QStringLiteral("artworksBefore"), jsonArtworks(*entry.artworksBefore));
+            object.insert(QStringLiteral("artworksBefore"), jsonCovers(*entry.artworksBefore));
         if (entry.artworksAfter)
-            object.insert(QStringLiteral("artworksAfter"), jsonArtworks(*entry.artworksAfter));
+            object.insert(QStringLiteral("artworksAfter"), jsonCovers(*entry.artworksAfter));
         lines += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     }
     lines += QJsonDocument(QJsonObject{{BatchKey, int(entries.size())}}).toJson(QJsonDocument::Compact) + '\n';
     const qint64 kept = m_file.size();
-    if (!writeLines(lines)) {
+    if (!writeKeptCovers() || !writeLines(lines)) {
         // What did reach the disk goes, so that no reader takes it for a batch
         // that was sent; the next lines are appended at the end kept.
         m_file.unsetError();
@@ -293,6 +331,64 @@ bool SaveJournal::setUndone(bool undone)
     if (!writeLines(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n'))
         return false;
     m_undone = undone;
+    return true;
+}
+
+SaveJournal::CoverList SaveJournal::coversOf(const EmbeddedArtworkList &artworks)
+{
+    CoverList covers;
+    for (const EmbeddedArtwork &artwork : artworks)
+        covers.append({artwork.mimeType, artwork.description, artwork.pictureType, hashOf(artwork.data)});
+    return covers;
+}
+
+SaveJournal::CoverList SaveJournal::keepCovers(const EmbeddedArtworkList &artworks)
+{
+    const CoverList covers = coversOf(artworks);
+    for (qsizetype i = 0; i < covers.size(); ++i)
+        m_keptCovers.insert(covers.at(i).hash, artworks.at(i).data);
+    return covers;
+}
+
+std::optional<EmbeddedArtworkList> SaveJournal::artworks(const CoverList &covers) const
+{
+    EmbeddedArtworkList artworks;
+    for (const Cover &cover : covers) {
+        QByteArray data = m_inlineCovers.value(cover.hash);
+        if (!m_inlineCovers.contains(cover.hash)) {
+            QFile file(QDir(coverFolder()).filePath(QString::fromLatin1(cover.hash.toHex())));
+            if (!file.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            data = file.readAll();
+            // A file changed or cut short is not what the track held.
+            if (hashOf(data) != cover.hash)
+                return std::nullopt;
+        }
+        artworks.append({cover.mimeType, cover.description, cover.pictureType, data});
+    }
+    return artworks;
+}
+
+QString SaveJournal::coverFolder() const
+{
+    return coverFolderOf(path());
+}
+
+bool SaveJournal::writeKeptCovers()
+{
+    if (m_keptCovers.isEmpty())
+        return true;
+    const QDir folder(coverFolder());
+    if (!folder.mkpath(QStringLiteral(".")))
+        return false;
+    for (auto it = m_keptCovers.cbegin(); it != m_keptCovers.cend(); ++it) {
+        const QString path = folder.filePath(QString::fromLatin1(it.key().toHex()));
+        if (!QFile::exists(path) && !writeFileSynced(path, it.value()))
+            return false;
+    }
+    m_keptCovers.clear();
+    syncFolder(folder.path());
+    syncFolder(QFileInfo(path()).path());
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -16,7 +17,10 @@
 //!
 //! Each entry holds a track's values before the save and the values the save
 //! sends, of every property it writes, by code, and its covers before and
-//! after when the save changes them. Entries are appended in batches, each
+//! after when the save changes them: their bytes lie beside the journal, one
+//! file for each content however many tracks hold it, named by its hash, so
+//! that opening a journal reads its values only, and Undo reads a track's
+//! covers when it writes that track. Entries are appended in batches, each
 //! ended by a line naming it and synced to disk before its tracks' writes
 //! are sent; a batch without its end (cut short by a crash, or refused by a
 //! full disk) is ignored on reading, and none of its writes were sent. One
@@ -28,6 +32,19 @@
 class SaveJournal final
 {
 public:
+    //! A cover as an entry keeps it, its bytes named by their hash.
+    struct Cover
+    {
+        QString mimeType;
+        QString description;
+        uint pictureType = 3;
+        //! SHA-256 of the bytes.
+        QByteArray hash;
+
+        bool operator==(const Cover &) const = default;
+    };
+    using CoverList = QList<Cover>;
+
     struct Entry
     {
         quint64 persistentId = 0;
@@ -36,9 +53,9 @@ public:
         //! By code; an invalid value is no value.
         QVariantMap before;
         QVariantMap after;
-        //! Only when the save changes the covers.
-        std::optional<EmbeddedArtworkList> artworksBefore;
-        std::optional<EmbeddedArtworkList> artworksAfter;
+        //! Only when the save changes the covers; made by keepCovers().
+        std::optional<CoverList> artworksBefore;
+        std::optional<CoverList> artworksAfter;
     };
 
     static constexpr int KeptJournals = 20;
@@ -65,17 +82,34 @@ public:
     //! Whether the save was taken back last (then Redo puts it again).
     bool isUndone() const { return m_undone; }
 
-    //! Writes the entries and syncs them to disk; false when that failed.
+    //! The covers as an entry names them, without keeping their bytes: what
+    //! a track holds now compares with what the journal kept.
+    static CoverList coversOf(const EmbeddedArtworkList &artworks);
+    //! coversOf(), with the bytes kept for the next append() to write.
+    CoverList keepCovers(const EmbeddedArtworkList &artworks);
+    //! The covers with their bytes, read from beside the journal; nothing
+    //! when one of them cannot be read as it was kept.
+    std::optional<EmbeddedArtworkList> artworks(const CoverList &covers) const;
+
+    //! Writes the covers kept since the last call, then the entries, and
+    //! syncs them to disk; false when that failed.
     bool append(const QList<Entry> &entries);
     bool setUndone(bool undone);
 
 private:
     explicit SaveJournal(const QString &path);
     bool writeLines(const QByteArray &lines);
+    bool writeKeptCovers();
     void read();
+    //! Where the covers' bytes lie: beside the journal's file, named after it.
+    QString coverFolder() const;
 
     QFile m_file;
     QList<Entry> m_entries;
+    //! Bytes kept by keepCovers() and not written yet, by hash.
+    QHash<QByteArray, QByteArray> m_keptCovers;
+    //! The bytes of a journal of the first format, which held them in its lines.
+    QHash<QByteArray, QByteArray> m_inlineCovers;
     quint64 m_sequence = 0;
     bool m_undone = false;
 };

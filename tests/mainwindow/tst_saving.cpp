@@ -11,6 +11,7 @@
 #include "catalogue/Track.h"
 #include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
+#include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/ChangesPane.h"
@@ -1378,12 +1379,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
         QTest::newRow("read-only file") << QStringLiteral("read-only file");
         QTest::newRow("application quit mid-save") << QStringLiteral("quit");
+        QTest::newRow("application quit while writing") << QStringLiteral("quit while writing");
         QTest::newRow("application never started") << QStringLiteral("never started");
     }
 
     void failedWritesAreNamed()
     {
         QFETCH(QString, failure);
+        const bool quits = failure.startsWith(QStringLiteral("quit"));
         m_preferences->setRemoveSavedItems(true);
         const std::shared_ptr<Album> album = lookUpHarbourLights();
         QVERIFY(album);
@@ -1413,11 +1416,16 @@ private Q_SLOTS:
         select({album});
 
         QSignalSpy finished(controller(), &MainViewController::saveFinished);
-        if (failure == QStringLiteral("quit"))
+        if (quits)
             m_gate->setOpen(false);
         controller()->performSave();
-        if (failure == QStringLiteral("quit")) {
-            // Two tracks through, then the application is gone.
+        if (quits) {
+            // Two tracks through, then the application is gone; while writing, it had the third
+            // track's request (sent before the second's answer is awaited) and did not answer.
+            if (failure == QStringLiteral("quit while writing")) {
+                QTRY_COMPARE(m_gate->waiting(), 1);
+                m_library->setFrozen(true);
+            }
             m_gate->allowOne();
             m_gate->allowOne();
             QTRY_COMPARE(m_gate->passed(), 2);
@@ -1439,8 +1447,10 @@ private Q_SLOTS:
         const qsizetype planned = failure == QStringLiteral("never started") ? 3 : 12;
         QCOMPARE(report->planned(), planned);
         // The two let through, and up to two more whose requests were already on their way.
-        const qsizetype saved = failure == QStringLiteral("read-only file") ? 11 : failure == QStringLiteral("quit") ? report->savedCount() : 0;
-        if (failure == QStringLiteral("quit"))
+        const qsizetype saved = failure == QStringLiteral("read-only file") ? 11 : quits ? report->savedCount() : 0;
+        if (failure == QStringLiteral("quit while writing"))
+            QCOMPARE(saved, 2);
+        if (quits)
             QVERIFY2(saved >= 2 && saved <= 4, qPrintable(QString::number(saved)));
         QCOMPARE(report->savedCount(), saved);
         QCOMPARE(report->failedCount(), planned - saved);
@@ -1480,17 +1490,29 @@ private Q_SLOTS:
             QVERIFY2(line.endsWith(QStringLiteral(" — The media application could not write the file.")), qPrintable(line));
             QCOMPARE(lines.at(1), QStringLiteral("    The media application said: \"%1\" is read-only.").arg(QFileInfo(readOnly).absoluteFilePath()));
             QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("11 of 12 tracks saved; 1 failed."));
-        } else if (failure == QStringLiteral("quit")) {
+        } else if (quits) {
             QCOMPARE(alert->text(), QStringLiteral("%1 tracks could not be saved.").arg(12 - saved));
             const QStringList lines = alert->detailedText().split(u'\n');
             QCOMPARE(lines.size(), 12 - saved);
-            // Each unsaved file by name, with the reason.
+            // Each unsaved file by name, with the reason: a track whose request the application had
+            // when it was killed may or may not have been written; one it never had was not.
+            const QString inFlight = QStringLiteral("The media application quit before it answered; the file may or may not have been written.");
+            qsizetype mayHaveBeen = 0;
             for (qsizetype i = saved; i < 12; ++i) {
-                QVERIFY2(lines.at(i - saved).startsWith(QDir(m_testFolder).relativeFilePath(paths.value(album->tracks().at(i))).section(u'/', 1)),
-                         qPrintable(lines.at(i - saved)));
-                QVERIFY2(lines.at(i - saved).endsWith(reason), qPrintable(lines.at(i - saved)));
+                const QString &line = lines.at(i - saved);
+                const QString path = paths.value(album->tracks().at(i));
+                QVERIFY2(line.startsWith(QDir(m_testFolder).relativeFilePath(path).section(u'/', 1)), qPrintable(line));
+                QVERIFY2(line.endsWith(reason) || line.endsWith(inFlight), qPrintable(line));
+                if (line.endsWith(inFlight))
+                    ++mayHaveBeen;
+                else
+                    QVERIFY2(AudioFileTags::read(path) == before.value(path), qPrintable(line));
             }
+            QVERIFY2(saved + mayHaveBeen <= 4, qPrintable(QString::number(mayHaveBeen)));
+            if (failure == QStringLiteral("quit while writing"))
+                QVERIFY2(lines.first().endsWith(inFlight), qPrintable(lines.first()));
             QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("%1 of 12 tracks saved; %2 failed.").arg(saved).arg(12 - saved));
+
         } else {
             QCOMPARE(alert->text(), QStringLiteral("None of the 3 tracks could be saved."));
             QCOMPARE(alert->detailedText(), QStringLiteral("library track 700: %1\nlibrary track 701: %1\nlibrary track 702: %1").arg(reason));
@@ -1507,6 +1529,18 @@ private Q_SLOTS:
         QVERIFY(controller()->hasUnsavedPairings());
         if (!readOnly.isEmpty())
             QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+        if (quits) {
+            // Undo takes back every file the save reached, the one it may or may not have written too.
+            alert->close();
+            QVERIFY(m_library->start(QDir(m_testFolder).filePath(QStringLiteral("music"))));
+            QTRY_VERIFY_WITH_TIMEOUT(MediaLibrary::sharedApplication()->state().isRunning(), 10000);
+            QAction *undo = m_window->action(MainViewController::Action::Undo);
+            QTRY_VERIFY(undo->isEnabled());
+            undo->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+                QCOMPARE(AudioFileTags::read(it.value()), before.value(it.value()));
+        }
     }
 
     // In German the alert gives the program's own words; the media

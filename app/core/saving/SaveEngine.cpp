@@ -63,6 +63,7 @@ std::function<LibraryWriteResult()> beginWrite(ScriptingConnection &connection, 
         if (pending) {
             const ScriptingConnection::PropertiesWritten answer = pending();
             result.answered = answer.answered;
+            result.mayHaveBeenWritten = answer.reachedTheApplication;
             for (auto it = answer.refused.cbegin(); it != answer.refused.cend(); ++it) {
                 const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForCode(it.key());
                 result.refused.insert(property ? property->name : it.key(), it.value());
@@ -73,8 +74,11 @@ std::function<LibraryWriteResult()> beginWrite(ScriptingConnection &connection, 
             return result;
         if (!failure.isEmpty())
             result.refused.insert(LibraryTrack::ArtworksName, failure);
-        if (after)
+        if (after) {
             CoverEmbedding::noteCoversWritten(connection.setArtworks(ScriptingProtocol::artworksSpecifier(persistentId), *after), result);
+            // Its tags were written already.
+            result.mayHaveBeenWritten = !result.answered;
+        }
         return result;
     };
 }

@@ -183,7 +183,7 @@ int benchmark(int argc, char *argv[])
                 fail(journalError);
             const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
             const QList<LibraryWriteResult> results =
-                SaveEngine::save(pairs, SaveSettings::of(*Preferences::sharedPreferences()), transport, *journal, {}, *progress).results;
+                SaveEngine::save(pairs, SaveSettings::of(*Preferences::sharedPreferences()), transport, journal.get(), {}, *progress).results;
             ours.append(TrackCount / (timer.nsecsElapsed() / 1e9));
             requests += transport.statistics().requests - requestsBefore;
             if (std::any_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))

@@ -66,7 +66,7 @@ int benchmark(int argc, char *argv[])
         timer.start();
         const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
         const SaveEngine::Outcome saved =
-            SaveEngine::save(pairs, SaveSettings::of(*Preferences::sharedPreferences()), transport, *journal, {}, *progress);
+            SaveEngine::save(pairs, SaveSettings::of(*Preferences::sharedPreferences()), transport, journal.get(), {}, *progress);
         const qint64 saveTime = timer.nsecsElapsed();
         if (saved.results.size() != TrackCount
             || std::any_of(saved.results.cbegin(), saved.results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))

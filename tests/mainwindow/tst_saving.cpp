@@ -396,11 +396,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("block");
         QTest::addColumn<qint64>("largestFile");
         QTest::addColumn<QString>("reason");
-        // Each way a save can stop before its first write, even for root.
-        QTest::newRow("state folder below a file") << QStringLiteral("parent") << qint64(-1) << QStringLiteral("cannot be created");
-        QTest::newRow("state folder is a file") << QStringLiteral("folder") << qint64(-1) << QStringLiteral("cannot be created");
-        QTest::newRow("journal cannot be made") << QString() << qint64(0) << QStringLiteral("cannot be written");
-        QTest::newRow("journal cannot grow") << QString() << qint64(400) << QStringLiteral("could not be written");
+        QTest::addColumn<bool>("withoutUndo");
+        // Each way a save can stop before its first write, even for root; then either answer.
+        QTest::newRow("state folder below a file") << QStringLiteral("parent") << qint64(-1) << QStringLiteral("cannot be created") << true;
+        QTest::newRow("state folder is a file") << QStringLiteral("folder") << qint64(-1) << QStringLiteral("cannot be created") << false;
+        QTest::newRow("journal cannot be made") << QString() << qint64(0) << QStringLiteral("cannot be written") << false;
+        QTest::newRow("journal cannot grow") << QString() << qint64(400) << QStringLiteral("could not be written") << true;
     }
 
     void refusedSaveEnds()
@@ -408,6 +409,7 @@ private Q_SLOTS:
         QFETCH(QString, block);
         QFETCH(qint64, largestFile);
         QFETCH(QString, reason);
+        QFETCH(bool, withoutUndo);
         m_preferences->setSaveArtwork(true);
         QVERIFY(startLibrary());
         const std::shared_ptr<Album> album = lookUpHarbourLights();
@@ -427,6 +429,7 @@ private Q_SLOTS:
         const QString blocked = block == QLatin1String("parent") ? QFileInfo(folder).path() : folder;
         if (!block.isEmpty()) {
             QVERIFY(QDir(blocked).removeRecursively());
+            QVERIFY(QDir().mkpath(QFileInfo(blocked).path()));
             QFile file(blocked);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -447,12 +450,6 @@ private Q_SLOTS:
         const std::shared_ptr<SheetRecord> sheet = watchSheet();
         QVERIFY(sheet);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        if (largestFile >= 0) {
-            setrlimit(RLIMIT_FSIZE, &unlimited);
-            sigaction(SIGXFSZ, &previous, nullptr);
-        }
-        if (!block.isEmpty())
-            QVERIFY(QFile::remove(blocked));
 
         QVERIFY(!controller()->isSaving());
         QCOMPARE(sheet->response, Aborted);
@@ -462,22 +459,49 @@ private Q_SLOTS:
         QVERIFY(alert && alert->isVisible());
         QCOMPARE(alert->text(), QStringLiteral("The save stopped: what it changes could not be kept for Undo."));
         QVERIFY2(alert->informativeText().contains(reason), qPrintable(alert->informativeText()));
-        alert->buttons().first()->click();
-        QTRY_VERIFY(!alert);
-        // Nothing was written, no cover either, and the window takes the next action.
+        QVERIFY2(alert->informativeText().contains(QStringLiteral("Undo Save cannot take that save back")), qPrintable(alert->informativeText()));
+        QCOMPARE(buttonTitles(alert), (QStringList{QStringLiteral("Save Without Undo"), QStringLiteral("Cancel")}));
+        // Nothing was written, no cover either.
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             QFile file(it.key());
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY2(file.readAll() == it.value(), qPrintable(it.key()));
         }
         QVERIFY(!QFile::exists(coverPath(album->name())));
+
+        // The covers' files are to be written whole.
+        if (largestFile >= 0) {
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            sigaction(SIGXFSZ, &previous, nullptr);
+        }
+        alert->buttons().at(withoutUndo ? 0 : 1)->click();
+        QTRY_VERIFY(!alert);
+        if (withoutUndo) {
+            // Nothing is journaled: the save goes on without it.
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+            QVERIFY(finished.last().first().toBool());
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+                QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+            QVERIFY(QFile::exists(coverPath(album->name())));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(finished.size(), 1);
+            QVERIFY(!controller()->isSaving());
+        }
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(controller()->undoStack()->count() == 0);
-        controller()->performSave();
-        QVERIFY(controller()->isSaving());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
-        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
-            QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+        QVERIFY(!m_window->findChild<QMessageBox *>(QStringLiteral("journalFailureAlert")));
+        QCOMPARE(controller()->undoStack()->count(), 0);
+        if (!block.isEmpty())
+            QVERIFY(QFile::remove(blocked));
+        // With the journal's place back, the window takes the next save.
+        if (!withoutUndo) {
+            controller()->performSave();
+            QVERIFY(controller()->isSaving());
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+                QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+            QCOMPARE(controller()->undoStack()->count(), 1);
+        }
     }
 
     void savingAStoreTrackWithoutLibraryTracks_data()

@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
         std::printf("written %d\n", int(written));
         std::fflush(stdout);
     });
-    SaveEngine::save(pairs, SaveSettings::of(preferences), *transport, *journal, {}, *progress);
+    SaveEngine::save(pairs, SaveSettings::of(preferences), *transport, journal.get(), {}, *progress);
     Preferences::setSharedPreferences(nullptr);
     return 0;
 }

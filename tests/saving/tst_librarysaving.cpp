@@ -158,7 +158,7 @@ QList<LibraryWriteResult> tst_LibrarySaving::save(const QList<SaveEngine::Pair> 
     if (!journal)
         qFatal("%s", qPrintable(error));
     const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
-    return SaveEngine::save(pairs, settings, *MediaLibrary::sharedApplication()->connection(), *journal, {}, *progress).results;
+    return SaveEngine::save(pairs, settings, *MediaLibrary::sharedApplication()->connection(), journal.get(), {}, *progress).results;
 }
 
 QList<SaveEngine::Pair> tst_LibrarySaving::pairsOf(const Album &album)

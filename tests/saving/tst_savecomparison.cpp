@@ -144,7 +144,7 @@ QList<LibraryWriteResult> tst_SaveComparison::save(const std::shared_ptr<Track> 
     if (!journal)
         qFatal("%s", qPrintable(error));
     const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
-    return SaveEngine::save(pairs, settings(), *m_library, *journal, {}, *progress).results;
+    return SaveEngine::save(pairs, settings(), *m_library, journal.get(), {}, *progress).results;
 }
 
 void tst_SaveComparison::saved_data()

@@ -156,7 +156,7 @@ SaveEngine::Outcome tst_SaveEngine::save(const SaveSettings &settings, QList<Sav
     if (pairs.isEmpty())
         pairs = {{m_track, m_application->track(7)}};
     const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
-    SaveEngine::Outcome outcome = SaveEngine::save(pairs, settings, *m_library, *m_journal, cancelled, *progress);
+    SaveEngine::Outcome outcome = SaveEngine::save(pairs, settings, *m_library, m_journal.get(), cancelled, *progress);
     if (progress->completedUnitCount() != outcome.results.size())
         qFatal("%lld units for %lld tracks", progress->completedUnitCount(), qint64(outcome.results.size()));
     return outcome;
@@ -287,7 +287,7 @@ void tst_SaveEngine::cancelledBetweenTracks()
     // Cancelled once the first track's answer arrived: the second is on its way by then.
     const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
     const SaveEngine::Outcome outcome =
-        SaveEngine::save(pairs, settings(), *m_library, *m_journal, [&progress] { return progress->completedUnitCount() >= 1; }, *progress);
+        SaveEngine::save(pairs, settings(), *m_library, m_journal.get(), [&progress] { return progress->completedUnitCount() >= 1; }, *progress);
     QCOMPARE(outcome.results.size(), 2);
     QVERIFY(outcome.results.at(1).isWritten());
     QCOMPARE(m_library->log(), firstLaunchLog(7) + firstLaunchLog(8));
@@ -306,7 +306,7 @@ void tst_SaveEngine::journalBeforeWrites()
     SaveSettings chosen = settings();
     chosen.clearArtworks = true;
     const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
-    const SaveEngine::Outcome outcome = SaveEngine::save(pairs, chosen, connection, *m_journal, {}, *progress);
+    const SaveEngine::Outcome outcome = SaveEngine::save(pairs, chosen, connection, m_journal.get(), {}, *progress);
     QCOMPARE(outcome.results.size(), 60);
     QCOMPARE(connection.unjournaledWrites(), QStringList());
     QCOMPARE(m_journal->entries().size(), 60);

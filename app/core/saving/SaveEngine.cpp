@@ -85,7 +85,7 @@ std::function<LibraryWriteResult()> beginWrite(ScriptingConnection &connection, 
 
 }
 
-Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingConnection &connection, SaveJournal &journal,
+Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingConnection &connection, SaveJournal *journal,
              const Cancelled &cancelled, Progress &progress)
 {
     Outcome outcome;
@@ -139,18 +139,18 @@ Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingCo
                         plan.coverFailure = cover.failure;
                 }
                 plan.artworksAfter = CoverEmbedding::coversAfterSave(*current, ours, covers.clearsArtworks());
-                if (plan.artworksAfter) {
-                    entry.artworksBefore = journal.keepCovers(*current);
-                    entry.artworksAfter = journal.keepCovers(*plan.artworksAfter);
+                if (plan.artworksAfter && journal) {
+                    entry.artworksBefore = journal->keepCovers(*current);
+                    entry.artworksAfter = journal->keepCovers(*plan.artworksAfter);
                 }
             }
             plan.sendable = true;
             entries.append(entry);
         }
-        if (!entries.isEmpty() && !journal.append(entries)) {
+        if (journal && !entries.isEmpty() && !journal->append(entries)) {
             //: Why a save stopped: the undo journal could not be written to disk; %1 is its path
             outcome.journalError = QCoreApplication::translate("JournaledSaving", "The undo journal %1 could not be written.")
-                                       .arg(journal.path());
+                                       .arg(journal->path());
             break;
         }
         outcome.results += writeInOrder(

@@ -37,12 +37,13 @@ struct Outcome
 //! Writes each pair's TrackSavePlan as \a settings say, in order. Before a
 //! batch's writes are sent, reads the batch's current values of what the
 //! save writes in one request, and the covers of each track whose covers it
-//! changes, and has them in \a journal on disk. Batches grow, so that the
+//! changes, and has them in \a journal on disk (without a journal, the save
+//! cannot be taken back). Batches grow, so that the
 //! first writes start soon and a save costs a few syncs. A track that cannot
 //! be read is not written (reported as not answered); a track whose album is
 //! gone is refused. What is on its way when \a cancelled says yes is written
 //! completely and counted. One unit of \a progress is completed per track.
-Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingConnection &connection, SaveJournal &journal,
+Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingConnection &connection, SaveJournal *journal,
              const Cancelled &cancelled, Progress &progress);
 
 //! Begins the write of one library track; the returned call waits for its answer.

@@ -23,6 +23,7 @@
 #include "platform/Progress.h"
 
 #include <QDir>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -75,15 +76,15 @@ QList<SaveEngine::Pair> SaveWriter::pairs(const QList<Item> &items)
     return pairs;
 }
 
-void SaveWriter::beginTagSave(const QList<Item> &items)
+void SaveWriter::beginTagSave(const QList<Item> &items, bool withUndo)
 {
     const std::shared_ptr<ScriptingConnection> connection = MediaLibrary::sharedApplication()->connection();
     // Read once, here on the window's thread: a change made in the preferences while the save runs waits for the next one.
     const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
-    m_job.start([this, items, connection, settings](const std::shared_ptr<Progress> &progress,
-                                                    const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+    m_job.start([this, items, connection, settings, withUndo](const std::shared_ptr<Progress> &progress,
+                                                              const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         progress->becomeCurrentWithPendingUnitCount(settings.saveArtwork ? 90 : 100);
-        const TagStep tags = writeTags(items, settings, *connection, progress);
+        const TagStep tags = writeTags(items, settings, withUndo, *connection, progress);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
@@ -103,8 +104,8 @@ void SaveWriter::beginTagSave(const QList<Item> &items)
     });
 }
 
-SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSettings &settings, ScriptingConnection &connection,
-                                          const std::shared_ptr<Progress> &parent)
+SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSettings &settings, bool withUndo,
+                                          ScriptingConnection &connection, const std::shared_ptr<Progress> &parent)
 {
     // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
     const QList<SaveEngine::Pair> pairs = SaveWriter::pairs(items);
@@ -114,15 +115,15 @@ SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSe
     SaveJob::mirrorAdditionalDescription(parent, child);
 
     QString journalError;
-    const std::shared_ptr<SaveJournal> journal = SaveJournal::create(m_history.journalFolder(), &journalError);
+    const std::shared_ptr<SaveJournal> journal = withUndo ? SaveJournal::create(m_history.journalFolder(), &journalError) : nullptr;
     SaveEngine::Outcome outcome{{}, journalError};
-    if (journal) {
+    if (journal || !withUndo) {
         // What is written is read once the save is done, below.
         QList<quint64> saved;
         for (const auto &pair : pairs)
             saved.append(pair.second->persistentId());
         m_job.runOnMainThreadAndWait([&saved] { MediaLibrary::sharedApplication()->state().holdReads(saved); });
-        outcome = SaveEngine::save(pairs, settings, connection, *journal, [&child] { return child->isCancelled(); }, *child);
+        outcome = SaveEngine::save(pairs, settings, connection, journal.get(), [&child] { return child->isCancelled(); }, *child);
     }
     const QList<LibraryWriteResult> results = outcome.results;
     const bool complete = !child->isCancelled() && outcome.journalError.isEmpty();
@@ -146,12 +147,37 @@ SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSe
         state.refresh(sent);
         if (complete)
             finishSave(items, written, settings);
-        m_history.recordSave(journal, before, outcome.journalError);
+        m_history.recordSave(journal, before);
+        if (!outcome.journalError.isEmpty())
+            offerSaveWithoutUndo(items, outcome.journalError);
     });
     if (!outcome.journalError.isEmpty())
         return TagStep::Refused;
     const bool allWritten = std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
     return complete && allWritten ? TagStep::Written : TagStep::NotAllWritten;
+}
+
+void SaveWriter::offerSaveWithoutUndo(const QList<Item> &items, const QString &reason)
+{
+    // Once the progress sheet has gone, so that nothing stands between the user and this alert.
+    connect(&m_job, &SaveJob::finished, this, [this, items, reason] {
+        QMessageBox *alert = SheetAlert::make(&m_window,
+            //: Message when a save stopped because what it changes could not be kept for Undo Save
+            tr("The save stopped: what it changes could not be kept for Undo."),
+            //: Informative text of the alert when a save's undo journal could not be written; %1 is why
+            tr("%1\nSaving without Undo writes the tracks all the same, and Undo Save cannot take that save back.").arg(reason));
+        alert->setObjectName(QStringLiteral("journalFailureAlert"));
+        //: Button of the alert when a save's undo journal could not be written: saves the tracks with no way to undo it
+        QAbstractButton *withoutUndo = alert->addButton(tr("Save Without Undo"), QMessageBox::AcceptRole);
+        //: Button title
+        alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        connect(alert, &QMessageBox::buttonClicked, this, [this, items, withoutUndo](QAbstractButton *button) {
+            // After the alert has gone, so the progress sheet is not stacked on it.
+            if (button == withoutUndo)
+                QMetaObject::invokeMethod(this, [this, items] { beginTagSave(items, false); }, Qt::QueuedConnection);
+        });
+        alert->open();
+    }, Qt::SingleShotConnection);
 }
 
 void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &written, const SaveSettings &settings)

@@ -54,8 +54,10 @@ public:
     static QList<SaveEngine::Pair> pairs(const QList<Item> &items);
 
     //! Writes the tags of \a items, and their covers when the preferences say
-    //! so, all as the preferences are now.
-    void beginTagSave(const QList<Item> &items);
+    //! so, all as the preferences are now. Without Undo, nothing is journaled;
+    //! with it, a journal that cannot be written stops the save before its
+    //! writes, and the alert that says so offers to save without Undo.
+    void beginTagSave(const QList<Item> &items, bool withUndo = true);
     //! Saves the covers of the selection, once there is a folder for them.
     void saveArtworks();
 
@@ -70,8 +72,10 @@ private:
     };
 
     void beginArtworkSave();
-    TagStep writeTags(const QList<Item> &items, const SaveSettings &settings, ScriptingConnection &connection,
+    TagStep writeTags(const QList<Item> &items, const SaveSettings &settings, bool withUndo, ScriptingConnection &connection,
                       const std::shared_ptr<Progress> &parent);
+    //! Says, once the save has ended, why it stopped, offering to save \a items without Undo.
+    void offerSaveWithoutUndo(const QList<Item> &items, const QString &reason);
     //! False when cancelled or when a cover could not be written.
     bool writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent);
     //! Only the library tracks in \a written leave the window.

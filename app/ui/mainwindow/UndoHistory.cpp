@@ -123,19 +123,10 @@ void UndoHistory::recordEdit(const QString &text, const std::function<void()> &e
         m_stack->push(new WindowEditCommand(this, text, std::move(before), std::move(after)));
 }
 
-void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError)
+void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before)
 {
     if (journal && !journal->entries().isEmpty())
         m_stack->push(new SaveUndoCommand(this, journal, before, snapshot()));
-    if (journalError.isEmpty())
-        return;
-    // Once the progress sheet has gone, so that nothing stands between the user and this alert.
-    connect(&m_job, &SaveJob::finished, this, [this, journalError] {
-        QMessageBox *alert = SheetAlert::inform(&m_window,
-            //: Message when a save stopped because what it changes could not be kept for Undo Save
-            tr("The save stopped: what it changes could not be kept for Undo."), journalError);
-        alert->setObjectName(QStringLiteral("journalFailureAlert"));
-    }, Qt::SingleShotConnection);
 }
 
 void UndoHistory::offerLastSave()

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void cancelledBetweenTracks();
     void journalBeforeWrites();
     void unwritableJournalSendsNothing();
+    void withoutAJournal();
     void albumGoneWritesNothing();
     void savesTracksInOrder();
 
@@ -332,6 +333,20 @@ void tst_SaveEngine::unwritableJournalSendsNothing()
     QVERIFY(outcome.journalError.contains(m_journal->path()));
     QVERIFY(outcome.results.isEmpty());
     QVERIFY(m_library->log().isEmpty());
+    QVERIFY(m_journal->entries().isEmpty());
+}
+
+void tst_SaveEngine::withoutAJournal()
+{
+    SaveSettings chosen = settings();
+    chosen.clearArtworks = true;
+    const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(1);
+    const SaveEngine::Outcome outcome =
+        SaveEngine::save({{m_track, m_application->track(7)}}, chosen, *m_library, nullptr, {}, *progress);
+    QCOMPARE(m_library->log(), QStringList(firstLaunchLog(7)) << "SetArtworks track/7/cArt 0");
+    QCOMPARE(outcome.results.size(), 1);
+    QVERIFY(outcome.results.first().isWritten());
+    QVERIFY(outcome.journalError.isEmpty());
     QVERIFY(m_journal->entries().isEmpty());
 }
 

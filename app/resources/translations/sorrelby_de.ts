@@ -1353,16 +1353,10 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>ScriptingConnection</name>
     <message>
-        <location filename="../../core/library/LibraryTrack.cpp" line="88"/>
+        <location filename="../../core/library/LibraryTrack.cpp" line="87"/>
         <source>The media library has no such property.</source>
         <extracomment>A property name that the media library does not have, refused without asking it</extracomment>
         <translation>Die Mediathek kennt diese Eigenschaft nicht.</translation>
-    </message>
-    <message>
-        <location filename="../../core/library/LibraryTrack.cpp" line="119"/>
-        <source>The media library refused to delete the covers.</source>
-        <extracomment>Why the covers of a library track were not deleted</extracomment>
-        <translation>Die Mediathek hat das Löschen der Cover abgelehnt.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
 #include "saving/SaveJournal.h"
+#include "saving/SaveComparison.h"
 #include "saving/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
@@ -913,7 +914,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         SaveSettings settings = SaveSettings::of(*m_preferences);
         QTRY_VERIFY(std::all_of(album->tracks().cbegin(), album->tracks().cend(),
-                                [&settings](const auto &track) { return track->saved(settings); }));
+                                [&settings](const auto &track) { return SaveComparison::isSaved(*track, settings); }));
         select({album});
         QSignalSpy failed(controller(), &MainViewController::saveFinished);
         controller()->performSave();
@@ -927,7 +928,7 @@ private Q_SLOTS:
         delete alert;
 
         QTRY_VERIFY(std::all_of(album->tracks().cbegin(), album->tracks().cend(),
-                                [&settings](const auto &track) { return track->saved(settings); }));
+                                [&settings](const auto &track) { return SaveComparison::isSaved(*track, settings); }));
         QVERIFY(!controller()->hasUnsavedPairings());
         QVERIFY(m_window->close());
         QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());

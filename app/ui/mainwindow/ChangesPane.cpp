@@ -146,7 +146,7 @@ void ChangesPane::showPairs(const QList<SaveEngine::Pair> &pairs)
         readCovers(m_pairs, settings);
 }
 
-void ChangesPane::readCovers(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings)
+void ChangesPane::readCovers(const QList<SaveEngine::Pair> &pairs, const SaveSettings &settings)
 {
     QPointer<ChangesPane> self(this);
     const int generation = m_generation;

@@ -60,8 +60,10 @@ private:
     };
 
     void rebuild();
-#include "ScriptingTypes.h"
-#include "saving/SaveEngine.h"
+    void fillGroup(QTreeWidgetItem *group, const SaveEngine::Pair &pair, const SaveSettings &settings);
+    void fillCovers(QTreeWidgetItem *covers, const LibraryTrack &libraryTrack, const SaveSettings &settings);
+    void readCovers(const QList<SaveEngine::Pair> &pairs, const SaveSettings &settings);
+    void fitColumns();
 
     QLabel *m_placeholder = nullptr;
     QTreeWidget *m_table = nullptr;

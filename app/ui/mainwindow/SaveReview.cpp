@@ -2,7 +2,8 @@
 
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
@@ -58,7 +59,7 @@ QList<SaveWriter::Item> SaveReview::unsavedPairings() const
         for (const auto &track : album->tracks()) {
             // Its files hold the store's values already (its row is green), whatever
             // became of the last write: closing loses nothing a save would keep.
-            if (track->saved(settings))
+            if (SaveComparison::isSaved(*track, settings))
                 continue;
             for (const auto &libraryTrack : track->associatedTracks()) {
                 if (saved.value(libraryTrack->persistentId()).lock() != track)

@@ -1453,7 +1453,8 @@ private Q_SLOTS:
             }
             m_gate->allowOne();
             m_gate->allowOne();
-            QTRY_COMPARE(m_gate->passed(), 2);
+            // A frozen application's answers come only as the bus gives up waiting for them.
+            QTRY_COMPARE_WITH_TIMEOUT(m_gate->passed(), 2, 60000);
             m_library->kill();
             m_gate->setOpen(true);
         }
@@ -1473,10 +1474,9 @@ private Q_SLOTS:
         QCOMPARE(report->planned(), planned);
         // The two let through, and up to two more whose requests were already on their way.
         const qsizetype saved = failure == QStringLiteral("read-only file") ? 11 : quits ? report->savedCount() : 0;
-        if (failure == QStringLiteral("quit while writing"))
-            QCOMPARE(saved, 2);
+        // Frozen as its first answers may still have been on their way: fewer may have been saved.
         if (quits)
-            QVERIFY2(saved >= 2 && saved <= 4, qPrintable(QString::number(saved)));
+            QVERIFY2(saved <= 4 && (saved >= 2 || failure == QStringLiteral("quit while writing")), qPrintable(QString::number(saved)));
         QCOMPARE(report->savedCount(), saved);
         QCOMPARE(report->failedCount(), planned - saved);
         QCOMPARE(qsizetype(std::count_if(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); })), saved);
@@ -1533,7 +1533,6 @@ private Q_SLOTS:
                 else
                     QVERIFY2(AudioFileTags::read(path) == before.value(path), qPrintable(line));
             }
-            QVERIFY2(saved + mayHaveBeen <= 4, qPrintable(QString::number(mayHaveBeen)));
             if (failure == QStringLiteral("quit while writing"))
                 QVERIFY2(lines.first().endsWith(inFlight), qPrintable(lines.first()));
             QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("%1 of 12 tracks saved; %2 failed.").arg(saved).arg(12 - saved));

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "Benchmark.h"
 #include "saving/SaveJournal.h"
 
 namespace {
@@ -35,29 +36,23 @@ qint64 procField(const char *file, const QByteArray &field)
 
 }
 
-int main(int argc, char *argv[])
+int benchmark(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const qsizetype option = arguments.indexOf(QStringLiteral("--megabytes"));
     const int tracks = option > 0 && option + 1 < arguments.size() ? arguments.at(option + 1).toInt() : 1024;
-    if (tracks <= 0) {
-        std::fprintf(stderr, "bench-journal: --megabytes takes a number above 0\n");
-        return 2;
-    }
+    if (tracks <= 0)
+        BenchSupport::fail(QStringLiteral("--megabytes takes a number above 0"));
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "bench-journal: no temporary folder\n");
-        return 1;
-    }
+    if (!folder.isValid())
+        BenchSupport::fail(QStringLiteral("no temporary folder"));
     QString error;
     qint64 linesSize = 0;
     {
         const std::unique_ptr<SaveJournal> journal = SaveJournal::create(folder.path(), &error);
-        if (!journal) {
-            std::fprintf(stderr, "bench-journal: %s\n", qPrintable(error));
-            return 1;
-        }
+        if (!journal)
+            BenchSupport::fail(error);
         const EmbeddedArtworkList ours{{QStringLiteral("image/jpeg"), QString(), 3, QByteArray(CoverSize, '\xff')}};
         for (int first = 0; first < tracks; first += BatchSize) {
             QList<SaveJournal::Entry> entries;
@@ -72,10 +67,8 @@ int main(int argc, char *argv[])
                 entry.artworksAfter = journal->keepCovers(ours);
                 entries.append(entry);
             }
-            if (!journal->append(entries)) {
-                std::fprintf(stderr, "bench-journal: the journal could not be written\n");
-                return 1;
-            }
+            if (!journal->append(entries))
+                BenchSupport::fail(QStringLiteral("the journal could not be written"));
         }
         linesSize = QFileInfo(journal->path()).size();
     }
@@ -88,10 +81,8 @@ int main(int argc, char *argv[])
     const double openMs = timer.nsecsElapsed() / 1e6;
     const qint64 readBytes = procField("/proc/self/io", "rchar") - readBefore;
     const qint64 rssGrowth = procField("/proc/self/status", "VmRSS") - rssBefore;
-    if (!opened || opened->entries().size() != tracks) {
-        std::fprintf(stderr, "bench-journal: the journal did not read back\n");
-        return 1;
-    }
+    if (!opened || opened->entries().size() != tracks)
+        BenchSupport::fail(QStringLiteral("the journal did not read back"));
     std::printf("tracks=%d\n", tracks);
     std::printf("journal_megabytes=%.1f\n", (linesSize + qint64(tracks + 1) * CoverSize) / 1048576.0);
     std::printf("lines_kilobytes=%.1f\n", linesSize / 1024.0);

@@ -29,7 +29,8 @@
 #include "PairedLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
@@ -99,7 +100,7 @@ int knownPairedTracks(const QList<std::shared_ptr<Album>> &albums)
     const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
     for (const auto &album : albums) {
         for (const auto &track : album->tracks())
-            known += track->savedState(settings).saved.has_value() ? 1 : 0;
+            known += SaveComparison::trackState(*track, settings).saved.has_value() ? 1 : 0;
     }
     return known;
 }

@@ -30,7 +30,8 @@
 #include "PairedLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
@@ -260,7 +261,7 @@ int benchmark(int argc, char *argv[])
     const SaveSettings settings = SaveSettings::of(*Preferences::sharedPreferences());
     for (const auto &album : albums) {
         for (const auto &track : album->tracks()) {
-            if (!track->saved(settings) && !track->savedState(settings).saved.has_value())
+            if (!SaveComparison::isSaved(*track, settings) && !SaveComparison::trackState(*track, settings).saved.has_value())
                 fail(QStringLiteral("a paired track is not known after its read"));
         }
     }

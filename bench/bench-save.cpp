@@ -26,11 +26,12 @@
 #include "PairedLibrary.h"
 #include "SavingLibrary.h"
 #include "catalogue/Album.h"
-#include "catalogue/JournaledSaving.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/SaveSettings.h"
+#include "platform/Progress.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "catalogue/TrackSaving.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
@@ -166,7 +167,7 @@ int benchmark(int argc, char *argv[])
     int requests = 0;
     for (int take = 0; take < Takes; ++take) {
         const std::shared_ptr<Album> album = BenchSupport::longPlayer(TrackCount, take);
-        QList<TrackSaving::Pair> pairs;
+        QList<SaveEngine::Pair> pairs;
         for (int i = 0; i < TrackCount; ++i) {
             album->tracks().at(i)->setAssociatedTracks({selection.at(i)});
             pairs.append({album->tracks().at(i), selection.at(i)});
@@ -180,8 +181,9 @@ int benchmark(int argc, char *argv[])
                 SaveJournal::create(work.filePath(QStringLiteral("journals/%1").arg(take)), &journalError);
             if (!journal)
                 fail(journalError);
+            const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
             const QList<LibraryWriteResult> results =
-                JournaledSaving::saveInOrder(pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, transport).results;
+                SaveEngine::save(pairs, SaveSettings::of(*Preferences::sharedPreferences()), transport, journal.get(), {}, *progress).results;
             ours.append(TrackCount / (timer.nsecsElapsed() / 1e9));
             requests += transport.statistics().requests - requestsBefore;
             if (std::any_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))
@@ -208,7 +210,7 @@ int benchmark(int argc, char *argv[])
         library.library().state().refresh(ids);
         library.library().state().waitForIdle();
         library.library().state().setWatchedTracks({});
-        if (!album->saved(SaveSettings::of(*Preferences::sharedPreferences())))
+        if (!SaveComparison::isSaved(*album, SaveSettings::of(*Preferences::sharedPreferences())))
             fail(QStringLiteral("the saved tracks do not carry the store's values"));
     }
     const std::shared_ptr<Album> album = BenchSupport::longPlayer(TrackCount, Takes);

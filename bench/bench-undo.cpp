@@ -15,10 +15,11 @@
 #include "PairedLibrary.h"
 #include "SavingLibrary.h"
 #include "catalogue/Album.h"
-#include "catalogue/JournaledSaving.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/SaveReversal.h"
-#include "catalogue/SaveSettings.h"
+#include "platform/Progress.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveReversal.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/LibraryTrack.h"
@@ -53,7 +54,7 @@ int benchmark(int argc, char *argv[])
     QList<double> ratios;
     for (int take = 0; take < Takes; ++take) {
         const std::shared_ptr<Album> album = BenchSupport::longPlayer(TrackCount, take);
-        QList<TrackSaving::Pair> pairs;
+        QList<SaveEngine::Pair> pairs;
         for (int i = 0; i < TrackCount; ++i)
             pairs.append({album->tracks().at(i), selection.at(i)});
         QString journalError;
@@ -63,15 +64,17 @@ int benchmark(int argc, char *argv[])
             BenchSupport::fail(journalError);
         QElapsedTimer timer;
         timer.start();
-        const JournaledSaving::Outcome saved =
-            JournaledSaving::saveInOrder(pairs, SaveSettings::of(*Preferences::sharedPreferences()), *journal, transport);
+        const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
+        const SaveEngine::Outcome saved =
+            SaveEngine::save(pairs, SaveSettings::of(*Preferences::sharedPreferences()), transport, journal.get(), {}, *progress);
         const qint64 saveTime = timer.nsecsElapsed();
         if (saved.results.size() != TrackCount
             || std::any_of(saved.results.cbegin(), saved.results.cend(), [](const LibraryWriteResult &r) { return !r.isWritten(); }))
             BenchSupport::fail(QStringLiteral("a track was not saved"));
 
         timer.restart();
-        const SaveReversal::Outcome undone = SaveReversal::run(*journal, SaveReversal::Direction::Undo, transport);
+        const std::shared_ptr<Progress> undoProgress = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
+        const SaveReversal::Outcome undone = SaveReversal::run(*journal, SaveReversal::Direction::Undo, transport, *undoProgress);
         const qint64 undoTime = timer.nsecsElapsed();
         if (undone.written.size() != TrackCount || !undone.isComplete())
             BenchSupport::fail(QStringLiteral("%1 tracks were undone").arg(undone.written.size()));

@@ -1,4 +1,4 @@
-#include "catalogue/CoverEmbedding.h"
+#include "saving/CoverEmbedding.h"
 
 #include <QBuffer>
 #include <QImage>

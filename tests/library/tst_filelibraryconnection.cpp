@@ -6,10 +6,6 @@
 #include "MediaLibraryStandIn.h"
 #include "ScriptingProtocol.h"
 #include "catalogue/Album.h"
-#include "catalogue/JournaledSaving.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/SaveReversal.h"
-#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/FileLibraryConnection.h"
 #include "library/LibraryState.h"
@@ -18,6 +14,10 @@
 #include "platform/DefaultsStore.h"
 #include "platform/Progress.h"
 #include "preferences/Preferences.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveReversal.h"
+#include "saving/SaveSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -358,7 +358,7 @@ private Q_SLOTS:
             const QDateTime released(QDate(2011, 10, 14), QTime(7, 0), Qt::UTC);
             auto album = std::make_shared<Album>(9001, "Long Player", "Long Player", QUrl("https://store.example/album/9001"), nullptr,
                                                  int(paths.size()), released, "Jazz", "Mira Sol");
-            QList<TrackSaving::Pair> pairs;
+            QList<SaveEngine::Pair> pairs;
             for (qsizetype i = 0; i < paths.size(); ++i) {
                 auto track = std::make_shared<Track>(900100 + i, QStringLiteral("Song %1").arg(i + 1), QStringLiteral("Song %1").arg(i + 1),
                                                      "Mira Sol", released, int(i + 1), int(paths.size()), 1, 1, "Jazz");
@@ -368,8 +368,9 @@ private Q_SLOTS:
             QString error;
             const std::unique_ptr<SaveJournal> journal = SaveJournal::create(journals, &error);
             QVERIFY2(journal, qPrintable(error));
-            const JournaledSaving::Outcome outcome =
-                JournaledSaving::saveInOrder(pairs, SaveSettings::of(preferences), *journal, *connection);
+            const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
+            const SaveEngine::Outcome outcome =
+                SaveEngine::save(pairs, SaveSettings::of(preferences), *connection, journal.get(), {}, *progress);
             QVERIFY(outcome.journalError.isEmpty());
             QCOMPARE(outcome.results.size(), paths.size());
             for (const LibraryWriteResult &result : outcome.results)
@@ -399,7 +400,8 @@ private Q_SLOTS:
         for (const SaveJournal::Entry &entry : journal->entries())
             locations.append(entry.location);
         QCOMPARE(connection.addFiles(locations).size(), paths.size());
-        const SaveReversal::Outcome undone = SaveReversal::run(*journal, SaveReversal::Direction::Undo, connection);
+        const std::shared_ptr<Progress> undoProgress = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
+        const SaveReversal::Outcome undone = SaveReversal::run(*journal, SaveReversal::Direction::Undo, connection, *undoProgress);
         QCOMPARE(undone.written.size(), paths.size() - 1);
         QCOMPARE(undone.changed, QStringList{edited});
         QCOMPARE(undone.failed, QStringList());
@@ -412,7 +414,8 @@ private Q_SLOTS:
             QCOMPARE(AudioFileTags::pictures(path), covers.value(path));
         }
         // Redo puts the save back where nothing changed.
-        const SaveReversal::Outcome redone = SaveReversal::run(*journal, SaveReversal::Direction::Redo, connection);
+        const std::shared_ptr<Progress> redoProgress = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
+        const SaveReversal::Outcome redone = SaveReversal::run(*journal, SaveReversal::Direction::Redo, connection, *redoProgress);
         QCOMPARE(redone.written.size(), paths.size() - 1);
         QCOMPARE(AudioFileTags::read(paths.first()).value(QStringLiteral("name")), QVariant(QStringLiteral("Song 1")));
     }

@@ -241,7 +241,7 @@ void tst_LibraryState::writeOutcomes()
 
     // A stopped library: no answer, and nothing claimed as written.
     m_standIn->setFrozen(true);
-    const LibraryWriteResult unanswered = writable->beginSetValues(values, true)();
+    const LibraryWriteResult unanswered = writable->beginSetValues(values)();
     QVERIFY(!unanswered.answered);
     QVERIFY(!unanswered.isWritten());
 }

@@ -117,8 +117,8 @@ void tst_LibraryTrack::refusedAndUnansweredWrites()
     QCOMPARE(track.setValue("name", QString("x")), R::NoAnswer);
     QCOMPARE(track.removeAllArtworks(), R::NoAnswer);
     QVERIFY(m_library->log().isEmpty());
-    // A library that does not answer leaves the covers alone after the tags.
-    const LibraryWriteResult unanswered = track.beginSetValues({{"name", QString("x")}}, true)();
+    // A library that does not answer is sent nothing.
+    const LibraryWriteResult unanswered = track.beginSetValues({{"name", QString("x")}})();
     QVERIFY(!unanswered.answered);
     QVERIFY(m_library->log().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "loomwright/ProgressAlert.h"
 #include "platform/Progress.h"
 
+#include <QApplication>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -68,27 +69,29 @@ private Q_SLOTS:
         QVERIFY(!m_job->isRunning());
     }
 
-    void endsWhenTheSheetClosesAfterTheWorkerReturned()
+    void workThatStopsEarlyClosesTheSheet_data()
     {
-        QSignalSpy finished(m_job, &SaveJob::finished);
-        std::atomic<bool> returned = false;
-        std::shared_ptr<Progress> running;
-        m_job->start([&returned, &running](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &) {
-            running = progress;
-            returned = true;
-            return true;
-        });
-        QTRY_VERIFY(returned);
-        // Once the pool is idle the worker's hand-over is queued; then it has arrived.
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-        QVERIFY(finished.isEmpty());
-        QVERIFY(m_job->isRunning());
+        QTest::addColumn<bool>("result");
+        QTest::newRow("refused") << false;
+        QTest::newRow("said done") << true;
+    }
 
-        running->setCompletedUnitCount(100);
+    void workThatStopsEarlyClosesTheSheet()
+    {
+        // A save refused before its first track returns with its progress short of the end.
+        QFETCH(bool, result);
+        QSignalSpy sheetClosed(m_job, &SaveJob::sheetClosed);
+        QSignalSpy finished(m_job, &SaveJob::finished);
+        m_job->start([result](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &) {
+            progress->setCompletedUnitCount(30);
+            return result;
+        });
         QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(sheetClosed.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), result);
         QVERIFY(!m_job->isRunning());
+        // Nothing modal is left in front of the window.
+        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
     void cancelLeavesTheSheetToTheWork()

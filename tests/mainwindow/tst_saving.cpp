@@ -5,12 +5,14 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "ScriptingProtocol.h"
 #include "library/DBusScriptingConnection.h"
+#include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/ChangesPane.h"
@@ -25,6 +27,7 @@
 #include "loomwright/ProgressAlert.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QBuffer>
 #include <QDialog>
@@ -56,6 +59,8 @@
 #include <QWaitCondition>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <system_error>
 
 namespace {
@@ -396,6 +401,152 @@ private Q_SLOTS:
             QCOMPARE(track->associatedTracks().size(), 1);
         QVERIFY(!QFile::exists(coverPath(album->name())));
         QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+    }
+
+    void preferencesChangedDuringASaveDoNotChangeIt()
+    {
+        m_preferences->setSaveArtwork(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        select({album});
+
+        m_gate->setOpen(false);
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE(m_gate->waiting(), 1);
+        // What the preferences window could do while the first track is written.
+        TagSavingBehaviorMap behaviors = m_preferences->tagSavingBehaviors();
+        behaviors.insert(Track::Tag::Genre, TagSavingBehavior::Ignore);
+        behaviors.insert(Track::Tag::Name, TagSavingBehavior::Clear);
+        m_preferences->setTagSavingBehaviors(behaviors);
+        m_preferences->setRemoveSavedItems(true);
+        const QString otherFolder = QDir(m_testFolder).filePath(QStringLiteral("other covers"));
+        m_preferences->setArtworkTarget(QUrl::fromLocalFile(otherFolder + QLatin1Char('/')));
+        m_gate->setOpen(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+
+        // Every track as the save began: the genre and the names written, the items kept, the cover where it was to go.
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+        QCOMPARE(controller()->albumCollection()->albums(), QList{album});
+        QVERIFY(QFile::exists(coverPath(album->name())));
+        QVERIFY(!QDir(otherFolder).exists());
+    }
+
+    void refusedSaveEnds_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<qint64>("largestFile");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("withoutUndo");
+        // Each way a save can stop before its first write, even for root; then either answer.
+        QTest::newRow("state folder below a file") << QStringLiteral("parent") << qint64(-1) << QStringLiteral("cannot be created") << true;
+        QTest::newRow("state folder is a file") << QStringLiteral("folder") << qint64(-1) << QStringLiteral("cannot be created") << false;
+        QTest::newRow("journal cannot be made") << QString() << qint64(0) << QStringLiteral("cannot be written") << false;
+        QTest::newRow("journal cannot grow") << QString() << qint64(400) << QStringLiteral("could not be written") << true;
+    }
+
+    void refusedSaveEnds()
+    {
+        QFETCH(QString, block);
+        QFETCH(qint64, largestFile);
+        QFETCH(QString, reason);
+        QFETCH(bool, withoutUndo);
+        m_preferences->setSaveArtwork(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        QHash<QString, QByteArray> before;
+        for (const QString &path : paths) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before.insert(path, file.readAll());
+        }
+        select({album});
+
+        const QString folder = SaveJournal::folder();
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString blocked = block == QLatin1String("parent") ? QFileInfo(folder).path() : folder;
+        if (!block.isEmpty()) {
+            QVERIFY(QDir(blocked).removeRecursively());
+            QVERIFY(QDir().mkpath(QFileInfo(blocked).path()));
+            QFile file(blocked);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        // A full disk, as far as files this process writes can tell.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction previous = {};
+        rlimit limit = {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit unlimited = limit;
+        if (largestFile >= 0) {
+            QCOMPARE(sigaction(SIGXFSZ, &ignore, &previous), 0);
+            limit.rlim_cur = rlim_t(largestFile);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        const std::shared_ptr<SheetRecord> sheet = watchSheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+
+        QVERIFY(!controller()->isSaving());
+        QCOMPARE(sheet->response, Aborted);
+        QVERIFY(!m_window->findChild<QDialog *>(QStringLiteral("progressSheet"))
+                 || !m_window->findChild<QDialog *>(QStringLiteral("progressSheet"))->isVisible());
+        QPointer<QMessageBox> alert = m_window->findChild<QMessageBox *>(QStringLiteral("journalFailureAlert"));
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("The save stopped: what it changes could not be kept for Undo."));
+        QVERIFY2(alert->informativeText().contains(reason), qPrintable(alert->informativeText()));
+        QVERIFY2(alert->informativeText().contains(QStringLiteral("Undo Save cannot take that save back")), qPrintable(alert->informativeText()));
+        QCOMPARE(buttonTitles(alert), (QStringList{QStringLiteral("Save Without Undo"), QStringLiteral("Cancel")}));
+        // Nothing was written, no cover either.
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile file(it.key());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll() == it.value(), qPrintable(it.key()));
+        }
+        QVERIFY(!QFile::exists(coverPath(album->name())));
+
+        // The covers' files are to be written whole.
+        if (largestFile >= 0) {
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            sigaction(SIGXFSZ, &previous, nullptr);
+        }
+        alert->buttons().at(withoutUndo ? 0 : 1)->click();
+        QTRY_VERIFY(!alert);
+        if (withoutUndo) {
+            // Nothing is journaled: the save goes on without it.
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+            QVERIFY(finished.last().first().toBool());
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+                QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+            QVERIFY(QFile::exists(coverPath(album->name())));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(finished.size(), 1);
+            QVERIFY(!controller()->isSaving());
+        }
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!m_window->findChild<QMessageBox *>(QStringLiteral("journalFailureAlert")));
+        QCOMPARE(controller()->undoStack()->count(), 0);
+        if (!block.isEmpty())
+            QVERIFY(QFile::remove(blocked));
+        // With the journal's place back, the window takes the next save.
+        if (!withoutUndo) {
+            controller()->performSave();
+            QVERIFY(controller()->isSaving());
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+                QCOMPARE(AudioFileTags::read(it.value()), storeTags(*it.key()));
+            QCOMPARE(controller()->undoStack()->count(), 1);
+        }
     }
 
     void savingAStoreTrackWithoutLibraryTracks_data()
@@ -807,7 +958,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         SaveSettings settings = SaveSettings::of(*m_preferences);
         QTRY_VERIFY(std::all_of(album->tracks().cbegin(), album->tracks().cend(),
-                                [&settings](const auto &track) { return track->saved(settings); }));
+                                [&settings](const auto &track) { return SaveComparison::isSaved(*track, settings); }));
         select({album});
         QSignalSpy failed(controller(), &MainViewController::saveFinished);
         controller()->performSave();
@@ -821,7 +972,7 @@ private Q_SLOTS:
         delete alert;
 
         QTRY_VERIFY(std::all_of(album->tracks().cbegin(), album->tracks().cend(),
-                                [&settings](const auto &track) { return track->saved(settings); }));
+                                [&settings](const auto &track) { return SaveComparison::isSaved(*track, settings); }));
         QVERIFY(!controller()->hasUnsavedPairings());
         QVERIFY(m_window->close());
         QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
@@ -1297,12 +1448,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
         QTest::newRow("read-only file") << QStringLiteral("read-only file");
         QTest::newRow("application quit mid-save") << QStringLiteral("quit");
+        QTest::newRow("application quit while writing") << QStringLiteral("quit while writing");
         QTest::newRow("application never started") << QStringLiteral("never started");
     }
 
     void failedWritesAreNamed()
     {
         QFETCH(QString, failure);
+        const bool quits = failure.startsWith(QStringLiteral("quit"));
         m_preferences->setRemoveSavedItems(true);
         const std::shared_ptr<Album> album = lookUpHarbourLights();
         QVERIFY(album);
@@ -1329,14 +1482,20 @@ private Q_SLOTS:
         select({album});
 
         QSignalSpy finished(controller(), &MainViewController::saveFinished);
-        if (failure == QStringLiteral("quit"))
+        if (quits)
             m_gate->setOpen(false);
         controller()->performSave();
-        if (failure == QStringLiteral("quit")) {
-            // Two tracks through, then the application is gone.
+        if (quits) {
+            // Two tracks through, then the application is gone; while writing, it had the third
+            // track's request (sent before the second's answer is awaited) and did not answer.
+            if (failure == QStringLiteral("quit while writing")) {
+                QTRY_COMPARE(m_gate->waiting(), 1);
+                m_library->setFrozen(true);
+            }
             m_gate->allowOne();
             m_gate->allowOne();
-            QTRY_COMPARE(m_gate->passed(), 2);
+            // A frozen application's answers come only as the bus gives up waiting for them.
+            QTRY_COMPARE_WITH_TIMEOUT(m_gate->passed(), 2, 60000);
             m_library->kill();
             m_gate->setOpen(true);
         }
@@ -1355,9 +1514,10 @@ private Q_SLOTS:
         const qsizetype planned = failure == QStringLiteral("never started") ? 3 : 12;
         QCOMPARE(report->planned(), planned);
         // The two let through, and up to two more whose requests were already on their way.
-        const qsizetype saved = failure == QStringLiteral("read-only file") ? 11 : failure == QStringLiteral("quit") ? report->savedCount() : 0;
-        if (failure == QStringLiteral("quit"))
-            QVERIFY2(saved >= 2 && saved <= 4, qPrintable(QString::number(saved)));
+        const qsizetype saved = failure == QStringLiteral("read-only file") ? 11 : quits ? report->savedCount() : 0;
+        // Frozen as its first answers may still have been on their way: fewer may have been saved.
+        if (quits)
+            QVERIFY2(saved <= 4 && (saved >= 2 || failure == QStringLiteral("quit while writing")), qPrintable(QString::number(saved)));
         QCOMPARE(report->savedCount(), saved);
         QCOMPARE(report->failedCount(), planned - saved);
         QCOMPARE(qsizetype(std::count_if(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); })), saved);
@@ -1396,17 +1556,28 @@ private Q_SLOTS:
             QVERIFY2(line.endsWith(QStringLiteral(" — The media application could not write the file.")), qPrintable(line));
             QCOMPARE(lines.at(1), QStringLiteral("    The media application said: \"%1\" is read-only.").arg(QFileInfo(readOnly).absoluteFilePath()));
             QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("11 of 12 tracks saved; 1 failed."));
-        } else if (failure == QStringLiteral("quit")) {
+        } else if (quits) {
             QCOMPARE(alert->text(), QStringLiteral("%1 tracks could not be saved.").arg(12 - saved));
             const QStringList lines = alert->detailedText().split(u'\n');
             QCOMPARE(lines.size(), 12 - saved);
-            // Each unsaved file by name, with the reason.
+            // Each unsaved file by name, with the reason: a track whose request the application had
+            // when it was killed may or may not have been written; one it never had was not.
+            const QString inFlight = QStringLiteral("The media application quit before it answered; the file may or may not have been written.");
+            qsizetype mayHaveBeen = 0;
             for (qsizetype i = saved; i < 12; ++i) {
-                QVERIFY2(lines.at(i - saved).startsWith(QDir(m_testFolder).relativeFilePath(paths.value(album->tracks().at(i))).section(u'/', 1)),
-                         qPrintable(lines.at(i - saved)));
-                QVERIFY2(lines.at(i - saved).endsWith(reason), qPrintable(lines.at(i - saved)));
+                const QString &line = lines.at(i - saved);
+                const QString path = paths.value(album->tracks().at(i));
+                QVERIFY2(line.startsWith(QDir(m_testFolder).relativeFilePath(path).section(u'/', 1)), qPrintable(line));
+                QVERIFY2(line.endsWith(reason) || line.endsWith(inFlight), qPrintable(line));
+                if (line.endsWith(inFlight))
+                    ++mayHaveBeen;
+                else
+                    QVERIFY2(AudioFileTags::read(path) == before.value(path), qPrintable(line));
             }
+            if (failure == QStringLiteral("quit while writing"))
+                QVERIFY2(lines.first().endsWith(inFlight), qPrintable(lines.first()));
             QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("%1 of 12 tracks saved; %2 failed.").arg(saved).arg(12 - saved));
+
         } else {
             QCOMPARE(alert->text(), QStringLiteral("None of the 3 tracks could be saved."));
             QCOMPARE(alert->detailedText(), QStringLiteral("library track 700: %1\nlibrary track 701: %1\nlibrary track 702: %1").arg(reason));
@@ -1423,6 +1594,18 @@ private Q_SLOTS:
         QVERIFY(controller()->hasUnsavedPairings());
         if (!readOnly.isEmpty())
             QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+        if (quits) {
+            // Undo takes back every file the save reached, the one it may or may not have written too.
+            alert->close();
+            QVERIFY(m_library->start(QDir(m_testFolder).filePath(QStringLiteral("music"))));
+            QTRY_VERIFY_WITH_TIMEOUT(MediaLibrary::sharedApplication()->state().isRunning(), 10000);
+            QAction *undo = m_window->action(MainViewController::Action::Undo);
+            QTRY_VERIFY(undo->isEnabled());
+            undo->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+                QCOMPARE(AudioFileTags::read(it.value()), before.value(it.value()));
+        }
     }
 
     // In German the alert gives the program's own words; the media

@@ -64,7 +64,7 @@ private Q_SLOTS:
         album->addTrack(song);
         auto connection = std::make_shared<FakeScriptingConnection>();
         MediaLibrary library(connection);
-        QList<TrackSaving::Pair> pairs;
+        QList<SaveEngine::Pair> pairs;
         for (quint64 id : {1, 2, 3}) {
             connection->addTrack(id);
             pairs.append({song, library.track(id)});

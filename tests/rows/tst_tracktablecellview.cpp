@@ -1,5 +1,6 @@
 #include "RowFixture.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveSettings.h"
 #include "rows/RowImages.h"
 #include "rows/TrackTableCellView.h"
 
@@ -90,7 +91,7 @@ private Q_SLOTS:
                                              QStringLiteral("Rock"));
         album->addTrack(track);
         track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10, {{"pnam", composed.normalized(QString::NormalizationForm_D)}})});
-        QVERIFY(track->saved(SaveSettings::of(m_fixture->preferences())));
+        QVERIFY(SaveComparison::isSaved(*track, SaveSettings::of(m_fixture->preferences())));
         m_view->setupForTrack(track, m_fixture->settings());
         QCOMPARE(m_view->primaryTextField()->textColor(), SystemColors::controlText(m_view->palette()));
         QCOMPARE(m_view->rightAccessoryView(), m_view->savedImageView());

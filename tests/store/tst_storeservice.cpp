@@ -1,7 +1,7 @@
 #include "StoreStandIn.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
-#include "catalogue/CoverFileSettings.h"
+#include "saving/CoverFileSettings.h"
 #include "catalogue/Track.h"
 #include "PreferencesFixture.h"
 #include "platform/UrlSession.h"
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(album->name().contains('/'));
         QTemporaryDir folder;
         m_preferences->preferences().setArtworkTarget(QUrl::fromLocalFile(folder.path()));
-        QCOMPARE(album->saveArtworkFile(CoverFileSettings::of(m_preferences->preferences())), nullptr);
+        QCOMPARE(CoverFileSettings::of(m_preferences->preferences()).saveCover(*album), nullptr);
         QImageReader reader(folder.filePath(Artwork::fileNameForName(album->name())));
         QCOMPARE(reader.format(), QByteArray("tiff"));
         QCOMPARE(reader.size(), QSize(1500, 1500));

@@ -175,7 +175,7 @@ private:
         return found;
     }
     //! "song number:library track" for each pair.
-    static QStringList pairs(const QList<TrackSaving::Pair> &list)
+    static QStringList pairs(const QList<SaveEngine::Pair> &list)
     {
         QStringList found;
         for (const auto &[track, libraryTrack] : list)

@@ -1,7 +1,6 @@
 #include "Album.h"
 
 #include "catalogue/Artwork.h"
-#include "catalogue/CoverFileSettings.h"
 #include "catalogue/SearchResult.h"
 
 #include <algorithm>
@@ -61,29 +60,8 @@ bool Album::hasSameArtistNameAsTracks() const
                        [this](const std::shared_ptr<Track> &track) { return track->artistName() == artistName(); });
 }
 
-ErrorPtr Album::saveArtworkFile(const CoverFileSettings &settings) const
-{
-    if (!settings.folder)
-        return nullptr;
-    return artwork()->saveToURL(*settings.folder, name(), settings.overwriteExistingFiles);
-}
-
 QString Album::description() const
 {
     // The word stays plural for one track.
     return QStringLiteral("\"%1\" (%2 tracks)").arg(name(), QString::number(tracks().size()));
-}
-
-QList<LibraryWriteResult> Album::save(const SaveSettings &settings) const
-{
-    QList<LibraryWriteResult> results;
-    for (const auto &track : tracks())
-        results.append(track->save(settings));
-    return results;
-}
-
-bool Album::saved(const SaveSettings &settings) const
-{
-    const auto &all = tracks();
-    return std::all_of(all.cbegin(), all.cend(), [&settings](const auto &track) { return track->saved(settings); });
 }

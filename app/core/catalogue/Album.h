@@ -14,8 +14,6 @@
 
 class Artwork;
 class SearchResult;
-struct CoverFileSettings;
-struct SaveSettings;
 
 //! An album of the store catalogue: its nine catalogue fields (a shared
 //! cover among them) fixed at construction, and its songs in disc and track
@@ -47,15 +45,6 @@ public:
 
     //! True when every track's artist is exactly the album's, and for an album without tracks.
     bool hasSameArtistNameAsTracks() const;
-
-    //! Saves every track, in album order; one result per library track.
-    QList<LibraryWriteResult> save(const SaveSettings &settings) const;
-    //! True when every track is saved, and for an album without tracks.
-    bool saved(const SaveSettings &settings) const;
-
-    //! Saves the cover into the settings' folder under the album's name
-    //! (never the censored one). Nothing happens when no folder is set.
-    ErrorPtr saveArtworkFile(const CoverFileSettings &settings) const;
 
     //! "<name>" (<number of tracks> tracks)
     QString description() const;

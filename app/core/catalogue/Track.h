@@ -1,22 +1,16 @@
 #pragma once
 
 #include "catalogue/TrackTag.h"
-#include "library/LibraryWriteResult.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
 class Album;
-class CoverEmbedding;
 class LibraryTrack;
-struct SaveSettings;
 
 //! A song of the store catalogue, with the library tracks paired with it.
 //!
@@ -56,45 +50,6 @@ public:
     //! The user's library tracks paired with this one; starts empty.
     const QList<std::shared_ptr<LibraryTrack>> &associatedTracks() const { return m_associatedTracks; }
     void setAssociatedTracks(const QList<std::shared_ptr<LibraryTrack>> &tracks) { m_associatedTracks = tracks; }
-
-    //! Writes the store's values into every paired library track, in order;
-    //! one result per library track.
-    QList<LibraryWriteResult> save(const SaveSettings &settings) const;
-    QList<LibraryWriteResult> saveToTracks(const QList<std::shared_ptr<LibraryTrack>> &libraryTracks,
-                                           const SaveSettings &settings) const;
-    //! Writes the seventeen tags by their saving behaviours in one request,
-    //! then, once the tags were answered, changes the library track's covers
-    //! as "Clear Artworks" and "Embed Artwork" say (CoverEmbedding). A tag
-    //! the library refuses does not stop the others. Writes nothing when the
-    //! album is gone, since two of the tags are the album's.
-    LibraryWriteResult saveToTrack(const LibraryTrack &libraryTrack, const SaveSettings &settings) const;
-    //! saveToTrack() in two steps: the tags' request goes out now; the
-    //! returned call waits for its answer and writes the covers. So the next
-    //! track's request can be on its way while the library writes this one.
-    //! \a covers, made from the same \a settings and kept by the caller for
-    //! the whole save, shares the albums' covers between tracks; the
-    //! returned call must be made while it and \a libraryTrack exist.
-    std::function<LibraryWriteResult()> beginSaveToTrack(const LibraryTrack &libraryTrack, const SaveSettings &settings,
-                                                         CoverEmbedding &covers) const;
-    //! Writes one tag by its saving behaviour; an invalid \a value is none.
-    static void saveTag(Tag tag, const LibraryTrack &libraryTrack, const QVariant &value, const SaveSettings &settings);
-    //! Whether every paired library track already carries the store's
-    //! values, from what the library state knows; never asks the library.
-    //! False when the album is gone, a value is not known yet, or a library
-    //! property has another type.
-    bool saved(const SaveSettings &settings) const;
-    //! saved(), and the name of the paired library track when exactly one
-    //! is paired (a row shows both).
-    struct SavedState {
-        //! Nothing while some paired library track's values are not known yet.
-        std::optional<bool> saved = true;
-        std::optional<QString> pairedName;
-    };
-    SavedState savedState(const SaveSettings &settings) const;
-    //! Whether \a libraryName is this track's plain name, compared as
-    //! savedState() compares names: composed and decomposed forms alike,
-    //! case as \a settings say.
-    bool hasName(const QString &libraryName, const SaveSettings &settings) const;
 
     bool operator==(const Track &other) const { return m_id == other.m_id; }
 

@@ -188,8 +188,12 @@ ScriptingConnection::PendingWrite DBusScriptingConnection::setProperties(const Q
         if (reply->isError()) {
             // Only the application's own errors are answers; the bus's (no
             // owner, no reply in time, disconnected) mean nobody is listening.
-            if (!ScriptingProtocol::isApplicationError(reply->error().name()))
-                return PropertiesWritten{};
+            if (!ScriptingProtocol::isApplicationError(reply->error().name())) {
+                // No reply: it had the request, and quit or is still at it. No owner: nobody had it.
+                PropertiesWritten unanswered;
+                unanswered.reachedTheApplication = isTimeOut(reply->error());
+                return unanswered;
+            }
             PropertiesWritten refusedAll{true, unsendable};
             const QString reason = LibraryWriteResult::refusal(refusalInOurWords(reply->error().name()), reply->error().message());
             for (const QString &code : codes)

@@ -74,8 +74,7 @@ LibraryTrack::WriteResult LibraryTrack::setValue(const QString &propertyName, co
     return result.refused.isEmpty() ? WriteResult::Written : WriteResult::Refused;
 }
 
-LibraryTrack::PendingSave LibraryTrack::beginSetValues(const QList<std::pair<QString, QVariant>> &values,
-                                                     bool thenRemoveArtworks) const
+LibraryTrack::PendingSave LibraryTrack::beginSetValues(const QList<std::pair<QString, QVariant>> &values) const
 {
     LibraryWriteResult unsent{m_persistentId, true, {}};
     QVariantMap written;
@@ -100,27 +99,14 @@ LibraryTrack::PendingSave LibraryTrack::beginSetValues(const QList<std::pair<QSt
     ScriptingConnection::PendingWrite pending;
     if (!namesByCode.isEmpty())
         pending = m_connection->setProperties(ScriptingProtocol::trackSpecifier(m_persistentId), written, unset);
-    return [connection = m_connection, id = m_persistentId, pending = std::move(pending), unsent, namesByCode,
-            thenRemoveArtworks] {
+    return [pending = std::move(pending), unsent, namesByCode] {
         LibraryWriteResult result = unsent;
         if (pending) {
             const ScriptingConnection::PropertiesWritten answer = pending();
             result.answered = answer.answered;
+            result.mayHaveBeenWritten = answer.reachedTheApplication;
             for (auto it = answer.refused.cbegin(); it != answer.refused.cend(); ++it)
                 result.refused.insert(namesByCode.value(it.key(), it.key()), it.value());
-        }
-        if (!thenRemoveArtworks || !result.answered)
-            return result;
-        switch (connection->deleteElements(ScriptingProtocol::artworksSpecifier(id))) {
-        case WriteResult::Written:
-            break;
-        case WriteResult::Refused:
-            //: Why the covers of a library track were not deleted
-            result.refused.insert(ArtworksName, ScriptingConnection::tr("The media library refused to delete the covers."));
-            break;
-        case WriteResult::NoAnswer:
-            result.answered = false;
-            break;
         }
         return result;
     };

@@ -54,10 +54,8 @@ public:
     //! to no value. An unknown name, or a value of another kind, is refused.
     WriteResult setValue(const QString &propertyName, const QVariant &value) const;
     //! Sends every pair in one request and returns at once; the returned call
-    //! waits for the answer, then deletes every cover when asked and the
-    //! request was answered ("artworks" in the result when that is refused).
-    //! Unknown names are refused without being sent.
-    PendingSave beginSetValues(const QList<std::pair<QString, QVariant>> &values, bool thenRemoveArtworks = false) const;
+    //! waits for the answer. Unknown names are refused without being sent.
+    PendingSave beginSetValues(const QList<std::pair<QString, QVariant>> &values) const;
 
     //! The number of covers the track carries.
     std::optional<int> artworkCount() const;

@@ -17,6 +17,10 @@ struct LibraryWriteResult
     //! the application gave its own text, that follows on a line of its own
     //! (see refusal()).
     QMap<QString, QString> refused;
+    //! Without an answer: whether a write reached the application all the
+    //! same (it quit or took too long while writing), so that the file may
+    //! or may not have been written.
+    bool mayHaveBeenWritten = false;
 
     bool isWritten() const { return answered && refused.isEmpty(); }
 

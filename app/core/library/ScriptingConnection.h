@@ -40,6 +40,9 @@ public:
         bool answered = false;
         //! The codes that were not written, each with the application's reason.
         QMap<QString, QString> refused;
+        //! Without an answer: the request reached the application, which quit
+        //! or took too long before it answered.
+        bool reachedTheApplication = false;
     };
     //! Waits for a write's answer; called once.
     using PendingWrite = std::function<PropertiesWritten()>;

@@ -33,12 +33,18 @@ SaveReport::SaveReport(const QList<LibraryWriteResult> &results, const QStringLi
         }
         ++m_failedTracks;
         if (!result.answered) {
-            m_failures.append({file, {},
-                               running
-                                   //: Why a library track could not be saved: the media application took too long to answer
-                                   ? tr("The media application did not answer in time; the file may or may not have been written.")
-                                   //: Why a library track could not be saved: the media application quit during the save or was never started
-                                   : tr("The media application is not running or quit before it answered.")});
+            QString reason;
+            if (running) {
+                //: Why a library track could not be saved: the media application took too long to answer
+                reason = tr("The media application did not answer in time; the file may or may not have been written.");
+            } else if (result.mayHaveBeenWritten) {
+                //: Why a library track could not be saved: the media application quit while it was writing this track
+                reason = tr("The media application quit before it answered; the file may or may not have been written.");
+            } else {
+                //: Why a library track could not be saved: the media application quit during the save or was never started
+                reason = tr("The media application is not running or quit before it answered.");
+            }
+            m_failures.append({file, {}, reason});
             continue;
         }
         // A read-only file refuses every tag for the same reason: one line, not seventeen.

@@ -1,7 +1,7 @@
 #include "SeveralIntoOneQuestion.h"
 
 #include "catalogue/Track.h"
-#include "catalogue/TrackSavePlan.h"
+#include "saving/TrackSavePlan.h"
 #include "library/LibraryTrackLabel.h"
 
 #include <QStringList>
@@ -15,11 +15,11 @@ SeveralIntoOneQuestion::SeveralIntoOneQuestion(QList<Group> groups, SaveSettings
 {
 }
 
-std::optional<SeveralIntoOneQuestion> SeveralIntoOneQuestion::forPairs(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings)
+std::optional<SeveralIntoOneQuestion> SeveralIntoOneQuestion::forPairs(const QList<SaveEngine::Pair> &pairs, const SaveSettings &settings)
 {
     QList<Group> groups;
     // Not a structured binding: the clang of the fuzzers cannot capture one.
-    for (const TrackSaving::Pair &pair : pairs) {
+    for (const SaveEngine::Pair &pair : pairs) {
         const std::shared_ptr<Track> &track = pair.first;
         const std::shared_ptr<LibraryTrack> &libraryTrack = pair.second;
         auto group = std::find_if(groups.begin(), groups.end(), [&track](const Group &g) { return g.track == track; });

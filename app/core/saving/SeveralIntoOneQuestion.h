@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/SaveSettings.h"
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveSettings.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -27,7 +27,7 @@ public:
 
     //! Nothing when every store track goes into one library track at most;
     //! the texts say what a save with \a settings would write.
-    static std::optional<SeveralIntoOneQuestion> forPairs(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings);
+    static std::optional<SeveralIntoOneQuestion> forPairs(const QList<SaveEngine::Pair> &pairs, const SaveSettings &settings);
 
     const QList<Group> &groups() const { return m_groups; }
     //! "12 files will all be titled “Anchors”, track 6.", with its disc

@@ -36,7 +36,7 @@ void Workspace::setPairedTracks(const std::shared_ptr<Track> &track, const QList
     announce();
 }
 
-void Workspace::rememberSaved(const QList<TrackSaving::Pair> &written)
+void Workspace::rememberSaved(const QList<SaveEngine::Pair> &written)
 {
     for (const auto &[track, libraryTrack] : written)
         m_savedPairings.insert(libraryTrack->persistentId(), track);
@@ -50,9 +50,9 @@ void Workspace::forgetSaved(const QList<std::shared_ptr<LibraryTrack>> &tracks)
     announce();
 }
 
-QList<TrackSaving::Pair> Workspace::unsavedPairs() const
+QList<SaveEngine::Pair> Workspace::unsavedPairs() const
 {
-    QList<TrackSaving::Pair> pairs;
+    QList<SaveEngine::Pair> pairs;
     for (const auto &album : *m_albums) {
         for (const auto &track : album->tracks()) {
             for (const auto &libraryTrack : track->associatedTracks()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveEngine.h"
 #include "workspace/WindowSnapshot.h"
 
 #include <QHash>
@@ -45,11 +45,11 @@ public:
     const SavedPairings &savedPairings() const { return m_savedPairings; }
     //! Only here are the saved pairings written.
     //! A save wrote the tags of each pair's store track into its library track.
-    void rememberSaved(const QList<TrackSaving::Pair> &written);
+    void rememberSaved(const QList<SaveEngine::Pair> &written);
     //! Paired anew, a track is unsaved even where it was saved before.
     void forgetSaved(const QList<std::shared_ptr<LibraryTrack>> &tracks);
     //! Every library track paired and not saved since, with its store track.
-    QList<TrackSaving::Pair> unsavedPairs() const;
+    QList<SaveEngine::Pair> unsavedPairs() const;
 
     //! Everything the workspace holds now.
     WindowSnapshot snapshot() const;

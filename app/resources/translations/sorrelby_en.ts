@@ -53,31 +53,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>AlbumTableCellView</name>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="123"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="124"/>
         <source>Show Error</source>
         <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
         <translation>Show Error</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="186"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="187"/>
         <source>Select</source>
         <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
         <translation>Select</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="189"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="190"/>
         <source>Added</source>
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Added</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="203"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="204"/>
         <source>%1 · fits %2 of %3</source>
         <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
         <translation>%1 · fits %2 of %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="215"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="216"/>
         <source>%n tracks</source>
         <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
         <translation>
@@ -86,7 +86,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="217"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="218"/>
         <source> · </source>
         <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
         <translation> · </translation>
@@ -422,26 +422,24 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>CoverEmbedding</name>
     <message>
-        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="50"/>
+        <location filename="../../core/saving/CoverEmbedding.cpp" line="50"/>
         <source>The album has no cover.</source>
         <extracomment>Why no cover was put into a library track&apos;s file</extracomment>
         <translation>The album has no cover.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="53"/>
+        <location filename="../../core/saving/CoverEmbedding.cpp" line="53"/>
         <source>The album&apos;s cover could not be fetched: %1</source>
         <extracomment>Why no cover was put into a library track&apos;s file; %1: the reason</extracomment>
         <translation>The album&apos;s cover could not be fetched: %1</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="118"/>
         <location filename="../../ui/mainwindow/ChangesPane.cpp" line="173"/>
         <source>The media library did not give the track&apos;s covers.</source>
-        <extracomment>Why the covers of a library track were left as they were</extracomment>
         <translation>The media library did not give the track&apos;s covers.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/CoverEmbedding.cpp" line="134"/>
+        <location filename="../../core/saving/CoverEmbedding.cpp" line="116"/>
         <source>The media library refused to write the covers.</source>
         <extracomment>Why the covers of a library track were left as they were</extracomment>
         <translation>The media library refused to write the covers.</translation>
@@ -465,31 +463,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>The value cannot be sent to the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="206"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="210"/>
         <source>The media application did not write this tag.</source>
         <extracomment>Why the media application did not write a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application did not write this tag.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="219"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="223"/>
         <source>The track is no longer in the media library.</source>
         <extracomment>Why a track was not written: the media application no longer has it; its own words follow as a detail</extracomment>
         <translation>The track is no longer in the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="223"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="227"/>
         <source>The media application does not know one of the tags.</source>
         <extracomment>Why a track was not written: the media application does not know a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application does not know one of the tags.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="227"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="231"/>
         <source>The media application refused one of the values.</source>
         <extracomment>Why a track was not written: the media application refused a value it was sent; its own words follow as a detail</extracomment>
         <translation>The media application refused one of the values.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="230"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="234"/>
         <source>The media application could not write the file.</source>
         <extracomment>Why a track was not written: the media application could not write its file (read-only, no space, ...); its own words follow as a detail</extracomment>
         <translation>The media application could not write the file.</translation>
@@ -736,7 +734,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>JournaledSaving</name>
     <message>
-        <location filename="../../core/catalogue/JournaledSaving.cpp" line="104"/>
+        <location filename="../../core/saving/SaveEngine.cpp" line="152"/>
         <source>The undo journal %1 could not be written.</source>
         <extracomment>Why a save stopped: the undo journal could not be written to disk; %1 is its path</extracomment>
         <translation>The undo journal %1 could not be written.</translation>
@@ -1126,13 +1124,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/catalogue/SaveJournal.cpp" line="127"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="201"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/SaveJournal.cpp" line="138"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="217"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>The undo journal %1 cannot be written: %2</translation>
@@ -1153,12 +1151,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>The media application did not answer in time; the file may or may not have been written.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReport.cpp" line="41"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="42"/>
+        <source>The media application quit before it answered; the file may or may not have been written.</source>
+        <extracomment>Why a library track could not be saved: the media application quit while it was writing this track</extracomment>
+        <translation>The media application quit before it answered; the file may or may not have been written.</translation>
+    </message>
+    <message>
+        <location filename="../../core/saving/SaveReport.cpp" line="45"/>
         <source>The media application is not running or quit before it answered.</source>
+        <extracomment>Why a library track could not be saved: the media application quit during the save or was never started</extracomment>
         <translation>The media application is not running or quit before it answered.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/saving/SaveReport.cpp" line="61"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="67"/>
         <source>None of the %n tracks could be saved.</source>
         <extracomment>Message of the alert after a save in which no library track could be written; %n is the number of tracks</extracomment>
         <translation>
@@ -1167,7 +1172,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/saving/SaveReport.cpp" line="64"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="70"/>
         <source>%n tracks could not be saved.</source>
         <extracomment>Message of the alert after a save in which some library tracks could not be written</extracomment>
         <translation>
@@ -1176,7 +1181,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/saving/SaveReport.cpp" line="82"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="88"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of reasons why tracks could not be saved when it is too long to show; %n is the number left out.</extracomment>
         <translation>
@@ -1185,7 +1190,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/saving/SaveReport.cpp" line="86"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="92"/>
         <source>The other %n tracks were saved.</source>
         <extracomment>After the reasons why some tracks could not be saved; %n is the number of tracks that were</extracomment>
         <translation>
@@ -1194,31 +1199,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReport.cpp" line="89"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="95"/>
         <source>The details name each file.</source>
         <extracomment>Points to the list of files below the failure alert of a save</extracomment>
         <translation>The details name each file.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReport.cpp" line="99"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="105"/>
         <source>%1: %2</source>
         <extracomment>A line of the details of a failed save: %1 the file, %2 why nothing was written</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReport.cpp" line="102"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="108"/>
         <source>%1: %2 — %3</source>
         <extracomment>A line of the details of a failed save: %1 the file, %2 the tags not written, %3 why</extracomment>
         <translation>%1: %2 — %3</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReport.cpp" line="106"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="112"/>
         <source>The media application said: %1</source>
         <extracomment>Beneath a line of the details of a failed save: the media application&apos;s own words, in its language</extracomment>
         <translation>The media application said: %1</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/saving/SaveReport.cpp" line="116"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="122"/>
         <source>Saving was cancelled after %n tracks.</source>
         <extracomment>Status bar text after a cancelled save; %n is the number of tracks written before it stopped</extracomment>
         <translation>
@@ -1227,19 +1232,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReport.cpp" line="120"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="126"/>
         <source>Nothing was saved: no library track is paired with the selection.</source>
         <extracomment>Status bar text after a save that had no library track to write</extracomment>
         <translation>Nothing was saved: no library track is paired with the selection.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReport.cpp" line="124"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="130"/>
         <source>%1 of %2 tracks saved; %3 failed.</source>
         <extracomment>Status bar text after a save in which some tracks failed: %1 tracks saved of the %2 meant, %3 failed</extracomment>
         <translation>%1 of %2 tracks saved; %3 failed.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/saving/SaveReport.cpp" line="127"/>
+        <location filename="../../core/saving/SaveReport.cpp" line="133"/>
         <source>%n tracks saved.</source>
         <extracomment>Status bar text after a complete save; %n is the number of library tracks written</extracomment>
         <translation>
@@ -1290,25 +1295,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReversal</name>
     <message>
-        <location filename="../../core/catalogue/SaveReversal.cpp" line="98"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="99"/>
         <source>The media library does not answer.</source>
         <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
         <translation>The media library does not answer.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/SaveReversal.cpp" line="104"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="105"/>
         <source>The track is no longer in the library.</source>
         <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
         <translation>The track is no longer in the library.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/SaveReversal.cpp" line="110"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="111"/>
         <source>%1: %2</source>
         <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/SaveReversal.cpp" line="187"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="186"/>
+        <source>The covers kept for Undo cannot be read.</source>
+        <extracomment>Why Undo Save could not put a library track&apos;s covers back: their copies beside the undo journal are gone or changed</extracomment>
+        <translation>The covers kept for Undo cannot be read.</translation>
+    </message>
+    <message>
+        <location filename="../../core/saving/SaveReversal.cpp" line="195"/>
         <source>The media library refused the covers.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
         <translation>The media library refused the covers.</translation>
@@ -1317,31 +1328,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReview</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="37"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="38"/>
         <source>Save Anyway</source>
         <extracomment>Button of the question before writing one song into several files: save all the same</extracomment>
         <translation>Save Anyway</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="39"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="40"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="72"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="73"/>
         <source>Do you want to save the paired tracks before closing?</source>
         <extracomment>Question when the main window is closed while library tracks are paired with store tracks but not saved</extracomment>
         <translation>Do you want to save the paired tracks before closing?</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="74"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="75"/>
         <source>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</source>
         <extracomment>Informative text for the question whether to save the paired tracks before closing</extracomment>
         <translation>Some tracks are paired with the store&apos;s tracks but have not been saved. If you don&apos;t save them, their pairings are lost.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveReview.cpp" line="79"/>
+        <location filename="../../ui/mainwindow/SaveReview.cpp" line="80"/>
         <source>&amp;Discard</source>
         <extracomment>Button of the question before closing: close without saving the paired tracks; the &amp; marks its access key</extracomment>
         <translation>&amp;Discard</translation>
@@ -1359,43 +1370,64 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveWriter</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="120"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="122"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="213"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="174"/>
+        <source>The save stopped: what it changes could not be kept for Undo.</source>
+        <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
+        <translation>The save stopped: what it changes could not be kept for Undo.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="176"/>
+        <source>%1
+Saving without Undo writes the tracks all the same, and Undo Save cannot take that save back.</source>
+        <extracomment>Informative text of the alert when a save&apos;s undo journal could not be written; %1 is why</extracomment>
+        <translation>%1
+Saving without Undo writes the tracks all the same, and Undo Save cannot take that save back.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="179"/>
+        <source>Save Without Undo</source>
+        <extracomment>Button of the alert when a save&apos;s undo journal could not be written: saves the tracks with no way to undo it</extracomment>
+        <translation>Save Without Undo</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="241"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="242"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="269"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="244"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="271"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="247"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="274"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="249"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="276"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="251"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="181"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="278"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -1404,16 +1436,10 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>ScriptingConnection</name>
     <message>
-        <location filename="../../core/library/LibraryTrack.cpp" line="88"/>
+        <location filename="../../core/library/LibraryTrack.cpp" line="87"/>
         <source>The media library has no such property.</source>
         <extracomment>A property name that the media library does not have, refused without asking it</extracomment>
         <translation>The media library has no such property.</translation>
-    </message>
-    <message>
-        <location filename="../../core/library/LibraryTrack.cpp" line="119"/>
-        <source>The media library refused to delete the covers.</source>
-        <extracomment>Why the covers of a library track were not deleted</extracomment>
-        <translation>The media library refused to delete the covers.</translation>
     </message>
 </context>
 <context>
@@ -1548,7 +1574,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>Track</name>
     <message>
-        <location filename="../../core/catalogue/Track.cpp" line="91"/>
+        <location filename="../../core/saving/SaveEngine.cpp" line="43"/>
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>The album is gone.</translation>
@@ -1759,7 +1785,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>TrackTableCellView</name>
     <message>
-        <location filename="../../ui/rows/TrackTableCellView.cpp" line="109"/>
+        <location filename="../../ui/rows/TrackTableCellView.cpp" line="110"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a store track of an album with several discs, e.g. &quot;2-5&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
@@ -1900,14 +1926,8 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
             <numerusform>… and %n more.</numerusform>
         </translation>
     </message>
-    <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="109"/>
-        <source>The save stopped: what it changes could not be kept for Undo.</source>
-        <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
-        <translation>The save stopped: what it changes could not be kept for Undo.</translation>
-    </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="146"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="141"/>
         <source>Undo the save of %n tracks of “%1” made on %2?</source>
         <extracomment>Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when</extracomment>
         <translation>
@@ -1916,7 +1936,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="148"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="143"/>
         <source>Undo the save of %n tracks made on %1?</source>
         <translation>
             <numerusform>Undo the save of %n track made on %1?</numerusform>
@@ -1924,36 +1944,36 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="150"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="145"/>
         <source>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</source>
         <extracomment>Informative text of the question before Undo Save takes back a save made before the program last started</extracomment>
         <translation>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="154"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="149"/>
         <source>Undo Save</source>
         <extracomment>Button of the question before taking back a save made before the program last started</extracomment>
         <translation>Undo Save</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="156"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="151"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="186"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Undoing the save…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="188"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="183"/>
         <source>Redoing the save…</source>
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="221"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="215"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -1962,7 +1982,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="223"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="217"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -1970,7 +1990,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="229"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="223"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -1979,13 +1999,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="235"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="229"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="237"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="231"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>

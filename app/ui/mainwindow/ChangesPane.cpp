@@ -1,10 +1,10 @@
 #include "ChangesPane.h"
 
 #include "catalogue/Album.h"
-#include "catalogue/CoverEmbedding.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/CoverEmbedding.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "catalogue/TrackSavePlan.h"
+#include "saving/TrackSavePlan.h"
 #include "library/LibraryTrack.h"
 #include "library/LibraryTrackLabel.h"
 #include "preferences/Preferences.h"
@@ -136,7 +136,7 @@ ChangesPane::ChangesPane(const Preferences &preferences, QWidget *parent)
 
 ChangesPane::~ChangesPane() = default;
 
-void ChangesPane::showPairs(const QList<TrackSaving::Pair> &pairs)
+void ChangesPane::showPairs(const QList<SaveEngine::Pair> &pairs)
 {
     ++m_generation;
     m_pairs = pairs;
@@ -147,7 +147,7 @@ void ChangesPane::showPairs(const QList<TrackSaving::Pair> &pairs)
         readCovers(m_pairs, settings);
 }
 
-void ChangesPane::readCovers(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings)
+void ChangesPane::readCovers(const QList<SaveEngine::Pair> &pairs, const SaveSettings &settings)
 {
     QPointer<ChangesPane> self(this);
     const int generation = m_generation;
@@ -189,7 +189,7 @@ void ChangesPane::rebuild()
     m_placeholder->setVisible(m_pairs.isEmpty());
     m_table->setVisible(!m_pairs.isEmpty());
     const SaveSettings settings = SaveSettings::of(m_preferences);
-    for (const TrackSaving::Pair &pair : std::as_const(m_pairs)) {
+    for (const SaveEngine::Pair &pair : std::as_const(m_pairs)) {
         auto *group = new QTreeWidgetItem(m_table);
         fillGroup(group, pair, settings);
         group->setExpanded(true);
@@ -221,7 +221,7 @@ void ChangesPane::fitColumns()
     m_table->setColumnWidth(TagColumn, tagWidth);
 }
 
-void ChangesPane::fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair, const SaveSettings &settings)
+void ChangesPane::fillGroup(QTreeWidgetItem *group, const SaveEngine::Pair &pair, const SaveSettings &settings)
 {
     const auto &[track, libraryTrack] = pair;
     //: A group of rows in the changes pane: %1 the library track's file, %2 the store's song it receives

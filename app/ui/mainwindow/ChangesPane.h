@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptingTypes.h"
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveEngine.h"
 
 #include <QHash>
 #include <QList>
@@ -40,7 +40,7 @@ public:
     ~ChangesPane() override;
 
     //! Shows these pairs, one group of rows per library track.
-    void showPairs(const QList<TrackSaving::Pair> &pairs);
+    void showPairs(const QList<SaveEngine::Pair> &pairs);
     QTreeWidget *table() const { return m_table; }
 
 Q_SIGNALS:
@@ -62,15 +62,15 @@ private:
     };
 
     void rebuild();
-    void fillGroup(QTreeWidgetItem *group, const TrackSaving::Pair &pair, const SaveSettings &settings);
+    void fillGroup(QTreeWidgetItem *group, const SaveEngine::Pair &pair, const SaveSettings &settings);
     void fillCovers(QTreeWidgetItem *covers, const LibraryTrack &libraryTrack, const SaveSettings &settings);
-    void readCovers(const QList<TrackSaving::Pair> &pairs, const SaveSettings &settings);
+    void readCovers(const QList<SaveEngine::Pair> &pairs, const SaveSettings &settings);
     void fitColumns();
 
     const Preferences &m_preferences;
     QLabel *m_placeholder = nullptr;
     QTreeWidget *m_table = nullptr;
-    QList<TrackSaving::Pair> m_pairs;
+    QList<SaveEngine::Pair> m_pairs;
     //! By library track identity; forgotten whenever the pairs are shown
     //! again, since covers may have changed meanwhile.
     QHash<quint64, CoverChange> m_covers;

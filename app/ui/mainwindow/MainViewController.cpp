@@ -9,7 +9,7 @@
 #include "workspace/TrackEdits.h"
 #include "WindowEdits.h"
 #include "catalogue/AlbumCollection.h"
-#include "catalogue/SaveJournal.h"
+#include "saving/SaveJournal.h"
 #include "catalogue/SearchResult.h"
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveEngine.h"
 #include "library/LibraryWriteResult.h"
 #include "mainwindow/ErrorPresenter.h"
 #include "mainwindow/OutlineRowFactory.h"
@@ -137,7 +137,7 @@ public:
     //! The last save's result in words, when it wrote tags.
     const std::optional<SaveReport> &lastSaveReport() const { return m_saveResults->report(); }
     //! What saving the selection would write, store track and library track, in order.
-    QList<TrackSaving::Pair> selectedSavePairs() const { return SaveWriter::pairs(m_saveWriter->selectedItems(false)); }
+    QList<SaveEngine::Pair> selectedSavePairs() const { return SaveWriter::pairs(m_saveWriter->selectedItems(false)); }
 
     using UrlOpener = SaveResults::UrlOpener;
     void setUrlOpener(UrlOpener opener) { m_saveResults->setUrlOpener(std::move(opener)); }

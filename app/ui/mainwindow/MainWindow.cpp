@@ -259,7 +259,7 @@ void MainWindow::buildChangesPane()
 void MainWindow::updateChangesPane()
 {
     // Hidden, it shows nothing and so asks nothing, not even for cover counts.
-    m_changesPane->showPairs(m_changesDock->isVisibleTo(this) ? m_controller->selectedSavePairs() : QList<TrackSaving::Pair>());
+    m_changesPane->showPairs(m_changesDock->isVisibleTo(this) ? m_controller->selectedSavePairs() : QList<SaveEngine::Pair>());
 }
 
 QMenu *MainWindow::contextMenuForRow(int row)

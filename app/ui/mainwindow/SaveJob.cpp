@@ -43,8 +43,11 @@ void SaveJob::start(const Work &work, bool cancellable)
     });
     QThreadPool::globalInstance()->start([this, progress, alert, work, endPart, succeeded] {
         const bool done = work(progress, alert);
-        QMetaObject::invokeMethod(this, [endPart, succeeded, done] {
+        QMetaObject::invokeMethod(this, [alert, endPart, succeeded, done] {
             *succeeded = done;
+            // Work that stopped before its progress completed (a refused save) closes the sheet
+            // itself; nothing else would, and the window would wait for it for good.
+            alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
             endPart();
         }, Qt::QueuedConnection);
     });
@@ -61,10 +64,15 @@ void SaveJob::runOnMainThreadAndWait(const std::function<void()> &work)
 void SaveJob::mirrorAdditionalDescription(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
 {
     parent->setLocalizedAdditionalDescription(child->localizedAdditionalDescription());
+    // On the thread that changes the child, as the sheet follows its progress; the parent outlives the child's work.
+    QObject::connect(child.get(), &Progress::localizedAdditionalDescriptionChanged, child.get(),
+                     [parent = std::weak_ptr<Progress>(parent)](const QString &description) {
+                         if (const auto shown = parent.lock())
+                             shown->setLocalizedAdditionalDescription(description);
+                     }, Qt::DirectConnection);
 }
 
-void SaveJob::completeUnit(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child)
+void SaveJob::completeUnit(const std::shared_ptr<Progress> &child)
 {
     child->setCompletedUnitCount(child->completedUnitCount() + 1);
-    mirrorAdditionalDescription(parent, child);
 }

@@ -38,10 +38,10 @@ public:
     //! Runs \a work on the main thread and waits for it; at once when called there.
     void runOnMainThreadAndWait(const std::function<void()> &work);
 
-    //! Shows \a child's "3 of 10" on \a parent's sheet.
+    //! Shows \a child's "3 of 10" on \a parent's sheet, now and as it changes.
     static void mirrorAdditionalDescription(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child);
-    //! Counts one unit of \a child done and shows it on \a parent's sheet.
-    static void completeUnit(const std::shared_ptr<Progress> &parent, const std::shared_ptr<Progress> &child);
+    //! Counts one unit of \a child done.
+    static void completeUnit(const std::shared_ptr<Progress> &child);
 
 Q_SIGNALS:
     void started();

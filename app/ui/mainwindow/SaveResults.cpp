@@ -20,7 +20,7 @@ SaveResults::SaveResults(std::shared_ptr<MediaLibrary> library, QWidget *widget)
 {
 }
 
-void SaveResults::recordTags(const QList<TrackSaving::Pair> &pairs, const QList<LibraryWriteResult> &results, bool cancelled)
+void SaveResults::recordTags(const QList<SaveEngine::Pair> &pairs, const QList<LibraryWriteResult> &results, bool cancelled)
 {
     m_lastResults = results;
     QStringList files;

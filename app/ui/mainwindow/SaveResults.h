@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveEngine.h"
 #include "library/LibraryWriteResult.h"
 #include "saving/SaveReport.h"
 #include "platform/Error.h"
@@ -43,7 +43,7 @@ public:
     void clearReport() { m_report.reset(); }
     //! The tag writes of a save; \a results in the order written, one per
     //! pair from the first. Reads the library state, hence the main thread.
-    void recordTags(const QList<TrackSaving::Pair> &pairs, const QList<LibraryWriteResult> &results, bool cancelled);
+    void recordTags(const QList<SaveEngine::Pair> &pairs, const QList<LibraryWriteResult> &results, bool cancelled);
     //! The cover step of a save: \a written covers went into \a folder, the
     //! \a failures did not (shown at once).
     void recordCovers(const QList<ErrorPtr> &failures, qsizetype written, const std::optional<QUrl> &folder);

@@ -1,6 +1,7 @@
 #include "SaveReview.h"
 
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/SaveJob.h"
@@ -57,7 +58,7 @@ QList<SaveWriter::Item> SaveReview::unsavedPairings() const
     for (const auto &[track, libraryTrack] : m_workspace.unsavedPairs()) {
         // Its files hold the store's values already (its row is green), whatever
         // became of the last write: closing loses nothing a save would keep.
-        if (!track->saved(settings))
+        if (!SaveComparison::isSaved(*track, settings))
             items.append({libraryTrack, track});
     }
     return items;

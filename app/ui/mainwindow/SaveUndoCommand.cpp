@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "catalogue/SaveJournal.h"
+#include "saving/SaveJournal.h"
 #include "mainwindow/UndoHistory.h"
 
 SaveUndoCommand::SaveUndoCommand(UndoHistory *history, std::shared_ptr<SaveJournal> journal,

@@ -1,9 +1,11 @@
 #include "SaveWriter.h"
 
 #include "catalogue/Album.h"
+#include "saving/CoverFileSettings.h"
 #include "catalogue/AlbumCollection.h"
-#include "catalogue/JournaledSaving.h"
-#include "catalogue/SaveJournal.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
@@ -23,6 +25,7 @@
 #include "platform/Progress.h"
 
 #include <QDir>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -61,9 +64,9 @@ QList<SaveWriter::Item> SaveWriter::selectedItems(bool withSearchResults) const
     return items;
 }
 
-QList<TrackSaving::Pair> SaveWriter::pairs(const QList<Item> &items)
+QList<SaveEngine::Pair> SaveWriter::pairs(const QList<Item> &items)
 {
-    QList<TrackSaving::Pair> pairs;
+    QList<SaveEngine::Pair> pairs;
     auto addTrack = [&pairs](const std::shared_ptr<Track> &track) {
         for (const auto &libraryTrack : QList(track->associatedTracks()))
             pairs.append({track, libraryTrack});
@@ -81,26 +84,25 @@ QList<TrackSaving::Pair> SaveWriter::pairs(const QList<Item> &items)
     return pairs;
 }
 
-void SaveWriter::beginTagSave(const QList<Item> &items)
+void SaveWriter::beginTagSave(const QList<Item> &items, bool withUndo)
 {
     const std::shared_ptr<ScriptingConnection> connection = m_library->connection();
-    // Read once, here: a setting changed while the save runs holds for the next one.
-    const bool saveArtwork = m_preferences.saveArtwork();
+    // Read once, here on the window's thread: a change made in the preferences while the save runs waits for the next one.
     const SaveSettings settings = SaveSettings::of(m_preferences);
-    const CoverFileSettings coverSettings = CoverFileSettings::of(m_preferences);
-    m_job.start([this, items, connection, saveArtwork, settings, coverSettings](const std::shared_ptr<Progress> &progress,
-                                                                                const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
-        progress->becomeCurrentWithPendingUnitCount(saveArtwork ? 90 : 100);
-        const bool tagsWritten = writeTags(items, settings, *connection, progress);
+    m_job.start([this, items, connection, settings, withUndo](const std::shared_ptr<Progress> &progress,
+                                                              const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
+        progress->becomeCurrentWithPendingUnitCount(settings.saveArtwork ? 90 : 100);
+        const TagStep tags = writeTags(items, settings, withUndo, *connection, progress);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
             return false;
         }
-        if (!saveArtwork)
-            return tagsWritten;
+        // A save refused before it wrote anything saves no covers either.
+        if (tags == TagStep::Refused || !settings.saveArtwork)
+            return tags == TagStep::Written;
         progress->becomeCurrentWithPendingUnitCount(10);
-        const bool written = writeArtworks(items, coverSettings, progress) && tagsWritten;
+        const bool written = writeArtworks(items, settings.coverFiles, progress) && tags == TagStep::Written;
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
@@ -110,35 +112,33 @@ void SaveWriter::beginTagSave(const QList<Item> &items)
     });
 }
 
-bool SaveWriter::writeTags(const QList<Item> &items, const SaveSettings &settings, ScriptingConnection &connection,
-                           const std::shared_ptr<Progress> &parent)
+SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSettings &settings, bool withUndo,
+                                          ScriptingConnection &connection, const std::shared_ptr<Progress> &parent)
 {
     // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
-    const QList<TrackSaving::Pair> pairs = SaveWriter::pairs(items);
+    const QList<SaveEngine::Pair> pairs = SaveWriter::pairs(items);
     const std::shared_ptr<Progress> child = Progress::progressWithTotalUnitCount(pairs.size());
     //: Alert message indicating that the selected tracks are currently being saved
     parent->setLocalizedDescription(tr("Saving tracks…"));
     SaveJob::mirrorAdditionalDescription(parent, child);
 
     QString journalError;
-    const std::shared_ptr<SaveJournal> journal = SaveJournal::create(m_history.journalFolder(), &journalError);
-    JournaledSaving::Outcome outcome{{}, journalError};
-    if (journal) {
+    const std::shared_ptr<SaveJournal> journal = withUndo ? SaveJournal::create(m_history.journalFolder(), &journalError) : nullptr;
+    SaveEngine::Outcome outcome{{}, journalError};
+    if (journal || !withUndo) {
         // What is written is read once the save is done, below.
         QList<quint64> saved;
         for (const auto &pair : pairs)
             saved.append(pair.second->persistentId());
         m_job.runOnMainThreadAndWait([this, &saved] { m_library->state().holdReads(saved); });
-        outcome = JournaledSaving::saveInOrder(
-            pairs, settings, *journal, connection,
-            [&child] { return child->isCancelled(); }, [&] { SaveJob::completeUnit(parent, child); });
+        outcome = SaveEngine::save(pairs, settings, connection, journal.get(), [&child] { return child->isCancelled(); }, *child);
     }
     const QList<LibraryWriteResult> results = outcome.results;
     const bool complete = !child->isCancelled() && outcome.journalError.isEmpty();
-    m_job.runOnMainThreadAndWait([this, pairs, results, items, complete, journal, outcome] {
+    m_job.runOnMainThreadAndWait([this, pairs, results, items, complete, journal, outcome, settings] {
         const WindowSnapshot before = m_workspace.snapshot();
         m_results.recordTags(pairs, results, !complete);
-        QList<TrackSaving::Pair> writtenPairs;
+        QList<SaveEngine::Pair> writtenPairs;
         QList<quint64> sent;
         QSet<quint64> written;
         for (qsizetype i = 0; i < results.size(); ++i) {
@@ -154,17 +154,45 @@ bool SaveWriter::writeTags(const QList<Item> &items, const SaveSettings &setting
         state.releaseReads();
         state.refresh(sent);
         if (complete)
-            finishSave(items, written);
-        m_history.recordSave(journal, before, outcome.journalError);
+            finishSave(items, written, settings);
+        m_history.recordSave(journal, before);
+        if (!outcome.journalError.isEmpty())
+            offerSaveWithoutUndo(items, outcome.journalError);
     });
-    return complete && std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
+    if (!outcome.journalError.isEmpty())
+        return TagStep::Refused;
+    const bool allWritten = std::all_of(results.cbegin(), results.cend(), [](const LibraryWriteResult &r) { return r.isWritten(); });
+    return complete && allWritten ? TagStep::Written : TagStep::NotAllWritten;
 }
 
-void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &written)
+void SaveWriter::offerSaveWithoutUndo(const QList<Item> &items, const QString &reason)
 {
-    if (!m_preferences.removeSavedItems())
+    // Once the progress sheet has gone, so that nothing stands between the user and this alert.
+    connect(&m_job, &SaveJob::finished, this, [this, items, reason] {
+        QMessageBox *alert = SheetAlert::make(&m_window,
+            //: Message when a save stopped because what it changes could not be kept for Undo Save
+            tr("The save stopped: what it changes could not be kept for Undo."),
+            //: Informative text of the alert when a save's undo journal could not be written; %1 is why
+            tr("%1\nSaving without Undo writes the tracks all the same, and Undo Save cannot take that save back.").arg(reason));
+        alert->setObjectName(QStringLiteral("journalFailureAlert"));
+        //: Button of the alert when a save's undo journal could not be written: saves the tracks with no way to undo it
+        QAbstractButton *withoutUndo = alert->addButton(tr("Save Without Undo"), QMessageBox::AcceptRole);
+        //: Button title
+        alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        connect(alert, &QMessageBox::buttonClicked, this, [this, items, withoutUndo](QAbstractButton *button) {
+            // After the alert has gone, so the progress sheet is not stacked on it.
+            if (button == withoutUndo)
+                QMetaObject::invokeMethod(this, [this, items] { beginTagSave(items, false); }, Qt::QueuedConnection);
+        });
+        alert->open();
+    }, Qt::SingleShotConnection);
+}
+
+void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &written, const SaveSettings &settings)
+{
+    if (!settings.removeSavedItems)
         return;
-    const bool keepSavedAlbums = m_preferences.keepSavedAlbums();
+    const bool keepSavedAlbums = settings.keepSavedAlbums;
     // A track whose write failed stays, so the user can see it and try again.
     const auto removeWritten = [this, &written](const std::shared_ptr<Track> &track) {
         QList<std::shared_ptr<LibraryTrack>> kept = track->associatedTracks();
@@ -221,13 +249,12 @@ bool SaveWriter::writeArtworks(const QList<Item> &items, const CoverFileSettings
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        if (ErrorPtr error = claims.claim(*album); error || (error = album->saveArtworkFile(settings)))
+        if (ErrorPtr error = claims.claim(*album); error || (error = settings.saveCover(*album)))
             failures.append(std::move(error));
-        SaveJob::completeUnit(parent, child);
+        SaveJob::completeUnit(child);
     }
     const qsizetype written = albums.size() - failures.size();
-    const std::optional<QUrl> folder = settings.folder;
-    m_job.runOnMainThreadAndWait([this, failures, written, folder] { m_results.recordCovers(failures, written, folder); });
+    m_job.runOnMainThreadAndWait([this, failures, written, folder = settings.folder] { m_results.recordCovers(failures, written, folder); });
     return failures.isEmpty();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalogue/CoverFileSettings.h"
-#include "catalogue/SaveSettings.h"
-#include "catalogue/TrackSaving.h"
+#include "saving/CoverFileSettings.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveSettings.h"
 #include "panes/FolderChooser.h"
 #include "workspace/PlacedItem.h"
 
@@ -55,22 +55,35 @@ public:
     //! The window's selected items; the search results only for covers.
     QList<Item> selectedItems(bool withSearchResults) const;
     //! What saving \a items writes, store track and library track, in order.
-    static QList<TrackSaving::Pair> pairs(const QList<Item> &items);
+    static QList<SaveEngine::Pair> pairs(const QList<Item> &items);
 
-    //! Writes the tags of \a items, and their covers when the preferences say so.
-    void beginTagSave(const QList<Item> &items);
+    //! Writes the tags of \a items, and their covers when the preferences say
+    //! so, all as the preferences are now. Without Undo, nothing is journaled;
+    //! with it, a journal that cannot be written stops the save before its
+    //! writes, and the alert that says so offers to save without Undo.
+    void beginTagSave(const QList<Item> &items, bool withUndo = true);
     //! Saves the covers of the selection, once there is a folder for them.
     void saveArtworks();
 
 private:
+    //! How the tag step of a save ended.
+    enum class TagStep {
+        //! Every library track written, nothing cancelled.
+        Written,
+        NotAllWritten,
+        //! Stopped before writing, the journal not written: nothing more is done.
+        Refused,
+    };
+
     void beginArtworkSave();
-    //! True when every library track was written and nothing cancelled the step.
-    bool writeTags(const QList<Item> &items, const SaveSettings &settings, ScriptingConnection &connection,
-                   const std::shared_ptr<Progress> &parent);
+    TagStep writeTags(const QList<Item> &items, const SaveSettings &settings, bool withUndo, ScriptingConnection &connection,
+                      const std::shared_ptr<Progress> &parent);
+    //! Says, once the save has ended, why it stopped, offering to save \a items without Undo.
+    void offerSaveWithoutUndo(const QList<Item> &items, const QString &reason);
     //! False when cancelled or when a cover could not be written.
     bool writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent);
     //! Only the library tracks in \a written leave the window.
-    void finishSave(const QList<Item> &items, const QSet<quint64> &written);
+    void finishSave(const QList<Item> &items, const QSet<quint64> &written, const SaveSettings &settings);
 
     Workspace &m_workspace;
     const OutlineContent &m_content;

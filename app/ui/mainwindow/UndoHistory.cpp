@@ -1,6 +1,6 @@
 #include "UndoHistory.h"
 
-#include "catalogue/SaveJournal.h"
+#include "saving/SaveJournal.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackTag.h"
 #include "library/LibraryState.h"
@@ -98,15 +98,10 @@ void UndoHistory::recordEdit(const QString &text, const std::function<void()> &e
         m_stack->push(new WindowEditCommand(this, text, std::move(before), std::move(after)));
 }
 
-void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError)
+void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before)
 {
     if (journal && !journal->entries().isEmpty())
         m_stack->push(new SaveUndoCommand(this, journal, before, m_workspace.snapshot()));
-    if (journalError.isEmpty())
-        return;
-    SheetAlert::inform(&m_window,
-        //: Message when a save stopped because what it changes could not be kept for Undo Save
-        tr("The save stopped: what it changes could not be kept for Undo."), journalError);
 }
 
 void UndoHistory::offerLastSave()
@@ -192,8 +187,7 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         for (const SaveJournal::Entry &entry : journal->entries())
             reversed.append(entry.persistentId);
         m_job.runOnMainThreadAndWait([this, &reversed] { m_library->state().holdReads(reversed); });
-        const SaveReversal::Outcome outcome =
-            SaveReversal::run(*journal, direction, *connection, [&] { SaveJob::completeUnit(progress, child); });
+        const SaveReversal::Outcome outcome = SaveReversal::run(*journal, direction, *connection, *child);
         progress->resignCurrent();
         // A track the library did not take is tried again by the next Undo, after a new start too.
         if (outcome.failed.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/SaveReversal.h"
+#include "saving/SaveReversal.h"
 #include "workspace/WindowSnapshot.h"
 
 #include <QObject>
@@ -41,8 +41,8 @@ public:
     //! Makes \a edit, as one change of the workspace, and puts it on the undo
     //! stack when it changed the window's items.
     void recordEdit(const QString &text, const std::function<void()> &edit);
-    //! Puts a written save on the undo stack, or says why it stopped.
-    void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before, const QString &journalError);
+    //! Puts a written save on the undo stack.
+    void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before);
     //! Offers to undo the last save of an earlier run, read on a worker.
     void offerLastSave();
     //! Undoes the last step; a save of an earlier run only once the user

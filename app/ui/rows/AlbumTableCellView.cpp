@@ -4,6 +4,7 @@
 #include "RowSettings.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
+#include "saving/SaveComparison.h"
 #include "catalogue/SearchResult.h"
 #include "pairing/SearchResultFit.h"
 
@@ -167,7 +168,7 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
         setRightAccessoryView(errorButton());
     } else {
         primaryTextField()->setTextColor(SystemColors::controlText(palette()));
-        if (album->saved(settings.saving))
+        if (SaveComparison::isSaved(*album, settings.saving))
             setRightAccessoryView(secondaryImageView(), TickConstraints);
         else
             setRightAccessoryView(nullptr);

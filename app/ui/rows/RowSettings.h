@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveSettings.h"
 
 class Preferences;
 

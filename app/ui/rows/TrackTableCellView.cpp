@@ -3,6 +3,7 @@
 #include "RowImages.h"
 #include "RowSettings.h"
 #include "catalogue/Album.h"
+#include "saving/SaveComparison.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
 
@@ -124,7 +125,7 @@ void TrackTableCellView::setupTrackNumber(const Track &track, const Album *album
     setLeftAccessoryView(field, {PlaceholderView::SizeConstraint::fixedWidth(field->fontMetrics().horizontalAdvance(widest) + 2)});
 }
 
-static QColor nameColour(const Track &track, const Track::SavedState &state, const SaveSettings &settings,
+static QColor nameColour(const Track &track, const SaveComparison::TrackState &state, const SaveSettings &settings,
                          const QPalette &palette)
 {
     const QList<std::shared_ptr<LibraryTrack>> &associated = track.associatedTracks();
@@ -136,7 +137,7 @@ static QColor nameColour(const Track &track, const Track::SavedState &state, con
     if (!state.pairedName)
         return SystemColors::controlText(palette);
     // Always the plain name: censored names only change what is shown.
-    return track.hasName(*state.pairedName, settings) ? SystemColors::controlText(palette) : QColor(Qt::red);
+    return SaveComparison::hasName(track, *state.pairedName, settings) ? SystemColors::controlText(palette) : QColor(Qt::red);
 }
 
 void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track, const RowSettings &rowSettings)
@@ -146,7 +147,7 @@ void TrackTableCellView::setupForTrack(const std::shared_ptr<Track> &track, cons
     const SaveSettings &settings = rowSettings.saving;
     primaryTextField()->setText(settings.useCensoredNames ? track->censoredName() : track->name());
     // The library state gives both the tick and the colour, without asking the library.
-    const Track::SavedState state = track->savedState(settings);
+    const SaveComparison::TrackState state = SaveComparison::trackState(*track, settings);
     primaryTextField()->setTextColor(nameColour(*track, state, settings, palette()));
     secondaryTextField()->setText(track->artistName());
     setupTrackNumber(*track, album.get());

@@ -6,8 +6,8 @@
 #include <QHash>
 
 #include "ScriptingProtocol.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/TrackSaving.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveEngine.h"
 #include "library/ScriptingConnection.h"
 
 namespace SaveReversal {
@@ -61,13 +61,14 @@ struct Plan
     Kind kind = Kind::Nothing;
     QVariantMap values;
     QStringList unset;
-    std::optional<EmbeddedArtworkList> artworks;
+    //! Read from beside the journal only when the track is written.
+    std::optional<SaveJournal::CoverList> artworks;
     QString reason;
 };
 
 Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &current,
-          const std::optional<EmbeddedArtworkList> &artworksFrom, const std::optional<EmbeddedArtworkList> &artworksTo,
-          const std::optional<EmbeddedArtworkList> &currentArtworks)
+          const std::optional<SaveJournal::CoverList> &artworksFrom, const std::optional<SaveJournal::CoverList> &artworksTo,
+          const std::optional<SaveJournal::CoverList> &currentArtworks)
 {
     Plan result;
     for (auto it = to.cbegin(); it != to.cend(); ++it) {
@@ -83,7 +84,7 @@ Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &cur
             result.unset.append(it.key());
     }
     if (artworksTo && *currentArtworks != *artworksTo) {
-        if (*currentArtworks != artworksFrom.value_or(EmbeddedArtworkList()))
+        if (*currentArtworks != artworksFrom.value_or(SaveJournal::CoverList()))
             return {Plan::Kind::Changed, {}, {}, {}, {}};
         result.artworks = artworksTo;
     }
@@ -117,8 +118,7 @@ qsizetype trackCount(const SaveJournal &journal)
     return mergedEntries(journal).size();
 }
 
-Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection &connection,
-            const std::function<void()> &trackDone)
+Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection &connection, Progress &progress)
 {
     const bool undo = direction == Direction::Undo;
     const QList<SaveJournal::Entry> entries = mergedEntries(journal);
@@ -147,19 +147,20 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                 plans.append({Plan::Kind::Failed, {}, {}, {}, trackGone()});
                 continue;
             }
-            std::optional<EmbeddedArtworkList> artworks;
+            std::optional<SaveJournal::CoverList> artworks;
             if (entry.artworksAfter) {
-                artworks = connection.getArtworks(ScriptingProtocol::artworksSpecifier(entry.persistentId));
-                if (!artworks) {
+                const std::optional<EmbeddedArtworkList> held = connection.getArtworks(ScriptingProtocol::artworksSpecifier(entry.persistentId));
+                if (!held) {
                     plans.append({Plan::Kind::Failed, {}, {}, {}, noAnswer()});
                     continue;
                 }
+                artworks = SaveJournal::coversOf(*held);
             }
             plans.append(undo ? plan(entry.after, entry.before, *values, entry.artworksAfter, entry.artworksBefore, artworks)
                               : plan(entry.before, entry.after, *values, entry.artworksBefore, entry.artworksAfter, artworks));
         }
 
-        const QList<LibraryWriteResult> results = TrackSaving::writeInOrder(
+        const QList<LibraryWriteResult> results = SaveEngine::writeInOrder(
             batch.size(),
             [&](qsizetype i) -> std::function<LibraryWriteResult()> {
                 const Plan &planned = plans.at(i);
@@ -169,15 +170,22 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                 ScriptingConnection::PendingWrite pending;
                 if (!planned.values.isEmpty() || !planned.unset.isEmpty())
                     pending = connection.setProperties(ScriptingProtocol::trackSpecifier(id), planned.values, planned.unset);
-                return [&connection, id, pending, artworks = planned.artworks] {
+                return [&connection, &journal, id, pending, covers = planned.artworks] {
                     LibraryWriteResult result{id, true, {}};
                     if (pending) {
                         const ScriptingConnection::PropertiesWritten answer = pending();
                         result.answered = answer.answered;
                         result.refused = answer.refused;
                     }
-                    if (!artworks || !result.answered)
+                    if (!covers || !result.answered)
                         return result;
+                    const std::optional<EmbeddedArtworkList> artworks = journal.artworks(*covers);
+                    if (!artworks) {
+                        //: Why Undo Save could not put a library track's covers back: their copies beside the undo journal are gone or changed
+                        result.refused.insert(ScriptingProtocol::ArtworksCode,
+                                              QCoreApplication::translate("SaveReversal", "The covers kept for Undo cannot be read."));
+                        return result;
+                    }
                     switch (connection.setArtworks(ScriptingProtocol::artworksSpecifier(id), *artworks)) {
                     case ScriptingConnection::WriteResult::Written:
                         break;
@@ -193,7 +201,7 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                     return result;
                 };
             },
-            {}, trackDone);
+            {}, progress);
 
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const Plan &planned = plans.at(i);

@@ -19,13 +19,16 @@
 #include "StoreStandIn.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
-#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
-#include "catalogue/TrackSaving.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "platform/DefaultsStore.h"
+#include "platform/Progress.h"
 #include "platform/UrlSession.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveSettings.h"
 #include "preferences/Preferences.h"
 
 // Saving an album into the media library stand-in's real audio files.
@@ -56,6 +59,10 @@ private:
     }
     //! What a save or a row reads from m_preferences as they are now.
     SaveSettings settings() const { return SaveSettings::of(*m_preferences); }
+    //! Saves \a pairs on the save engine, journaled, through the shared application's connection.
+    QList<LibraryWriteResult> save(const QList<SaveEngine::Pair> &pairs, const SaveSettings &settings);
+    //! Every paired library track of \a album, in album order.
+    static QList<SaveEngine::Pair> pairsOf(const Album &album);
 
     QTemporaryDir m_folder;
     QStringList m_paths;
@@ -144,6 +151,26 @@ QHash<quint64, QString> tst_LibrarySaving::selectAndPair(const Album &album)
     return pathsByTrack;
 }
 
+QList<LibraryWriteResult> tst_LibrarySaving::save(const QList<SaveEngine::Pair> &pairs, const SaveSettings &settings)
+{
+    QString error;
+    const std::unique_ptr<SaveJournal> journal = SaveJournal::create(m_folder.filePath(QStringLiteral("journals")), &error);
+    if (!journal)
+        qFatal("%s", qPrintable(error));
+    const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
+    return SaveEngine::save(pairs, settings, *MediaLibrary::sharedApplication()->connection(), journal.get(), {}, *progress).results;
+}
+
+QList<SaveEngine::Pair> tst_LibrarySaving::pairsOf(const Album &album)
+{
+    QList<SaveEngine::Pair> pairs;
+    for (const auto &track : album.tracks()) {
+        for (const auto &libraryTrack : track->associatedTracks())
+            pairs.append({track, libraryTrack});
+    }
+    return pairs;
+}
+
 void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
 {
     const auto album = storeAlbum("Quiet Hours");
@@ -154,10 +181,10 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
         QCOMPARE(track->associatedTracks().size(), 1);
     MediaLibrary::sharedApplication()->state().watch(paths.keys());
     sync(paths);
-    QVERIFY(!album->saved(settings()));
+    QVERIFY(!SaveComparison::isSaved(*album, settings()));
 
     // On a worker, as the window saves.
-    QThread *worker = QThread::create([&album, settings = settings()] { album->save(settings); });
+    QThread *worker = QThread::create([this, &album, settings = settings()] { save(pairsOf(*album), settings); });
     worker->start();
     QVERIFY(worker->wait(60000));
     delete worker;
@@ -177,17 +204,17 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QVERIFY2(tags.value(it.key()) == it.value(), qPrintable(path + ": " + it.key()));
         QCOMPARE(AudioFileTags::pictureCount(path), 1);
-        QVERIFY(track->saved(settings()));
+        QVERIFY(SaveComparison::isSaved(*track, settings()));
     }
-    QVERIFY(album->saved(settings()));
+    QVERIFY(SaveComparison::isSaved(*album, settings()));
 
     // Asked to, saving takes the covers away too.
     m_preferences->setClearArtworks(true);
-    album->save(settings());
+    save(pairsOf(*album), settings());
     for (const QString &path : paths)
         QVERIFY2(AudioFileTags::pictureCount(path) == 0, qPrintable(path));
     sync(paths);
-    QVERIFY(album->saved(settings()));
+    QVERIFY(SaveComparison::isSaved(*album, settings()));
 
     // Letter case of the artist counts even when names are compared without it.
     m_preferences->setCaseSensitive(false);
@@ -197,9 +224,9 @@ void tst_LibrarySaving::savesAnAlbumIntoTheFiles()
     QCOMPARE(AudioFileTags::read(paths.value(changed->associatedTracks().first()->persistentId())).value("artist"),
              QVariant("MIRA SOL"));
     sync(paths);
-    QVERIFY(!changed->saved(settings()));
-    QVERIFY(!album->saved(settings()));
-    QVERIFY(album->tracks().at(2)->saved(settings()));
+    QVERIFY(!SaveComparison::isSaved(*changed, settings()));
+    QVERIFY(!SaveComparison::isSaved(*album, settings()));
+    QVERIFY(SaveComparison::isSaved(*album->tracks().at(2), settings()));
 }
 
 void tst_LibrarySaving::embedsTheAlbumCover()
@@ -210,7 +237,7 @@ void tst_LibrarySaving::embedsTheAlbumCover()
     QVERIFY(album);
     const QHash<quint64, QString> paths = selectAndPair(*album);
     QCOMPARE(paths.size(), album->tracks().size());
-    QList<TrackSaving::Pair> pairs;
+    QList<SaveEngine::Pair> pairs;
     for (const auto &track : album->tracks())
         pairs.append({track, track->associatedTracks().first()});
     // The first file has a front cover larger than ours will be, and a back cover.
@@ -228,7 +255,7 @@ void tst_LibrarySaving::embedsTheAlbumCover()
     m_preferences->setLargestEmbeddedArtworkSize(500);
     const auto save = [&] {
         QList<LibraryWriteResult> results;
-        QThread *worker = QThread::create([&] { results = TrackSaving::saveInOrder(pairs, settings()); });
+        QThread *worker = QThread::create([&] { results = tst_LibrarySaving::save(pairs, settings()); });
         worker->start();
         worker->wait(60000);
         delete worker;
@@ -299,8 +326,8 @@ void tst_LibrarySaving::applicationKilledMidSave()
     std::atomic<int> saved = 0;
     QThread *worker = QThread::create([&] {
         for (int round = 0; round < 50; ++round) {
-            for (const auto &track : album->tracks()) {
-                track->save(settings());
+            for (const SaveEngine::Pair &pair : pairsOf(*album)) {
+                save({pair}, settings());
                 ++saved;
             }
         }
@@ -313,7 +340,7 @@ void tst_LibrarySaving::applicationKilledMidSave()
     delete worker;
 
     QVERIFY(!MediaLibrary::sharedApplication()->isRunning());
-    QVERIFY(!album->saved(settings()));
+    QVERIFY(!SaveComparison::isSaved(*album, settings()));
     for (const QString &path : paths)
         QVERIFY2(!AudioFileTags::read(path).isEmpty(), qPrintable(path));
 }

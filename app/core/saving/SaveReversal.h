@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class Progress;
 class SaveJournal;
 class ScriptingConnection;
 
@@ -36,10 +35,9 @@ struct Outcome
 qsizetype trackCount(const SaveJournal &journal);
 
 //! Reads the tracks' values in one request per batch, then writes back what
-//! is to be written, one track's request on its way while the library
-//! writes the previous one. Blocks: for a worker. \a trackDone is called
-//! once per track of the journal.
-Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection &connection,
-            const std::function<void()> &trackDone = {});
+//! is to be written on the save engine, one track's request on its way
+//! while the library writes the previous one. Blocks: for a worker. One unit
+//! of \a progress is completed per track of the journal.
+Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection &connection, Progress &progress);
 
 }

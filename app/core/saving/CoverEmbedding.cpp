@@ -11,7 +11,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveSettings.h"
 #include "library/LibraryTrack.h"
 
 namespace {
@@ -106,34 +106,16 @@ EmbeddedArtwork CoverEmbedding::encoded(const QImage &image, int largestSize)
     return {QStringLiteral("image/jpeg"), QString(), FrontCover, buffer.data()};
 }
 
-void CoverEmbedding::writeCovers(const LibraryTrack &libraryTrack, const Cover &cover, LibraryWriteResult &result) const
-{
-    if (!result.answered || !mayChangeCovers())
-        return;
-    if (m_embedArtwork && !cover.artwork)
-        result.refused.insert(LibraryTrack::ArtworksName, cover.failure);
-    const std::optional<EmbeddedArtworkList> current = libraryTrack.artworks();
-    if (!current) {
-        //: Why the covers of a library track were left as they were
-        result.refused.insert(LibraryTrack::ArtworksName, tr("The media library did not give the track's covers."));
-        return;
-    }
-    const std::optional<EmbeddedArtworkList> after = coversAfterSave(*current, m_embedArtwork ? cover.artwork : std::nullopt,
-                                                                     m_clearArtworks);
-    if (after)
-        noteCoversWritten(libraryTrack.setArtworks(*after), result);
-}
-
-void CoverEmbedding::noteCoversWritten(LibraryTrack::WriteResult written, LibraryWriteResult &result)
+void CoverEmbedding::noteCoversWritten(ScriptingConnection::WriteResult written, LibraryWriteResult &result)
 {
     switch (written) {
-    case LibraryTrack::WriteResult::Written:
+    case ScriptingConnection::WriteResult::Written:
         break;
-    case LibraryTrack::WriteResult::Refused:
+    case ScriptingConnection::WriteResult::Refused:
         //: Why the covers of a library track were left as they were
         result.refused.insert(LibraryTrack::ArtworksName, tr("The media library refused to write the covers."));
         break;
-    case LibraryTrack::WriteResult::NoAnswer:
+    case ScriptingConnection::WriteResult::NoAnswer:
         result.answered = false;
         break;
     }

@@ -13,15 +13,16 @@
 
 #include "ScriptingProtocol.h"
 #include "catalogue/Album.h"
-#include "catalogue/JournaledSaving.h"
-#include "catalogue/SaveJournal.h"
-#include "catalogue/SaveReversal.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveReversal.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "platform/DefaultsStore.h"
+#include "platform/Progress.h"
 #include "preferences/Preferences.h"
 
 int main(int argc, char *argv[])
@@ -35,7 +36,8 @@ int main(int argc, char *argv[])
         const std::unique_ptr<SaveJournal> journal = SaveJournal::openLatest(arguments.at(1));
         if (!journal)
             return 3;
-        const SaveReversal::Outcome outcome = SaveReversal::run(*journal, SaveReversal::Direction::Undo, *transport);
+        const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
+        const SaveReversal::Outcome outcome = SaveReversal::run(*journal, SaveReversal::Direction::Undo, *transport, *progress);
         std::printf("written %d\n", int(outcome.written.size()));
         for (const QString &location : outcome.changed)
             std::printf("changed %s\n", qPrintable(location));
@@ -61,7 +63,7 @@ int main(int argc, char *argv[])
     const QDateTime released(QDate(2011, 10, 14), QTime(7, 0), Qt::UTC);
     auto album = std::make_shared<Album>(9001, "Long Player", "Long Player", QUrl("https://store.example/album/9001"), nullptr,
                                          int(selection.size()), released, "Jazz", "Mira Sol");
-    QList<TrackSaving::Pair> pairs;
+    QList<SaveEngine::Pair> pairs;
     for (qsizetype i = 0; i < selection.size(); ++i) {
         auto track = std::make_shared<Track>(900100 + i, QStringLiteral("Song %1").arg(i + 1), QStringLiteral("Song %1").arg(i + 1),
                                              "Mira Sol", released, int(i + 1), int(selection.size()), 1, 1, "Jazz");
@@ -72,11 +74,12 @@ int main(int argc, char *argv[])
     const std::unique_ptr<SaveJournal> journal = SaveJournal::create(arguments.at(1), &error);
     if (!journal)
         return 5;
-    int written = 0;
-    JournaledSaving::saveInOrder(pairs, SaveSettings::of(preferences), *journal, *transport, {}, [&written] {
-        std::printf("written %d\n", ++written);
+    const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
+    QObject::connect(progress.get(), &Progress::completedUnitCountChanged, [](qint64 written) {
+        std::printf("written %d\n", int(written));
         std::fflush(stdout);
     });
+    SaveEngine::save(pairs, SaveSettings::of(preferences), *transport, journal.get(), {}, *progress);
     Preferences::setSharedPreferences(nullptr);
     return 0;
 }

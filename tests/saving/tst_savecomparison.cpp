@@ -7,17 +7,21 @@
 #include "FakeScriptingConnection.h"
 #include "KnownLibraryTrack.h"
 #include "catalogue/Album.h"
-#include "catalogue/SaveSettings.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
 #include "platform/DefaultsStore.h"
+#include "platform/Progress.h"
 #include "preferences/Preferences.h"
+#include "saving/SaveComparison.h"
+#include "saving/SaveEngine.h"
+#include "saving/SaveJournal.h"
+#include "saving/SaveSettings.h"
 
 using Tag = Track::Tag;
 
-// Saving store tracks into library tracks and checking them afterwards,
-// over an in-memory library.
-class tst_TrackSaving : public QObject
+// Telling whether library tracks carry the store's values, over an
+// in-memory library, before and after a save.
+class tst_SaveComparison : public QObject
 {
     Q_OBJECT
 
@@ -26,15 +30,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void saveTag_data();
-    void saveTag();
-    void saveToTrack_data();
-    void saveToTrack();
-    void refusedWriteDoesNotStopTheOthers();
-    void unansweredWritesSkipTheCovers();
-    void savesEveryPairedTrackInTurn();
-    void albumSavesItsTracksInOrder();
-    void albumGoneWritesNothingAndIsNotSaved();
+    void albumGoneIsNotSaved();
 
     void saved_data();
     void saved();
@@ -46,10 +42,10 @@ private:
     std::shared_ptr<Track> addTrack(quint64 id, qint64 trackNumber, const QDateTime &releaseDate);
     //! The library track's properties as saving with the first-launch behaviours leaves them.
     static QVariantMap savedProperties();
-    static QStringList firstLaunchLog(quint64 libraryId);
-    void setBehavior(Tag tag, TagSavingBehavior behavior);
     //! What a save or a row reads from m_preferences as they are now.
     SaveSettings settings() const { return SaveSettings::of(*m_preferences); }
+    //! Saves \a track into its paired library tracks on the save engine.
+    QList<LibraryWriteResult> save(const std::shared_ptr<Track> &track);
 
     QTemporaryDir m_settingsFolder;
     std::unique_ptr<DefaultsStore> m_store;
@@ -63,13 +59,13 @@ private:
     std::shared_ptr<Track> m_track;
 };
 
-void tst_TrackSaving::initTestCase()
+void tst_SaveComparison::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_settingsFolder.isValid());
 }
 
-void tst_TrackSaving::init()
+void tst_SaveComparison::init()
 {
     QFile::remove(m_settingsFolder.filePath("settings.conf"));
     m_store = std::make_unique<DefaultsStore>(m_settingsFolder.filePath("settings.conf"));
@@ -93,12 +89,12 @@ void tst_TrackSaving::init()
     m_track->setAssociatedTracks({m_libraryTrack});
 }
 
-void tst_TrackSaving::cleanup()
+void tst_SaveComparison::cleanup()
 {
     Preferences::setSharedPreferences(nullptr);
 }
 
-std::shared_ptr<Track> tst_TrackSaving::addTrack(quint64 id, qint64 trackNumber, const QDateTime &releaseDate)
+std::shared_ptr<Track> tst_SaveComparison::addTrack(quint64 id, qint64 trackNumber, const QDateTime &releaseDate)
 {
     auto track = std::make_shared<Track>(id, QStringLiteral("Ma\u00f1ana"), "M*ñana", "Paul McCartney", releaseDate, trackNumber, 14,
                                          1, 1, "Rock");
@@ -106,161 +102,24 @@ std::shared_ptr<Track> tst_TrackSaving::addTrack(quint64 id, qint64 trackNumber,
     return track;
 }
 
-QVariantMap tst_TrackSaving::savedProperties()
+QVariantMap tst_SaveComparison::savedProperties()
 {
     return {{"pnam", "Mañana"}, {"pArt", "Paul McCartney"}, {"pYr ", 1965}, {"pTrN", 13}, {"pTrC", 14},
             {"pDsN", 1},           {"pDsC", 1},                {"pGen", "Rock"}, {"pAlb", "Help!"},
             {"pAlA", "The Beatles"}, {"pCmp", ""}};
 }
 
-QStringList tst_TrackSaving::firstLaunchLog(quint64 libraryId)
-{
-    const QString prefix = QStringLiteral("Set track/%1 ").arg(libraryId);
-    QStringList log;
-    for (const char *entry : {"pnam=Mañana", "pArt=Paul McCartney", "pYr =1965", "pTrN=13", "pTrC=14", "pDsN=1",
-                              "pDsC=1", "pGen=Rock", "pAlb=Help!", "pAlA=The Beatles", "pSNm=", "pSAr=", "pSAl=",
-                              "pSAA=", "pCmp=", "pSCm=", "pCmt="})
-        log.append(prefix + QString::fromUtf8(entry));
-    return log;
-}
 
-void tst_TrackSaving::setBehavior(Tag tag, TagSavingBehavior behavior)
-{
-    TagSavingBehaviorMap behaviors = m_preferences->tagSavingBehaviors();
-    behaviors.insert(tag, behavior);
-    m_preferences->setTagSavingBehaviors(behaviors);
-}
 
-void tst_TrackSaving::saveTag_data()
-{
-    QTest::addColumn<Tag>("tag");
-    QTest::addColumn<TagSavingBehavior>("behavior");
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QStringList>("log");
-    QTest::addColumn<QVariant>("stored");
 
-    QTest::newRow("save a text") << Tag::Genre << TagSavingBehavior::Save << QVariant("Pop")
-                                 << QStringList{"Set track/7 pGen=Pop"} << QVariant("Pop");
-    QTest::newRow("save a number") << Tag::Year << TagSavingBehavior::Save << QVariant(1965)
-                                   << QStringList{"Set track/7 pYr =1965"} << QVariant(1965);
-    QTest::newRow("save none") << Tag::SortName << TagSavingBehavior::Save << QVariant()
-                               << QStringList{"Unset track/7 pSNm"} << QVariant();
-    QTest::newRow("clear a text") << Tag::Comment << TagSavingBehavior::Clear << QVariant()
-                                  << QStringList{"Set track/7 pCmt="} << QVariant("");
-    QTest::newRow("clear a number with the empty text")
-        << Tag::TrackNumber << TagSavingBehavior::Clear << QVariant(13) << QStringList{"Set track/7 pTrN="}
-        << QVariant("");
-    QTest::newRow("ignore") << Tag::Artist << TagSavingBehavior::Ignore << QVariant("Someone") << QStringList()
-                            << QVariant("Beatles");
-}
 
-void tst_TrackSaving::saveTag()
-{
-    QFETCH(Tag, tag);
-    QFETCH(TagSavingBehavior, behavior);
-    QFETCH(QVariant, value);
-    QFETCH(QStringList, log);
-    QFETCH(QVariant, stored);
-    setBehavior(tag, behavior);
-    Track::saveTag(tag, *m_libraryTrack, value, settings());
-    QCOMPARE(m_library->log(), log);
-    QCOMPARE(m_library->property(7, LibraryTrack::propertyCode(TrackTags::rawValue(tag))), stored);
-}
 
-void tst_TrackSaving::saveToTrack_data()
-{
-    QTest::addColumn<QList<Tag>>("ignored");
-    QTest::addColumn<bool>("censored");
-    QTest::addColumn<bool>("clearArtworks");
-    QTest::addColumn<QStringList>("log");
 
-    const QStringList firstLaunch = firstLaunchLog(7);
-    QTest::newRow("first launch") << QList<Tag>() << false << false << firstLaunch;
 
-    QStringList censored = firstLaunch;
-    censored[0] = "Set track/7 pnam=M*ñana";
-    censored[8] = "Set track/7 pAlb=H*lp!";
-    QTest::newRow("censored names; artists as they are") << QList<Tag>() << true << false << censored;
 
-    QStringList withoutGenre = firstLaunch;
-    withoutGenre.removeAt(7);
-    QTest::newRow("genre ignored") << QList<Tag>{Tag::Genre} << false << false << withoutGenre;
 
-    QTest::newRow("covers cleared after the tags")
-        << QList<Tag>() << false << true << (QStringList(firstLaunch) << "Delete track/7/cArt");
-    QTest::newRow("covers cleared with every tag ignored")
-        << QList<Tag>(TrackTags::allTags().begin(), TrackTags::allTags().end()) << false << true
-        << QStringList{"Delete track/7/cArt"};
-}
 
-void tst_TrackSaving::saveToTrack()
-{
-    QFETCH(QList<Tag>, ignored);
-    QFETCH(bool, censored);
-    QFETCH(bool, clearArtworks);
-    QFETCH(QStringList, log);
-    for (Tag tag : ignored)
-        setBehavior(tag, TagSavingBehavior::Ignore);
-    m_preferences->setUseCensoredNames(censored);
-    m_preferences->setClearArtworks(clearArtworks);
-
-    m_track->saveToTrack(*m_libraryTrack, settings());
-    QCOMPARE(m_library->log(), log);
-    QCOMPARE(m_library->artworks(7), clearArtworks ? 0 : 2);
-}
-
-void tst_TrackSaving::refusedWriteDoesNotStopTheOthers()
-{
-    m_library->refuseWrites("pnam");
-    m_library->refuseWrites("pGen");
-    m_preferences->setClearArtworks(true);
-    m_track->save(settings());
-    QStringList expected = firstLaunchLog(7);
-    expected.removeAt(7);
-    expected.removeAt(0);
-    expected.append("Delete track/7/cArt");
-    QCOMPARE(m_library->log(), expected);
-}
-
-void tst_TrackSaving::unansweredWritesSkipTheCovers()
-{
-    m_library->setRunning(false);
-    m_preferences->setClearArtworks(true);
-    const QList<LibraryWriteResult> results = m_track->save(settings());
-    // One request for the seventeen tags, none for the covers.
-    QCOMPARE(m_library->roundTrips(), 1);
-    QCOMPARE(m_library->artworks(7), 2);
-    QCOMPARE(results.size(), 1);
-    QVERIFY(!results.first().answered);
-}
-
-void tst_TrackSaving::savesEveryPairedTrackInTurn()
-{
-    m_library->addTrack(8);
-    m_track->setAssociatedTracks({m_libraryTrack, m_application->track(8)});
-    m_track->save(settings());
-    QCOMPARE(m_library->log(), firstLaunchLog(7) + firstLaunchLog(8));
-
-    m_library->clearLog();
-    m_track->saveToTracks({}, settings());
-    m_track->setAssociatedTracks({});
-    m_track->save(settings());
-    QCOMPARE(m_library->roundTrips(), 0);
-}
-
-void tst_TrackSaving::albumSavesItsTracksInOrder()
-{
-    const auto first = addTrack(102, 1, m_track->releaseDate());
-    m_library->addTrack(8);
-    first->setAssociatedTracks({m_application->track(8)});
-    m_album->save(settings());
-    const QStringList log = m_library->log();
-    QCOMPARE(log.size(), 34);
-    QCOMPARE(log.at(3), "Set track/8 pTrN=1");
-    QCOMPARE(log.at(17 + 3), "Set track/7 pTrN=13");
-}
-
-void tst_TrackSaving::albumGoneWritesNothingAndIsNotSaved()
+void tst_SaveComparison::albumGoneIsNotSaved()
 {
     const auto orphan = std::make_shared<Track>(102, "Mañana", "M*ñana", "Paul McCartney",
                                                 m_track->releaseDate(), 13, 14, 1, 1, "Rock");
@@ -270,14 +129,25 @@ void tst_TrackSaving::albumGoneWritesNothingAndIsNotSaved()
         album->addTrack(orphan);
     }
     orphan->setAssociatedTracks({m_libraryTrack});
-    orphan->save(settings());
-    QCOMPARE(m_library->roundTrips(), 0);
     m_library->addTrack(7, savedProperties());
     sync();
-    QVERIFY(!orphan->saved(settings()));
+    QVERIFY(!SaveComparison::isSaved(*orphan, settings()));
 }
 
-void tst_TrackSaving::saved_data()
+QList<LibraryWriteResult> tst_SaveComparison::save(const std::shared_ptr<Track> &track)
+{
+    QList<SaveEngine::Pair> pairs;
+    for (const auto &libraryTrack : track->associatedTracks())
+        pairs.append({track, libraryTrack});
+    QString error;
+    const std::unique_ptr<SaveJournal> journal = SaveJournal::create(m_settingsFolder.filePath("journals"), &error);
+    if (!journal)
+        qFatal("%s", qPrintable(error));
+    const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(pairs.size());
+    return SaveEngine::save(pairs, settings(), *m_library, journal.get(), {}, *progress).results;
+}
+
+void tst_SaveComparison::saved_data()
 {
     QTest::addColumn<QVariantMap>("changes"); // by code; an invalid value removes the property
     QTest::addColumn<bool>("caseSensitive");
@@ -316,7 +186,7 @@ void tst_TrackSaving::saved_data()
                                                << false;
 }
 
-void tst_TrackSaving::saved()
+void tst_SaveComparison::saved()
 {
     QFETCH(QVariantMap, changes);
     QFETCH(bool, caseSensitive);
@@ -335,53 +205,53 @@ void tst_TrackSaving::saved()
 
     sync();
     m_library->clearLog();
-    QCOMPARE(m_track->saved(settings()), saved);
+    QCOMPARE(SaveComparison::isSaved(*m_track, settings()), saved);
     // The check reads the library state, never the library.
     QCOMPARE(m_library->roundTrips(), 0);
-    QCOMPARE(m_album->saved(settings()), saved);
+    QCOMPARE(SaveComparison::isSaved(*m_album, settings()), saved);
 }
 
-void tst_TrackSaving::savedNeedsEveryPairedTrack()
+void tst_SaveComparison::savedNeedsEveryPairedTrack()
 {
     m_library->addTrack(7, savedProperties());
     m_library->addTrack(8, savedProperties());
     const auto second = m_application->track(8);
     m_track->setAssociatedTracks({m_libraryTrack, second});
-    QVERIFY(!m_track->savedState(settings()).saved.has_value());
-    QVERIFY(!m_track->saved(settings()));
+    QVERIFY(!SaveComparison::trackState(*m_track, settings()).saved.has_value());
+    QVERIFY(!SaveComparison::isSaved(*m_track, settings()));
     sync();
-    QVERIFY(m_track->saved(settings()));
+    QVERIFY(SaveComparison::isSaved(*m_track, settings()));
 
     // A library that stops answering leaves what is known as it was.
     m_library->setRunning(false);
     sync();
-    QVERIFY(m_track->saved(settings()));
+    QVERIFY(SaveComparison::isSaved(*m_track, settings()));
     m_library->setRunning(true);
 
     m_library->addTrack(8, {});
     sync();
-    QVERIFY(!m_track->saved(settings()));
-    QVERIFY(!m_album->saved(settings()));
+    QVERIFY(!SaveComparison::isSaved(*m_track, settings()));
+    QVERIFY(!SaveComparison::isSaved(*m_album, settings()));
 
     m_track->setAssociatedTracks({});
-    QVERIFY(m_track->saved(settings()));
-    QVERIFY(std::make_shared<Album>(1003, "Empty", "Empty", QUrl("https://store.example/album/1003"), nullptr, 0,
-                                    QDateTime(), "Rock", "Nobody")
-                ->saved(settings()));
+    QVERIFY(SaveComparison::isSaved(*m_track, settings()));
+    QVERIFY(SaveComparison::isSaved(Album(1003, "Empty", "Empty", QUrl("https://store.example/album/1003"), nullptr, 0,
+                                          QDateTime(), "Rock", "Nobody"),
+                                    settings()));
 
     // Saving with the first-launch behaviours makes a track saved.
     m_library->addTrack(8, {{"pCmp", "Someone"}, {"pnam", "x"}});
     m_track->setAssociatedTracks({second});
     sync();
-    QVERIFY(!m_track->saved(settings()));
-    const QList<LibraryWriteResult> results = m_track->save(settings());
+    QVERIFY(!SaveComparison::isSaved(*m_track, settings()));
+    const QList<LibraryWriteResult> results = save(m_track);
     QCOMPARE(results.size(), 1);
     QVERIFY(results.first().isWritten());
     sync();
-    QVERIFY(m_track->saved(settings()));
+    QVERIFY(SaveComparison::isSaved(*m_track, settings()));
 }
 
-void tst_TrackSaving::yearInTheLocalTimeZone()
+void tst_SaveComparison::yearInTheLocalTimeZone()
 {
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "America/New_York");
@@ -389,15 +259,15 @@ void tst_TrackSaving::yearInTheLocalTimeZone()
     const auto newYear = addTrack(102, 1, QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC));
     m_library->addTrack(8);
     newYear->setAssociatedTracks({m_application->track(8)});
-    newYear->save(settings());
+    save(newYear);
     const QVariant year = m_library->property(8, "pYr ");
     sync();
-    const bool saved = newYear->saved(settings());
+    const bool saved = SaveComparison::isSaved(*newYear, settings());
     qputenv("TZ", zone);
     tzset();
     QCOMPARE(year, QVariant(2004));
     QVERIFY(saved);
 }
 
-QTEST_GUILESS_MAIN(tst_TrackSaving)
-#include "tst_tracksaving.moc"
+QTEST_GUILESS_MAIN(tst_SaveComparison)
+#include "tst_savecomparison.moc"

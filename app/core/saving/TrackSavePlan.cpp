@@ -1,7 +1,7 @@
 #include "TrackSavePlan.h"
 
 #include "catalogue/Album.h"
-#include "catalogue/SaveSettings.h"
+#include "saving/SaveSettings.h"
 #include "catalogue/Track.h"
 
 std::optional<TrackSavePlan> TrackSavePlan::of(const Track &track, const SaveSettings &settings)

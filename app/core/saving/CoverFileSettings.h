@@ -4,6 +4,9 @@
 
 #include <optional>
 
+#include "platform/Error.h"
+
+class Album;
 class Preferences;
 
 //! Where and how an album's cover is saved as a file: "Artwork Target"
@@ -13,4 +16,8 @@ struct CoverFileSettings {
     bool overwriteExistingFiles = false;
 
     static CoverFileSettings of(const Preferences &preferences);
+
+    //! Saves \a album's cover into the folder under the album's name (never
+    //! the censored one). Nothing happens when no folder is set.
+    ErrorPtr saveCover(const Album &album) const;
 };

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "library/LibraryWriteResult.h"
-#include "library/LibraryTrack.h"
+#include "library/ScriptingConnection.h"
 #include "ScriptingTypes.h"
 
 class Album;
@@ -66,12 +66,8 @@ public:
     //! \a largestSize, scaled down keeping its shape; never scaled up.
     static EmbeddedArtwork encoded(const QImage &image, int largestSize);
 
-    //! After the tags of \a libraryTrack were answered: reads its covers and
-    //! writes those coversAfterSave() gives. Adds to \a result what failed
-    //! ("artworks"), or marks it unanswered.
-    void writeCovers(const LibraryTrack &libraryTrack, const Cover &cover, LibraryWriteResult &result) const;
     //! Adds to \a result what writing a track's covers answered.
-    static void noteCoversWritten(LibraryTrack::WriteResult written, LibraryWriteResult &result);
+    static void noteCoversWritten(ScriptingConnection::WriteResult written, LibraryWriteResult &result);
 
 private:
     const bool m_embedArtwork = false;

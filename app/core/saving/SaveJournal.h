@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include "ScriptingTypes.h"
+
+//! What one save changes in the library tracks, kept on disk so that the
+//! save can be taken back, even after a crash or a new start.
+//!
+//! Each entry holds a track's values before the save and the values the save
+//! sends, of every property it writes, by code, and its covers before and
+//! after when the save changes them: their bytes lie beside the journal, one
+//! file for each content however many tracks hold it, named by its hash, so
+//! that opening a journal reads its values only, and Undo reads a track's
+//! covers when it writes that track. Entries are appended in batches, each
+//! ended by a line naming it and synced to disk before its tracks' writes
+//! are sent; a batch without its end (cut short by a crash, or refused by a
+//! full disk) is ignored on reading, and none of its writes were sent. One
+//! file per save in folder(), one JSON object a line, its first line giving
+//! the journal's sequence number: journals are ordered by it, never by the
+//! clock, and the newest KeptJournals are kept. Journals of the first
+//! format, without batches or a sequence, are still read, as older than
+//! every other.
+class SaveJournal final
+{
+public:
+    //! A cover as an entry keeps it, its bytes named by their hash.
+    struct Cover
+    {
+        QString mimeType;
+        QString description;
+        uint pictureType = 3;
+        //! SHA-256 of the bytes.
+        QByteArray hash;
+
+        bool operator==(const Cover &) const = default;
+    };
+    using CoverList = QList<Cover>;
+
+    struct Entry
+    {
+        quint64 persistentId = 0;
+        //! The file's path in the library, to name the track to the user.
+        QString location;
+        //! By code; an invalid value is no value.
+        QVariantMap before;
+        QVariantMap after;
+        //! Only when the save changes the covers; made by keepCovers().
+        std::optional<CoverList> artworksBefore;
+        std::optional<CoverList> artworksAfter;
+    };
+
+    static constexpr int KeptJournals = 20;
+
+    //! $XDG_STATE_HOME/sorrelby (~/.local/state/sorrelby when unset); under
+    //! ~/.qttest in test mode, as QStandardPaths does.
+    static QString folder();
+    //! A new empty journal in \a folder, synced, the oldest beyond the kept
+    //! ones deleted; null with \a error set when it cannot be written.
+    static std::unique_ptr<SaveJournal> create(const QString &folder, QString *error);
+    //! The newest journal in \a folder that holds a batch sent; null when
+    //! there is none to read.
+    static std::unique_ptr<SaveJournal> openLatest(const QString &folder);
+
+    ~SaveJournal();
+    Q_DISABLE_COPY_MOVE(SaveJournal)
+
+    QString path() const { return m_file.fileName(); }
+    //! When the save began, from the journal's name; invalid for a name not made by create().
+    QDateTime created() const;
+    //! Higher for a journal begun later in the same folder.
+    quint64 sequence() const { return m_sequence; }
+    const QList<Entry> &entries() const { return m_entries; }
+    //! Whether the save was taken back last (then Redo puts it again).
+    bool isUndone() const { return m_undone; }
+
+    //! The covers as an entry names them, without keeping their bytes: what
+    //! a track holds now compares with what the journal kept.
+    static CoverList coversOf(const EmbeddedArtworkList &artworks);
+    //! coversOf(), with the bytes kept for the next append() to write.
+    CoverList keepCovers(const EmbeddedArtworkList &artworks);
+    //! The covers with their bytes, read from beside the journal; nothing
+    //! when one of them cannot be read as it was kept.
+    std::optional<EmbeddedArtworkList> artworks(const CoverList &covers) const;
+
+    //! Writes the covers kept since the last call, then the entries, and
+    //! syncs them to disk; false when that failed.
+    bool append(const QList<Entry> &entries);
+    bool setUndone(bool undone);
+
+private:
+    explicit SaveJournal(const QString &path);
+    bool writeLines(const QByteArray &lines);
+    bool writeKeptCovers();
+    void read();
+    //! Where the covers' bytes lie: beside the journal's file, named after it.
+    QString coverFolder() const;
+
+    QFile m_file;
+    QList<Entry> m_entries;
+    //! Bytes kept by keepCovers() and not written yet, by hash.
+    QHash<QByteArray, QByteArray> m_keptCovers;
+    //! The bytes of a journal of the first format, which held them in its lines.
+    QHash<QByteArray, QByteArray> m_inlineCovers;
+    quint64 m_sequence = 0;
+    bool m_undone = false;
+};

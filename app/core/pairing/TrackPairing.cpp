@@ -6,6 +6,7 @@
 #include "pairing/TextSimilarity.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -50,6 +51,9 @@ struct Song {
     //! 1-based position across all discs.
     qint64 position = 0;
     std::optional<double> duration;
+    //! Songs of one artist and album artist share this index, so that a
+    //! library track's artist is compared once with each.
+    qsizetype artists = 0;
 };
 
 struct Score {
@@ -104,11 +108,15 @@ QList<Song> songsOf(const Album &album)
 {
     QList<Song> songs;
     const TextSimilarity::Text albumArtist = TextSimilarity::prepared(album.artistName());
+    QHash<QString, qsizetype> artists;
     for (const auto &track : album.tracks()) {
         Song song;
         song.name = TextSimilarity::prepared(track->name());
         song.artist = TextSimilarity::prepared(track->artistName());
         song.albumArtist = albumArtist;
+        if (!artists.contains(track->artistName()))
+            artists.insert(track->artistName(), artists.size());
+        song.artists = artists.value(track->artistName());
         song.disc = track->discNumber();
         song.track = track->trackNumber();
         song.position = songs.size() + 1;
@@ -190,10 +198,12 @@ void scoreNumbers(const Library &library, const Song &song, bool severalDiscs, S
     // Other numbers tell nothing: rips are numbered wrongly often enough.
 }
 
-void scoreArtist(const Library &library, const Song &song, Score &score)
+enum class ArtistVerdict : char { NotRead, Agrees, Contradicts, Neither };
+
+ArtistVerdict artistVerdict(const Library &library, const Song &song)
 {
     if (library.artist.normalized.isEmpty())
-        return;
+        return ArtistVerdict::Neither;
     const QString &artist = library.artist.core;
     bool agrees = false;
     double best = 0.0;
@@ -202,10 +212,17 @@ void scoreArtist(const Library &library, const Song &song, Score &score)
         agrees = agrees || (!other->core.isEmpty() && (artist.contains(other->core) || other->core.contains(artist)));
         best = std::max(best, TextSimilarity::similarity(library.artist, *other));
     }
-    if (agrees || best >= TitleAgrees) {
+    if (agrees || best >= TitleAgrees)
+        return ArtistVerdict::Agrees;
+    return best < TitleContradicts ? ArtistVerdict::Contradicts : ArtistVerdict::Neither;
+}
+
+void scoreArtist(ArtistVerdict verdict, Score &score)
+{
+    if (verdict == ArtistVerdict::Agrees) {
         score.value += 0.5;
         score.evidence |= EvidenceKind::Artist;
-    } else if (best < TitleContradicts) {
+    } else if (verdict == ArtistVerdict::Contradicts) {
         score.value -= 1.0;
     }
 }
@@ -246,14 +263,22 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
     };
     std::vector<Candidate> candidates;
     std::vector<qsizetype> firstCandidate(library.size() + 1, 0);
+    const qsizetype artistCount = songs.isEmpty() ? 0 : std::max_element(songs.cbegin(), songs.cend(), [](const Song &a, const Song &b) {
+        return a.artists < b.artists;
+    })->artists + 1;
+    std::vector<ArtistVerdict> artistVerdicts;
     for (qsizetype i = 0; i < library.size(); ++i) {
         const qsizetype near = library[i].duration ? songsNear(*library[i].duration, durations) : 0;
+        artistVerdicts.assign(artistCount, ArtistVerdict::NotRead);
         for (qsizetype j = 0; j < songs.size(); ++j) {
             Score score;
             scoreTitle(library[i], songs[j], score);
             scoreDuration(library[i], songs[j], near, score);
             scoreNumbers(library[i], songs[j], severalDiscs, score);
-            scoreArtist(library[i], songs[j], score);
+            ArtistVerdict &artist = artistVerdicts[songs[j].artists];
+            if (artist == ArtistVerdict::NotRead)
+                artist = artistVerdict(library[i], songs[j]);
+            scoreArtist(artist, score);
             if (score.value >= Threshold || score.titleAgrees || score.numbersFind)
                 candidates.push_back({j, score});
         }

@@ -20,6 +20,7 @@
 //   bench-pairing --scale [TRACKS SONGS]      (default 50000 200)
 
 #include "Benchmark.h"
+#include "PairedLibrary.h"
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "pairing/TrackPairing.h"
@@ -32,7 +33,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -352,16 +352,6 @@ LibraryTrackDescription otherSong(std::mt19937_64 &random)
     return track;
 }
 
-//! Kilobytes of a /proc/self/status line ("VmRSS", "VmHWM").
-long statusKilobytes(const QString &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const auto match = QRegularExpression(key + QStringLiteral(":\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLong() : -1;
-}
-
 int runScale(int trackCount, int songCount)
 {
     std::mt19937_64 random(trackCount * 7919ull + songCount);
@@ -388,11 +378,8 @@ int runScale(int trackCount, int songCount)
     }
 
     // Peak memory is counted from here: the inputs are the window's already.
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
-        fail(QStringLiteral("cannot reset the peak memory"));
-    clearRefs.close();
-    const long before = statusKilobytes(QStringLiteral("VmRSS"));
+    BenchSupport::resetPeakMemory();
+    const long before = BenchSupport::statusKilobytes(QStringLiteral("VmRSS"));
 
     qint64 longestGap = 0;
     QElapsedTimer sinceTick;
@@ -415,7 +402,7 @@ int runScale(int trackCount, int songCount)
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
     heartbeat.stop();
-    const long peak = statusKilobytes(QStringLiteral("VmHWM"));
+    const long peak = BenchSupport::statusKilobytes(QStringLiteral("VmHWM"));
     const TrackPairing::Result result = future.result();
 
     qint64 rightPairs = 0;

@@ -21,6 +21,7 @@
 
 #include "Benchmark.h"
 #include "PairedLibrary.h"
+#include "StallWatch.h"
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "pairing/TrackPairing.h"
@@ -38,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QFutureWatcher>
 #include <QSet>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -381,19 +381,9 @@ int runScale(int trackCount, int songCount)
     BenchSupport::resetPeakMemory();
     const long before = BenchSupport::statusKilobytes(QStringLiteral("VmRSS"));
 
-    qint64 longestGap = 0;
-    QElapsedTimer sinceTick;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
-        sinceTick.start();
-    });
+    const BenchSupport::StallWatch stalls;
     QElapsedTimer timer;
     timer.start();
-    sinceTick.start();
-    heartbeat.start();
     QFuture<TrackPairing::Result> future = QtConcurrent::run([&] { return TrackPairing::pair(library.tracks, *album); });
     QEventLoop loop;
     QFutureWatcher<TrackPairing::Result> watcher;
@@ -401,7 +391,7 @@ int runScale(int trackCount, int songCount)
     watcher.setFuture(future);
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    heartbeat.stop();
+    const double longestStall = stalls.longestMilliseconds();
     const long peak = BenchSupport::statusKilobytes(QStringLiteral("VmHWM"));
     const TrackPairing::Result result = future.result();
 
@@ -415,7 +405,7 @@ int runScale(int trackCount, int songCount)
     std::printf("pairable_songs=%lld\n", static_cast<long long>(pairableSongs.size()));
     std::printf("seconds=%.3f\n", seconds);
     std::printf("extra_mb=%.1f\n", double(peak - before) / 1024.0);
-    std::printf("max_stall_ms=%.1f\n", longestGap / 1e6);
+    std::printf("max_stall_ms=%.1f\n", longestStall);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -28,6 +29,8 @@
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
+#include "mainwindow/MainViewController.h"
+#include "platform/OutlineView.h"
 
 namespace BenchSupport {
 
@@ -92,6 +95,37 @@ double median(QList<double> values)
     std::sort(values.begin(), values.end());
     const qsizetype middle = values.size() / 2;
     return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+double measureAddSelection(MainViewController &controller, const QStringList &paths)
+{
+    selectInLibrary(paths);
+    QElapsedTimer timer;
+    timer.start();
+    controller.addLibrarySelection();
+    // The unsorted section: its header and one row per track.
+    for (const QDeadlineTimer deadline(120000); controller.outlineView()->numberOfRows() != paths.size() + 1;) {
+        if (deadline.hasExpired())
+            fail(QStringLiteral("Add Selection of %1 tracks gave %2 rows").arg(paths.size()).arg(controller.outlineView()->numberOfRows()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+long statusKilobytes(const QString &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const auto match = QRegularExpression(key + QStringLiteral(":\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLong() : -1;
+}
+
+void resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        fail(QStringLiteral("cannot reset the peak memory"));
 }
 
 void endWithParent(QProcess &process)

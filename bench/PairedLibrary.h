@@ -14,6 +14,7 @@
 #include "preferences/Preferences.h"
 
 class Album;
+class MainViewController;
 class DBusScriptingConnection;
 class MediaLibrary;
 class LibraryTrack;
@@ -51,6 +52,15 @@ std::optional<int> runOnPrivateBus(int argc, char *argv[], const char *busVariab
 
 //! Selects \a paths in the media library stand-in.
 void selectInLibrary(const QStringList &paths);
+
+//! Add Selection with \a paths selected, until their rows are in the
+//! outline (the selection is fetched on a worker); milliseconds.
+double measureAddSelection(MainViewController &controller, const QStringList &paths);
+
+//! Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"), -1 when unreadable.
+long statusKilobytes(const QString &key);
+//! Starts the peak of resident memory ("VmHWM") again from what is resident now.
+void resetPeakMemory();
 
 //! The store stand-in over a generated catalogue, for the albums' covers,
 //! searches and lookups.

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include "PairedLibrary.h"
+#include "StallWatch.h"
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "saving/SaveComparison.h"
@@ -49,35 +50,10 @@ constexpr char PrivateBusVariable[] = "SORRELBY_BENCH_HANG_BUS";
 constexpr int NewAlbums = 30;
 constexpr int StopMs = 15000;
 constexpr int AfterStopMs = 3000;
-constexpr int WatchdogMs = 5;
 constexpr int ReloadEveryMs = 250;
 constexpr int ScrollEveryMs = 100;
 constexpr int SearchEveryMs = 1500;
 constexpr int AskLibraryEveryMs = 1000;
-
-//! The longest gap between the ticks of a timer on the window's thread: how
-//! long its event loop did not run, give or take one tick.
-class StallWatch final
-{
-public:
-    StallWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(WatchdogMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
-            m_sinceTick.start();
-        });
-        m_sinceTick.start();
-        m_timer.start();
-    }
-    double longestMilliseconds() const { return m_longest / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
 
 //! The names of the catalogue's albums that the window does not hold yet.
 QStringList newAlbumNames(const QString &cataloguePath)

@@ -9,9 +9,19 @@
 // Prints key=value lines: the counts, the time per album, and last the
 // accuracy (right pairs over the tracks that can be paired).
 //
-//   bench-pairing [ALBUMS]     (default 1000)
+// With --scale, one large drop instead, paired on a worker as the window
+// does while a timer ticks on the main thread: a made-up album of SONGS
+// songs (20 a disc), and TRACKS library tracks, a fifth of them (at least
+// one copy) perturbed copies of the album, the rest other songs. Prints the
+// time, the peak memory above what was held before, the accuracy on the
+// copies and last the longest stall of the main thread.
+//
+//   bench-pairing [ALBUMS]                    (default 1000)
+//   bench-pairing --scale [TRACKS SONGS]      (default 50000 200)
 
 #include "Benchmark.h"
+#include "PairedLibrary.h"
+#include "StallWatch.h"
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "pairing/TrackPairing.h"
@@ -27,6 +37,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QFutureWatcher>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstdio>
@@ -286,11 +299,128 @@ private:
     std::mt19937_64 m_random;
 };
 
+//! A made-up word of two or three syllables.
+QString madeUpWord(std::mt19937_64 &random)
+{
+    static const QStringList syllables{"ka", "lo", "mi", "ser", "ta", "vin", "dra", "bel", "no", "quor", "lan", "tern",
+                                       "har", "bo", "wen", "sal", "ti", "fer", "ry", "mon", "gla", "us", "pe", "rid"};
+    std::uniform_int_distribution<qsizetype> syllable(0, syllables.size() - 1);
+    QString word;
+    for (int n = std::uniform_int_distribution<int>(2, 3)(random); n > 0; --n)
+        word += syllables.at(syllable(random));
+    word[0] = word[0].toUpper();
+    return word;
+}
+
+QString madeUpTitle(std::mt19937_64 &random)
+{
+    QStringList words;
+    for (int n = std::uniform_int_distribution<int>(1, 3)(random); n > 0; --n)
+        words.append(madeUpWord(random));
+    return words.join(QLatin1Char(' '));
+}
+
+std::shared_ptr<Album> madeUpAlbum(int songs, std::mt19937_64 &random)
+{
+    constexpr int SongsPerDisc = 20;
+    const QDateTime released(QDate(2005, 3, 1), QTime(8, 0), Qt::UTC);
+    const QString artist = QStringLiteral("The Lanterns");
+    auto album = std::make_shared<Album>(900001, QStringLiteral("Long Album"), QStringLiteral("Long Album"), QUrl(), nullptr, songs,
+                                         released, QStringLiteral("Rock"), artist);
+    const int discs = (songs + SongsPerDisc - 1) / SongsPerDisc;
+    std::uniform_int_distribution<qint64> millis(90000, 480000);
+    for (int j = 0; j < songs; ++j) {
+        const QString name = madeUpTitle(random);
+        album->addTrack(std::make_shared<Track>(9000000 + quint64(j), name, name, artist, released, j % SongsPerDisc + 1,
+                                                std::min(SongsPerDisc, songs - j / SongsPerDisc * SongsPerDisc), j / SongsPerDisc + 1,
+                                                discs, QStringLiteral("Rock"), millis(random)));
+    }
+    return album;
+}
+
+//! A library track of no song of the album.
+LibraryTrackDescription otherSong(std::mt19937_64 &random)
+{
+    LibraryTrackDescription track;
+    track.name = madeUpTitle(random);
+    track.artist = madeUpWord(random);
+    track.album = madeUpTitle(random);
+    track.discNumber = 1;
+    track.trackNumber = std::uniform_int_distribution<int>(1, 20)(random);
+    track.duration = std::uniform_real_distribution<double>(90, 480)(random);
+    track.location = QStringLiteral("%1/%2/%3.mp3").arg(*track.artist, *track.album, *track.name);
+    return track;
+}
+
+int runScale(int trackCount, int songCount)
+{
+    std::mt19937_64 random(trackCount * 7919ull + songCount);
+    const std::shared_ptr<Album> album = madeUpAlbum(songCount, random);
+    Library library;
+    Perturber perturber(songCount);
+    const qsizetype copies = std::max<qsizetype>(1, trackCount / 5 / songCount);
+    for (qsizetype copy = 0; copy < copies && library.tracks.size() < trackCount; ++copy) {
+        const Library one = perturber.libraryFor(*album);
+        library.tracks.append(one.tracks);
+        library.expected.append(one.expected);
+    }
+    library.tracks.resize(std::min<qsizetype>(library.tracks.size(), trackCount));
+    library.expected.resize(library.tracks.size());
+    while (library.tracks.size() < trackCount) {
+        library.tracks.append(otherSong(random));
+        library.expected.append(-1);
+    }
+    // One copy of the album can pair at most once per song.
+    QSet<qsizetype> pairableSongs;
+    for (qsizetype j : library.expected) {
+        if (j >= 0)
+            pairableSongs.insert(j);
+    }
+
+    // Peak memory is counted from here: the inputs are the window's already.
+    BenchSupport::resetPeakMemory();
+    const long before = BenchSupport::statusKilobytes(QStringLiteral("VmRSS"));
+
+    const BenchSupport::StallWatch stalls;
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<TrackPairing::Result> future = QtConcurrent::run([&] { return TrackPairing::pair(library.tracks, *album); });
+    QEventLoop loop;
+    QFutureWatcher<TrackPairing::Result> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<TrackPairing::Result>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    loop.exec();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double longestStall = stalls.longestMilliseconds();
+    const long peak = BenchSupport::statusKilobytes(QStringLiteral("VmHWM"));
+    const TrackPairing::Result result = future.result();
+
+    qint64 rightPairs = 0;
+    for (const TrackPairing::Pair &pair : result.pairs)
+        rightPairs += library.expected[pair.libraryTrack] == pair.albumTrack;
+    std::printf("library_tracks=%lld\n", static_cast<long long>(library.tracks.size()));
+    std::printf("songs=%d\n", songCount);
+    std::printf("pairs=%lld\n", static_cast<long long>(result.pairs.size()));
+    std::printf("right_pairs=%lld\n", static_cast<long long>(rightPairs));
+    std::printf("pairable_songs=%lld\n", static_cast<long long>(pairableSongs.size()));
+    std::printf("seconds=%.3f\n", seconds);
+    std::printf("extra_mb=%.1f\n", double(peak - before) / 1024.0);
+    std::printf("max_stall_ms=%.1f\n", longestStall);
+    return 0;
+}
+
 }
 
 int benchmark(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--scale") == 0) {
+        const int tracks = argc > 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 50000;
+        const int songs = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 200;
+        if (tracks < 1 || songs < 1)
+            fail(QStringLiteral("the numbers of tracks and songs must be whole numbers above 0"));
+        return runScale(tracks, songs);
+    }
     const int albumCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
     if (albumCount < 1)
         fail(QStringLiteral("the number of albums must be a whole number above 0"));

@@ -96,32 +96,6 @@ Measurement measureReloads(MainViewController &controller, const DBusScriptingCo
     return measurement;
 }
 
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLong() : -1;
-}
-
-//! Add Selection with \a paths selected, until their rows are in the
-//! outline (the selection may be fetched on a worker); milliseconds.
-double measureAddSelection(MainViewController &controller, const QStringList &paths)
-{
-    selectInLibrary(paths);
-    QElapsedTimer timer;
-    timer.start();
-    controller.addLibrarySelection();
-    // The unsorted section: its header and one row per track.
-    for (const QDeadlineTimer deadline(120000); controller.outlineView()->numberOfRows() != paths.size() + 1;) {
-        if (deadline.hasExpired())
-            fail(QStringLiteral("Add Selection of %1 tracks gave %2 rows").arg(paths.size()).arg(controller.outlineView()->numberOfRows()));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return timer.nsecsElapsed() / 1e6;
-}
-
 QJsonObject albumEntry(int index, const StoreServer &covers)
 {
     const quint64 id = 300000 + index;
@@ -358,7 +332,7 @@ int benchmark(int argc, char *argv[])
         std::printf("round_trips_per_track_row=%.2f\n", trackRowRoundTrips);
         std::printf("saved_round_trips_per_paired_track=%.2f\n", savedRoundTrips);
         std::printf("covers_shown=%d\n", int(coveredAlbums.size()));
-        std::printf("resident_kb_50_albums=%ld\n", residentKilobytes());
+        std::printf("resident_kb_50_albums=%ld\n", statusKilobytes(QStringLiteral("VmRSS")));
         printLongListFigures(libraryPaths, transport, covers);
         QStringList takeRatios;
         for (const double ratio : std::as_const(ratios))

@@ -67,6 +67,12 @@ int FakeScriptingConnection::roundTrips() const
     return m_roundTrips;
 }
 
+int FakeScriptingConnection::reads(quint64 id) const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_reads.value(id);
+}
+
 void FakeScriptingConnection::clearLog()
 {
     const QMutexLocker locker(&m_mutex);
@@ -102,6 +108,7 @@ std::optional<QVariantMap> FakeScriptingConnection::getProperties(const QString 
     FakeTrack *track = trackLocked(specifier);
     if (!track)
         return std::nullopt;
+    ++m_reads[ScriptingProtocol::parseSpecifier(specifier)->trackId];
     QVariantMap answer;
     for (const QString &code : codes) {
         if (track->properties.contains(code))
@@ -123,6 +130,7 @@ std::optional<QHash<QString, QVariantMap>> FakeScriptingConnection::getPropertie
         const auto it = parsed ? m_tracks.constFind(parsed->trackId) : m_tracks.cend();
         if (it == m_tracks.cend())
             continue;
+        ++m_reads[parsed->trackId];
         QVariantMap values;
         for (const QString &code : codes) {
             if (it->properties.contains(code))

@@ -12,7 +12,7 @@
 //! requests made. Safe from any thread.
 //!
 //! Log entries read "Set track/1 pnam=Help!", "Unset track/1 pSNm",
-//! "Delete track/1/cArt"; reads are counted, not logged.
+//! "Delete track/1/cArt"; reads are counted, per track too, not logged.
 class FakeScriptingConnection final : public ScriptingConnection
 {
 public:
@@ -36,6 +36,8 @@ public:
     EmbeddedArtworkList covers(quint64 id) const;
     QStringList log() const;
     int roundTrips() const;
+    //! How often the track's properties were read, by either read.
+    int reads(quint64 id) const;
     void clearLog();
 
     bool isRunning() override;
@@ -70,4 +72,5 @@ private:
     QSet<QString> m_refusedCodes;
     QStringList m_log;
     int m_roundTrips = 0;
+    QHash<quint64, int> m_reads;
 };

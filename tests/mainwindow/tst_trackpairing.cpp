@@ -6,6 +6,8 @@
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
+#include "ScriptingProtocol.h"
+#include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "mainwindow/MainViewController.h"
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void addingWithoutTheLibraryRunningShowsTheAlert();
     void addingTheSelectionTwiceAddsItOnce();
     void addingSkipsTracksAlreadyPaired();
+    void addedTracksAreReadOnceAndForgottenWhenRemoved();
     void libraryTracksPairWithTheirAlbum_data();
     void libraryTracksPairWithTheirAlbum();
 
@@ -235,6 +238,57 @@ void tst_TrackPairing::addingTheSelectionTwiceAddsItOnce()
     QCOMPARE(ids.size(), 5);
     QCOMPARE(outline()->numberOfRows(), 6);
     QVERIFY(!m_window->findChild<QMessageBox *>());
+}
+
+void tst_TrackPairing::addedTracksAreReadOnceAndForgottenWhenRemoved()
+{
+    // One track in the window already, so that the window watches some.
+    const std::shared_ptr<LibraryTrack> before = libraryTrack(QStringLiteral("before"), 1, 1);
+    controller()->setUnsortedTracks({before});
+    controller()->reloadData();
+    QList<quint64> ids;
+    QStringList specifiers;
+    for (quint64 id = 5001; id <= 5300; ++id) {
+        m_library->addTrack(id, {{QStringLiteral("pnam"), QStringLiteral("Song %1").arg(id)}});
+        ids.append(id);
+        specifiers.append(ScriptingProtocol::trackSpecifier(id));
+    }
+    m_library->setSelection(specifiers);
+    addSelection();
+    QCOMPARE(controller()->unsortedTracks().size(), ids.size() + 1);
+    const LibraryState &state = MediaLibrary::sharedApplication()->state();
+    auto readsOtherThan = [&](int expected) {
+        return std::count_if(ids.cbegin(), ids.cend(), [&](quint64 id) { return m_library->reads(id) != expected; });
+    };
+    auto known = [&] { return std::count_if(ids.cbegin(), ids.cend(), [&](quint64 id) { return state.values(id).has_value(); }); };
+    QCOMPARE(readsOtherThan(1), 0);
+    QCOMPARE(known(), ids.size());
+
+    // Removed, they are known while Undo may bring them back; brought back,
+    // they are read again, once.
+    auto removeAdded = [&] {
+        QList<int> rows;
+        for (int row = 2; row < outline()->numberOfRows(); ++row)
+            rows.append(row);
+        outline()->selectRowIndexes(rows, false);
+        controller()->removeSelectedItems();
+        MediaLibrary::sharedApplication()->state().waitForIdle();
+        QCOMPARE(controller()->unsortedTracks(), QList<std::shared_ptr<LibraryTrack>>{before});
+    };
+    removeAdded();
+    QCOMPARE(known(), ids.size());
+    controller()->undo();
+    MediaLibrary::sharedApplication()->state().waitForIdle();
+    QCOMPARE(controller()->unsortedTracks().size(), ids.size() + 1);
+    QCOMPARE(readsOtherThan(2), 0);
+
+    // Once the undo stack no longer holds them, they are forgotten; the track that stays is not.
+    removeAdded();
+    controller()->undoStack()->clear();
+    // The rows drawn last hold their tracks until the next reload.
+    controller()->reloadData();
+    QCOMPARE(known(), 0);
+    QVERIFY(state.values(before->persistentId()));
 }
 
 void tst_TrackPairing::addingSkipsTracksAlreadyPaired()

@@ -125,9 +125,30 @@ void LibraryState::setWatchedTracks(const QList<quint64> &persistentIds)
             if (!m_watched.contains(id) || !m_values.contains(id))
                 m_pendingReads.insert(id);
         }
+        for (quint64 id : std::as_const(m_watched)) {
+            if (!watched.contains(id) && !m_liveTracks.contains(id))
+                m_values.remove(id);
+        }
         m_watched = watched;
     }
     scheduleReads();
+}
+
+void LibraryState::retain(quint64 persistentId)
+{
+    const QMutexLocker locker(&m_mutex);
+    ++m_liveTracks[persistentId];
+}
+
+void LibraryState::release(quint64 persistentId)
+{
+    const QMutexLocker locker(&m_mutex);
+    const auto live = m_liveTracks.find(persistentId);
+    if (live == m_liveTracks.end() || --*live > 0)
+        return;
+    m_liveTracks.erase(live);
+    if (!m_watched.contains(persistentId))
+        m_values.remove(persistentId);
 }
 
 void LibraryState::watch(const QList<quint64> &persistentIds)
@@ -279,20 +300,27 @@ void LibraryState::fetchSelection(std::function<void(const Selection &)> done)
                     selection.persistentIds = *ids;
             }
         }
-        QMetaObject::invokeMethod(this, [this, selection, values, done] {
+        QMetaObject::invokeMethod(this, [this, selection, values = std::move(values), done] {
+            // Tracks the window shows already whose values changed; the new
+            // ones are shown by whoever adds them.
+            QList<quint64> changed;
             if (values) {
-                {
-                    const QMutexLocker locker(&m_mutex);
-                    for (auto it = values->cbegin(); it != values->cend(); ++it) {
-                        m_watched.insert(it.key());
-                        m_values.insert(it.key(), it.value());
-                    }
+                const QMutexLocker locker(&m_mutex);
+                for (auto it = values->cbegin(); it != values->cend(); ++it) {
+                    const auto old = m_values.constFind(it.key());
+                    if (m_watched.contains(it.key()) && old != m_values.cend() && *old != it.value())
+                        changed.append(it.key());
+                    // Watched, so that the window's next set of watched
+                    // tracks, with these in it, does not read them again.
+                    m_watched.insert(it.key());
+                    m_values.insert(it.key(), it.value());
                 }
-                Q_EMIT valuesChanged(values->keys());
             }
             if (selection.answered)
                 setHasSelection(!selection.persistentIds.isEmpty());
             done(selection);
+            if (!changed.isEmpty())
+                Q_EMIT valuesChanged(changed);
         });
     });
 }

@@ -36,8 +36,9 @@ public:
     std::optional<QVariantMap> values(quint64 persistentId) const;
 
     //! The tracks in the window: those not known yet, or watched again, are
-    //! read; only watched tracks follow the application's changes. What was
-    //! read of the others stays until they are watched again.
+    //! read; only watched tracks follow the application's changes. The values
+    //! of the others are kept while a LibraryTrack of theirs lives (on the
+    //! undo stack, say), so that what is kept follows what the window holds.
     void setWatchedTracks(const QList<quint64> &persistentIds);
     //! Adds tracks to the watched ones and reads them.
     void watch(const QList<quint64> &persistentIds);
@@ -65,8 +66,15 @@ public:
         //! In the application's order; their values are in the state on arrival.
         QList<quint64> persistentIds;
     };
-    //! Reads the selection and its tracks' properties, then calls \a done on this object's thread.
+    //! Reads the selection and its tracks' properties, then calls \a done on
+    //! this object's thread. The selected tracks are watched from then on, so
+    //! adding them to the window reads nothing more.
     void fetchSelection(std::function<void(const Selection &)> done);
+
+    //! Counts the LibraryTrack objects of a track, which keep its values
+    //! known; called by LibraryTrack, from any thread.
+    void retain(quint64 persistentId);
+    void release(quint64 persistentId);
 
     //! Waits until every request asked for so far has been answered (tests, benchmarks).
     void waitForIdle();
@@ -90,6 +98,8 @@ private:
     mutable QMutex m_mutex;
     QHash<quint64, QVariantMap> m_values;
     QSet<quint64> m_watched;
+    //! The number of LibraryTrack objects per track.
+    QHash<quint64, int> m_liveTracks;
     bool m_running = false;
     bool m_runningKnown = false;
     bool m_hasSelection = false;

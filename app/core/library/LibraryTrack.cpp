@@ -24,6 +24,14 @@ LibraryTrack::LibraryTrack(std::shared_ptr<ScriptingConnection> connection, std:
     , m_state(std::move(state))
     , m_persistentId(persistentId)
 {
+    if (m_state)
+        m_state->retain(m_persistentId);
+}
+
+LibraryTrack::~LibraryTrack()
+{
+    if (m_state)
+        m_state->release(m_persistentId);
 }
 
 std::optional<QVariantMap> LibraryTrack::knownValues() const

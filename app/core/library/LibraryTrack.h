@@ -39,6 +39,7 @@ public:
     //! \a state may be null where nothing keeps one (then nothing is known).
     LibraryTrack(std::shared_ptr<ScriptingConnection> connection, std::shared_ptr<LibraryState> state,
                 quint64 persistentId);
+    ~LibraryTrack();
     Q_DISABLE_COPY_MOVE(LibraryTrack)
 
     quint64 persistentId() const { return m_persistentId; }

@@ -2,67 +2,100 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <limits>
+#include <queue>
+#include <utility>
+#include <vector>
 
-// Shortest augmenting paths with row and column potentials; index 0 of the
-// working arrays stands for "no row" so that the loops need no special case.
-QList<qsizetype> Assignment::solve(const QList<QList<double>> &costs)
+// Rows are added one at a time; each finds its cheapest augmenting path by
+// Dijkstra's method over reduced costs (row and column potentials keep them
+// at 0 or more for the rows already placed). Leaving row r unassigned is a
+// column of its own, columns + r, that only row r reaches.
+QList<qsizetype> Assignment::solve(const QList<QList<Pair>> &pairs, qsizetype columns, double leaveCost)
 {
-    const qsizetype rows = costs.size();
-    if (rows == 0)
-        return {};
-    const qsizetype columns = costs.first().size();
-    Q_ASSERT_X(columns >= rows, "Assignment::solve", "fewer columns than rows");
+    const qsizetype rows = pairs.size();
+    const qsizetype all = columns + rows;
     constexpr double infinity = std::numeric_limits<double>::infinity();
 
-    QList<double> rowPotential(rows + 1, 0.0);
-    QList<double> columnPotential(columns + 1, 0.0);
-    QList<qsizetype> rowOfColumn(columns + 1, 0);
-    QList<qsizetype> previous(columns + 1, 0);
-    for (qsizetype row = 1; row <= rows; ++row) {
-        rowOfColumn[0] = row;
-        qsizetype column = 0;
-        QList<double> slack(columns + 1, infinity);
-        QList<bool> used(columns + 1, false);
-        do {
-            used[column] = true;
-            const qsizetype current = rowOfColumn[column];
-            double delta = infinity;
-            qsizetype next = 0;
-            for (qsizetype j = 1; j <= columns; ++j) {
-                if (used[j])
-                    continue;
-                const double reduced = costs[current - 1][j - 1] - rowPotential[current] - columnPotential[j];
-                if (reduced < slack[j]) {
-                    slack[j] = reduced;
-                    previous[j] = column;
-                }
-                if (slack[j] < delta) {
-                    delta = slack[j];
-                    next = j;
-                }
+    std::vector<double> rowPotential(rows, 0.0);
+    std::vector<double> columnPotential(all, 0.0);
+    std::vector<qsizetype> rowOfColumn(all, -1);
+    std::vector<qsizetype> columnOfRow(rows, -1);
+    // Per search; only the entries it touched are reset afterwards.
+    std::vector<double> distance(all, infinity);
+    std::vector<qsizetype> reachedFrom(all, -1);
+    std::vector<bool> settled(all, false);
+    std::vector<qsizetype> touched;
+    std::vector<qsizetype> settledColumns;
+    using Entry = std::pair<double, qsizetype>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+
+    for (qsizetype root = 0; root < rows; ++root) {
+        auto relax = [&](qsizetype row, qsizetype column, double cost, double base) {
+            const double reduced = base + cost - rowPotential[row] - columnPotential[column];
+            if (settled[column] || reduced >= distance[column])
+                return;
+            if (distance[column] == infinity)
+                touched.push_back(column);
+            distance[column] = reduced;
+            reachedFrom[column] = row;
+            queue.push({reduced, column});
+        };
+        auto relaxRow = [&](qsizetype row, double base) {
+            for (const Pair &pair : pairs[row]) {
+                Q_ASSERT_X(pair.column >= 0 && pair.column < columns, "Assignment::solve", "a column out of range");
+                relax(row, pair.column, pair.cost, base);
             }
-            for (qsizetype j = 0; j <= columns; ++j) {
-                if (used[j]) {
-                    rowPotential[rowOfColumn[j]] += delta;
-                    columnPotential[j] -= delta;
-                } else {
-                    slack[j] -= delta;
-                }
+            relax(row, columns + row, leaveCost, base);
+        };
+        relaxRow(root, 0.0);
+        qsizetype end = -1;
+        while (!queue.empty()) {
+            const auto [reached, column] = queue.top();
+            queue.pop();
+            if (settled[column] || reached > distance[column])
+                continue;
+            settled[column] = true;
+            settledColumns.push_back(column);
+            if (rowOfColumn[column] < 0) {
+                end = column;
+                break;
             }
-            column = next;
-        } while (rowOfColumn[column] != 0);
-        do {
-            const qsizetype before = previous[column];
-            rowOfColumn[column] = rowOfColumn[before];
+            relaxRow(rowOfColumn[column], reached);
+        }
+        // The root's own leave column is always free, so a path is found.
+        Q_ASSERT(end >= 0);
+        const double shortest = distance[end];
+        rowPotential[root] += shortest;
+        for (qsizetype column : settledColumns) {
+            const double gain = shortest - distance[column];
+            columnPotential[column] -= gain;
+            if (rowOfColumn[column] >= 0)
+                rowPotential[rowOfColumn[column]] += gain;
+        }
+        for (qsizetype column = end;;) {
+            const qsizetype row = reachedFrom[column];
+            const qsizetype before = columnOfRow[row];
+            rowOfColumn[column] = row;
+            columnOfRow[row] = column;
+            if (row == root)
+                break;
             column = before;
-        } while (column != 0);
+        }
+        for (qsizetype column : touched) {
+            distance[column] = infinity;
+            settled[column] = false;
+        }
+        touched.clear();
+        settledColumns.clear();
+        queue = {};
     }
 
-    QList<qsizetype> columnOfRow(rows, -1);
-    for (qsizetype j = 1; j <= columns; ++j) {
-        if (rowOfColumn[j] != 0)
-            columnOfRow[rowOfColumn[j] - 1] = j - 1;
+    QList<qsizetype> answer(rows, -1);
+    for (qsizetype row = 0; row < rows; ++row) {
+        if (columnOfRow[row] < columns)
+            answer[row] = columnOfRow[row];
     }
-    return columnOfRow;
+    return answer;
 }

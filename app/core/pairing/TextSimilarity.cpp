@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -11,7 +12,9 @@ namespace {
 //! what remains are letters, digits and spaces.
 qsizetype editDistance(const QString &a, const QString &b)
 {
-    QList<qsizetype> row(b.size() + 1);
+    // Called for every pair of a large drop: one row, kept per thread.
+    thread_local std::vector<qsizetype> row;
+    row.resize(b.size() + 1);
     for (qsizetype j = 0; j <= b.size(); ++j)
         row[j] = j;
     for (qsizetype i = 1; i <= a.size(); ++i) {

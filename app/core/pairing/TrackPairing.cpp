@@ -6,11 +6,13 @@
 #include "pairing/TextSimilarity.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 using Evidence = TrackPairing::Evidence;
 using EvidenceKind = TrackPairing::EvidenceKind;
@@ -49,6 +51,9 @@ struct Song {
     //! 1-based position across all discs.
     qint64 position = 0;
     std::optional<double> duration;
+    //! Songs of one artist and album artist share this index, so that a
+    //! library track's artist is compared once with each.
+    qsizetype artists = 0;
 };
 
 struct Score {
@@ -103,11 +108,15 @@ QList<Song> songsOf(const Album &album)
 {
     QList<Song> songs;
     const TextSimilarity::Text albumArtist = TextSimilarity::prepared(album.artistName());
+    QHash<QString, qsizetype> artists;
     for (const auto &track : album.tracks()) {
         Song song;
         song.name = TextSimilarity::prepared(track->name());
         song.artist = TextSimilarity::prepared(track->artistName());
         song.albumArtist = albumArtist;
+        if (!artists.contains(track->artistName()))
+            artists.insert(track->artistName(), artists.size());
+        song.artists = artists.value(track->artistName());
         song.disc = track->discNumber();
         song.track = track->trackNumber();
         song.position = songs.size() + 1;
@@ -137,15 +146,16 @@ void scoreTitle(const Library &library, const Song &song, Score &score)
     score.value += value;
 }
 
-//! Whether no song but \a song comes near the length \a seconds.
-bool onlyNear(double seconds, const Song &song, const QList<Song> &songs)
+//! How many songs come near the length \a seconds; \a durations is sorted.
+qsizetype songsNear(double seconds, const std::vector<double> &durations)
 {
-    return std::none_of(songs.cbegin(), songs.cend(), [&](const Song &other) {
-        return &other != &song && other.duration && std::abs(seconds - *other.duration) <= DurationContradicts;
-    });
+    const auto from = std::lower_bound(durations.cbegin(), durations.cend(), seconds - DurationContradicts);
+    const auto to = std::upper_bound(durations.cbegin(), durations.cend(), seconds + DurationContradicts);
+    return to - from;
 }
 
-void scoreDuration(const Library &library, const Song &song, const QList<Song> &songs, Score &score)
+//! \a songsNearTrack: how many songs come near the library track's length.
+void scoreDuration(const Library &library, const Song &song, qsizetype songsNearTrack, Score &score)
 {
     if (!library.duration || !song.duration)
         return;
@@ -153,7 +163,7 @@ void scoreDuration(const Library &library, const Song &song, const QList<Song> &
     if (difference <= DurationAgrees) {
         // Closer is a little better, so that the better of two copies wins;
         // a length that no other song of the album comes near tells the song.
-        score.value += (onlyNear(*library.duration, song, songs) ? 4.3 : 3.0) - 0.1 * difference;
+        score.value += (songsNearTrack == 1 ? 4.3 : 3.0) - 0.1 * difference;
         score.durationAgrees = true;
         score.evidence |= EvidenceKind::Duration;
     } else if (difference <= DurationContradicts) {
@@ -188,10 +198,12 @@ void scoreNumbers(const Library &library, const Song &song, bool severalDiscs, S
     // Other numbers tell nothing: rips are numbered wrongly often enough.
 }
 
-void scoreArtist(const Library &library, const Song &song, Score &score)
+enum class ArtistVerdict : char { NotRead, Agrees, Contradicts, Neither };
+
+ArtistVerdict artistVerdict(const Library &library, const Song &song)
 {
     if (library.artist.normalized.isEmpty())
-        return;
+        return ArtistVerdict::Neither;
     const QString &artist = library.artist.core;
     bool agrees = false;
     double best = 0.0;
@@ -200,10 +212,17 @@ void scoreArtist(const Library &library, const Song &song, Score &score)
         agrees = agrees || (!other->core.isEmpty() && (artist.contains(other->core) || other->core.contains(artist)));
         best = std::max(best, TextSimilarity::similarity(library.artist, *other));
     }
-    if (agrees || best >= TitleAgrees) {
+    if (agrees || best >= TitleAgrees)
+        return ArtistVerdict::Agrees;
+    return best < TitleContradicts ? ArtistVerdict::Contradicts : ArtistVerdict::Neither;
+}
+
+void scoreArtist(ArtistVerdict verdict, Score &score)
+{
+    if (verdict == ArtistVerdict::Agrees) {
         score.value += 0.5;
         score.evidence |= EvidenceKind::Artist;
-    } else if (best < TitleContradicts) {
+    } else if (verdict == ArtistVerdict::Contradicts) {
         score.value -= 1.0;
     }
 }
@@ -223,22 +242,57 @@ double TrackPairing::lengthTolerance()
 TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album)
 {
     QList<Library> library;
+    library.reserve(libraryTracks.size());
     for (const auto &description : libraryTracks)
         library.append(libraryOf(description));
     const QList<Song> songs = songsOf(album);
     const bool severalDiscs = std::any_of(songs.cbegin(), songs.cend(), [&](const Song &song) { return song.disc != songs.first().disc; });
-
-    QList<QList<Score>> scores(library.size());
-    for (qsizetype i = 0; i < library.size(); ++i) {
-        for (const Song &song : songs) {
-            Score score;
-            scoreTitle(library[i], song, score);
-            scoreDuration(library[i], song, songs, score);
-            scoreNumbers(library[i], song, severalDiscs, score);
-            scoreArtist(library[i], song, score);
-            scores[i].append(score);
-        }
+    std::vector<double> durations;
+    for (const Song &song : songs) {
+        if (song.duration)
+            durations.push_back(*song.duration);
     }
+    std::sort(durations.begin(), durations.end());
+
+    // Only the pairs that any step below can use are kept: those with
+    // enough evidence, a title that agrees, or numbers that find the song;
+    // per library track, in the order of the songs.
+    struct Candidate {
+        qsizetype song = -1;
+        Score score;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<qsizetype> firstCandidate(library.size() + 1, 0);
+    const qsizetype artistCount = songs.isEmpty() ? 0 : std::max_element(songs.cbegin(), songs.cend(), [](const Song &a, const Song &b) {
+        return a.artists < b.artists;
+    })->artists + 1;
+    std::vector<ArtistVerdict> artistVerdicts;
+    for (qsizetype i = 0; i < library.size(); ++i) {
+        const qsizetype near = library[i].duration ? songsNear(*library[i].duration, durations) : 0;
+        artistVerdicts.assign(artistCount, ArtistVerdict::NotRead);
+        for (qsizetype j = 0; j < songs.size(); ++j) {
+            Score score;
+            scoreTitle(library[i], songs[j], score);
+            scoreDuration(library[i], songs[j], near, score);
+            scoreNumbers(library[i], songs[j], severalDiscs, score);
+            ArtistVerdict &artist = artistVerdicts[songs[j].artists];
+            if (artist == ArtistVerdict::NotRead)
+                artist = artistVerdict(library[i], songs[j]);
+            scoreArtist(artist, score);
+            if (score.value >= Threshold || score.titleAgrees || score.numbersFind)
+                candidates.push_back({j, score});
+        }
+        firstCandidate[i + 1] = qsizetype(candidates.size());
+    }
+    auto candidatesOf = [&](qsizetype i) {
+        return std::pair(candidates.cbegin() + firstCandidate[i], candidates.cbegin() + firstCandidate[i + 1]);
+    };
+    //! The kept score of library track i for song j, or none.
+    auto scoreOf = [&](qsizetype i, qsizetype j) -> const Score * {
+        const auto [from, to] = candidatesOf(i);
+        const auto found = std::lower_bound(from, to, j, [](const Candidate &candidate, qsizetype song) { return candidate.song < song; });
+        return found != to && found->song == j ? &found->score : nullptr;
+    };
 
     QList<qsizetype> songOf(library.size(), -1);
     QList<qsizetype> libraryOfSong(songs.size(), -1);
@@ -250,88 +304,82 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
     // 1. Numbers that find a song its title or length agrees with; of two
     // library tracks for one song, the better one.
     for (qsizetype i = 0; i < library.size(); ++i) {
-        qsizetype best = -1;
-        for (qsizetype j = 0; j < songs.size(); ++j) {
-            const Score &score = scores[i][j];
-            if (score.numbersFind && score.agrees() && (best < 0 || score.value > scores[i][best].value))
-                best = j;
+        const Candidate *best = nullptr;
+        for (auto [it, to] = candidatesOf(i); it != to; ++it) {
+            if (it->score.numbersFind && it->score.agrees() && (!best || it->score.value > best->score.value))
+                best = &*it;
         }
-        if (best < 0)
+        if (!best)
             continue;
-        const qsizetype holder = libraryOfSong[best];
+        const qsizetype holder = libraryOfSong[best->song];
         if (holder < 0) {
-            place(i, best);
-        } else if (scores[i][best].value > scores[holder][best].value) {
+            place(i, best->song);
+        } else if (best->score.value > scoreOf(holder, best->song)->value) {
             songOf[holder] = -1;
-            place(i, best);
+            place(i, best->song);
         }
     }
 
-    // 2. The cheapest assignment of the rest to the songs left; a dummy
-    // column per track stands for leaving it unpaired.
+    // 2. The cheapest assignment of the rest to the songs left, where
+    // leaving a track unpaired costs just above a pair of the least
+    // evidence, so that numbers alone are left to step 3.
+    auto allowed = [](const Score &score) { return score.value >= Threshold && !(score.numbersFind && score.contradicted()); };
+    const QList<qsizetype> placedInStep1 = libraryOfSong;
+    auto open = [&](qsizetype j) { return placedInStep1[j] < 0; };
     QList<qsizetype> rows;
+    QList<QList<Assignment::Pair>> rowPairs;
     for (qsizetype i = 0; i < library.size(); ++i) {
-        if (songOf[i] < 0)
-            rows.append(i);
-    }
-    QList<qsizetype> columns;
-    for (qsizetype j = 0; j < songs.size(); ++j) {
-        if (libraryOfSong[j] < 0)
-            columns.append(j);
-    }
-    auto allowed = [&](qsizetype i, qsizetype j) {
-        const Score &score = scores[i][j];
-        return score.value >= Threshold && !(score.numbersFind && score.contradicted());
-    };
-    if (!rows.isEmpty() && !columns.isEmpty()) {
-        QList<QList<double>> costs;
-        for (qsizetype i : rows) {
-            QList<double> row;
-            for (qsizetype j : columns)
-                row.append(allowed(i, j) ? -scores[i][j].value : Forbidden);
-            // Just above a pair of the least evidence, so that numbers alone are
-            // left to step 3.
-            row.append(QList<double>(rows.size(), -Threshold + 1e-9));
-            costs.append(row);
+        if (songOf[i] >= 0)
+            continue;
+        QList<Assignment::Pair> pairs;
+        for (auto [it, to] = candidatesOf(i); it != to; ++it) {
+            if (open(it->song) && allowed(it->score))
+                pairs.append({it->song, -it->score.value});
         }
-        const QList<qsizetype> assigned = Assignment::solve(costs);
-        QList<qsizetype> assignedSong(library.size(), -1);
-        QList<qsizetype> assignedLibrary(songs.size(), -1);
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            const qsizetype c = assigned[r];
-            if (c < columns.size() && allowed(rows[r], columns[c])) {
-                assignedSong[rows[r]] = columns[c];
-                assignedLibrary[columns[c]] = rows[r];
-            }
+        if (pairs.isEmpty())
+            continue;
+        rows.append(i);
+        rowPairs.append(pairs);
+    }
+    const QList<qsizetype> assigned = Assignment::solve(rowPairs, songs.size(), -Threshold + 1e-9);
+    rowPairs.clear();
+    QList<qsizetype> assignedSong(library.size(), -1);
+    QList<qsizetype> assignedLibrary(songs.size(), -1);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (assigned[r] >= 0) {
+            assignedSong[rows[r]] = assigned[r];
+            assignedLibrary[assigned[r]] = rows[r];
         }
-        // A pair that another song would explain about as well is a guess.
-        auto ambiguous = [&](qsizetype i) {
-            const qsizetype j = assignedSong[i];
-            const double own = scores[i][j].value;
-            for (qsizetype other : columns) {
-                if (other == j || !allowed(i, other))
+    }
+    // A pair that another song would explain about as well is a guess.
+    auto ambiguous = [&](qsizetype i) {
+        const qsizetype j = assignedSong[i];
+        const double own = scoreOf(i, j)->value;
+        for (auto [it, to] = candidatesOf(i); it != to; ++it) {
+            const qsizetype other = it->song;
+            if (other == j || !open(other) || !allowed(it->score))
+                continue;
+            const qsizetype holder = assignedLibrary[other];
+            double alternative = it->score.value;
+            if (holder >= 0) {
+                // Swapping with the other song's track.
+                const Score *swapped = scoreOf(holder, j);
+                if (!swapped || !allowed(*swapped))
                     continue;
-                const qsizetype holder = assignedLibrary[other];
-                double alternative = scores[i][other].value;
-                if (holder >= 0) {
-                    // Swapping with the other song's track.
-                    if (!allowed(holder, j))
-                        continue;
-                    alternative += scores[holder][j].value - scores[holder][other].value;
-                }
-                if (alternative > own - AmbiguityMargin)
-                    return true;
+                alternative += swapped->value - scoreOf(holder, other)->value;
             }
-            return false;
-        };
-        QList<qsizetype> unambiguous;
-        for (qsizetype i : rows) {
-            if (assignedSong[i] >= 0 && !ambiguous(i))
-                unambiguous.append(i);
+            if (alternative > own - AmbiguityMargin)
+                return true;
         }
-        for (qsizetype i : unambiguous)
-            place(i, assignedSong[i]);
+        return false;
+    };
+    QList<qsizetype> unambiguous;
+    for (qsizetype i : rows) {
+        if (assignedSong[i] >= 0 && !ambiguous(i))
+            unambiguous.append(i);
     }
+    for (qsizetype i : unambiguous)
+        place(i, assignedSong[i]);
 
     // 3. What is left pairs by its numbers alone, unless title and length
     // both contradict the song, or its title contradicts it and names
@@ -339,34 +387,36 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
     for (qsizetype i = 0; i < library.size(); ++i) {
         if (songOf[i] >= 0)
             continue;
-        const bool titleNamesASong = std::any_of(scores[i].cbegin(), scores[i].cend(), [](const Score &score) { return score.titleAgrees; });
-        for (qsizetype j = 0; j < songs.size(); ++j) {
-            const Score &score = scores[i][j];
+        const auto [from, to] = candidatesOf(i);
+        const bool titleNamesASong = std::any_of(from, to, [](const Candidate &candidate) { return candidate.score.titleAgrees; });
+        for (auto it = from; it != to; ++it) {
+            const Score &score = it->score;
             const bool distrusted = score.contradicted() || (score.titleContradicts && titleNamesASong);
-            if (libraryOfSong[j] < 0 && score.numbersFind && !distrusted) {
-                place(i, j);
+            if (libraryOfSong[it->song] < 0 && score.numbersFind && !distrusted) {
+                place(i, it->song);
                 break;
             }
         }
     }
 
     auto leftOf = [&](qsizetype i) -> Left {
+        const auto [from, to] = candidatesOf(i);
         // The song its title names, then the one its numbers name.
-        qsizetype titled = -1;
-        for (qsizetype j = 0; j < songs.size(); ++j) {
-            if (scores[i][j].titleAgrees && (titled < 0 || scores[i][j].value > scores[i][titled].value))
-                titled = j;
+        const Candidate *titled = nullptr;
+        for (auto it = from; it != to; ++it) {
+            if (it->score.titleAgrees && (!titled || it->score.value > titled->score.value))
+                titled = &*it;
         }
-        if (titled >= 0) {
-            if (libraryOfSong[titled] >= 0)
-                return {LeftReason::SongTaken, titled};
-            if (scores[i][titled].durationContradicts)
-                return {LeftReason::LengthDiffers, titled, *library[i].duration - *songs[titled].duration};
-            return {LeftReason::Ambiguous, titled};
+        if (titled) {
+            if (libraryOfSong[titled->song] >= 0)
+                return {LeftReason::SongTaken, titled->song};
+            if (titled->score.durationContradicts)
+                return {LeftReason::LengthDiffers, titled->song, *library[i].duration - *songs[titled->song].duration};
+            return {LeftReason::Ambiguous, titled->song};
         }
-        for (qsizetype j = 0; j < songs.size(); ++j) {
-            if (scores[i][j].numbersFind && libraryOfSong[j] >= 0)
-                return {LeftReason::SongTaken, j};
+        for (auto it = from; it != to; ++it) {
+            if (it->score.numbersFind && libraryOfSong[it->song] >= 0)
+                return {LeftReason::SongTaken, it->song};
         }
         if (library[i].name.normalized.isEmpty() && library[i].track == 0)
             return {LeftReason::NothingToGoBy};
@@ -381,7 +431,7 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
             result.left.append(leftOf(i));
             continue;
         }
-        const Score &score = scores[i][j];
+        const Score &score = *scoreOf(i, j);
         const Reason reason = score.numbersFind ? Reason::Numbers : Reason::Evidence;
         result.pairs.append({i, j, reason, score.evidence, confidenceOf(score.value)});
     }

@@ -19,7 +19,9 @@ class Album;
 //! about as well is not made. What is left still pairs by its numbers, as
 //! long as its title and its length do not both contradict the song and
 //! its title does not name another song.
-//! Pure: reads nothing but its arguments.
+//! Pure: reads nothing but its arguments. Costs time in proportion to
+//! tracks times songs, and keeps only the pairs with some evidence, so it
+//! may run on a worker over tens of thousands of tracks.
 class TrackPairing final
 {
 public:

@@ -1436,7 +1436,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>ScriptingConnection</name>
     <message>
-        <location filename="../../core/library/LibraryTrack.cpp" line="87"/>
+        <location filename="../../core/library/LibraryTrack.cpp" line="95"/>
         <source>The media library has no such property.</source>
         <extracomment>A property name that the media library does not have, refused without asking it</extracomment>
         <translation>Die Mediathek kennt diese Eigenschaft nicht.</translation>

@@ -11,7 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
+
+#include "platform/StateLocation.h"
 
 namespace {
 
@@ -101,15 +102,7 @@ QStringList journalNames(const QDir &folder)
 
 QString SaveJournal::folder()
 {
-    QString state;
-    if (QStandardPaths::isTestModeEnabled()) {
-        state = QDir::home().filePath(QStringLiteral(".qttest/state"));
-    } else {
-        state = qEnvironmentVariable("XDG_STATE_HOME");
-        if (!QDir::isAbsolutePath(state))
-            state = QDir::home().filePath(QStringLiteral(".local/state"));
-    }
-    return QDir(state).filePath(QStringLiteral("sorrelby"));
+    return QDir(StateLocation::genericStateFolder()).filePath(QStringLiteral("sorrelby"));
 }
 
 QDateTime SaveJournal::created() const

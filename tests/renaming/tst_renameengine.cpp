@@ -233,6 +233,31 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(target).keys(), QStringList{"Nico/Chelsea Girl (1967)/2-01 These Days.mp3"});
     }
 
+    void aRunningRenameIsLeftToItsProgram()
+    {
+        const QList<RenamePlan::Track> tracks = twoAlbums();
+        const QString target = m_folder.filePath(QStringLiteral("sorted"));
+        RenameEngine engine(m_journals);
+        QVERIFY(engine.rename(RenamePlan::make(tracks, RenameFormat(), target)).succeeded);
+        const QMap<QString, QByteArray> renamed = filesUnder(target);
+        {
+            // Another program's rename, begun after it and still running.
+            QString error;
+            const std::unique_ptr<RenameJournal> running = RenameJournal::create(m_journals, &error);
+            QVERIFY2(running, qPrintable(error));
+            QVERIFY(engine.recover().isEmpty());
+            QVERIFY(QFileInfo::exists(running->path()));
+            QVERIFY(!engine.lastRename());
+            QCOMPARE(engine.undo().error, QStringLiteral("The rename is still running."));
+            QCOMPARE(filesUnder(target), renamed);
+        }
+        // Its program ended before the plan was written: nothing of it moved.
+        QVERIFY(engine.recover().isEmpty());
+        QCOMPARE(RenameJournal::paths(m_journals).size(), 1);
+        QVERIFY(engine.undo().succeeded);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     void cancellingTakesBack()
     {
         const QList<RenamePlan::Track> tracks = twoAlbums();

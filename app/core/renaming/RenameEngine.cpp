@@ -342,32 +342,38 @@ void RenameEngine::takeBack(RenameJournal &journal, int stage, qsizetype reached
     journal.remove();
 }
 
-std::optional<qint64> RenameEngine::lastRename() const
+std::unique_ptr<RenameJournal> RenameEngine::journalToUndo(std::optional<qint64> sequence, bool *busy) const
 {
     const QStringList paths = RenameJournal::paths(m_journalFolder);
     for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
         RenameJournal::OpenStatus status = RenameJournal::OpenStatus::Unreadable;
-        const std::unique_ptr<RenameJournal> journal = RenameJournal::open(*it, &status);
-        if (journal && journal->state().phase == Phase::Done)
-            return journal->sequence();
+        std::unique_ptr<RenameJournal> journal = RenameJournal::open(*it, &status);
+        // While the newest rename runs, none older is taken back under it.
+        if (status == RenameJournal::OpenStatus::Busy && !sequence) {
+            *busy = true;
+            return nullptr;
+        }
+        if (journal && (sequence ? journal->sequence() == *sequence : journal->state().phase == Phase::Done))
+            return journal->state().phase == Phase::Done ? std::move(journal) : nullptr;
     }
+    return nullptr;
+}
+
+std::optional<qint64> RenameEngine::lastRename() const
+{
+    bool busy = false;
+    if (const std::unique_ptr<RenameJournal> journal = journalToUndo(std::nullopt, &busy))
+        return journal->sequence();
     return std::nullopt;
 }
 
 RenameEngine::Outcome RenameEngine::undo(std::optional<qint64> sequence, const std::shared_ptr<Progress> &progress)
 {
     Outcome outcome;
-    if (!sequence)
-        sequence = lastRename();
-    std::unique_ptr<RenameJournal> journal;
-    RenameJournal::OpenStatus status = RenameJournal::OpenStatus::Unreadable;
-    for (const QString &path : RenameJournal::paths(m_journalFolder)) {
-        if (sequence && (journal = RenameJournal::open(path, &status)) && journal->sequence() == *sequence)
-            break;
-        journal.reset();
-    }
-    if (!journal || journal->state().phase != Phase::Done) {
-        outcome.error = status == RenameJournal::OpenStatus::Busy
+    bool busy = false;
+    std::unique_ptr<RenameJournal> journal = journalToUndo(sequence, &busy);
+    if (!journal) {
+        outcome.error = busy
             //: Why Undo did nothing: the rename it would take back is still running, in this or another program.
             ? QCoreApplication::translate("RenameEngine", "The rename is still running.")
             //: Why Undo did nothing: there is no finished rename to take back.

@@ -64,6 +64,9 @@ private:
     void moveBack(RenameJournal &journal, int stage, qsizetype reached, bool onlyUnchanged, Outcome &outcome);
     void takeBack(RenameJournal &journal, int stage, qsizetype reached, const QString &reason, Outcome &outcome);
     void undoFrom(RenameJournal &journal, int stage, Outcome &outcome);
+    //! The journal of the rename \a sequence, or of the newest finished one
+    //! (none, with \a busy set, while the newest rename still runs).
+    std::unique_ptr<RenameJournal> journalToUndo(std::optional<qint64> sequence, bool *busy) const;
 
     const QString m_journalFolder;
 };

@@ -5,6 +5,8 @@
 #include "platform/FileNames.h"
 #include "renaming/RenameFormat.h"
 
+#include "TrackFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,14 +20,6 @@
 
 namespace {
 
-// What another program keeps beside an album's tracks; a folder with one of
-// these left in it keeps its covers too.
-const QSet<QString> AudioExtensions = {
-    QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("m4b"), QStringLiteral("mp4"), QStringLiteral("aac"),
-    QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("oga"), QStringLiteral("opus"), QStringLiteral("spx"),
-    QStringLiteral("wv"), QStringLiteral("ape"), QStringLiteral("mpc"), QStringLiteral("wav"), QStringLiteral("aif"),
-    QStringLiteral("aiff"), QStringLiteral("wma"), QStringLiteral("dsf"), QStringLiteral("dff"),
-};
 const QSet<QString> ImageExtensions = {
     QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("tif"),
     QStringLiteral("tiff"), QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("bmp"),
@@ -176,7 +170,7 @@ RenamePlan RenamePlan::make(const QList<Track> &tracks, const RenameFormat &form
         const QDir folder(it.key());
         const QStringList names = folder.entryList(QDir::Files | QDir::NoSymLinks);
         const bool othersStay = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
-            return AudioExtensions.contains(QFileInfo(name).suffix().toLower()) && !seen.contains(folder.filePath(name));
+            return TrackFile::isTrackPath(name) && !seen.contains(folder.filePath(name));
         });
         if (othersStay)
             continue;

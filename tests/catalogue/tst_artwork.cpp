@@ -205,7 +205,8 @@ private Q_SLOTS:
         QTest::newRow("plain") << "Abbey Road" << "Abbey Road.tiff";
         QTest::newRow("slash stays in the folder") << "AC/DC Live" << "AC-DC Live.tiff";
         QTest::newRow("only slashes") << "//" << "--.tiff";
-        QTest::newRow("dots") << ".." << "...tiff";
+        QTest::newRow("dots") << ".." << "Untitled Album.tiff";
+        QTest::newRow("leading dot not hidden") << ".hidden" << "hidden.tiff";
         QTest::newRow("non-Latin") << "Звёзды・星" << "Звёзды・星.tiff";
     }
     void saveWritesTheLargestCover()
@@ -234,7 +235,9 @@ private Q_SLOTS:
         QTest::newRow("fits") << "abcd" << 16 << "abcd.tiff";
         QTest::newRow("cut") << "abcdef" << 16 << "abcd.tiff";
         QTest::newRow("two-byte letters") << "ééé" << 16 << "éé.tiff";
-        QTest::newRow("accent stays with its letter") << "ab" "e\u0301" "x" << 16 << "ab.tiff";
+        // x has no composed form with an acute: its accent stays a second code point.
+        QTest::newRow("accent stays with its letter") << "ab" "x\u0301" "y" << 16 << "ab.tiff";
+        QTest::newRow("decomposed accent composed") << "ab" "e\u0301" "x" << 16 << "abé.tiff";
         QTest::newRow("surrogate pair kept whole") << "a\U0001F600" << 16 << "a.tiff";
         QTest::newRow("empty") << "" << 255 << "Untitled Album.tiff";
         QTest::newRow("blank") << "  " << 255 << "Untitled Album.tiff";
@@ -253,7 +256,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("ASCII") << QString(300, QLatin1Char('a'));
         QTest::newRow("Cyrillic") << QString(200, QChar(u'ж'));
-        QTest::newRow("accents") << QStringLiteral("e\u0301").repeated(130);
+        QTest::newRow("accents") << QStringLiteral("x\u0301").repeated(130);
         QTest::newRow("emoji") << QStringLiteral("\U0001F3B5").repeated(80);
     }
     void longNamesAreSavedCut()

@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
 #include "catalogue/ArtworkImage.h"
+#include "platform/FileNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,15 +9,9 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QTextBoundaryFinder>
 
-#include <cerrno>
-#include <climits>
 #include <filesystem>
-#include <limits>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -60,42 +55,6 @@ qint64 codeForSystemError(const std::error_code &error)
     if (error == std::errc::no_space_on_device)
         return CocoaErrorCode::FileWriteOutOfSpace;
     return CocoaErrorCode::FileWriteUnknown;
-}
-
-//! The longest file name, in bytes, that the file system of \a folderPath
-//! takes; asked of the nearest folder that exists, as the folder may not yet.
-int longestFileName(const QString &folderPath)
-{
-    for (QString path = QDir::cleanPath(folderPath);; path = QFileInfo(path).path()) {
-        errno = 0;
-        const long longest = ::pathconf(QFile::encodeName(path).constData(), _PC_NAME_MAX);
-        if (longest > 0)
-            return int(std::min<long>(longest, std::numeric_limits<int>::max()));
-        if (errno != ENOENT && errno != ENOTDIR)
-            break;
-        if (QFileInfo(path).path() == path)
-            break;
-    }
-    return NAME_MAX;
-}
-
-//! As much of the start of \a name as takes at most \a bytes in a file
-//! name, cut between graphemes so that no character loses its accent or
-//! half of its code.
-QString leadingBytes(const QString &name, qsizetype bytes)
-{
-    if (QFile::encodeName(name).size() <= bytes)
-        return name;
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, name);
-    qsizetype cut = 0;
-    qsizetype used = 0;
-    for (qsizetype next = boundaries.toNextBoundary(); next > 0; next = boundaries.toNextBoundary()) {
-        used += QFile::encodeName(name.sliced(cut, next - cut)).size();
-        if (used > bytes)
-            break;
-        cut = next;
-    }
-    return name.first(cut);
 }
 
 }
@@ -155,20 +114,9 @@ std::shared_ptr<ArtworkImage> Artwork::optimalImage() const
 
 QString Artwork::fileNameForName(const QString &fileName, int longestName)
 {
-    static const QString extension = QStringLiteral(".tiff");
     //: The file name (without extension) of the cover of an album whose name is empty.
     const QString untitled = QCoreApplication::translate("Artwork", "Untitled Album");
-    // A NUL would cut the path short just as a separator would divert it.
-    QString name = fileName;
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QChar(u'\0'), QLatin1Char('-'));
-    // An empty name would make the hidden file ".tiff".
-    if (name.trimmed().isEmpty())
-        name = untitled;
-    const qsizetype room = longestName - SaveFileSuffixBytes - QFile::encodeName(extension).size();
-    name = leadingBytes(name, room);
-    if (name.trimmed().isEmpty())
-        name = leadingBytes(untitled, room);
-    return name + extension;
+    return FileNames::component(fileName, QStringLiteral(".tiff"), longestName - SaveFileSuffixBytes, untitled);
 }
 
 ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles) const
@@ -179,7 +127,7 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool ov
                          folder.toString());
     }
     const QString folderPath = folder.toLocalFile();
-    const QString filePath = QDir(folderPath).filePath(fileNameForName(fileName, longestFileName(folderPath)));
+    const QString filePath = QDir(folderPath).filePath(fileNameForName(fileName, FileNames::longestName(folderPath)));
 
     if (!overwriteExistingFiles && QFileInfo::exists(filePath))
         return nullptr;

@@ -54,10 +54,10 @@ public:
     ErrorPtr saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles) const;
 
     //! The name of the file saveToURL writes for \a fileName into a folder
-    //! whose file system takes names of up to \a longestName bytes: a "/"
-    //! becomes "-", so the file lands directly in the folder; an empty (or
-    //! blank) name becomes "Untitled Album", so the file is not hidden; a
-    //! name too long is cut at a character boundary, keeping ".tiff".
+    //! whose file system takes names of up to \a longestName bytes, made by
+    //! the program's one rule for names (FileNames::component): the file
+    //! lands directly in the folder, is never hidden, and is cut to fit with
+    //! ".tiff" kept; an empty name becomes "Untitled Album".
     static QString fileNameForName(const QString &fileName, int longestName = 255);
 
 private:

@@ -14,10 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
-
 #include <algorithm>
 #include <optional>
+
+#include "platform/StateLocation.h"
 
 namespace {
 
@@ -175,15 +175,7 @@ QString coverFolderOf(const QString &journalPath)
 
 QString SaveJournal::folder()
 {
-    QString state;
-    if (QStandardPaths::isTestModeEnabled()) {
-        state = QDir::home().filePath(QStringLiteral(".qttest/state"));
-    } else {
-        state = qEnvironmentVariable("XDG_STATE_HOME");
-        if (!QDir::isAbsolutePath(state))
-            state = QDir::home().filePath(QStringLiteral(".local/state"));
-    }
-    return QDir(state).filePath(QStringLiteral("sorrelby"));
+    return QDir(StateLocation::genericStateFolder()).filePath(QStringLiteral("sorrelby"));
 }
 
 QDateTime SaveJournal::created() const

@@ -251,25 +251,25 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>Artwork</name>
     <message>
-        <location filename="../../core/catalogue/Artwork.cpp" line="160"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="118"/>
         <source>Untitled Album</source>
         <extracomment>The file name (without extension) of the cover of an album whose name is empty.</extracomment>
         <translation>Untitled Album</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/Artwork.cpp" line="178"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="126"/>
         <source>The covers cannot be saved to “%1”: it is not a local folder.</source>
         <extracomment>Error message: covers can only be saved into a folder on this computer. %1 is the folder&apos;s address.</extracomment>
         <translation>The covers cannot be saved to “%1”: it is not a local folder.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/Artwork.cpp" line="191"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="139"/>
         <source>The folder “%1” could not be created: %2.</source>
         <extracomment>Error message: the folder for covers could not be made. %1 is its path, %2 the system&apos;s reason (e.g. &quot;Not a directory&quot;).</extracomment>
         <translation>The folder “%1” could not be created: %2.</translation>
     </message>
     <message>
-        <location filename="../../core/catalogue/Artwork.cpp" line="201"/>
+        <location filename="../../core/catalogue/Artwork.cpp" line="149"/>
         <source>The cover file “%1” could not be written: %2.</source>
         <extracomment>Error message: a cover file could not be written. %1 is its path, %2 the system&apos;s reason (e.g. &quot;No space left on device&quot;).</extracomment>
         <translation>The cover file “%1” could not be written: %2.</translation>
@@ -1122,15 +1122,271 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
 </context>
 <context>
+    <name>RenameEngine</name>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="63"/>
+        <source>“%1” no longer exists or is no longer a file; nothing was moved.</source>
+        <extracomment>Why a rename did not start: one of its files is gone or is no longer a file. %1 is its path.</extracomment>
+        <translation>“%1” no longer exists or is no longer a file; nothing was moved.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="143"/>
+        <source>“%1” is taken by another file.</source>
+        <extracomment>Why a file was not moved: another file is at the place it should go. %1 is that place.</extracomment>
+        <translation>“%1” is taken by another file.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="149"/>
+        <source>It no longer exists.</source>
+        <extracomment>Why a file was not moved: it was deleted or moved by something else.</extracomment>
+        <translation>It no longer exists.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/renaming/RenameEngine.cpp" line="167"/>
+        <source>%n file(s) cannot be renamed as planned; nothing was moved.</source>
+        <extracomment>Why a rename did not start: some files cannot go where the format puts them; each says why in the preview.</extracomment>
+        <translation>
+            <numerusform>%n file cannot be renamed as planned; nothing was moved.</numerusform>
+            <numerusform>%n files cannot be renamed as planned; nothing was moved.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="183"/>
+        <source>The rename journal %1 cannot be written; nothing was moved.</source>
+        <extracomment>Why a rename did not start: its journal cannot be written; %1 is the journal&apos;s path</extracomment>
+        <translation>The rename journal %1 cannot be written; nothing was moved.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="207"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="387"/>
+        <source>The rename journal %1 cannot be written.</source>
+        <extracomment>Why a rename was taken back: its journal could not be written. %1 is the journal&apos;s path.</extracomment>
+        <translation>The rename journal %1 cannot be written.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="215"/>
+        <source>The rename was cancelled.</source>
+        <extracomment>Why a rename was taken back: the user cancelled it.</extracomment>
+        <translation>The rename was cancelled.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="231"/>
+        <source>The folder “%1” cannot be created.</source>
+        <extracomment>Why a rename was taken back: a folder of a new path could not be made. %1 is the folder.</extracomment>
+        <translation>The folder “%1” cannot be created.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="245"/>
+        <source>“%1” cannot be moved to “%2”: %3.</source>
+        <extracomment>Why a rename was taken back: %1 could not be moved to %2; %3 is the system&apos;s reason.</extracomment>
+        <translation>“%1” cannot be moved to “%2”: %3.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="281"/>
+        <source>It was changed after the rename.</source>
+        <extracomment>Why Undo left a file where the rename put it: it was edited after the rename.</extracomment>
+        <translation>It was changed after the rename.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="339"/>
+        <source>Every file was put back.</source>
+        <extracomment>Follows the reason a rename was stopped, when every file it had moved is back at its old place.</extracomment>
+        <translation>Every file was put back.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/renaming/RenameEngine.cpp" line="341"/>
+        <source>%n file(s) could not be put back.</source>
+        <translation>
+            <numerusform>%n file could not be put back.</numerusform>
+            <numerusform>%n files could not be put back.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="378"/>
+        <source>The rename is still running.</source>
+        <extracomment>Why Undo did nothing: the rename it would take back is still running, in this or another program.</extracomment>
+        <translation>The rename is still running.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="380"/>
+        <source>There is no rename to undo.</source>
+        <translation>There is no rename to undo.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="426"/>
+        <source>The rename was being taken back when the program stopped.</source>
+        <extracomment>Why a rename was taken back at start: the program stopped while it was taking the rename back.</extracomment>
+        <translation>The rename was being taken back when the program stopped.</translation>
+    </message>
+</context>
+<context>
+    <name>RenameFormat</name>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="26"/>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="28"/>
+        <source>Unknown Artist</source>
+        <translation>Unknown Artist</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="27"/>
+        <source>Unknown Album</source>
+        <translation>Unknown Album</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="29"/>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="319"/>
+        <source>Untitled</source>
+        <extracomment>The name of a renamed file or folder whose tags and format give no text at all.</extracomment>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="36"/>
+        <source>Unknown Genre</source>
+        <translation>Unknown Genre</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="37"/>
+        <source>Unknown Composer</source>
+        <translation>Unknown Composer</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="138"/>
+        <source>The format has a “]” without its “[”.</source>
+        <extracomment>An error in a rename format: a &quot;]&quot; that no &quot;[&quot; opened.</extracomment>
+        <translation>The format has a “]” without its “[”.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="148"/>
+        <source>The format has a “[” without its “]”.</source>
+        <extracomment>An error in a rename format: a &quot;[&quot; that no &quot;]&quot; closes.</extracomment>
+        <translation>The format has a “[” without its “]”.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="160"/>
+        <source>The format has a “%{” without its “}”.</source>
+        <extracomment>An error in a rename format: a &quot;%{&quot; that no &quot;}&quot; closes.</extracomment>
+        <translation>The format has a “%{” without its “}”.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="174"/>
+        <source>The padding of “%1” is not a number of digits such as 02.</source>
+        <extracomment>An error in a rename format: the padding after &quot;:&quot; must be a number of digits such as 02. %1 is the placeholder.</extracomment>
+        <translation>The padding of “%1” is not a number of digits such as 02.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="182"/>
+        <source>“%1” names no tag the format knows.</source>
+        <extracomment>An error in a rename format: %1 is a placeholder naming no tag, such as %{titel}.</extracomment>
+        <translation>“%1” names no tag the format knows.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="187"/>
+        <source>“%1” pads a text; only numbers are padded.</source>
+        <extracomment>An error in a rename format: padding such as :02 applies to numbers only. %1 is the placeholder.</extracomment>
+        <translation>“%1” pads a text; only numbers are padded.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="277"/>
+        <source>The format is empty.</source>
+        <extracomment>An error in a rename format: the format is empty.</extracomment>
+        <translation>The format is empty.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="280"/>
+        <source>The format begins with “/”: it names a place inside the target folder.</source>
+        <extracomment>An error in a rename format: it must name a place inside the target folder, so it cannot begin with &quot;/&quot;.</extracomment>
+        <translation>The format begins with “/”: it names a place inside the target folder.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="287"/>
+        <source>The format has a folder or file without a name (“//” or a “/” at the end).</source>
+        <extracomment>An error in a rename format: two &quot;/&quot; in a row or a &quot;/&quot; at the end leave a folder or file without a name.</extracomment>
+        <translation>The format has a folder or file without a name (“//” or a “/” at the end).</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameFormat.cpp" line="290"/>
+        <source>The format has “%1” for a folder; names come from tags or text.</source>
+        <extracomment>An error in a rename format: &quot;.&quot; and &quot;..&quot; would leave the target folder or stay in place.</extracomment>
+        <translation>The format has “%1” for a folder; names come from tags or text.</translation>
+    </message>
+</context>
+<context>
+    <name>RenameJournal</name>
+    <message>
+        <location filename="../../core/renaming/RenameJournal.cpp" line="70"/>
+        <source>The folder %1 cannot be created.</source>
+        <extracomment>Why a rename did not start: the folder of the rename journals cannot be made; %1 is its path</extracomment>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenameJournal.cpp" line="85"/>
+        <location filename="../../core/renaming/RenameJournal.cpp" line="95"/>
+        <source>The rename journal %1 cannot be written: %2</source>
+        <extracomment>Why a rename did not start: its journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
+        <translation>The rename journal %1 cannot be written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RenamePlan</name>
+    <message>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="128"/>
+        <source>There are no files to rename.</source>
+        <extracomment>Why a rename cannot be made: it was given no files.</extracomment>
+        <translation>There are no files to rename.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="134"/>
+        <source>The target folder “%1” is not a full path.</source>
+        <extracomment>Why a rename cannot be made: the target folder is given relative to nothing. %1 is what was given.</extracomment>
+        <translation>The target folder “%1” is not a full path.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="153"/>
+        <source>“%1” no longer exists.</source>
+        <extracomment>Why a file cannot be renamed: it is not there any more.</extracomment>
+        <translation>“%1” no longer exists.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="157"/>
+        <source>“%1” is not a file.</source>
+        <extracomment>Why a file cannot be renamed: it is a folder, a link or a device, not a file.</extracomment>
+        <translation>“%1” is not a file.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="203"/>
+        <source>“%1” would also be the new name of “%2”.</source>
+        <extracomment>Why a file cannot be renamed: another file of the rename gets the same new name. %1 is the new path, %2 the other file.</extracomment>
+        <translation>“%1” would also be the new name of “%2”.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="210"/>
+        <source>“%1” already exists.</source>
+        <extracomment>Why a file cannot be renamed: its new name is taken by a file that is not part of the rename.</extracomment>
+        <translation>“%1” already exists.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="213"/>
+        <source>“%1” is a file, so it cannot hold a folder.</source>
+        <extracomment>Why a file cannot be renamed: a folder of its new path would have to be where a file is.</extracomment>
+        <translation>“%1” is a file, so it cannot hold a folder.</translation>
+    </message>
+    <message>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="216"/>
+        <source>The new path of “%1” is longer than the file system takes.</source>
+        <extracomment>Why a file cannot be renamed: its new path is too long.</extracomment>
+        <translation>The new path of “%1” is longer than the file system takes.</translation>
+    </message>
+</context>
+<context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="201"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="193"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="217"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="209"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>The undo journal %1 cannot be written: %2</translation>

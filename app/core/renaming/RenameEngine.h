@@ -1,0 +1,72 @@
+#pragma once
+
+#include "renaming/RenameJournal.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Progress;
+class RenamePlan;
+
+//! Runs renames, takes them back, and finishes at start what a crash left
+//! open, all through RenameJournal: each file ends at its old or its new
+//! place, whole (see FileMove).
+//!
+//! A rename that fails, or is cancelled, partway takes back what it moved.
+//! Folders the rename leaves empty are removed, and Undo removes the ones
+//! it made. Each call blocks until its files are moved: call it on a
+//! worker. Safe to use from two programs at once; a journal in use by one
+//! is left to it.
+class RenameEngine final
+{
+public:
+    //! A file that did not end where it was meant to, and why.
+    struct LeftAlone
+    {
+        QString path;
+        QString reason;
+    };
+    struct Outcome
+    {
+        //! Every file is where the call meant it to be.
+        bool succeeded = false;
+        //! Why the call did not happen, or was taken back; empty otherwise.
+        QString error;
+        qsizetype movedCount = 0;
+        QList<LeftAlone> leftAlone;
+    };
+
+    explicit RenameEngine(QString journalFolder = RenameJournal::folder());
+
+    //! Moves the files of \a plan, refusing the whole plan when any of its
+    //! moves has a problem. Cancelling \a progress takes back what moved.
+    Outcome rename(const RenamePlan &plan, const std::shared_ptr<Progress> &progress = {});
+
+    //! The sequence of the newest rename that Undo takes back; none when none.
+    std::optional<qint64> lastRename() const;
+    //! Puts every file of the rename \a sequence (the newest by default)
+    //! back where it was; a file changed since, gone, or whose old place is
+    //! taken, is left alone and named.
+    Outcome undo(std::optional<qint64> sequence = std::nullopt, const std::shared_ptr<Progress> &progress = {});
+
+    //! Finishes every rename a crash cut short, and every Undo, or takes back
+    //! one that was being taken back; one outcome for each. Programs call it
+    //! at start.
+    QList<Outcome> recover();
+
+private:
+    void moveForward(RenameJournal &journal, int fromStage, const std::shared_ptr<Progress> &progress, Outcome &outcome);
+    //! Moves back the first \a reached steps of \a stage, last first; with
+    //! \a onlyUnchanged a file changed since is left alone.
+    void moveBack(RenameJournal &journal, int stage, qsizetype reached, bool onlyUnchanged, Outcome &outcome);
+    void takeBack(RenameJournal &journal, int stage, qsizetype reached, const QString &reason, Outcome &outcome);
+    void undoFrom(RenameJournal &journal, int stage, Outcome &outcome);
+    //! The journal of the rename \a sequence, or of the newest finished one
+    //! (none, with \a busy set, while the newest rename still runs).
+    std::unique_ptr<RenameJournal> journalToUndo(std::optional<qint64> sequence, bool *busy) const;
+
+    const QString m_journalFolder;
+};

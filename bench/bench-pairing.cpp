@@ -28,8 +28,10 @@
 #include "platform/DefaultsStore.h"
 #include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
+#include "store/CertificateTrust.h"
 #include "store/StoreSettings.h"
-#include "store/iTunesAPI.h"
+#include "store/iTunesAnswerParser.h"
+#include "store/iTunesRequests.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,7 +102,7 @@ std::shared_ptr<Album> lookUp(UrlSession &session, quint64 id)
     std::shared_ptr<Album> album;
     const auto task = session.dataTask(iTunesAPI::lookupURLForId(id, StoreSettings::of(*Preferences::sharedPreferences())), [&](const std::optional<QByteArray> &body, const ErrorPtr &error) {
         if (!error) {
-            const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(*body);
+            const StoreAnswer result = iTunesAPI::parseAPIData(*body);
             if (!result.error && result.albums.size() == 1)
                 album = result.albums.first();
         }

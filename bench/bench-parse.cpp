@@ -4,7 +4,7 @@
 // bytes. Prints key=value lines; the last is the ratio.
 
 #include "Benchmark.h"
-#include "store/iTunesAPI.h"
+#include "store/iTunesAnswerParser.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -102,8 +102,8 @@ int benchmark(int, char *[])
     const QByteArray searchAnswer = answer(search);
 
     // A wrong answer would make the timing meaningless.
-    const iTunesAPI::ParseResult lookupResult = iTunesAPI::parseAPIData(lookupAnswer);
-    const iTunesAPI::ParseResult searchResult = iTunesAPI::parseAPIData(searchAnswer);
+    const StoreAnswer lookupResult = iTunesAPI::parseAPIData(lookupAnswer);
+    const StoreAnswer searchResult = iTunesAPI::parseAPIData(searchAnswer);
     if (lookupResult.albums.size() != 1 || searchResult.albums.size() != 200)
         BenchSupport::fail(QStringLiteral("the answers did not parse as expected"));
 

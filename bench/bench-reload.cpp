@@ -45,7 +45,7 @@
 #include "platform/OutlineView.h"
 #include "rows/AlbumTableCellView.h"
 #include "rows/TrackTableCellView.h"
-#include "store/iTunesAPI.h"
+#include "store/iTunesAnswerParser.h"
 
 using namespace BenchSupport;
 
@@ -146,7 +146,7 @@ double measureLookup(const QByteArray &body)
 {
     QElapsedTimer timer;
     timer.start();
-    const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(body);
+    const StoreAnswer result = iTunesAPI::parseAPIData(body);
     if (result.albums.size() != 1 || result.albums.first()->tracks().size() != LookupSongs)
         fail(QStringLiteral("the lookup answer gave no album of %1 songs").arg(LookupSongs));
     return timer.nsecsElapsed() / 1e6;
@@ -183,7 +183,7 @@ void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingCo
         settle(200);
         QElapsedTimer timer;
         timer.start();
-        const iTunesAPI::ParseResult result = iTunesAPI::parseAPIData(searchAnswer);
+        const StoreAnswer result = iTunesAPI::parseAPIData(searchAnswer);
         QList<std::shared_ptr<SearchResult>> results;
         for (const auto &album : result.albums)
             results.append(std::make_shared<SearchResult>(*album));

@@ -6,7 +6,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
-#include "store/iTunesAPI.h"
+#include "store/iTunesAnswerParser.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -48,18 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    const iTunesAPI::ParseResult all = iTunesAPI::parseAPIData(bytes);
+    const StoreAnswer all = iTunesAPI::parseAPIData(bytes);
     require(!all.error || all.albums.isEmpty());
     for (const std::shared_ptr<Album> &album : all.albums)
         checkAlbum(album);
 
-    const iTunesAPI::ParseResult search = iTunesAPI::parseSearchAnswer(bytes, 3);
+    const StoreAnswer search = iTunesAPI::parseSearchAnswer(bytes, 3);
     require(search.albums.size() <= 3);
     for (const std::shared_ptr<Album> &album : search.albums)
         checkAlbum(album);
 
     const quint64 id = all.albums.isEmpty() ? 1 : all.albums.last()->id();
-    const iTunesAPI::ParseResult lookup = iTunesAPI::lookupAnswer(bytes, nullptr, id);
+    const StoreAnswer lookup = iTunesAPI::lookupAnswer(bytes, nullptr, id);
     require(lookup.error ? lookup.albums.isEmpty() : lookup.albums.size() == 1 && lookup.albums.first()->id() == id);
     for (const std::shared_ptr<Album> &album : lookup.albums)
         checkAlbum(album);

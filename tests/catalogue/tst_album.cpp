@@ -1,3 +1,4 @@
+#include "AnswerEntryFixture.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/SearchResult.h"
@@ -31,9 +32,10 @@ std::shared_ptr<Track> makeTrack(quint64 id, int disc, int track, const QString 
                                    QDateTime(QDate(1965, 8, 6), QTime(0, 0), Qt::UTC), track, 7, disc, 2, QStringLiteral("Rock"));
 }
 
-iTunesAPI::FieldMap songMap()
+//! An answer's song entry; the test drops fields from it.
+QJsonObject songEntry()
 {
-    return iTunesAPI::FieldMap::fromJsonObject({
+    return QJsonObject({
         {"wrapperType", "track"}, {"kind", "song"}, {"collectionId", 7}, {"collectionName", "Help!"},
         {"collectionCensoredName", "Help!"}, {"collectionViewUrl", "https://music.example.com/album/7"},
         {"artworkUrl60", "https://images.example.com/7/60x60bb.jpg"}, {"artworkUrl100", "https://images.example.com/7/100x100bb.jpg"},
@@ -169,8 +171,9 @@ private Q_SLOTS:
 
     void albumsEqualOnlyThemselves()
     {
-        const auto first = iTunesAPI::Record<Album>::fromFieldMap(songMap());
-        const auto second = iTunesAPI::Record<Album>::fromFieldMap(songMap());
+        AnswerEntryFixture entries;
+        const auto first = iTunesAPI::Record<Album>::fromFieldMap(entries.read(songEntry()));
+        const auto second = iTunesAPI::Record<Album>::fromFieldMap(entries.read(songEntry()));
         QVERIFY(first && second);
         QVERIFY(*first == *first);
         QVERIFY(!(*first == *second));
@@ -243,7 +246,8 @@ private Q_SLOTS:
 
     void trackFromFieldMap()
     {
-        const auto track = iTunesAPI::Record<Track>::fromFieldMap(songMap());
+        AnswerEntryFixture entries;
+        const auto track = iTunesAPI::Record<Track>::fromFieldMap(entries.read(songEntry()));
         QVERIFY(track);
         QCOMPARE(track->id(), 701u);
         QCOMPARE(track->name(), QStringLiteral("Yesterday"));
@@ -259,14 +263,14 @@ private Q_SLOTS:
         QVERIFY(track->associatedTracks().isEmpty());
         // Every required field counts.
         for (const iTunesAPI::Field field : iTunesAPI::Record<Track>::requiredFields()) {
-            iTunesAPI::FieldMap map = songMap();
-            map.remove(field);
-            QVERIFY2(!iTunesAPI::Record<Track>::fromFieldMap(map), iTunesAPI::rawValue(field).data());
+            QJsonObject entry = songEntry();
+            entry.remove(iTunesAPI::rawValue(field));
+            QVERIFY2(!iTunesAPI::Record<Track>::fromFieldMap(entries.read(entry)), iTunesAPI::rawValue(field).data());
         }
         for (const iTunesAPI::Field field : iTunesAPI::Record<Album>::requiredFields() + iTunesAPI::Record<Artwork>::requiredFields()) {
-            iTunesAPI::FieldMap map = songMap();
-            map.remove(field);
-            QVERIFY2(!iTunesAPI::Record<Album>::fromFieldMap(map), iTunesAPI::rawValue(field).data());
+            QJsonObject entry = songEntry();
+            entry.remove(iTunesAPI::rawValue(field));
+            QVERIFY2(!iTunesAPI::Record<Album>::fromFieldMap(entries.read(entry)), iTunesAPI::rawValue(field).data());
         }
     }
 };

@@ -1,3 +1,4 @@
+#include "AnswerEntryFixture.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
@@ -189,10 +190,12 @@ private Q_SLOTS:
         QFETCH(QJsonValue, url60);
         QFETCH(QJsonValue, url100);
         QFETCH(bool, built);
-        iTunesAPI::FieldMap map;
-        map.insert(iTunesAPI::Field::ArtworkUrl60, url60);
-        map.insert(iTunesAPI::Field::ArtworkUrl100, url100);
-        const auto artwork = iTunesAPI::Record<Artwork>::fromFieldMap(map);
+        QJsonObject entry;
+        if (!url60.isUndefined())
+            entry.insert(QStringLiteral("artworkUrl60"), url60);
+        entry.insert(QStringLiteral("artworkUrl100"), url100);
+        AnswerEntryFixture entries;
+        const auto artwork = iTunesAPI::Record<Artwork>::fromFieldMap(entries.read(entry));
         QCOMPARE(bool(artwork), built);
         if (built)
             QCOMPARE(artwork->url100(), QUrl(url100.toString()));

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(controller()->searchTask() != first);
 
         // The first request has completed, cancelled; that changed nothing.
-        QTRY_COMPARE(first->state(), UrlSession::DataTask::State::Completed);
+        QTRY_COMPARE(first->state(), StoreClient::Task::State::Completed);
         QVERIFY(controller()->searching());
         QCOMPARE(controller()->searchError(), nullptr);
         QCOMPARE(rowItems(), (QList<OutlineItem>{header(), OutlineViewConstants::Items::loadingItem()}));
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(!controller()->showsSearch());
 
         // Its late cancellation neither shows the section again nor becomes an error.
-        QTRY_COMPARE(running->state(), UrlSession::DataTask::State::Completed);
+        QTRY_COMPARE(running->state(), StoreClient::Task::State::Completed);
         QVERIFY(!controller()->showsSearch());
         QVERIFY(!controller()->searching());
         QCOMPARE(controller()->searchError(), nullptr);
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QTest::keyClick(field(), Qt::Key_Escape);
         QVERIFY(!controller()->searching());
         QCOMPARE(field()->text(), QStringLiteral("harbour lights"));
-        QTRY_COMPARE(running->state(), UrlSession::DataTask::State::Completed);
+        QTRY_COMPARE(running->state(), StoreClient::Task::State::Completed);
         QCOMPARE(controller()->searchError(), nullptr);
         QCOMPARE(outline()->numberOfRows(), 0);
 

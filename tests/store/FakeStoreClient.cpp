@@ -1,6 +1,8 @@
 #include "FakeStoreClient.h"
 
 #include "store/StoreSettings.h"
+#include "store/iTunesAnswerParser.h"
+#include "store/iTunesRequests.h"
 
 #include <QFile>
 #include <QTimer>
@@ -12,7 +14,7 @@ const QByteArray NoAlbums = QByteArrayLiteral(R"({"resultCount":0,"results":[]})
 class FakeStoreClient::FakeTask final : public StoreClient::Task, public std::enable_shared_from_this<FakeStoreClient::FakeTask>
 {
 public:
-    FakeTask(QObject *context, std::function<iTunesAPI::ParseResult()> read, Completion completion)
+    FakeTask(QObject *context, std::function<StoreAnswer()> read, Completion completion)
         : m_context(context)
         , m_read(std::move(read))
         , m_completion(std::move(completion))
@@ -44,7 +46,7 @@ public:
     }
 
 private:
-    void complete(const iTunesAPI::ParseResult &answer)
+    void complete(const StoreAnswer &answer)
     {
         if (m_state == State::Completed)
             return;
@@ -53,7 +55,7 @@ private:
     }
 
     QObject *const m_context;
-    const std::function<iTunesAPI::ParseResult()> m_read;
+    const std::function<StoreAnswer()> m_read;
     const Completion m_completion;
     State m_state = State::Running;
     bool m_cancelled = false;
@@ -104,11 +106,11 @@ std::shared_ptr<StoreClient::Task> FakeStoreClient::lookup(quint64 id, Completio
                  std::move(completion));
 }
 
-std::shared_ptr<StoreClient::Task> FakeStoreClient::start(const QString &request, std::function<iTunesAPI::ParseResult()> read,
+std::shared_ptr<StoreClient::Task> FakeStoreClient::start(const QString &request, std::function<StoreAnswer()> read,
                                                           Completion completion)
 {
     m_requests.append(request);
-    auto task = std::make_shared<FakeTask>(&m_context, std::move(read), [this, completion = std::move(completion)](const iTunesAPI::ParseResult &answer) {
+    auto task = std::make_shared<FakeTask>(&m_context, std::move(read), [this, completion = std::move(completion)](const StoreAnswer &answer) {
         ++m_completions;
         completion(answer);
     });

@@ -49,7 +49,7 @@ public:
 
 private:
     class FakeTask;
-    std::shared_ptr<Task> start(const QString &request, std::function<iTunesAPI::ParseResult()> read, Completion completion);
+    std::shared_ptr<Task> start(const QString &request, std::function<StoreAnswer()> read, Completion completion);
 
     QHash<quint64, Answer> m_lookupAnswers;
     QHash<QString, Answer> m_searchAnswers;

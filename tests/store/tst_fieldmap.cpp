@@ -1,25 +1,13 @@
+#include "AnswerEntryFixture.h"
 #include "store/FieldMap.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <limits>
-#include <simdjson.h>
 
 using iTunesAPI::Field;
 using iTunesAPI::FieldMap;
-
-namespace {
-
-FieldMap mapOf(const QByteArray &json)
-{
-    return FieldMap::fromJsonObject(QJsonDocument::fromJson(json).object());
-}
-
-}
 
 class tst_FieldMap : public QObject
 {
@@ -61,9 +49,9 @@ private Q_SLOTS:
     {
         const FieldMap map = mapOf(R"({"collectionId": 5, "collectionName": "A", "collectionPrice": 9.99, "collectionid": 7})");
         QCOMPARE(map.size(), 2);
-        QCOMPARE(map.value(Field::CollectionId), QJsonValue(5));
-        QCOMPARE(map.value(Field::CollectionName), QJsonValue("A"));
-        QVERIFY(map.value(Field::TrackId).isUndefined());
+        QCOMPARE(map.integer(Field::CollectionId), 5);
+        QCOMPARE(map.text(Field::CollectionName), QStringLiteral("A"));
+        QVERIFY(!map.contains(Field::TrackId));
         // A present null is a value, not a missing one.
         const FieldMap withNull = mapOf(R"({"kind": null})");
         QVERIFY(withNull.contains(Field::Kind));
@@ -96,6 +84,16 @@ private Q_SLOTS:
         const QByteArray longestLabel = "https://images." + QByteArray(63, 'n') + ".com/100x100bb.jpg";
         QTest::newRow("host label of 63 letters") << "\"" + longestLabel + "\"" << QVariant(QString::fromLatin1(longestLabel)) << none << none
                                                   << QVariant(QUrl(QString::fromLatin1(longestLabel)));
+        QTest::newRow("exponent") << QByteArray("1.2e1") << none << QVariant(qint64(12)) << QVariant(quint64(12)) << none;
+        QTest::newRow("least qint64") << QByteArray("-9223372036854775808") << none << QVariant(std::numeric_limits<qint64>::min()) << none << none;
+        QTest::newRow("beyond qint64") << QByteArray("9223372036854775808") << none << none << none << none;
+        QTest::newRow("2^63 as a fraction") << QByteArray("9223372036854775808.0") << none << none << none << none;
+        QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551616") << none << none << none << none;
+        QTest::newRow("escaped text") << QByteArray("\"a \\\"b\\\" \\u00e9 \\ud83c\\udfb5\"") << QVariant(QStringLiteral(u"a \"b\" é 🎵")) << none << none << none;
+        QTest::newRow("empty text") << QByteArray(R"("")") << QVariant(QString()) << none << none << none;
+        QTest::newRow("false") << QByteArray("false") << none << none << none << none;
+        QTest::newRow("array") << QByteArray(R"([1, "x", {"y": null}])") << none << none << none << none;
+        QTest::newRow("object") << QByteArray(R"({"y": [true]})") << none << none << none << none;
     }
     void typedReaders()
     {
@@ -114,55 +112,9 @@ private Q_SLOTS:
         QCOMPARE(map.text(Field::TrackId), std::nullopt);
     }
 
-    //! The reader's values as QJsonDocument gives them, whatever their kind.
-    void answerEntryAsRead_data()
+    void keepsTheLastOfAKeyGivenTwice()
     {
-        QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QJsonValue>("value");
-        QTest::addColumn<QVariant>("integer");
-        const QVariant none;
-        QTest::newRow("whole number") << QByteArray("12") << QJsonValue(12) << QVariant(qint64(12));
-        QTest::newRow("written with a fraction") << QByteArray("12.0") << QJsonValue(12.0) << QVariant(qint64(12));
-        QTest::newRow("exponent") << QByteArray("1.2e1") << QJsonValue(12.0) << QVariant(qint64(12));
-        QTest::newRow("fraction") << QByteArray("12.5") << QJsonValue(12.5) << none;
-        QTest::newRow("beyond 2^53, exact") << QByteArray("9007199254740993") << QJsonValue(qint64(9007199254740993)) << QVariant(qint64(9007199254740993));
-        QTest::newRow("least qint64") << QByteArray("-9223372036854775808") << QJsonValue(std::numeric_limits<qint64>::min())
-                                      << QVariant(std::numeric_limits<qint64>::min());
-        QTest::newRow("beyond qint64") << QByteArray("9223372036854775808") << QJsonValue(9223372036854775808.0) << none;
-        QTest::newRow("2^63 as a fraction") << QByteArray("9223372036854775808.0") << QJsonValue(9223372036854775808.0) << none;
-        QTest::newRow("escaped text") << QByteArray("\"a \\\"b\\\" \\u00e9 \\ud83c\\udfb5\"") << QJsonValue(QStringLiteral(u"a \"b\" é 🎵")) << none;
-        QTest::newRow("empty text") << QByteArray(R"("")") << QJsonValue(QString()) << none;
-        QTest::newRow("boolean") << QByteArray("false") << QJsonValue(false) << none;
-        QTest::newRow("null") << QByteArray("null") << QJsonValue(QJsonValue::Null) << none;
-        QTest::newRow("array") << QByteArray(R"([1, "x", {"y": null}])") << QJsonValue(QJsonArray{1, "x", QJsonObject{{"y", QJsonValue::Null}}}) << none;
-        QTest::newRow("object") << QByteArray(R"({"y": [true]})") << QJsonValue(QJsonObject{{"y", QJsonArray{true}}}) << none;
-    }
-    void answerEntryAsRead()
-    {
-        QFETCH(QByteArray, json);
-        QFETCH(QJsonValue, value);
-        QFETCH(QVariant, integer);
-        const QByteArray entry = R"({"artworkUrl30": 1, "trackName": )" + json + "}";
-        QCOMPARE(mapOf(entry).value(Field::TrackName), value); // what QJsonDocument gives
-        simdjson::dom::parser reader;
-        simdjson::dom::object object;
-        QCOMPARE(reader.parse(entry.constData(), size_t(entry.size())).get_object().get(object), simdjson::SUCCESS);
-        const FieldMap map = FieldMap::fromAnswerEntry(object);
-        QCOMPARE(map.size(), 1);
-        QCOMPARE(map.value(Field::TrackName), value);
-        const std::optional<qint64> read = map.integer(Field::TrackName);
-        QCOMPARE(read ? QVariant(*read) : QVariant(), integer);
-        QCOMPARE(map.text(Field::TrackName), value.isString() ? std::optional(value.toString()) : std::nullopt);
-    }
-
-    void answerEntryKeepsTheLastOfAKeyGivenTwice()
-    {
-        const QByteArray entry = R"({"kind": "song", "trackName": "A", "kind": "music-video"})";
-        simdjson::dom::parser reader;
-        simdjson::dom::object object;
-        QCOMPARE(reader.parse(entry.constData(), size_t(entry.size())).get_object().get(object), simdjson::SUCCESS);
-        const FieldMap map = FieldMap::fromAnswerEntry(object);
-        QCOMPARE(map.value(Field::Kind), mapOf(entry).value(Field::Kind));
+        const FieldMap map = mapOf(R"({"kind": "song", "trackName": "A", "kind": "music-video"})");
         QVERIFY(map.hasText(Field::Kind, QLatin1StringView("music-video")));
         QVERIFY(!map.hasText(Field::Kind, QLatin1StringView("song")));
         QVERIFY(!map.hasText(Field::TrackId, QLatin1StringView("")));
@@ -176,6 +128,12 @@ private Q_SLOTS:
         QCOMPARE(map.date(Field::TrackName), std::nullopt);
         QCOMPARE(map.date(Field::Kind), std::nullopt);
     }
+
+private:
+    //! The field map of one entry, as the answer parser reads it.
+    const FieldMap &mapOf(const QByteArray &json) { return m_entries.read(json); }
+
+    AnswerEntryFixture m_entries;
 };
 
 QTEST_GUILESS_MAIN(tst_FieldMap)

@@ -3,7 +3,9 @@
 #include "catalogue/Track.h"
 #include "PreferencesFixture.h"
 #include "store/StoreSettings.h"
-#include "store/iTunesAPI.h"
+#include "store/iTunesAnswerParser.h"
+#include "store/iTunesError.h"
+#include "store/iTunesRequests.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -75,7 +77,7 @@ QByteArray errorAnswer(const QString &message)
 }
 
 //! "id name [disc.track ...]" per album, "; " between albums; or the error.
-QString summary(const iTunesAPI::ParseResult &result)
+QString summary(const StoreAnswer &result)
 {
     if (result.error)
         return QStringLiteral("error %1 %2").arg(result.error->domain()).arg(result.error->code());
@@ -234,7 +236,7 @@ private Q_SLOTS:
         QTest::newRow("no entries") << answer({}) << "";
         QTest::newRow("no results key") << QByteArray(R"({"resultCount":0})") << "";
         QTest::newRow("results not an array") << QByteArray(R"({"results":{"a":1}})") << "";
-        QTest::newRow("results not all objects") << answer({albumEntry(1), 5}) << "";
+        QTest::newRow("entries that are no objects skipped") << answer({5, albumEntry(1), "x", QJsonValue::Null, QJsonArray{albumEntry(2)}}) << "1 Album []";
         QTest::newRow("not JSON") << QByteArray("<html>Bad Gateway</html>") << "error NSCocoaErrorDomain 3840";
         QTest::newRow("empty body") << QByteArray() << "error NSCocoaErrorDomain 3840";
         QTest::newRow("JSON but not an object") << QByteArray("[1, 2]") << storeError + "2";
@@ -270,9 +272,10 @@ private Q_SLOTS:
             << answer({with(with(albumEntry(1), "collectionid", "x"), "collectionPrice", QJsonArray{1})}) << "1 Album []";
         QTest::newRow("optional keys missing") << answer({with(albumEntry(1), "collectionType", QJsonValue::Undefined)}) << "1 Album []";
 
-        // An entry that cannot give its album is skipped, song and all.
-        QTest::newRow("no artwork, song skipped")
-            << answer({with(songEntry(1, 1, 1), "artworkUrl60", QJsonValue::Undefined), albumEntry(1)}) << "1 Album []";
+        // An entry that cannot give its album is skipped, and its song waits for an entry that can.
+        QTest::newRow("no artwork, song finds the album of a later entry")
+            << answer({with(songEntry(1, 1, 1), "artworkUrl60", QJsonValue::Undefined), albumEntry(1)}) << "1 Album [1.1]";
+        QTest::newRow("no artwork and no other entry") << answer({with(songEntry(1, 1, 1), "artworkUrl60", QJsonValue::Undefined)}) << "";
         QTest::newRow("id as text") << answer({with(albumEntry(1), "collectionId", "1")}) << "";
         QTest::newRow("fractional id") << answer({with(albumEntry(1), "collectionId", 1.5)}) << "";
         QTest::newRow("negative id") << answer({with(albumEntry(1), "collectionId", -1)}) << "";
@@ -299,12 +302,66 @@ private Q_SLOTS:
         QTest::newRow("song with track number as text") << answer({with(songEntry(1, 1, 1), "trackNumber", "1")}) << "1 Album []";
         QTest::newRow("song with unreadable date, album from an earlier entry")
             << answer({albumEntry(1), with(songEntry(1, 1, 1), "releaseDate", "yesterday"), songEntry(1, 1, 2)}) << "1 Album [1.2]";
+
+        // Numbers beyond 64 bits, written where QJsonObject cannot write them.
+        const auto beyond = [](QByteArray answer) { return answer.replace("\"beyond\"", "18446744073709551616"); };
+        QTest::newRow("beyond 64 bits where nothing is read") << beyond(answer({with(albumEntry(1), "artistId", "beyond")})) << "1 Album []";
+        QTest::newRow("beyond 64 bits as an album's id") << beyond(answer({with(albumEntry(1), "collectionId", "beyond"), albumEntry(2)})) << "2 Album []";
+        QTest::newRow("beyond 64 bits as a song's number")
+            << beyond(answer({albumEntry(1), with(songEntry(1, 1, 1), "trackNumber", "beyond"), songEntry(1, 1, 2)})) << "1 Album [1.2]";
+        QTest::newRow("beyond 64 bits negative") << answer({albumEntry(1)}).replace("\"trackCount\":3", "\"trackCount\":3,\"x\":-99999999999999999999") << "1 Album []";
+
+        QTest::newRow("a track id given twice is kept once, the first")
+            << answer({albumEntry(1), songEntry(1, 1, 1), with(songEntry(1, 1, 2), "trackId", 1101), songEntry(1, 1, 1)}) << "1 Album [1.1]";
+        QTest::newRow("a track id given twice across albums")
+            << answer({songEntry(1, 1, 1), with(songEntry(2, 1, 2), "trackId", 1101)}) << "1 Album [1.1]; 2 Album []";
+
+        // The whole document is checked, what the program does not read included.
+        QTest::newRow("bad number where nothing is read") << answer({albumEntry(1)}).replace("\"resultCount\":1", "\"resultCount\":01") << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("bad escape where nothing is read") << answer({with(albumEntry(1), "copyright", "Zq")}).replace("Zq", "\\x") << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("bad atom in an entry that is no object") << answer({albumEntry(1), true}).replace("true]", "tru]") << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("trailing comma in a skipped array") << answer({with(albumEntry(1), "genreIds", QJsonArray{1})}).replace("[1]", "[1,]")
+                                                           << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("missing colon") << answer({albumEntry(1)}).replace("\"resultCount\":1", "\"resultCount\" 1") << "error NSCocoaErrorDomain 3840";
+        QTest::newRow("nested beyond any answer") << "{\"x\":" + QByteArray(5000, '[') + QByteArray(5000, ']') + "}" << "error NSCocoaErrorDomain 3840";
     }
     void parse()
     {
         QFETCH(QByteArray, data);
         QFETCH(QString, expected);
         QCOMPARE(summary(iTunesAPI::parseAPIData(data)), expected);
+    }
+
+    //! Stored answers of two discs, each with faults that stay within their entries.
+    void storedAnswersEntryByEntry_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("tracks");
+        const QStringList all{"1.1 First Light 198000", "1.2 Low Tide 241000", "2.1 Night Ferry (feat. Mira Sol) 305000"};
+        QTest::newRow("entries that are no objects") << "lookup-entries-not-objects.json" << all;
+        // The album's artistId is beyond, as are Low Tide's number and First Light's length.
+        QTest::newRow("numbers beyond 64 bits") << "lookup-numbers-beyond-64-bits.json"
+                                                << QStringList{"1.1 First Light none", "2.1 Night Ferry (feat. Mira Sol) 305000"};
+        // Only the album's own entry has the cover addresses.
+        QTest::newRow("songs before their album") << "lookup-songs-before-album.json" << all;
+        // Low Tide's id again, as "Low Tide (Again)", track 3.
+        QTest::newRow("a track given twice") << "lookup-track-given-twice.json" << all;
+    }
+    void storedAnswersEntryByEntry()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, tracks);
+        const StoreAnswer result = iTunesAPI::lookupAnswer(fixture(answer), nullptr, 1201);
+        QCOMPARE(result.error, nullptr);
+        QCOMPARE(result.albums.size(), 1);
+        QCOMPARE(result.albums[0]->name(), QStringLiteral("Harbour Lights"));
+        QCOMPARE(result.albums[0]->artwork()->url60(), QUrl("https://images.example.com/image/thumb/1201/60x60bb.jpg"));
+        QStringList read;
+        for (const std::shared_ptr<Track> &track : result.albums[0]->tracks()) {
+            const QString length = track->timeMillis() ? QString::number(*track->timeMillis()) : QStringLiteral("none");
+            read << QStringLiteral("%1.%2 %3 %4").arg(track->discNumber()).arg(track->trackNumber()).arg(track->name(), length);
+        }
+        QCOMPARE(read, tracks);
     }
 
     void albumArtist_data()
@@ -387,8 +444,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, data);
         QFETCH(QString, expected);
-        const iTunesAPI::ParseResult parsed = iTunesAPI::parseLookupAnswer(data, 5);
-        const iTunesAPI::ParseResult read = iTunesAPI::lookupAnswer(data, nullptr, 5);
+        const StoreAnswer parsed = iTunesAPI::parseLookupAnswer(data, 5);
+        const StoreAnswer read = iTunesAPI::lookupAnswer(data, nullptr, 5);
         if (expected == QLatin1String("no album")) {
             QVERIFY(parsed.error);
             QCOMPARE(parsed.error->localizedDescription(), QStringLiteral("The store's answer holds no album."));
@@ -425,7 +482,7 @@ private Q_SLOTS:
         QJsonArray entries;
         for (int id = 1; id <= 10000; ++id)
             entries.append(albumEntry(id));
-        const iTunesAPI::ParseResult result = iTunesAPI::parseSearchAnswer(answer(entries), 200);
+        const StoreAnswer result = iTunesAPI::parseSearchAnswer(answer(entries), 200);
         QVERIFY(!result.error);
         QCOMPARE(result.albums.size(), 200);
         QCOMPARE(result.albums.last()->id(), 200u);
@@ -468,7 +525,7 @@ private Q_SLOTS:
         QFETCH(QString, domain);
         QFETCH(qint64, code);
         QFETCH(QString, description);
-        for (const iTunesAPI::ParseResult &result : {iTunesAPI::searchAnswer(body, error, 10), iTunesAPI::lookupAnswer(body, error, 5)}) {
+        for (const StoreAnswer &result : {iTunesAPI::searchAnswer(body, error, 10), iTunesAPI::lookupAnswer(body, error, 5)}) {
             QVERIFY(result.error);
             QVERIFY(result.albums.isEmpty());
             QCOMPARE(result.error->domain(), domain);

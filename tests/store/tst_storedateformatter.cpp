@@ -1,5 +1,4 @@
 #include "store/StoreDateFormatter.h"
-#include "store/iTunesAPI.h"
 
 #include <QStandardPaths>
 #include <QTest>

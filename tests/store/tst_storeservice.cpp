@@ -5,8 +5,11 @@
 #include "catalogue/Track.h"
 #include "PreferencesFixture.h"
 #include "platform/UrlSession.h"
+#include "store/CertificateTrust.h"
 #include "store/StoreSettings.h"
-#include "store/iTunesAPI.h"
+#include "store/iTunesAnswerParser.h"
+#include "store/iTunesError.h"
+#include "store/iTunesRequests.h"
 #include "store/iTunesStoreClient.h"
 
 #include <QImageReader>
@@ -29,7 +32,7 @@ namespace {
 struct Outcome {
     std::optional<QByteArray> body;
     ErrorPtr error;
-    iTunesAPI::ParseResult parsed;
+    StoreAnswer parsed;
 
     ErrorPtr failure() const { return parsed.error; }
     QString failureText() const
@@ -131,8 +134,8 @@ private Q_SLOTS:
     void clientSearchesAndLooksUp()
     {
         iTunesStoreClient client(std::make_unique<UrlSession>(), [this] { return settings(); });
-        QList<iTunesAPI::ParseResult> answers;
-        const auto keep = [&answers](const iTunesAPI::ParseResult &answer) { answers.append(answer); };
+        QList<StoreAnswer> answers;
+        const auto keep = [&answers](const StoreAnswer &answer) { answers.append(answer); };
         const std::shared_ptr<StoreClient::Task> search = client.search(QStringLiteral("harbour lights"), keep);
         QVERIFY(search);
         QTRY_COMPARE(search->state(), StoreClient::Task::State::Completed);
@@ -210,7 +213,7 @@ private Q_SLOTS:
         // An answer larger than asked for: the stand-in is told 200, the program asked for 2.
         const QUrl url(QStringLiteral("https://%1/search?term=the&media=music&entity=album&limit=200&country=US").arg(m_standIn.host()));
         UrlSession session(iTunesAPI::sessionConfiguration());
-        std::optional<iTunesAPI::ParseResult> result;
+        std::optional<StoreAnswer> result;
         session.dataTask(url, [&](const std::optional<QByteArray> &body, const ErrorPtr &error) { result = iTunesAPI::searchAnswer(body, error, 2); })->resume();
         QTRY_VERIFY(result);
         QVERIFY(!result->error);

@@ -19,9 +19,11 @@
 #include "platform/DefaultsStore.h"
 #include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
+#include "store/CertificateTrust.h"
 #include "store/StoreDateFormatter.h"
 #include "store/StoreSettings.h"
-#include "store/iTunesAPI.h"
+#include "store/iTunesAnswerParser.h"
+#include "store/iTunesRequests.h"
 #include "store/iTunesStoreClient.h"
 
 #include <QCommandLineParser>
@@ -92,7 +94,7 @@ int fail(const ErrorPtr &error)
     return 1;
 }
 
-int printAlbums(const iTunesAPI::ParseResult &result)
+int printAlbums(const StoreAnswer &result)
 {
     if (result.error)
         return fail(result.error);
@@ -168,7 +170,7 @@ int printPairs(const QString &answerPath, const QString &tracksPath)
     QFile answerFile(answerPath);
     if (!answerFile.open(QIODevice::ReadOnly))
         return failFile(answerPath, answerFile.errorString());
-    const iTunesAPI::ParseResult answer = iTunesAPI::parseAPIData(answerFile.readAll());
+    const StoreAnswer answer = iTunesAPI::parseAPIData(answerFile.readAll());
     if (answer.error)
         return fail(answer.error);
     QList<std::shared_ptr<Album>> withSongs;
@@ -208,7 +210,7 @@ int fetchAndPrint(const Preferences &preferences, const Request &request)
     iTunesStoreClient store(std::make_unique<UrlSession>(), [&preferences] { return StoreSettings::of(preferences); });
     QEventLoop loop;
     int status = 1;
-    const std::shared_ptr<StoreClient::Task> task = request(store, [&](const iTunesAPI::ParseResult &answer) {
+    const std::shared_ptr<StoreClient::Task> task = request(store, [&](const StoreAnswer &answer) {
         status = printAlbums(answer);
         loop.quit();
     });

@@ -59,7 +59,7 @@ void AlbumCollection::beginLoadingTracksForAlbum(const std::shared_ptr<Album> &a
     auto taskReference = std::make_shared<const StoreClient::Task *>(nullptr);
     const std::weak_ptr<Album> weakAlbum = album;
     // The store may outlive the collection: a late answer then finds no one.
-    auto task = m_store->lookup(album->id(), [self = QPointer(this), weakAlbum, taskReference](const iTunesAPI::ParseResult &answer) {
+    auto task = m_store->lookup(album->id(), [self = QPointer(this), weakAlbum, taskReference](const StoreAnswer &answer) {
         if (const std::shared_ptr<Album> album = weakAlbum.lock(); album && self)
             self->finishLoading(album, *taskReference, answer);
     });
@@ -98,7 +98,7 @@ void AlbumCollection::setState(const std::optional<State> &state, const std::sha
         m_albumStates.remove(album);
 }
 
-void AlbumCollection::finishLoading(const std::shared_ptr<Album> &album, const StoreClient::Task *task, const iTunesAPI::ParseResult &answer)
+void AlbumCollection::finishLoading(const std::shared_ptr<Album> &album, const StoreClient::Task *task, const StoreAnswer &answer)
 {
     // Only the album's running lookup may change it; a removed album or a
     // superseded or cancelled lookup leaves everything as it is.

@@ -69,7 +69,7 @@ private:
 
     //! Changes the album's state (none: normal), cancelling a running lookup first.
     void setState(const std::optional<State> &state, const std::shared_ptr<Album> &album);
-    void finishLoading(const std::shared_ptr<Album> &album, const StoreClient::Task *task, const iTunesAPI::ParseResult &answer);
+    void finishLoading(const std::shared_ptr<Album> &album, const StoreClient::Task *task, const StoreAnswer &answer);
 
     const std::shared_ptr<StoreClient> m_store;
     QList<std::shared_ptr<Album>> m_albums;

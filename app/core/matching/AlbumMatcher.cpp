@@ -128,7 +128,7 @@ private:
         }
         const QString term = m_terms[m_nextTerm++];
         ++m_requests;
-        m_task = m_client.search(term, [weak = weak_from_this()](const iTunesAPI::ParseResult &answer) {
+        m_task = m_client.search(term, [weak = weak_from_this()](const StoreAnswer &answer) {
             if (const auto self = weak.lock())
                 self->searched(answer);
         });
@@ -136,7 +136,7 @@ private:
             searchNext();
     }
 
-    void searched(const iTunesAPI::ParseResult &answer)
+    void searched(const StoreAnswer &answer)
     {
         m_task.reset();
         if (answer.error) {
@@ -175,13 +175,13 @@ private:
         const Candidate &candidate = m_candidates[m_nextCandidate++];
         ++m_requests;
         m_task = m_client.lookup(candidate.result->id(), [weak = weak_from_this(), order = candidate.storeOrder](
-                                                             const iTunesAPI::ParseResult &answer) {
+                                                             const StoreAnswer &answer) {
             if (const auto self = weak.lock())
                 self->lookedUp(answer, order);
         });
     }
 
-    void lookedUp(const iTunesAPI::ParseResult &answer, qsizetype storeOrder)
+    void lookedUp(const StoreAnswer &answer, qsizetype storeOrder)
     {
         m_task.reset();
         if (answer.error) {

@@ -1,9 +1,16 @@
 #include "CertificateTrust.h"
 
+#include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
-#include "store/iTunesAPI.h"
 
 namespace iTunesAPI {
+
+ErrorPtr trustStoreCertificates(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    return UrlSession::addTrustedCertificates(path);
+}
 
 void followTrustedCertificates(Preferences &preferences, QObject *context)
 {

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "platform/Error.h"
+
 class Preferences;
 class QObject;
 
+//! Which certificates the store's sessions trust beside the system's.
 namespace iTunesAPI {
+
+//! Adds the certificates of the PEM file at \a path ("Store Trusted
+//! Certificates") to the process-wide trusted roots, for every session.
+//! Nothing when the path is empty.
+ErrorPtr trustStoreCertificates(const QString &path);
 
 //! Trusts the certificates of "Store Trusted Certificates" now and again
 //! whenever the setting changes, while \a context exists. A file that cannot

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/UrlSession.h"
-#include "store/iTunesAPI.h"
+#include "store/StoreAnswer.h"
 
 #include <QString>
 
@@ -9,18 +8,18 @@
 #include <memory>
 
 //! The store catalogue as the program uses it: album searches and song
-//! lookups, answered asynchronously.
+//! lookups, answered asynchronously. Neither the catalogue service nor the
+//! transport shows through it.
 //!
 //! Each request's completion runs exactly once, on the main thread and
 //! never from inside the call that started or cancelled it, with the albums
-//! or the error that the answer stands for (the errors of
-//! iTunesAPI::searchAnswer and iTunesAPI::lookupAnswer). A cancelled
-//! request still completes, with the URL cancellation error (-999). Use on
-//! the main thread.
+//! or the error that the answer stands for. A cancelled request still
+//! completes, with the URL cancellation error (-999). Use on the main
+//! thread.
 class StoreClient
 {
 public:
-    using Completion = std::function<void(const iTunesAPI::ParseResult &answer)>;
+    using Completion = std::function<void(const StoreAnswer &answer)>;
     class Task;
 
     virtual ~StoreClient() = default;
@@ -37,7 +36,8 @@ public:
 class StoreClient::Task
 {
 public:
-    using State = UrlSession::DataTask::State;
+    //! Completed once its completion has run (or is running).
+    enum class State { Running, Completed };
 
     virtual ~Task() = default;
 

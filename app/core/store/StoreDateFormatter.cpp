@@ -50,3 +50,13 @@ QString StoreDateFormatter::stringFromDate(const QDateTime &date) const
 {
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
+
+namespace iTunesAPI {
+
+const StoreDateFormatter &storeDateFormatter()
+{
+    static const StoreDateFormatter formatter;
+    return formatter;
+}
+
+}

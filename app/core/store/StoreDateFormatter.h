@@ -20,3 +20,10 @@ public:
     //! The instant in UTC with the zone written as Z.
     QString stringFromDate(const QDateTime &date) const;
 };
+
+namespace iTunesAPI {
+
+//! The one date reader of the process.
+const StoreDateFormatter &storeDateFormatter();
+
+}

@@ -1,6 +1,8 @@
 #include "iTunesStoreClient.h"
 
 #include "platform/UrlSession.h"
+#include "store/iTunesAnswerParser.h"
+#include "store/iTunesRequests.h"
 
 class iTunesStoreClient::SessionTask final : public StoreClient::Task
 {
@@ -10,7 +12,7 @@ public:
     {
     }
 
-    State state() const override { return m_task->state(); }
+    State state() const override { return m_task->state() == UrlSession::DataTask::State::Completed ? State::Completed : State::Running; }
     void cancel() override { m_task->cancel(); }
 
 private:
@@ -49,7 +51,7 @@ std::shared_ptr<StoreClient::Task> iTunesStoreClient::lookup(quint64 id, Complet
 }
 
 std::shared_ptr<StoreClient::Task> iTunesStoreClient::start(const QUrl &url,
-                                                            std::function<iTunesAPI::ParseResult(const UrlSession::Response &)> read,
+                                                            std::function<StoreAnswer(const UrlSession::Response &)> read,
                                                             Completion completion)
 {
     auto task = m_session->dataTask(url, [read = std::move(read), completion = std::move(completion)](

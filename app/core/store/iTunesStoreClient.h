@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/UrlSession.h"
 #include "store/StoreClient.h"
 #include "store/StoreSettings.h"
 
 #include <functional>
 #include <memory>
-
-class UrlSession;
 
 //! The store service itself: the requests of iTunesAPI sent through one
 //! session, their answers read with its parser. The settings are asked for
@@ -27,7 +26,7 @@ public:
 
 private:
     class SessionTask;
-    std::shared_ptr<Task> start(const QUrl &url, std::function<iTunesAPI::ParseResult(const UrlSession::Response &)> read,
+    std::shared_ptr<Task> start(const QUrl &url, std::function<StoreAnswer(const UrlSession::Response &)> read,
                                 Completion completion);
 
     const std::unique_ptr<UrlSession> m_session;

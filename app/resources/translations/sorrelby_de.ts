@@ -2431,67 +2431,67 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="48"/>
+        <location filename="../../core/store/AnswerDocument.cpp" line="21"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>Die Daten konnten nicht gelesen werden, da sie nicht das richtige Format haben.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="90"/>
+        <location filename="../../core/store/iTunesError.cpp" line="48"/>
         <source>The store does not know the country chosen in the preferences.</source>
         <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
         <translation>Der Store kennt das Land nicht, das in den Einstellungen gewählt ist.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="92"/>
+        <location filename="../../core/store/iTunesError.cpp" line="50"/>
         <source>Please choose another country in the Store preferences.</source>
         <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
         <translation>Bitte wählen Sie in den Store-Einstellungen ein anderes Land.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="96"/>
+        <location filename="../../core/store/iTunesError.cpp" line="54"/>
         <source>The store does not know the language asked for.</source>
         <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
         <translation>Der Store kennt die angefragte Sprache nicht.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="101"/>
+        <location filename="../../core/store/iTunesError.cpp" line="59"/>
         <source>The store answered with an error.</source>
         <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
         <translation>Der Store hat mit einem Fehler geantwortet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="104"/>
+        <location filename="../../core/store/iTunesError.cpp" line="62"/>
         <source>The store answered with an error: “%1”.</source>
         <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
         <translation>Der Store hat mit einem Fehler geantwortet: „%1“.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="241"/>
+        <location filename="../../core/store/iTunesError.cpp" line="21"/>
         <source>The store is limiting requests and did not answer this one.</source>
         <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
         <translation>Der Store begrenzt gerade die Anfragen und hat diese nicht beantwortet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="246"/>
+        <location filename="../../core/store/iTunesError.cpp" line="26"/>
         <source>Please wait a minute and try again.</source>
         <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
         <translation>Bitte warten Sie eine Minute und versuchen Sie es dann erneut.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="254"/>
+        <location filename="../../core/store/iTunesError.cpp" line="34"/>
         <source>Please try again at %1.</source>
         <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
         <translation>Bitte versuchen Sie es ab %1 erneut.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="274"/>
+        <location filename="../../core/store/iTunesAnswerParser.cpp" line="84"/>
         <source>The store sent an empty answer.</source>
         <extracomment>Error message: a store request ended without an answer.</extracomment>
         <translation>Der Store hat eine leere Antwort gesendet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="279"/>
+        <location filename="../../core/store/iTunesAnswerParser.cpp" line="89"/>
         <source>The store&apos;s answer holds no album.</source>
         <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
         <translation>Die Antwort des Stores enthält kein Album.</translation>

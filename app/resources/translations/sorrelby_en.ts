@@ -2431,67 +2431,67 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 <context>
     <name>iTunesAPI</name>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="48"/>
+        <location filename="../../core/store/AnswerDocument.cpp" line="21"/>
         <source>The data couldn’t be read because it isn’t in the correct format.</source>
         <extracomment>Error message: a store answer is not JSON.</extracomment>
         <translation>The data couldn’t be read because it isn’t in the correct format.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="90"/>
+        <location filename="../../core/store/iTunesError.cpp" line="48"/>
         <source>The store does not know the country chosen in the preferences.</source>
         <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
         <translation>The store does not know the country chosen in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="92"/>
+        <location filename="../../core/store/iTunesError.cpp" line="50"/>
         <source>Please choose another country in the Store preferences.</source>
         <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
         <translation>Please choose another country in the Store preferences.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="96"/>
+        <location filename="../../core/store/iTunesError.cpp" line="54"/>
         <source>The store does not know the language asked for.</source>
         <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
         <translation>The store does not know the language asked for.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="101"/>
+        <location filename="../../core/store/iTunesError.cpp" line="59"/>
         <source>The store answered with an error.</source>
         <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
         <translation>The store answered with an error.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="104"/>
+        <location filename="../../core/store/iTunesError.cpp" line="62"/>
         <source>The store answered with an error: “%1”.</source>
         <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
         <translation>The store answered with an error: “%1”.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="241"/>
+        <location filename="../../core/store/iTunesError.cpp" line="21"/>
         <source>The store is limiting requests and did not answer this one.</source>
         <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
         <translation>The store is limiting requests and did not answer this one.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="246"/>
+        <location filename="../../core/store/iTunesError.cpp" line="26"/>
         <source>Please wait a minute and try again.</source>
         <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
         <translation>Please wait a minute and try again.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="254"/>
+        <location filename="../../core/store/iTunesError.cpp" line="34"/>
         <source>Please try again at %1.</source>
         <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
         <translation>Please try again at %1.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="274"/>
+        <location filename="../../core/store/iTunesAnswerParser.cpp" line="84"/>
         <source>The store sent an empty answer.</source>
         <extracomment>Error message: a store request ended without an answer.</extracomment>
         <translation>The store sent an empty answer.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAPI.cpp" line="279"/>
+        <location filename="../../core/store/iTunesAnswerParser.cpp" line="89"/>
         <source>The store&apos;s answer holds no album.</source>
         <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
         <translation>The store&apos;s answer holds no album.</translation>

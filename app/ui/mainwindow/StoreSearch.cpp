@@ -29,7 +29,7 @@ void StoreSearch::beginSearchForTerm(const QString &term)
 
     auto taskReference = std::make_shared<const StoreClient::Task *>(nullptr);
     // The store may outlive the search: a late answer then finds no one.
-    m_task = m_store->search(term, [self = QPointer(this), taskReference](const iTunesAPI::ParseResult &answer) {
+    m_task = m_store->search(term, [self = QPointer(this), taskReference](const StoreAnswer &answer) {
         // A cancelled or superseded search answers late; only the running one counts.
         if (self && self->m_task && self->m_task.get() == *taskReference)
             self->finish(answer);
@@ -53,7 +53,7 @@ void StoreSearch::cancel()
     Q_EMIT changed();
 }
 
-void StoreSearch::finish(const iTunesAPI::ParseResult &answer)
+void StoreSearch::finish(const StoreAnswer &answer)
 {
     m_task.reset();
     if (answer.error) {

@@ -63,7 +63,7 @@ Q_SIGNALS:
     void answerShouldComeIntoView();
 
 private:
-    void finish(const iTunesAPI::ParseResult &answer);
+    void finish(const StoreAnswer &answer);
 
     const std::shared_ptr<StoreClient> m_store;
     std::shared_ptr<StoreClient::Task> m_task;

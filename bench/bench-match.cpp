@@ -24,7 +24,7 @@
 #include "platform/UrlSession.h"
 #include "preferences/Preferences.h"
 #include "store/StoreSettings.h"
-#include "store/iTunesAPI.h"
+#include "store/CertificateTrust.h"
 #include "store/iTunesStoreClient.h"
 
 #include <QCoreApplication>
@@ -69,7 +69,7 @@ std::shared_ptr<Album> lookUp(StoreClient &store, quint64 id)
 {
     QEventLoop loop;
     std::shared_ptr<Album> album;
-    const auto task = store.lookup(id, [&](const iTunesAPI::ParseResult &answer) {
+    const auto task = store.lookup(id, [&](const StoreAnswer &answer) {
         if (!answer.error && answer.albums.size() == 1)
             album = answer.albums.first();
         loop.quit();

@@ -10,7 +10,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/UrlSession.h"
 #include "store/StoreSettings.h"
-#include "store/iTunesAPI.h"
+#include "store/CertificateTrust.h"
 #include "store/iTunesStoreClient.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QtMath>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QtMath>
 
 TextField::TextField(QWidget *parent)
     : QWidget(parent)
@@ -91,6 +93,15 @@ QSize TextField::sizeHint() const
 QSize TextField::minimumSizeHint() const
 {
     return {0, fontMetrics().height()};
+}
+
+bool TextField::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isTruncated()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TextField::paintEvent(QPaintEvent *)

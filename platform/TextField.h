@@ -14,7 +14,8 @@
 //! less room than the text needs.
 //!
 //! Its size hint is the whole text; its minimum width is 0, so layouts may
-//! squeeze it. In the dark background style a text drawn in the palette's
+//! squeeze it. A truncated text shows whole as the tooltip, unless a tooltip
+//! was set. In the dark background style a text drawn in the palette's
 //! text colour is drawn in the highlighted-text colour instead; any other
 //! colour is kept, so coloured texts stay recognisable in selected rows.
 class PLATFORM_VIEWS_EXPORT TextField : public QWidget
@@ -61,6 +62,7 @@ Q_SIGNALS:
     void textChanged(const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 

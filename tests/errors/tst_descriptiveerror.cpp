@@ -34,9 +34,18 @@ private Q_SLOTS:
                                                  << "Own text" << "Own suggestion";
         QTest::newRow("other URL error") << ErrorDomain::URL << qint64(-1004) << QVariantMap() << described
                                          << "Own text" << "Own suggestion";
-        // The wrapped error's own texts are not consulted.
-        QTest::newRow("wrapped texts ignored") << QStringLiteral("Sorrelby.iTunesAPI.Error") << qint64(2) << described << QVariantMap()
-                                               << Error(QStringLiteral("Sorrelby.iTunesAPI.Error"), 2).localizedDescription() << QString();
+        // The wrapped error's words where none are given, never the generic "(domain error code.)".
+        QTest::newRow("wrapped texts") << QStringLiteral("Sorrelby.iTunesAPI.Error") << qint64(2) << described << QVariantMap()
+                                       << "Own text" << "Own suggestion";
+        QTest::newRow("wrapped texts, options given") << ErrorDomain::URL << qint64(-1004) << described
+                                                      << QVariantMap{{ErrorKey::LocalizedRecoveryOptions, QStringList{QStringLiteral("OK")}}}
+                                                      << "Own text" << "Own suggestion";
+        QTest::newRow("given texts win over wrapped ones")
+            << ErrorDomain::HTTP << qint64(503) << described
+            << QVariantMap{{ErrorKey::LocalizedDescription, QStringLiteral("Given")}, {ErrorKey::LocalizedRecoverySuggestion, QStringLiteral("Given suggestion")}}
+            << "Given" << "Given suggestion";
+        QTest::newRow("no texts anywhere") << QStringLiteral("Sorrelby.iTunesAPI.Error") << qint64(2) << QVariantMap() << QVariantMap()
+                                           << Error(QStringLiteral("Sorrelby.iTunesAPI.Error"), 2).localizedDescription() << QString();
     }
     void texts()
     {

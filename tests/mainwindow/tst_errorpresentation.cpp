@@ -9,6 +9,7 @@
 #include "mainwindow/OutlineViewConstants.h"
 #include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
+#include "platform/TextField.h"
 #include "preferences/Preferences.h"
 #include "rows/AlbumTableCellView.h"
 
@@ -18,8 +19,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -51,7 +54,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_standIn.control(QStringLiteral("clear=all")));
-        m_store = std::make_unique<DefaultsStore>(m_settings.filePath(QStringLiteral("%1.conf").arg(QTest::currentTestFunction())));
+        // Fresh settings for every row, so a row's settings never reach the next.
+        m_store = std::make_unique<DefaultsStore>(m_settings.filePath(QStringLiteral("%1.conf").arg(++m_rows)));
         m_preferences = std::make_unique<Preferences>(*m_store);
         Preferences::setSharedPreferences(m_preferences.get());
         m_preferences->initializeDefaultValues();
@@ -177,6 +181,122 @@ private Q_SLOTS:
         // The error that the later load cleared no longer matches anything.
         QVERIFY(!controller()->attemptRecoveryFromError(DescriptiveError::make(secondError), 1));
         QVERIFY(!albums->isAlbumLoading(albums->at(1)));
+    }
+
+    //! Every failure the stand-in makes, of a search and of an album's
+    //! lookup: the same words in the row, in its details sheet and from
+    //! store-query, never the generic "(domain error code.)".
+    void errorsInWords_data()
+    {
+        QTest::addColumn<QString>("request");
+        //! A fault of the stand-in, or "country" (one it does not know), "refused", "untrusted".
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("suggestion");
+        const QString later = QStringLiteral("The service may be busy or down. Please try again later.");
+        const QString wait = QStringLiteral("Please wait a minute and try again.");
+        const struct {
+            const char *name;
+            QString failure;
+            QString words;
+            QString suggestion;
+        } failures[] = {
+            {"time-out", "delay:5000", TimedOutDescription, TimedOutSuggestion},
+            {"closed", "close", "The network connection was lost.", {}},
+            {"cut short", "truncate", "The network connection was lost.", {}},
+            {"not JSON", "non-json", "The data couldn’t be read because it isn’t in the correct format.", {}},
+            {"too large", "huge:40M", "The answer of the server is too large.", {}},
+            {"too large, unsized", "huge-unsized:40M", "The answer of the server is too large.", {}},
+            {"500 with the store's errorMessage", "error:500", "The store could not answer because of a fault on its side (500). The store said: “Internal Server Error”.", later},
+            {"503", "error:503", "The store is not available right now (503). The store said: “Service Unavailable”.", later},
+            {"502", "error:502", "The store could not answer because of a fault on its side (502). The store said: “Bad Gateway”.", later},
+            {"404", "error:404", "The store does not know the address asked for (404). The store said: “Not Found”.", {}},
+            {"400", "error:400", "The store did not understand the request (400). The store said: “Bad Request”.", {}},
+            {"429", "error:429", "The store is limiting requests and did not answer this one.", wait},
+            {"403", "error:403", "The store is limiting requests and did not answer this one.", wait},
+            {"invalid country", "country", "The store does not know the country asked for.", "Please choose another country in the Store preferences."},
+            {"refused", "refused", "Could not connect to the server “127.0.0.1”.", {}},
+            {"untrusted", "untrusted", "The certificate for the server “127.0.0.1” is not trusted. You might be connecting to a server that is pretending to be “127.0.0.1”.", {}},
+        };
+        for (const QString &request : {QStringLiteral("search"), QStringLiteral("lookup")}) {
+            for (const auto &failure : failures)
+                QTest::newRow(qPrintable(request + ": " + failure.name)) << request << failure.failure << failure.words << failure.suggestion;
+        }
+    }
+
+    void errorsInWords()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, failure);
+        QFETCH(QString, words);
+        QFETCH(QString, suggestion);
+        const bool lookup = request == QLatin1String("lookup");
+        if (lookup) {
+            search(QStringLiteral("Harbour Lights"));
+            QTRY_VERIFY(!controller()->searchResults().isEmpty());
+        }
+        QStringList options{"--host", m_standIn.host(), "--trust", m_standIn.certificatePath(), "--timeout", "1"};
+        QTcpServer closed;
+        StoreStandIn stranger;
+        if (failure == QLatin1String("country")) {
+            m_preferences->setITunesStore(QStringLiteral("XX1"));
+            options << "--country" << "XX1";
+        } else if (failure == QLatin1String("refused")) {
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            options[1] = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+            closed.close();
+        } else if (failure == QLatin1String("untrusted")) {
+            // A stand-in with a certificate of its own, which nobody trusts.
+            QVERIFY(stranger.start());
+            options = QStringList{"--host", stranger.host(), "--timeout", "1"};
+        } else {
+            QVERIFY(m_standIn.control(QStringLiteral("fault=/%1=%2").arg(request, failure)));
+        }
+        m_preferences->setStoreHost(options[1]);
+
+        QString rowText;
+        QAbstractButton *details = nullptr;
+        ErrorPtr error;
+        if (lookup) {
+            chooseSearchResult(0);
+            AlbumCollection *albums = controller()->albumCollection();
+            QTRY_VERIFY(albums->size() == 1 && albums->errorForAlbum(albums->at(0)));
+            error = albums->errorForAlbum(albums->at(0));
+            auto *row = qobject_cast<AlbumTableCellView *>(outline()->viewAtRow(outline()->rowForItem(albums->at(0))));
+            QVERIFY(row);
+            rowText = row->secondaryTextField()->text();
+            QCOMPARE(rowText, QStringLiteral("The Lanterns · Failed to load tracks: ") + words);
+            details = row->errorButton();
+        } else {
+            search(QStringLiteral("Harbour Lights"));
+            QTRY_VERIFY(!controller()->searching());
+            error = controller()->searchError();
+            QVERIFY(error);
+            auto *row = qobject_cast<CenteredTableCellView *>(outline()->viewAtRow(1));
+            QVERIFY(row);
+            const QList<TextField *> texts = row->findChildren<TextField *>();
+            QCOMPARE(texts.size(), 1);
+            rowText = texts.first()->text();
+            QCOMPARE(rowText, QStringLiteral("Failed to load results: ") + words);
+            details = row->button();
+        }
+        QVERIFY2(!rowText.contains(QStringLiteral("couldn’t be completed")), qPrintable(rowText));
+
+        details->click();
+        QMessageBox *box = openSheet();
+        QVERIFY(box);
+        QCOMPARE(box->text(), words);
+        QCOMPARE(box->informativeText(), suggestion);
+        QPointer<QMessageBox> closing = box;
+        QVERIFY(press(box, QStringLiteral("OK")));
+        QTRY_VERIFY(!closing);
+
+        QProcess query;
+        query.start(QStringLiteral(SORRELBY_PROGRAM_STORE_QUERY),
+                    options + (lookup ? QStringList{"lookup", QString::number(controller()->albumCollection()->at(0)->id())} : QStringList{"search", "Harbour", "Lights"}));
+        QVERIFY(query.waitForFinished(30000));
+        QCOMPARE(query.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(query.readAllStandardError()).trimmed(), QStringLiteral("%1 %2 %3").arg(error->domain()).arg(error->code()).arg(words));
     }
 
     void recoveryRules_data()
@@ -310,6 +430,7 @@ private:
 
     StoreStandIn m_standIn;
     QTemporaryDir m_settings;
+    int m_rows = 0;
     std::unique_ptr<DefaultsStore> m_store;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<MainWindow> m_window;

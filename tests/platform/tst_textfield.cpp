@@ -1,7 +1,9 @@
 #include "platform/TextField.h"
 
+#include <QHelpEvent>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolTip>
 
 class TestTextField : public QObject
 {
@@ -14,6 +16,8 @@ private Q_SLOTS:
     void sizeHintShowsTheWholeText();
     void narrowFieldTruncates_data();
     void narrowFieldTruncates();
+    void truncatedTextIsTheTooltip_data();
+    void truncatedTextIsTheTooltip();
 };
 
 void TestTextField::sizeHintShowsTheWholeText_data()
@@ -62,6 +66,41 @@ void TestTextField::narrowFieldTruncates()
     QVERIFY(shown.contains(QChar(0x2026)));
     QCOMPARE(shown.startsWith(QLatin1String("Start")), keepsStart);
     QCOMPARE(shown.endsWith(QLatin1String("End")), keepsEnd);
+}
+
+void TestTextField::truncatedTextIsTheTooltip_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("shown");
+    const QString text = QStringLiteral("The store is not available right now (503).");
+    QTest::newRow("cut off") << 0.5 << QString() << text;
+    QTest::newRow("whole") << 1.0 << QString() << QString();
+    QTest::newRow("cut off, tooltip of its own") << 0.5 << QStringLiteral("Own") << QStringLiteral("Own");
+}
+
+void TestTextField::truncatedTextIsTheTooltip()
+{
+    QFETCH(double, width);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, shown);
+    QWidget window;
+    auto *field = new TextField(QStringLiteral("The store is not available right now (503)."), &window);
+    field->setToolTip(toolTip);
+    field->resize(int(field->sizeHint().width() * width), field->sizeHint().height());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &help);
+    if (shown.isEmpty()) {
+        QVERIFY(!QToolTip::isVisible());
+    } else {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), shown);
+    }
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestTextField)

@@ -39,10 +39,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("accessory");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("loading before the error") << true << true << true << "spinner" << "disabled";
-        QTest::newRow("failed") << false << true << true << "error" << "red";
-        QTest::newRow("saved") << false << false << true << "tick" << "text";
-        QTest::newRow("not saved") << false << false << false << "none" << "text";
+        QTest::addColumn<QString>("secondary");
+        QTest::newRow("loading before the error") << true << true << true << "spinner" << "disabled" << "The Lanterns";
+        QTest::newRow("failed") << false << true << true << "error" << "red" << "The Lanterns · Failed to load tracks: The network request timed out.";
+        QTest::newRow("saved") << false << false << true << "tick" << "text" << "The Lanterns";
+        QTest::newRow("not saved") << false << false << false << "none" << "text" << "The Lanterns";
     }
     void rightSideOfAnAlbum()
     {
@@ -51,6 +52,7 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         QFETCH(QString, accessory);
         QFETCH(QString, colour);
+        QFETCH(QString, secondary);
         const auto album = RowFixture::makeAlbum(1);
         const auto track = RowFixture::addTrack(album, 1);
         track->setAssociatedTracks({m_fixture->pairedTrack(*track, 10, saved ? QVariantMap() : QVariantMap{{"pArt", "the lanterns"}})});
@@ -67,7 +69,7 @@ private Q_SLOTS:
             : colour == QLatin1String("disabled")                    ? SystemColors::disabledControlText(palette)
                                                                      : SystemColors::controlText(palette);
         QCOMPARE(m_view->primaryTextField()->textColor(), expectedColour);
-        QCOMPARE(m_view->secondaryTextField()->text(), QStringLiteral("The Lanterns"));
+        QCOMPARE(m_view->secondaryTextField()->text(), secondary);
         QCOMPARE(m_view->leftAccessoryView(), m_view->asyncImageView());
         QVERIFY(m_view->primaryTextField()->font().bold());
     }

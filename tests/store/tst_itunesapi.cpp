@@ -492,6 +492,8 @@ private Q_SLOTS:
     {
         const auto http = [](int status, const QVariantMap &extra = {}) {
             QVariantMap userInfo{{ErrorKey::LocalizedDescription, QStringLiteral("The server answered with the error %1.").arg(status)}};
+            if (status >= 500)
+                userInfo.insert(ErrorKey::LocalizedRecoverySuggestion, QStringLiteral("The service may be busy or down. Please try again later."));
             userInfo.insert(extra);
             return Error::make(ErrorDomain::HTTP, status, userInfo);
         };
@@ -500,23 +502,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("domain");
         QTest::addColumn<qint64>("code");
         QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("suggestion");
+        // The session's suggestion stays.
+        const QString later = QStringLiteral("The service may be busy or down. Please try again later.");
         QTest::newRow("country error under 400")
             << std::optional(errorAnswer("Invalid value(s) for key(s): [country]")) << http(400) << iTunesAPI::ErrorDomain << qint64(0)
-            << "The store does not know the country chosen in the preferences.";
+            << "The store does not know the country asked for." << QStringLiteral("Please choose another country in the Store preferences.");
         QTest::newRow("500 with the store's text") << std::optional(errorAnswer("Internal Server Error")) << http(500) << ErrorDomain::HTTP << qint64(500)
-                                                   << "The server answered with the error 500.";
+                                                   << "The store could not answer because of a fault on its side (500). The store said: “Internal Server Error”." << later;
+        QTest::newRow("503 with the store's text") << std::optional(errorAnswer("Down for maintenance")) << http(503) << ErrorDomain::HTTP << qint64(503)
+                                                   << "The store is not available right now (503). The store said: “Down for maintenance”." << later;
+        QTest::newRow("500 with a page") << std::optional(QByteArray("<html>Oops</html>")) << http(500) << ErrorDomain::HTTP << qint64(500)
+                                         << "The store could not answer because of a fault on its side (500)." << later;
+        QTest::newRow("502") << std::optional(QByteArray()) << http(502) << ErrorDomain::HTTP << qint64(502)
+                             << "The store could not answer because of a fault on its side (502)." << later;
+        QTest::newRow("503") << std::optional(QByteArray()) << http(503) << ErrorDomain::HTTP << qint64(503) << "The store is not available right now (503)." << later;
+        QTest::newRow("400") << std::optional(QByteArray("{}")) << http(400) << ErrorDomain::HTTP << qint64(400) << "The store did not understand the request (400)." << QString();
         QTest::newRow("404 with a page") << std::optional(QByteArray("<html>Not Found</html>")) << http(404) << ErrorDomain::HTTP << qint64(404)
-                                         << "The server answered with the error 404.";
+                                         << "The store does not know the address asked for (404)." << QString();
+        QTest::newRow("410") << std::optional<QByteArray>() << http(410) << ErrorDomain::HTTP << qint64(410) << "The store refused the request (410)." << QString();
+        QTest::newRow("429 with the store's text") << std::optional(errorAnswer("Rate limit exceeded")) << http(429) << ErrorDomain::HTTP << qint64(429)
+                                                   << "The store is limiting requests and did not answer this one." << QStringLiteral("Please wait a minute and try again.");
         QTest::newRow("429") << std::optional(QByteArray()) << http(429) << ErrorDomain::HTTP << qint64(429)
-                             << "The store is limiting requests and did not answer this one.";
+                             << "The store is limiting requests and did not answer this one." << QStringLiteral("Please wait a minute and try again.");
         QTest::newRow("403") << std::optional(QByteArray("<html>Forbidden</html>")) << http(403) << ErrorDomain::HTTP << qint64(403)
-                             << "The store is limiting requests and did not answer this one.";
+                             << "The store is limiting requests and did not answer this one." << QStringLiteral("Please wait a minute and try again.");
         QTest::newRow("transport failure") << std::optional<QByteArray>() << Error::make(ErrorDomain::URL, URLErrorCode::TimedOut, QStringLiteral("late"))
-                                           << ErrorDomain::URL << qint64(URLErrorCode::TimedOut) << "late";
+                                           << ErrorDomain::URL << qint64(URLErrorCode::TimedOut) << "late" << QString();
         QTest::newRow("nothing at all") << std::optional<QByteArray>() << ErrorPtr() << ErrorDomain::URL << qint64(URLErrorCode::ZeroByteResource)
-                                        << "The store sent an empty answer.";
+                                        << "The store sent an empty answer." << QString();
         QTest::newRow("200 with the store's text") << std::optional(errorAnswer("Service down")) << ErrorPtr() << iTunesAPI::ErrorDomain << qint64(2)
-                                                   << "The store answered with an error: “Service down”.";
+                                                   << "The store answered with an error: “Service down”." << QString();
     }
     void whatARequestDelivered()
     {
@@ -525,12 +541,14 @@ private Q_SLOTS:
         QFETCH(QString, domain);
         QFETCH(qint64, code);
         QFETCH(QString, description);
+        QFETCH(QString, suggestion);
         for (const StoreAnswer &result : {iTunesAPI::searchAnswer(body, error, 10), iTunesAPI::lookupAnswer(body, error, 5)}) {
             QVERIFY(result.error);
             QVERIFY(result.albums.isEmpty());
             QCOMPARE(result.error->domain(), domain);
             QCOMPARE(result.error->code(), code);
             QCOMPARE(result.error->localizedDescription(), description);
+            QCOMPARE(result.error->localizedRecoverySuggestion(), suggestion);
         }
     }
 

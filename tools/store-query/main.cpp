@@ -1,4 +1,4 @@
-// store-query [--host H] [--trust PEM] [--country CC] [--limit N] [--english]
+// store-query [--host H] [--trust PEM] [--country CC] [--limit N] [--english] [--timeout S]
 //             search TERM | lookup ID | parse FILE | url search TERM | url lookup ID
 //             | pair ANSWER.json TRACKS.tsv
 //
@@ -9,12 +9,13 @@
 // artist, disc, track and duration in seconds (empty where unknown), and
 // prints for each track, in order, the disc and track number of its album
 // track (tab-separated) or "-". A failure prints the error's domain, code and
-// text (or what is wrong with a file) on standard error and exits with 1; a
-// bad command line exits with 2.
+// the words that the window shows for it (or what is wrong with a file) on
+// standard error and exits with 1; a bad command line exits with 2.
 
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/Track.h"
+#include "errors/DescriptiveError.h"
 #include "pairing/TrackPairing.h"
 #include "platform/DefaultsStore.h"
 #include "platform/UrlSession.h"
@@ -35,6 +36,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -87,10 +89,11 @@ QJsonObject albumJson(const Album &album)
     };
 }
 
+//! The error's domain and code, then the words that the window shows for it.
 int fail(const ErrorPtr &error)
 {
     std::fprintf(stderr, "%s %lld %s\n", qPrintable(error->domain()), static_cast<long long>(error->code()),
-                 qPrintable(error->localizedDescription()));
+                 qPrintable(DescriptiveError(error).localizedDescription()));
     return 1;
 }
 
@@ -205,9 +208,9 @@ using Request = std::function<std::shared_ptr<StoreClient::Task>(StoreClient &st
 
 //! Sends \a request through the store client that the window uses and
 //! prints what it makes of the answer.
-int fetchAndPrint(const Preferences &preferences, const Request &request)
+int fetchAndPrint(const Preferences &preferences, const UrlSession::Configuration &configuration, const Request &request)
 {
-    iTunesStoreClient store(std::make_unique<UrlSession>(), [&preferences] { return StoreSettings::of(preferences); });
+    iTunesStoreClient store(std::make_unique<UrlSession>(configuration), [&preferences] { return StoreSettings::of(preferences); });
     QEventLoop loop;
     int status = 1;
     const std::shared_ptr<StoreClient::Task> task = request(store, [&](const StoreAnswer &answer) {
@@ -239,7 +242,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption country(QStringLiteral("country"), QStringLiteral("Store country code."), QStringLiteral("CC"));
     const QCommandLineOption limit(QStringLiteral("limit"), QStringLiteral("Number of search results."), QStringLiteral("N"));
     const QCommandLineOption english(QStringLiteral("english"), QStringLiteral("Ask for English names."));
-    parser.addOptions({host, trust, country, limit, english});
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Seconds to wait for the next bytes of an answer (60)."), QStringLiteral("S"));
+    parser.addOptions({host, trust, country, limit, english, timeout});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("search TERM | lookup ID | parse FILE | url search TERM | url lookup ID | pair ANSWER.json TRACKS.tsv"));
     parser.process(application);
@@ -266,6 +270,14 @@ int main(int argc, char *argv[])
         preferences.setNumberOfSearchResults(number);
     }
     preferences.setUseEnglishTags(parser.isSet(english));
+    UrlSession::Configuration configuration;
+    if (parser.isSet(timeout)) {
+        bool ok = false;
+        const double seconds = parser.value(timeout).toDouble(&ok);
+        if (!ok || !(seconds > 0 && seconds <= 24 * 3600))
+            return usage(parser, QStringLiteral("--timeout needs a number of seconds"));
+        configuration.timeout = std::chrono::milliseconds(qint64(seconds * 1000));
+    }
     if (const ErrorPtr error = iTunesAPI::trustStoreCertificates(preferences.storeTrustedCertificates()))
         return fail(error);
 
@@ -310,5 +322,5 @@ int main(int argc, char *argv[])
         std::printf("%s\n", url.toEncoded().constData());
         return 0;
     }
-    return fetchAndPrint(preferences, request);
+    return fetchAndPrint(preferences, configuration, request);
 }

@@ -34,7 +34,9 @@ QString DescriptiveError::localizedDescription() const
             return QCoreApplication::translate("DescriptiveError", "You are not connected to the internet.");
         }
     }
-    return Error::localizedDescription();
+    if (!userInfo().value(ErrorKey::LocalizedDescription).toString().isEmpty())
+        return Error::localizedDescription();
+    return underlyingError()->localizedDescription();
 }
 
 QString DescriptiveError::localizedRecoverySuggestion() const
@@ -51,5 +53,7 @@ QString DescriptiveError::localizedRecoverySuggestion() const
             return QCoreApplication::translate("DescriptiveError", "Please check your network connection and try again.");
         }
     }
-    return Error::localizedRecoverySuggestion();
+    if (!userInfo().value(ErrorKey::LocalizedRecoverySuggestion).toString().isEmpty())
+        return Error::localizedRecoverySuggestion();
+    return underlyingError()->localizedRecoverySuggestion();
 }

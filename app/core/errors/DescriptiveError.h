@@ -6,10 +6,12 @@ class QDataStream;
 
 //! An error that wraps another and gives user-facing texts for the two
 //! network failures users meet most: a time-out and no connection. Any other
-//! error reads exactly as a plain error with the wrapped domain and code.
+//! error reads as its own user info says and else as the wrapped error, so
+//! the wrapped error's words are what the user reads.
 //!
 //! The only way to make one is from the wrapped error; every error the main
-//! window presents is wrapped in one.
+//! window presents is wrapped in one, and its rows and store-query show the
+//! same words.
 class DescriptiveError final : public Error
 {
 public:

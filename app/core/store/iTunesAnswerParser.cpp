@@ -70,15 +70,18 @@ StoreAnswer parse(const QByteArray &data, const Selection &selection)
 StoreAnswer readAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, const Selection &selection)
 {
     StoreAnswer parsed;
+    QString storeMessage;
     if (body) {
         parsed = parse(*body, selection);
         // The store's own words on what was wrong, whatever the HTTP status said.
         const std::optional<Error> storeFailure = storeError(parsed.error);
         if (storeFailure && storeFailure != Error::UnknownError)
             return parsed;
+        if (storeFailure)
+            storeMessage = parsed.error->localizedFailureReason();
     }
     if (error)
-        return {{}, requestError(error)};
+        return {{}, requestError(error, storeMessage)};
     if (!body) {
         //: Error message: a store request ended without an answer.
         const QString description = QCoreApplication::translate("iTunesAPI", "The store sent an empty answer.");

@@ -31,9 +31,10 @@ StoreAnswer parseSearchAnswer(const QByteArray &data, qint64 limit);
 StoreAnswer parseLookupAnswer(const QByteArray &data, quint64 id);
 
 //! What a search request delivered (the session's body and error), read:
-//! the store's own error answer whatever the HTTP status, else the
-//! session's error (403 and 429 saying that the store is limiting requests
-//! and when to try again), else parseSearchAnswer of the body.
+//! the store's error answer of a country or language whatever the HTTP
+//! status, else the session's error in words (requestError, with the
+//! store's own "errorMessage" when the body had one), else
+//! parseSearchAnswer of the body.
 StoreAnswer searchAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, qint64 limit);
 //! The same for a lookup, with parseLookupAnswer.
 StoreAnswer lookupAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, quint64 id);

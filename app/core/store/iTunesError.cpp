@@ -8,9 +8,31 @@ namespace iTunesAPI {
 
 namespace {
 
-bool isStoreLimiting(const ErrorPtr &error)
+bool isStoreLimiting(qint64 status)
 {
-    return error->domain() == ::ErrorDomain::HTTP && (error->code() == 403 || error->code() == 429);
+    return status == 403 || status == 429;
+}
+
+//! What an HTTP error status of the store means, in words.
+QString statusDescription(qint64 status)
+{
+    switch (status) {
+    case 400:
+        //: Error message: the store refused a request it could not read (HTTP 400). %1 is the status.
+        return QCoreApplication::translate("iTunesAPI", "The store did not understand the request (%1).").arg(status);
+    case 404:
+        //: Error message: the store has nothing at the address asked for (HTTP 404). %1 is the status.
+        return QCoreApplication::translate("iTunesAPI", "The store does not know the address asked for (%1).").arg(status);
+    case 503:
+        //: Error message: the store is down or overloaded (HTTP 503). %1 is the status.
+        return QCoreApplication::translate("iTunesAPI", "The store is not available right now (%1).").arg(status);
+    }
+    if (status >= 500) {
+        //: Error message: the store failed to answer (HTTP 500 and the like). %1 is the status.
+        return QCoreApplication::translate("iTunesAPI", "The store could not answer because of a fault on its side (%1).").arg(status);
+    }
+    //: Error message: the store refused a request (an HTTP status from 400 to 499). %1 is the status.
+    return QCoreApplication::translate("iTunesAPI", "The store refused the request (%1).").arg(status);
 }
 
 //! The session's error for a 403 or 429: the store is limiting requests.
@@ -44,8 +66,8 @@ ErrorPtr makeError(Error error, const QString &message)
     QVariantMap userInfo;
     switch (error) {
     case Error::InvalidCountryCode:
-        //: Error message: the store refused the store country of the preferences.
-        userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store does not know the country chosen in the preferences."));
+        //: Error message: the store refused the store country that the program asked for (in the window: the one of the preferences).
+        userInfo.insert(ErrorKey::LocalizedDescription, QCoreApplication::translate("iTunesAPI", "The store does not know the country asked for."));
         //: Error recovery suggestion for an unknown store country.
         userInfo.insert(ErrorKey::LocalizedRecoverySuggestion, QCoreApplication::translate("iTunesAPI", "Please choose another country in the Store preferences."));
         break;
@@ -84,9 +106,24 @@ ErrorPtr errorForMessage(const QString &message)
     return makeError(Error::UnknownError, message);
 }
 
-ErrorPtr requestError(const ErrorPtr &error)
+ErrorPtr requestError(const ErrorPtr &error, const QString &storeMessage)
 {
-    return isStoreLimiting(error) ? limitingError(error) : error;
+    if (!error || error->domain() != ::ErrorDomain::HTTP)
+        return error;
+    const qint64 status = error->code();
+    if (isStoreLimiting(status))
+        return limitingError(error);
+    QVariantMap userInfo = error->userInfo();
+    // The session's own words stay as the reason, its suggestion as it is.
+    userInfo.insert(ErrorKey::LocalizedFailureReason, error->localizedDescription());
+    QString description = statusDescription(status);
+    if (!storeMessage.isEmpty()) {
+        // In one pass, so a store text holding "%2" stays as it is.
+        //: Error message: an HTTP error status with the store's own text. %1 is what the status means ("The store is not available right now (503)."), %2 the store's text (English).
+        description = QCoreApplication::translate("iTunesAPI", "%1 The store said: “%2”.").arg(description, storeMessage);
+    }
+    userInfo.insert(ErrorKey::LocalizedDescription, description);
+    return ::Error::make(error->domain(), status, userInfo);
 }
 
 }

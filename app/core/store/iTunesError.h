@@ -27,9 +27,12 @@ std::optional<Error> storeError(const ErrorPtr &error);
 //! exactly, else UnknownError with the text.
 ErrorPtr errorForMessage(const QString &message);
 
-//! The session's error for an HTTP error status of the store: 403 and 429
-//! say that the store is limiting requests and when to try again. Any other
-//! error as it is.
-ErrorPtr requestError(const ErrorPtr &error);
+//! The session's error of a store request in words. An HTTP error status
+//! keeps its domain and code and says what it means for the store, with
+//! the status in brackets ("The store is not available right now (503).")
+//! followed by \a storeMessage, the store's own "errorMessage" when the
+//! answer had one; 403 and 429 say instead that the store is limiting
+//! requests and when to try again. Other errors as they are.
+ErrorPtr requestError(const ErrorPtr &error, const QString &storeMessage = {});
 
 }

@@ -6,6 +6,7 @@
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
+#include "errors/DescriptiveError.h"
 #include "library/LibraryTrack.h"
 #include "pairing/LibraryTrackDescription.h"
 #include "pairing/SearchResultFit.h"
@@ -123,7 +124,7 @@ QWidget *OutlineRowFactory::view(OutlineView *outlineView, const OutlineItem &it
         QAbstractButton *button = view->button();
         QObject::disconnect(button, &QAbstractButton::clicked, window, nullptr);
         QObject::connect(button, &QAbstractButton::clicked, window, [show = m_actions.showErrorDetails, button] { show(button); });
-        view->setupForError(error, searchErrorRowText(*error));
+        view->setupForError(error, searchErrorRowText(error));
         return view;
     }
     const AlbumCollection &albums = m_albums;
@@ -154,11 +155,11 @@ QWidget *OutlineRowFactory::view(OutlineView *outlineView, const OutlineItem &it
     return nullptr;
 }
 
-QString OutlineRowFactory::searchErrorRowText(const Error &error)
+QString OutlineRowFactory::searchErrorRowText(const ErrorPtr &error)
 {
     //: Error message informing the user that an error occured during searching.
     const QString message = tr("Failed to load results");
-    const QString reason = error.localizedDescription();
+    const QString reason = DescriptiveError(error).localizedDescription();
     if (reason.isEmpty())
         return message;
     //: The search's error row: %1 is "Failed to load results", %2 the short reason, e.g. "The request timed out."

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "platform/OutlineItem.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 
 class Album;
 class AlbumCollection;
-class Error;
 class LibraryTrack;
 class OutlineContent;
 class OutlineView;
@@ -51,9 +51,9 @@ public:
     //! What tells a library track's row from its neighbours, beside its
     //! name: disc and track number, artist and file name, as far as known.
     static QString libraryTrackDetails(const LibraryTrackDescription &description);
-    //! The failed search's row: the short reason in words; the details are
-    //! behind the row's button.
-    static QString searchErrorRowText(const Error &error);
+    //! The failed search's row: the reason in the words of its details
+    //! sheet; the suggestion is behind the row's button.
+    static QString searchErrorRowText(const ErrorPtr &error);
 
 private:
     QWidget *libraryTrackRow(OutlineView *outlineView, const LibraryTrack &track);

@@ -6,6 +6,7 @@
 #include "catalogue/Artwork.h"
 #include "saving/SaveComparison.h"
 #include "catalogue/SearchResult.h"
+#include "errors/DescriptiveError.h"
 #include "pairing/SearchResultFit.h"
 
 #include "loomwright/AsyncImageView.h"
@@ -165,6 +166,9 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
         setRightAccessoryView(loadingIndicator());
     } else if (error) {
         primaryTextField()->setTextColor(Qt::red);
+        // In one pass, so an artist's name holding "%2" stays as it is.
+        //: The second line of an album whose tracks failed to load: %1 is the artist, %2 the reason, e.g. "The network request timed out."
+        secondaryTextField()->setText(tr("%1 · Failed to load tracks: %2").arg(album->artistName(), DescriptiveError(error).localizedDescription()));
         setRightAccessoryView(errorButton());
     } else {
         primaryTextField()->setTextColor(SystemColors::controlText(palette()));

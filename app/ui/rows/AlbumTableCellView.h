@@ -21,8 +21,8 @@ struct SearchResultFit;
 //! The row of an album or of a search result: the cover on the left, the
 //! name in bold above the artist, and one control on the right: "Select" or
 //! "Added" for a search result; for an album a spinner while its tracks
-//! load, a warning button when loading failed, or a tick once every track is
-//! saved.
+//! load, a warning button and the reason after the artist when loading
+//! failed, or a tick once every track is saved.
 class AlbumTableCellView final : public Loomwright::AdvancedTableCellView
 {
     Q_OBJECT

@@ -53,31 +53,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>AlbumTableCellView</name>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="124"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="125"/>
         <source>Show Error</source>
         <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
         <translation>Fehler anzeigen</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="187"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="171"/>
+        <source>%1 · Failed to load tracks: %2</source>
+        <extracomment>The second line of an album whose tracks failed to load: %1 is the artist, %2 the reason, e.g. &quot;The network request timed out.&quot;</extracomment>
+        <translation>%1 · Titel konnten nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="191"/>
         <source>Select</source>
         <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
         <translation>Auswählen</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="190"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="194"/>
         <source>Added</source>
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Hinzugefügt</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="204"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="208"/>
         <source>%1 · fits %2 of %3</source>
         <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
         <translation>%1 · passt zu %2 von %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="216"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="220"/>
         <source>%n tracks</source>
         <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
         <translation>
@@ -86,7 +92,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="218"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="222"/>
         <source> · </source>
         <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
         <translation> · </translation>
@@ -508,13 +514,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Sie sind nicht mit dem Internet verbunden.</translation>
     </message>
     <message>
-        <location filename="../../core/errors/DescriptiveError.cpp" line="45"/>
+        <location filename="../../core/errors/DescriptiveError.cpp" line="47"/>
         <source>Please check your network connection and try again. If that does not help it may be possible that Apple&apos;s Search API service is currently offline. Please try again later.</source>
         <extracomment>Error recovery suggestion for &apos;time out&apos; error.</extracomment>
         <translation>Bitte prüfen Sie Ihre Netzwerkverbindung und versuchen Sie es erneut. Hilft das nicht, ist der Suchdienst von Apple vielleicht gerade nicht erreichbar. Versuchen Sie es dann bitte später noch einmal.</translation>
     </message>
     <message>
-        <location filename="../../core/errors/DescriptiveError.cpp" line="51"/>
+        <location filename="../../core/errors/DescriptiveError.cpp" line="53"/>
         <source>Please check your network connection and try again.</source>
         <extracomment>Error recovery suggestion for &apos;not connected to the internet&apos; error.</extracomment>
         <translation>Bitte prüfen Sie Ihre Netzwerkverbindung und versuchen Sie es erneut.</translation>
@@ -1009,37 +1015,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>OutlineRowFactory</name>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="118"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="119"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>Keine Treffer</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="160"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="161"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Ergebnisse konnten nicht geladen werden</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="165"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="166"/>
         <source>%1: %2</source>
         <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="180"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="181"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unbekannter Titel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="192"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="193"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="201"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="202"/>
         <source> · </source>
         <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
         <translation> · </translation>
@@ -2437,61 +2443,97 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         <translation>Die Daten konnten nicht gelesen werden, da sie nicht das richtige Format haben.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesError.cpp" line="48"/>
-        <source>The store does not know the country chosen in the preferences.</source>
-        <extracomment>Error message: the store refused the store country of the preferences.</extracomment>
-        <translation>Der Store kennt das Land nicht, das in den Einstellungen gewählt ist.</translation>
-    </message>
-    <message>
-        <location filename="../../core/store/iTunesError.cpp" line="50"/>
+        <location filename="../../core/store/iTunesError.cpp" line="72"/>
         <source>Please choose another country in the Store preferences.</source>
         <extracomment>Error recovery suggestion for an unknown store country.</extracomment>
         <translation>Bitte wählen Sie in den Store-Einstellungen ein anderes Land.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesError.cpp" line="54"/>
+        <location filename="../../core/store/iTunesError.cpp" line="76"/>
         <source>The store does not know the language asked for.</source>
         <extracomment>Error message: the store refused the language that the program asked for.</extracomment>
         <translation>Der Store kennt die angefragte Sprache nicht.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesError.cpp" line="59"/>
+        <location filename="../../core/store/iTunesError.cpp" line="81"/>
         <source>The store answered with an error.</source>
         <extracomment>Error message: the store answered with an error that it did not explain.</extracomment>
         <translation>Der Store hat mit einem Fehler geantwortet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesError.cpp" line="62"/>
+        <location filename="../../core/store/iTunesError.cpp" line="84"/>
         <source>The store answered with an error: “%1”.</source>
         <extracomment>Error message: the store answered with an error. %1 is the store&apos;s own text (English).</extracomment>
         <translation>Der Store hat mit einem Fehler geantwortet: „%1“.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesError.cpp" line="21"/>
+        <location filename="../../core/store/iTunesError.cpp" line="43"/>
         <source>The store is limiting requests and did not answer this one.</source>
         <extracomment>Error message: the store answers only so many requests a minute and refused this one.</extracomment>
         <translation>Der Store begrenzt gerade die Anfragen und hat diese nicht beantwortet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesError.cpp" line="26"/>
+        <location filename="../../core/store/iTunesError.cpp" line="22"/>
+        <source>The store did not understand the request (%1).</source>
+        <extracomment>Error message: the store refused a request it could not read (HTTP 400). %1 is the status.</extracomment>
+        <translation>Der Store hat die Anfrage nicht verstanden (%1).</translation>
+    </message>
+    <message>
+        <location filename="../../core/store/iTunesError.cpp" line="25"/>
+        <source>The store does not know the address asked for (%1).</source>
+        <extracomment>Error message: the store has nothing at the address asked for (HTTP 404). %1 is the status.</extracomment>
+        <translation>Der Store kennt die angefragte Adresse nicht (%1).</translation>
+    </message>
+    <message>
+        <location filename="../../core/store/iTunesError.cpp" line="28"/>
+        <source>The store is not available right now (%1).</source>
+        <extracomment>Error message: the store is down or overloaded (HTTP 503). %1 is the status.</extracomment>
+        <translation>Der Store ist gerade nicht erreichbar (%1).</translation>
+    </message>
+    <message>
+        <location filename="../../core/store/iTunesError.cpp" line="32"/>
+        <source>The store could not answer because of a fault on its side (%1).</source>
+        <extracomment>Error message: the store failed to answer (HTTP 500 and the like). %1 is the status.</extracomment>
+        <translation>Der Store konnte wegen eines Fehlers auf seiner Seite nicht antworten (%1).</translation>
+    </message>
+    <message>
+        <location filename="../../core/store/iTunesError.cpp" line="35"/>
+        <source>The store refused the request (%1).</source>
+        <extracomment>Error message: the store refused a request (an HTTP status from 400 to 499). %1 is the status.</extracomment>
+        <translation>Der Store hat die Anfrage abgelehnt (%1).</translation>
+    </message>
+    <message>
+        <location filename="../../core/store/iTunesError.cpp" line="48"/>
         <source>Please wait a minute and try again.</source>
         <extracomment>Error recovery suggestion when the store limits requests and did not say for how long.</extracomment>
         <translation>Bitte warten Sie eine Minute und versuchen Sie es dann erneut.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesError.cpp" line="34"/>
+        <location filename="../../core/store/iTunesError.cpp" line="56"/>
         <source>Please try again at %1.</source>
         <extracomment>Error recovery suggestion when the store limits requests. %1 is the time (or date and time) from which it answers again.</extracomment>
         <translation>Bitte versuchen Sie es ab %1 erneut.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAnswerParser.cpp" line="84"/>
+        <location filename="../../core/store/iTunesError.cpp" line="70"/>
+        <source>The store does not know the country asked for.</source>
+        <extracomment>Error message: the store refused the store country that the program asked for (in the window: the one of the preferences).</extracomment>
+        <translation>Der Store kennt das angefragte Land nicht.</translation>
+    </message>
+    <message>
+        <location filename="../../core/store/iTunesError.cpp" line="123"/>
+        <source>%1 The store said: “%2”.</source>
+        <extracomment>Error message: an HTTP error status with the store&apos;s own text. %1 is what the status means (&quot;The store is not available right now (503).&quot;), %2 the store&apos;s text (English).</extracomment>
+        <translation>%1 Der Store meldete: „%2“.</translation>
+    </message>
+    <message>
+        <location filename="../../core/store/iTunesAnswerParser.cpp" line="87"/>
         <source>The store sent an empty answer.</source>
         <extracomment>Error message: a store request ended without an answer.</extracomment>
         <translation>Der Store hat eine leere Antwort gesendet.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAnswerParser.cpp" line="89"/>
+        <location filename="../../core/store/iTunesAnswerParser.cpp" line="92"/>
         <source>The store&apos;s answer holds no album.</source>
         <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
         <translation>Die Antwort des Stores enthält kein Album.</translation>

@@ -7,7 +7,8 @@ std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, int 
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Finds the store album of each album among the files, pairs the files with its songs, and shows the proposal."));
+        "Finds the store album of each album among the files, pairs the files with its songs, and shows the proposal "
+        "(match), writes the store's tags into the files (save), or takes the last save back (undo)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Store host, with an optional :port."), QStringLiteral("HOST"));
@@ -16,7 +17,7 @@ std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, int 
     const QCommandLineOption country(QStringLiteral("country"), QStringLiteral("Store country code."), QStringLiteral("CC"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object a line for each file."));
     parser.addOptions({host, trust, country, json});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("match PATH…"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("match PATH… | save PATH… | undo"));
 
     auto usage = [&](const QString &problem) -> std::optional<CommandLine> {
         *exitCode = 2;
@@ -41,9 +42,17 @@ std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, int 
         return usage(QStringLiteral("a command is needed"));
     CommandLine line;
     const QString command = positional.takeFirst();
-    if (command != QLatin1String("match"))
+    if (command == QLatin1String("match"))
+        line.command = Command::Match;
+    else if (command == QLatin1String("save"))
+        line.command = Command::Save;
+    else if (command == QLatin1String("undo"))
+        line.command = Command::Undo;
+    else
         return usage(QStringLiteral("unknown command “%1”").arg(command));
-    if (positional.isEmpty())
+    if (line.command == Command::Undo && !positional.isEmpty())
+        return usage(QStringLiteral("undo takes no paths"));
+    if (line.command != Command::Undo && positional.isEmpty())
         return usage(QStringLiteral("%1 needs files or folders").arg(command));
     line.paths = positional;
     if (parser.isSet(host))

@@ -7,6 +7,9 @@
 
 //! What sorrelby-cli was asked to do, read from its arguments.
 struct CommandLine {
+    enum class Command { Match, Save, Undo };
+
+    Command command = Command::Match;
     QStringList paths;
     std::optional<QString> host;
     std::optional<QString> trust;

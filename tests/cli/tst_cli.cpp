@@ -2,6 +2,7 @@
 // against the store stand-in on loopback, with settings, cache and journals
 // in a folder of the test's own.
 
+#include "AudioFileTags.h"
 #include "StoreStandIn.h"
 
 #include <QDir>
@@ -165,6 +166,39 @@ private Q_SLOTS:
         QCOMPARE(linesByFile(QString::fromUtf8(process.readAllStandardOutput())).size(), 12);
     }
 
+    void saveWritesTheStoreTagsAndUndoTakesThemBack()
+    {
+        QHash<QString, QVariantMap> before;
+        for (const QString &file : libraryFiles())
+            before.insert(file, AudioFileTags::read(file));
+        const Run saved = cli({QStringLiteral("save"), QStringLiteral("--json"), m_library});
+        QCOMPARE(saved.exitCode, 0);
+        const QHash<QString, QJsonObject> lines = linesByFile(saved.out);
+        QCOMPARE(lines.size(), 21);
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+            QVERIFY2(it->value(QStringLiteral("written")).toBool(), qPrintable(it.key()));
+            QVERIFY(it->value(QStringLiteral("reason")).isNull());
+        }
+        // The store's names, album artist and counts are in the files now.
+        const QString lastLight = m_library + QStringLiteral("/Mira Sol/Quiet Hours/2-04 Last Light.wma");
+        const QVariantMap after = AudioFileTags::read(lastLight);
+        QCOMPARE(after.value(QStringLiteral("name")).toString(), QStringLiteral("Last Light"));
+        QCOMPARE(after.value(QStringLiteral("album")).toString(), QStringLiteral("Quiet Hours"));
+        QCOMPARE(after.value(QStringLiteral("albumArtist")).toString(), QStringLiteral("Mira Sol"));
+        QCOMPARE(after.value(QStringLiteral("discCount")).toInt(), 2);
+        QVERIFY(after != before.value(lastLight));
+
+        const Run undone = cli({QStringLiteral("undo")}, false);
+        QCOMPARE(undone.exitCode, 0);
+        QVERIFY2(undone.out.contains(QStringLiteral("Took back the save of 21 of 21 tracks.")), qPrintable(undone.out));
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(it.key()), it.value());
+        // Nothing left to take back.
+        const Run again = cli({QStringLiteral("undo")}, false);
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY(again.err.contains(QStringLiteral("taken back already")));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -174,6 +208,8 @@ private Q_SLOTS:
         QTest::newRow("no command") << QStringList{} << false << 2 << "a command is needed";
         QTest::newRow("unknown command") << QStringList{"tag", "x"} << false << 2 << "unknown command “tag”";
         QTest::newRow("match without paths") << QStringList{"match"} << false << 2 << "match needs files or folders";
+        QTest::newRow("save without paths") << QStringList{"save"} << false << 2 << "save needs files or folders";
+        QTest::newRow("undo with paths") << QStringList{"undo", "x"} << false << 2 << "undo takes no paths";
         QTest::newRow("unknown option") << QStringList{"match", "--fast", "x"} << false << 2 << "Unknown option 'fast'";
         QTest::newRow("no audio files") << QStringList{"match", SORRELBY_SOURCE_DIR "/docs"} << true << 1 << "no audio files";
         QTest::newRow("store unreachable") << QStringList{"match", "PLACEHOLDER", "--host", "127.0.0.1:1"} << false << 1
@@ -197,7 +233,7 @@ private Q_SLOTS:
     {
         const Run help = cli({QStringLiteral("--help")}, false);
         QCOMPARE(help.exitCode, 0);
-        QVERIFY(help.out.contains(QStringLiteral("match PATH…")));
+        QVERIFY(help.out.contains(QStringLiteral("match PATH… | save PATH… | undo")));
         const Run version = cli({QStringLiteral("--version")}, false);
         QCOMPARE(version.exitCode, 0);
         QVERIFY(version.out.startsWith(QStringLiteral("sorrelby-cli ")));

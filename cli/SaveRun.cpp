@@ -1,6 +1,7 @@
 #include "SaveRun.h"
 
 #include "LibraryMatch.h"
+#include "RunOnWorker.h"
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
@@ -10,9 +11,6 @@
 #include "saving/SaveJournal.h"
 #include "saving/SaveSettings.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 SaveRun::Outcome SaveRun::run(const LibraryMatch &match, ScriptingConnection &connection, const Preferences &preferences,
                               const std::shared_ptr<Progress> &progress)
@@ -40,15 +38,9 @@ SaveRun::Outcome SaveRun::run(const LibraryMatch &match, ScriptingConnection &co
         return outcome;
     }
     progress->setTotalUnitCount(pairs.size());
-    QFutureWatcher<SaveEngine::Outcome> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<SaveEngine::Outcome>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([&] {
+    const SaveEngine::Outcome engine = runOnWorker([&] {
         return SaveEngine::save(pairs, settings, connection, journal.get(), [&progress] { return progress->isCancelled(); }, *progress);
-    }));
-    if (!watcher.isFinished())
-        loop.exec();
-    const SaveEngine::Outcome engine = watcher.result();
+    });
     outcome.journalError = engine.journalError;
     outcome.cancelled = progress->isCancelled();
     for (qsizetype i = 0; i < engine.results.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "LibraryMatch.h"
 #include "MatchPrinter.h"
+#include "RunOnWorker.h"
 #include "SaveRun.h"
 #include "library/FileLibraryConnection.h"
 #include "library/MediaLibrary.h"
@@ -20,9 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 #include <cstdio>
 
@@ -118,14 +116,8 @@ int undo()
             return failWith(QStringLiteral("the last save was made in the media library, which is not running"));
     }
     const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
-    QFutureWatcher<SaveReversal::Outcome> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<SaveReversal::Outcome>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(
-        [&] { return SaveReversal::run(*journal, SaveReversal::Direction::Undo, *connection, *progress); }));
-    if (!watcher.isFinished())
-        loop.exec();
-    const SaveReversal::Outcome outcome = watcher.result();
+    const SaveReversal::Outcome outcome
+        = runOnWorker([&] { return SaveReversal::run(*journal, SaveReversal::Direction::Undo, *connection, *progress); });
     // A track that could not be written is tried again by the next undo.
     if (outcome.failed.isEmpty())
         journal->setUndone(true);

@@ -505,6 +505,8 @@ struct TrackFile::Format
     const char *name;
     //! Lower case. Formats that share a suffix are told apart by their contents.
     QStringList suffixes;
+    //! The types a file manager gives these files, for the desktop entry.
+    QStringList mimeTypes;
     std::unique_ptr<TagLib::File> (*open)(TagLib::IOStream *stream);
     EmbeddedArtworkList (*covers)(TagLib::File *file);
     void (*removeCovers)(TagLib::File *file);
@@ -534,11 +536,12 @@ TagLib::Ogg::XiphComment *oggComment(TagLib::File *file)
 }
 
 template<typename File>
-Format xiphFormat(const char *name, QStringList suffixes)
+Format xiphFormat(const char *name, QStringList suffixes, QStringList mimeTypes)
 {
     return Format{
         .name = name,
         .suffixes = suffixes,
+        .mimeTypes = mimeTypes,
         .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
         .covers = [](TagLib::File *file) { return xiphCovers(oggComment<File>(file)); },
         .removeCovers = [](TagLib::File *file) { removeXiphCovers(oggComment<File>(file)); },
@@ -554,11 +557,12 @@ TagLib::APE::Tag *apeTag(TagLib::File *file, bool create = false)
 }
 
 template<typename File>
-Format apeFormat(const char *name, QStringList suffixes)
+Format apeFormat(const char *name, QStringList suffixes, QStringList mimeTypes)
 {
     return Format{
         .name = name,
         .suffixes = suffixes,
+        .mimeTypes = mimeTypes,
         .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
         .covers = [](TagLib::File *file) { return apeCovers(apeTag<File>(file)); },
         .removeCovers = [](TagLib::File *file) { removeApeCovers(apeTag<File>(file)); },
@@ -580,11 +584,13 @@ TagLib::ID3v2::Tag *riffId3v2Tag<TagLib::RIFF::WAV::File>(TagLib::File *file)
 }
 
 template<typename File>
-Format riffFormat(const char *name, const QStringList &suffixes, bool (*save)(TagLib::File *file))
+Format riffFormat(const char *name, const QStringList &suffixes, const QStringList &mimeTypes,
+                  bool (*save)(TagLib::File *file))
 {
     return Format{
         .name = name,
         .suffixes = suffixes,
+        .mimeTypes = mimeTypes,
         .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
         .covers = [](TagLib::File *file) { return id3v2Covers(riffId3v2Tag<File>(file)); },
         .removeCovers = [](TagLib::File *file) { removeId3v2Covers(riffId3v2Tag<File>(file)); },
@@ -607,6 +613,7 @@ const QList<Format> &formats()
         {
             .name = "MP3",
             .suffixes = {"mp3"},
+            .mimeTypes = {"audio/mpeg"},
             .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
                 return std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance());
             },
@@ -621,6 +628,7 @@ const QList<Format> &formats()
         {
             .name = "MP4",
             .suffixes = {"m4a", "mp4"},
+            .mimeTypes = {"audio/mp4", "audio/x-m4a"},
             .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
                 return std::make_unique<TagLib::MP4::File>(stream);
             },
@@ -631,6 +639,7 @@ const QList<Format> &formats()
         {
             .name = "FLAC",
             .suffixes = {"flac"},
+            .mimeTypes = {"audio/flac", "audio/x-flac"},
             .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
                 return std::make_unique<TagLib::FLAC::File>(stream, TagLib::ID3v2::FrameFactory::instance());
             },
@@ -654,25 +663,26 @@ const QList<Format> &formats()
             .separateTotals = true,
             .foreignLeadingTagSize = flacLeadingId3v2Size,
         },
-        xiphFormat<TagLib::Ogg::Vorbis::File>("Ogg Vorbis", {"ogg", "oga"}),
+        xiphFormat<TagLib::Ogg::Vorbis::File>("Ogg Vorbis", {"ogg", "oga"}, {"audio/ogg", "audio/x-vorbis+ogg"}),
         [] {
-            Format oggFlac = xiphFormat<OggFlacFile>("Ogg FLAC", {"oga", "ogg"});
+            Format oggFlac = xiphFormat<OggFlacFile>("Ogg FLAC", {"oga", "ogg"}, {"audio/x-flac+ogg"});
             oggFlac.exceededLimit = [](TagLib::File *file) { return flacCommentLimit(oggComment<OggFlacFile>(file)); };
             return oggFlac;
         }(),
-        xiphFormat<TagLib::Ogg::Speex::File>("Speex", {"spx", "oga", "ogg"}),
-        xiphFormat<TagLib::Ogg::Opus::File>("Opus", {"opus", "ogg", "oga"}),
-        riffFormat<TagLib::RIFF::AIFF::File>("AIFF", {"aiff", "aif", "aifc"}, [](TagLib::File *file) {
+        xiphFormat<TagLib::Ogg::Speex::File>("Speex", {"spx", "oga", "ogg"}, {"audio/x-speex", "audio/x-speex+ogg"}),
+        xiphFormat<TagLib::Ogg::Opus::File>("Opus", {"opus", "ogg", "oga"}, {"audio/x-opus+ogg"}),
+        riffFormat<TagLib::RIFF::AIFF::File>("AIFF", {"aiff", "aif", "aifc"}, {"audio/x-aiff", "audio/x-aifc"}, [](TagLib::File *file) {
             auto *aiff = as<TagLib::RIFF::AIFF::File>(file);
             return aiff->save(id3v2Version(aiff->hasID3v2Tag() ? aiff->tag() : nullptr));
         }),
-        riffFormat<TagLib::RIFF::WAV::File>("WAV", {"wav"}, saveWav),
-        apeFormat<TagLib::WavPack::File>("WavPack", {"wv"}),
-        apeFormat<TagLib::APE::File>("Monkey's Audio", {"ape"}),
-        apeFormat<TagLib::MPC::File>("Musepack", {"mpc", "mp+", "mpp"}),
+        riffFormat<TagLib::RIFF::WAV::File>("WAV", {"wav"}, {"audio/x-wav", "audio/vnd.wave"}, saveWav),
+        apeFormat<TagLib::WavPack::File>("WavPack", {"wv"}, {"audio/x-wavpack"}),
+        apeFormat<TagLib::APE::File>("Monkey's Audio", {"ape"}, {"audio/x-ape"}),
+        apeFormat<TagLib::MPC::File>("Musepack", {"mpc", "mp+", "mpp"}, {"audio/x-musepack"}),
         {
             .name = "ASF",
             .suffixes = {"wma", "asf"},
+            .mimeTypes = {"audio/x-ms-wma"},
             .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
                 return std::make_unique<TagLib::ASF::File>(stream);
             },
@@ -842,6 +852,18 @@ std::optional<QString> notAFile(const QString &path)
 }
 
 } // namespace
+
+QStringList TrackFile::mimeTypes()
+{
+    QStringList types;
+    for (const Format &format : formats()) {
+        for (const QString &type : format.mimeTypes) {
+            if (!types.contains(type))
+                types.append(type);
+        }
+    }
+    return types;
+}
 
 bool TrackFile::isTrackPath(const QString &path)
 {

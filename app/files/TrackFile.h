@@ -50,6 +50,8 @@ public:
 
     //! By the file name's suffix: false for files the library ignores.
     static bool isTrackPath(const QString &path);
+    //! The MIME types of the files the library reads, each once.
+    static QStringList mimeTypes();
     static Contents emptyContents();
     //! A stable identity for a file by its name (a path): 48 bits, odd,
     //! exact in a double and in any client's 64-bit integer, the same in

@@ -196,17 +196,20 @@ void LibraryState::readPending()
     if (ids.isEmpty())
         return;
     m_worker.start([this, ids] {
-        const std::optional<QHash<quint64, QVariantMap>> values = readTracks(*m_connection, ids);
-        // A failed read keeps what is known: a library that does not answer
-        // leaves the rows as they were.
-        if (!values)
-            return;
-        QList<quint64> gone;
-        for (quint64 id : ids) {
-            if (!values->contains(id))
-                gone.append(id);
+        for (const QStringList &group : m_connection->requestGroups(trackSpecifiers(ids))) {
+            const QList<quint64> groupIds = trackIds(group);
+            const std::optional<QHash<quint64, QVariantMap>> values = readTracks(*m_connection, groupIds);
+            // A failed read keeps what is known: a library that does not
+            // answer leaves its rows as they were.
+            if (!values)
+                continue;
+            QList<quint64> gone;
+            for (quint64 id : groupIds) {
+                if (!values->contains(id))
+                    gone.append(id);
+            }
+            QMetaObject::invokeMethod(this, [this, values = *values, gone] { applyValues(values, gone); });
         }
-        QMetaObject::invokeMethod(this, [this, values = *values, gone] { applyValues(values, gone); });
     });
 }
 

@@ -64,6 +64,10 @@ public:
     //! request may go out while the application writes this one.
     virtual PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) = 0;
 
+    //! The specifiers split into groups that are read apart, so that a
+    //! request for one group does not go unanswered for another's sake.
+    virtual QList<QStringList> requestGroups(const QStringList &specifiers) { return {specifiers}; }
+
     //! The size of an element list.
     virtual std::optional<int> count(const QString &specifier) = 0;
     //! Deletes every element of an element list.

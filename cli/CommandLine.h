@@ -7,7 +7,7 @@
 
 //! What sorrelby-cli was asked to do, read from its arguments.
 struct CommandLine {
-    enum class Command { Match, Save, Undo };
+    enum class Command { Match, Save, Rename, Undo };
 
     Command command = Command::Match;
     QStringList paths;
@@ -15,6 +15,10 @@ struct CommandLine {
     std::optional<QString> trust;
     std::optional<QString> country;
     bool json = false;
+    //! rename's: nothing for the default format and folder.
+    std::optional<QString> format;
+    std::optional<QString> targetFolder;
+    bool dryRun = false;
 
     //! The arguments read, or nothing with \a exitCode set and what to print
     //! in \a message: the help or the version (0), or what is wrong with

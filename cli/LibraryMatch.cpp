@@ -1,5 +1,7 @@
 #include "LibraryMatch.h"
 
+#include "PathReading.h"
+
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
 #include "library/FileLibraryConnection.h"
@@ -28,30 +30,20 @@ LibraryMatch::LibraryMatch(MediaLibrary &library, FileLibraryConnection &files, 
 
 bool LibraryMatch::read(const QStringList &paths)
 {
-    QEventLoop loop;
-    std::optional<FileLibraryConnection::AddReport> report;
-    const QMetaObject::Connection finished = connect(&m_connection, &FileLibraryConnection::addingFinished, &loop,
-                                                     [&](const FileLibraryConnection::AddReport &done) {
-                                                         if (done.progress != m_reading)
-                                                             return;
-                                                         report = done;
-                                                         loop.quit();
-                                                     });
-    m_reading = m_connection.addPaths(paths);
-    if (m_cancelled)
-        m_reading->cancel();
-    if (!report)
-        loop.exec();
-    disconnect(finished);
-    m_unreadable = report->unreadable;
-    for (quint64 id : std::as_const(report->added)) {
+    const FileLibraryConnection::AddReport report = PathReading::read(m_connection, paths, [this](const std::shared_ptr<Progress> &reading) {
+        m_reading = reading;
+        if (m_cancelled)
+            m_reading->cancel();
+    });
+    m_unreadable = report.unreadable;
+    for (quint64 id : std::as_const(report.added)) {
         File file;
         file.track = m_library.track(id);
         file.path = m_connection.path(id);
         file.description = LibraryTrackDescription::fromValues(file.track->values(DescriptionNames));
         m_files.append(file);
     }
-    return !report->cancelled;
+    return !report.cancelled;
 }
 
 bool LibraryMatch::match(const GroupDone &groupDone)

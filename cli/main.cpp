@@ -1,36 +1,30 @@
 // sorrelby-cli: matches folders of files with the store's albums, writes the
-// store's tags into them, and takes the last save back; without a window.
+// store's tags into them, renames them by their tags, and takes the last save
+// or rename back; without a window.
 
 #include "CliSettings.h"
 #include "CommandLine.h"
 #include "LibraryMatch.h"
 #include "MatchPrinter.h"
-#include "RunOnWorker.h"
+#include "Output.h"
+#include "RenameRun.h"
 #include "SaveRun.h"
+#include "UndoRun.h"
 #include "library/FileLibraryConnection.h"
 #include "library/MediaLibrary.h"
 #include "matching/PoliteStoreSession.h"
 #include "platform/Progress.h"
 #include "platform/TerminationSignals.h"
-#include "saving/SaveJournal.h"
-#include "saving/SaveReversal.h"
 #include "platform/UrlSession.h"
 #include "store/StoreSettings.h"
 #include "store/CertificateTrust.h"
 #include "store/iTunesStoreClient.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <cstdio>
 
 namespace {
-
-int failWith(const QString &message)
-{
-    std::fprintf(stderr, "sorrelby-cli: %s\n", qPrintable(message));
-    return 1;
-}
 
 //! Reads and matches the files, printing each album as it is matched unless
 //! \a printAlbums is false; the exit status when the run cannot go on.
@@ -38,11 +32,11 @@ std::optional<int> readAndMatch(const CommandLine &commandLine, LibraryMatch &ru
 {
     const bool read = run.read(commandLine.paths);
     for (const QString &problem : run.unreadable())
-        std::fprintf(stderr, "sorrelby-cli: %s\n", qPrintable(problem));
+        Output::note(problem);
     if (!read)
-        return failWith(QStringLiteral("stopped while reading the files; nothing was written"));
+        return Output::fail(QStringLiteral("stopped while reading the files; nothing was written"));
     if (run.files().isEmpty())
-        return failWith(QStringLiteral("no audio files in %1").arg(commandLine.paths.join(QStringLiteral(", "))));
+        return Output::fail(QStringLiteral("no audio files in %1").arg(commandLine.paths.join(QStringLiteral(", "))));
     const MatchPrinter printer(stdout, commandLine.json);
     const bool finished = run.match([&](const LibraryMatch::Group &group, int index, int count) {
         MatchPrinter::progress(run, group, index, count);
@@ -50,9 +44,9 @@ std::optional<int> readAndMatch(const CommandLine &commandLine, LibraryMatch &ru
             printer.print(run, group);
     });
     if (!finished)
-        return failWith(QStringLiteral("stopped between two albums; nothing was written"));
+        return Output::fail(QStringLiteral("stopped between two albums; nothing was written"));
     if (run.storeFailed())
-        return failWith(QStringLiteral("the store could not be asked for every album; nothing was written"));
+        return Output::fail(QStringLiteral("the store could not be asked for every album; nothing was written"));
     return std::nullopt;
 }
 
@@ -81,53 +75,16 @@ int matchOrSave(const CommandLine &commandLine, Preferences &preferences)
     for (const LibraryMatch::Group &group : run.groups())
         printer.print(run, group, outcome.written);
     for (const QString &failure : outcome.coverFailures)
-        std::fprintf(stderr, "sorrelby-cli: %s\n", qPrintable(failure));
+        Output::note(failure);
     if (!outcome.journalError.isEmpty())
-        return failWith(outcome.journalError);
+        return Output::fail(outcome.journalError);
     if (outcome.cancelled)
-        return failWith(QStringLiteral("stopped between two files; what was written can be taken back with sorrelby-cli undo"));
+        return Output::fail(QStringLiteral("stopped between two files; what was written can be taken back with sorrelby-cli undo"));
     const bool everyFileWritten = std::all_of(outcome.written.cbegin(), outcome.written.cend(),
                                               [](const MatchPrinter::Written &written) { return written.written; });
     if (!everyFileWritten || !outcome.coverFailures.isEmpty())
-        return failWith(QStringLiteral("not every matched file could be written"));
+        return Output::fail(QStringLiteral("not every matched file could be written"));
     return 0;
-}
-
-int undo()
-{
-    const std::shared_ptr<SaveJournal> journal = SaveJournal::openLatest(SaveJournal::folder());
-    if (!journal || journal->entries().isEmpty())
-        return failWith(QStringLiteral("there is no save to take back"));
-    if (journal->isUndone())
-        return failWith(QStringLiteral("the last save was taken back already"));
-    QStringList locations;
-    for (const SaveJournal::Entry &entry : journal->entries())
-        locations.append(entry.location);
-    // A save of files names them by their whole path; one in the media application by its place in its library.
-    const bool ofFiles = std::all_of(locations.cbegin(), locations.cend(), [](const QString &location) { return QDir::isAbsolutePath(location); });
-    std::shared_ptr<ScriptingConnection> connection;
-    if (ofFiles) {
-        auto files = std::make_shared<FileLibraryConnection>();
-        files->addFiles(locations);
-        connection = files;
-    } else {
-        connection = MediaLibrary::sharedApplication()->connection();
-        if (!connection->isRunning())
-            return failWith(QStringLiteral("the last save was made in the media library, which is not running"));
-    }
-    const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
-    const SaveReversal::Outcome outcome
-        = runOnWorker([&] { return SaveReversal::run(*journal, SaveReversal::Direction::Undo, *connection, *progress); });
-    // A track that could not be written is tried again by the next undo.
-    if (outcome.failed.isEmpty())
-        journal->setUndone(true);
-    std::printf("Took back the save of %lld of %lld tracks.\n", static_cast<long long>(outcome.written.size()),
-                static_cast<long long>(SaveReversal::trackCount(*journal)));
-    for (const QString &changed : outcome.changed)
-        std::printf("  changed since the save, left as it is: %s\n", qPrintable(changed));
-    for (const QString &failed : outcome.failed)
-        std::printf("  not written: %s\n", qPrintable(failed));
-    return outcome.failed.isEmpty() ? 0 : failWith(QStringLiteral("not every track could be put back"));
 }
 
 }
@@ -149,11 +106,15 @@ int main(int argc, char *argv[])
     }
     CliSettings settings(*commandLine);
     if (!settings.isValid())
-        return failWith(QStringLiteral("the settings could not be read"));
+        return Output::fail(QStringLiteral("the settings could not be read"));
     if (const ErrorPtr error = iTunesAPI::trustStoreCertificates(settings.preferences().storeTrustedCertificates()))
-        return failWith(error->localizedDescription());
+        return Output::fail(error->localizedDescription());
 
+    // Files a crashed rename left at two places are brought to one before anything reads them.
+    RenameRun::recover();
     if (commandLine->command == CommandLine::Command::Undo)
-        return undo();
+        return UndoRun::run();
+    if (commandLine->command == CommandLine::Command::Rename)
+        return RenameRun::run(*commandLine);
     return matchOrSave(*commandLine, settings.preferences());
 }

@@ -71,14 +71,44 @@ class tst_Cli : public QObject
         return lines;
     }
 
-    QStringList libraryFiles() const
+    QStringList libraryFiles() const { return filesUnder(m_library); }
+
+    static QStringList filesUnder(const QString &folder)
     {
         QStringList files;
-        QDirIterator it(m_library, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             files.append(it.next());
         files.sort();
         return files;
+    }
+
+    //! Every file and folder under \a folder, relative to it, with the bytes of each file.
+    static QMap<QString, QByteArray> treeUnder(const QString &folder)
+    {
+        QMap<QString, QByteArray> tree;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            tree.insert(QDir(folder).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(folder)"));
+        }
+        return tree;
+    }
+
+    //! A copy of the demo library's \a album folders in a new folder \a name of the test's own.
+    QString copyOfLibrary(const QString &name, const QStringList &albums = {QStringLiteral("The Lanterns"), QStringLiteral("Mira Sol")})
+    {
+        const QString copy = m_home.filePath(name);
+        for (const QString &file : libraryFiles()) {
+            const QString relative = QDir(m_library).relativeFilePath(file);
+            if (!albums.contains(relative.section(QLatin1Char('/'), 0, 0)))
+                continue;
+            QDir().mkpath(QFileInfo(QDir(copy).filePath(relative)).path());
+            if (!QFile::copy(file, QDir(copy).filePath(relative)))
+                qFatal("cannot copy %s", qPrintable(file));
+        }
+        return copy;
     }
 
 private Q_SLOTS:
@@ -210,6 +240,14 @@ private Q_SLOTS:
         QTest::newRow("match without paths") << QStringList{"match"} << false << 2 << "match needs files or folders";
         QTest::newRow("save without paths") << QStringList{"save"} << false << 2 << "save needs files or folders";
         QTest::newRow("undo with paths") << QStringList{"undo", "x"} << false << 2 << "undo takes no paths";
+        QTest::newRow("rename without paths") << QStringList{"rename"} << false << 2 << "rename needs files or folders";
+        QTest::newRow("a format for match") << QStringList{"match", "--format", "%{title}", "x"} << false << 2 << "--format is for rename only";
+        QTest::newRow("a dry run of undo") << QStringList{"undo", "--dry-run"} << false << 2 << "--dry-run is for rename only";
+        QTest::newRow("unknown field") << QStringList{"rename", "--format", "%{titel}", "x"} << false << 2
+                                       << "the format “%{titel}” cannot be used";
+        QTest::newRow("format climbing out") << QStringList{"rename", "--format", "../%{title}", "x"} << false << 2
+                                             << "the format “../%{title}” cannot be used";
+        QTest::newRow("rename without audio files") << QStringList{"rename", SORRELBY_SOURCE_DIR "/docs"} << false << 1 << "no audio files";
         QTest::newRow("unknown option") << QStringList{"match", "--fast", "x"} << false << 2 << "Unknown option 'fast'";
         QTest::newRow("no audio files") << QStringList{"match", SORRELBY_SOURCE_DIR "/docs"} << true << 1 << "no audio files";
         QTest::newRow("store unreachable") << QStringList{"match", "PLACEHOLDER", "--host", "127.0.0.1:1"} << false << 1
@@ -229,11 +267,156 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
 
+    void renameMovesTheFilesByTheirTagsAndUndoPutsThemBack()
+    {
+        const QString music = copyOfLibrary(QStringLiteral("rename-and-undo"));
+        // A cover beside the tracks goes with them; a text file keeps its folder.
+        QFile cover(music + QStringLiteral("/The Lanterns/Harbour Lights/cover.jpg"));
+        QVERIFY(cover.open(QIODevice::WriteOnly) && cover.write("not really a jpeg") > 0);
+        cover.close();
+        const QMap<QString, QByteArray> before = treeUnder(music);
+        QHash<QString, QVariantMap> tagsBefore;
+        for (const QString &file : filesUnder(music))
+            tagsBefore.insert(QDir(music).relativeFilePath(file), AudioFileTags::read(file));
+        const QString sorted = m_home.filePath(QStringLiteral("rename-and-undo-sorted"));
+        const QStringList arguments{QStringLiteral("rename"), QStringLiteral("--to"), sorted, QStringLiteral("--format"),
+                                    QStringLiteral("%{album}/[%{multidisc}-]%{track:02}"), music};
+
+        const Run dry = cli(QStringList(arguments) << QStringLiteral("--dry-run"), false);
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY2(dry.out.contains(QStringLiteral("22 files would move; nothing was moved.")), qPrintable(dry.out + dry.err));
+        QCOMPARE(treeUnder(music), before);
+        QVERIFY(!QFileInfo::exists(sorted));
+
+        const Run renamed = cli(QStringList(arguments) << QStringLiteral("--json"), false);
+        QCOMPARE(renamed.exitCode, 0);
+        QStringList lines = renamed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 22);
+        QHash<QString, QString> newPlaceOf;
+        for (const QString &line : std::as_const(lines)) {
+            const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            QVERIFY2(object.value(QStringLiteral("moved")).toBool(), qPrintable(line));
+            QVERIFY(object.value(QStringLiteral("problem")).isNull());
+            QCOMPARE(object.value(QStringLiteral("cover")).toBool(), object.value(QStringLiteral("from")).toString().endsWith(QStringLiteral(".jpg")));
+            newPlaceOf.insert(QDir(music).relativeFilePath(object.value(QStringLiteral("from")).toString()),
+                              object.value(QStringLiteral("to")).toString());
+        }
+        // Each file is whole at its new place, its tags as they were; the emptied folders are gone.
+        QCOMPARE(filesUnder(music), QStringList());
+        QCOMPARE(QDir(music).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        for (auto it = newPlaceOf.cbegin(); it != newPlaceOf.cend(); ++it) {
+            QFile moved(it.value());
+            QVERIFY2(moved.open(QIODevice::ReadOnly), qPrintable(it.value()));
+            QVERIFY2(moved.readAll() == before.value(it.key()), qPrintable(it.key()));
+        }
+        // The album tags as the careless rip has them.
+        QCOMPARE(newPlaceOf.value(QStringLiteral("Mira Sol/Quiet Hours/2-04 Last Light.wma")), sorted + QStringLiteral("/quiet hours/2-04.wma"));
+        QCOMPARE(newPlaceOf.value(QStringLiteral("The Lanterns/Harbour Lights/12 Homeward.mp3")), sorted + QStringLiteral("/harbour lights/12.mp3"));
+        QCOMPARE(newPlaceOf.value(QStringLiteral("The Lanterns/Harbour Lights/cover.jpg")), sorted + QStringLiteral("/harbour lights/cover.jpg"));
+        QCOMPARE(AudioFileTags::read(newPlaceOf.value(QStringLiteral("Mira Sol/Quiet Hours/1-02 Slow Rain.m4a"))),
+                 tagsBefore.value(QStringLiteral("Mira Sol/Quiet Hours/1-02 Slow Rain.m4a")));
+
+        const Run undone = cli({QStringLiteral("undo")}, false);
+        QCOMPARE(undone.exitCode, 0);
+        QVERIFY2(undone.out.contains(QStringLiteral("Took back the rename of 22 of 22 files.")), qPrintable(undone.out + undone.err));
+        QCOMPARE(treeUnder(music), before);
+        QVERIFY(!QFileInfo::exists(sorted));
+    }
+
+    void aRenameWithACollisionMovesNothing_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("problem");
+        // "01 Harbour Lights.mp3" and "12 Homeward.mp3" are the album's two MP3s.
+        QTest::newRow("two files to one name") << "%{album}" << "" << "would also be the new name of";
+        QTest::newRow("a name that exists") << "%{track:02}" << "01.mp3" << "already exists";
+    }
+    void aRenameWithACollisionMovesNothing()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, taken);
+        QFETCH(QString, problem);
+        const QString music = copyOfLibrary(QStringLiteral("collision-%1").arg(QTest::currentDataTag()), {QStringLiteral("The Lanterns")});
+        if (!taken.isEmpty()) {
+            QFile someoneElses(QDir(music).filePath(taken));
+            QVERIFY(someoneElses.open(QIODevice::WriteOnly) && someoneElses.write("someone else's") > 0);
+        }
+        const QMap<QString, QByteArray> before = treeUnder(music);
+        const Run run = cli({QStringLiteral("rename"), QStringLiteral("--format"), format, QStringLiteral("--to"), music,
+                             QStringLiteral("--json"), music + QStringLiteral("/The Lanterns")}, false);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("cannot be renamed as planned; nothing was moved")), qPrintable(run.err));
+        bool named = false;
+        for (const QString &line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            QVERIFY(!object.contains(QStringLiteral("moved")));
+            named = named || object.value(QStringLiteral("problem")).toString().contains(problem);
+        }
+        QVERIFY2(named, qPrintable(run.out));
+        QCOMPARE(treeUnder(music), before);
+    }
+
+    void undoTakesBackWhicheverCameLast_data()
+    {
+        QTest::addColumn<bool>("saveFirst");
+        QTest::newRow("save, then rename") << true;
+        QTest::newRow("rename, then save") << false;
+    }
+    void undoTakesBackWhicheverCameLast()
+    {
+        QFETCH(bool, saveFirst);
+        const QString music = copyOfLibrary(QStringLiteral("order-%1").arg(saveFirst), {QStringLiteral("The Lanterns")});
+        const QString sorted = m_home.filePath(QStringLiteral("order-%1-sorted").arg(saveFirst));
+        const QMap<QString, QByteArray> before = treeUnder(music);
+        QHash<QString, QVariantMap> tagsBefore;
+        for (const QString &file : filesUnder(music))
+            tagsBefore.insert(QDir(music).relativeFilePath(file), AudioFileTags::read(file));
+        const auto save = [&](const QString &folder) {
+            const Run saved = cli({QStringLiteral("save"), folder});
+            QVERIFY2(saved.exitCode == 0, qPrintable(saved.err));
+        };
+        const auto rename = [&] {
+            const Run renamed = cli({QStringLiteral("rename"), QStringLiteral("--format"), QStringLiteral("%{track:02}"), QStringLiteral("--to"), sorted, music}, false);
+            QVERIFY2(renamed.exitCode == 0, qPrintable(renamed.err));
+        };
+        if (saveFirst) {
+            save(music);
+            rename();
+        } else {
+            rename();
+            save(sorted);
+        }
+        QCOMPARE(filesUnder(sorted).size(), 12);
+        // Saved: the store's album artist is in every file, whatever its case was.
+        QCOMPARE(AudioFileTags::read(sorted + QStringLiteral("/12.mp3")).value(QStringLiteral("albumArtist")).toString(), QStringLiteral("The Lanterns"));
+
+        const Run first = cli({QStringLiteral("undo")}, false);
+        QCOMPARE(first.exitCode, 0);
+        QVERIFY2(first.out.contains(saveFirst ? QStringLiteral("Took back the rename of 12 of 12 files.")
+                                              : QStringLiteral("Took back the save of 12 of 12 tracks.")),
+                 qPrintable(first.out + first.err));
+        const Run second = cli({QStringLiteral("undo")}, false);
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.out.contains(saveFirst ? QStringLiteral("Took back the save of 12 of 12 tracks.")
+                                               : QStringLiteral("Took back the rename of 12 of 12 files.")),
+                 qPrintable(second.out + second.err));
+        // Every file at its old place with its old tags, nothing left where the rename put them.
+        QCOMPARE(treeUnder(music).keys(), before.keys());
+        for (auto it = tagsBefore.cbegin(); it != tagsBefore.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(QDir(music).filePath(it.key())), it.value());
+        QVERIFY(!QFileInfo::exists(sorted));
+        // Both are taken back now: the next undo finds neither.
+        const Run third = cli({QStringLiteral("undo")}, false);
+        QCOMPARE(third.exitCode, 1);
+        QVERIFY2(third.err.contains(QStringLiteral("the last save was taken back already, and no rename is left to take back")), qPrintable(third.err));
+    }
+
     void helpAndVersion()
     {
         const Run help = cli({QStringLiteral("--help")}, false);
         QCOMPARE(help.exitCode, 0);
-        QVERIFY(help.out.contains(QStringLiteral("match PATH… | save PATH… | undo")));
+        QVERIFY(help.out.contains(QStringLiteral("match PATH… | save PATH… | rename PATH… | undo")));
         const Run version = cli({QStringLiteral("--version")}, false);
         QCOMPARE(version.exitCode, 0);
         QVERIFY(version.out.startsWith(QStringLiteral("sorrelby-cli ")));

@@ -5,6 +5,7 @@
 #include "renaming/RenameFormat.h"
 #include "renaming/RenameJournal.h"
 #include "renaming/RenamePlan.h"
+#include "saving/SaveJournal.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -121,6 +122,23 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!engine.lastRename());
         QCOMPARE(engine.undo().error, QStringLiteral("There is no rename to undo."));
+    }
+
+    void aRenameKnowsTheSavesBeforeIt()
+    {
+        const QString saves = m_folder.filePath(QStringLiteral("saves"));
+        RenameEngine engine(m_journals, saves);
+        write(source("1.mp3"), "one");
+        QVERIFY(engine.rename(RenamePlan::make({{source("1.mp3"), tags("A", "B", 1, 1, 1, "x")}}, RenameFormat(), m_source)).succeeded);
+        QCOMPARE(engine.lastRename()->savesBefore, quint64(0));
+        QString error;
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(SaveJournal::create(saves, &error), qPrintable(error));
+        write(source("2.mp3"), "two");
+        QVERIFY(engine.rename(RenamePlan::make({{source("2.mp3"), tags("A", "B", 1, 1, 2, "y")}}, RenameFormat(), m_source)).succeeded);
+        // The newest save's, read back from the journal.
+        QCOMPARE(RenameEngine(m_journals, saves).lastRename()->savesBefore, SaveJournal::newestSequence(saves));
+        QCOMPARE(SaveJournal::newestSequence(saves), quint64(2));
     }
 
     void collisionsAreRefusedBeforeAnythingMoves_data()
@@ -243,7 +261,7 @@ private Q_SLOTS:
         {
             // Another program's rename, begun after it and still running.
             QString error;
-            const std::unique_ptr<RenameJournal> running = RenameJournal::create(m_journals, &error);
+            const std::unique_ptr<RenameJournal> running = RenameJournal::create(m_journals, 0, &error);
             QVERIFY2(running, qPrintable(error));
             QVERIFY(engine.recover().isEmpty());
             QVERIFY(QFileInfo::exists(running->path()));

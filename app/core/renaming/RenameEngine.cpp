@@ -4,7 +4,11 @@
 #include "renaming/FileMove.h"
 #include "renaming/RenamePlan.h"
 
+#include "TrackFile.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +49,32 @@ QString copyPurpose(qsizetype index)
     return QStringLiteral("copy-%1").arg(index);
 }
 
+//! What RenameJournal::Step::tags keeps of the track file at \a path;
+//! empty for a file of no audio format, or one that cannot be read.
+QByteArray tagsDigest(const QString &path)
+{
+    if (!TrackFile::isTrackPath(path))
+        return {};
+    const std::optional<TrackFile::Contents> contents = TrackFile(path).read();
+    if (!contents)
+        return {};
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << contents->values << contents->coverCount;
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+//! Whether the file at \a step's new place is no longer the one it moved:
+//! another size or time written, unless it is a track whose tags are as
+//! they were (a save made after the rename, and taken back, rewrote it).
+bool changedSince(const Step &step)
+{
+    const std::optional<FileMove::Identity> now = FileMove::identity(step.to);
+    if (!now || *now == step.identity)
+        return false;
+    return step.tags.isEmpty() || tagsDigest(step.to) != step.tags;
+}
+
 //! The steps of \a plan: each file straight to its new place, or, where that
 //! is another file's old place, aside in stage 1 and there in stage 2.
 QList<Step> stepsFor(const RenamePlan &plan, const RenameJournal &journal, QString *error)
@@ -63,12 +93,13 @@ QList<Step> stepsFor(const RenamePlan &plan, const RenameJournal &journal, QStri
             *error = QCoreApplication::translate("RenameEngine", "“%1” no longer exists or is no longer a file; nothing was moved.").arg(move.from);
             return {};
         }
+        const QByteArray tags = tagsDigest(move.from);
         if (sources.contains(move.to)) {
             const QString aside = journal.temporaryPathBeside(move.from, QStringLiteral("aside-%1").arg(secondStage.size()));
-            steps.append({move.from, aside, *identity, 1});
-            secondStage.append({aside, move.to, *identity, 2});
+            steps.append({move.from, aside, *identity, tags, 1});
+            secondStage.append({aside, move.to, *identity, tags, 2});
         } else {
-            steps.append({move.from, move.to, *identity, 1});
+            steps.append({move.from, move.to, *identity, tags, 1});
         }
     }
     return steps + secondStage;
@@ -151,8 +182,9 @@ QString goneReason()
 
 }
 
-RenameEngine::RenameEngine(QString journalFolder)
+RenameEngine::RenameEngine(QString journalFolder, QString saveJournalFolder)
     : m_journalFolder(std::move(journalFolder))
+    , m_saveJournalFolder(std::move(saveJournalFolder))
 {
 }
 
@@ -172,7 +204,7 @@ RenameEngine::Outcome RenameEngine::rename(const RenamePlan &plan, const std::sh
         return outcome;
     }
     QString error;
-    std::unique_ptr<RenameJournal> journal = RenameJournal::create(m_journalFolder, &error);
+    std::unique_ptr<RenameJournal> journal = RenameJournal::create(m_journalFolder, SaveJournal::newestSequence(m_saveJournalFolder), &error);
     if (!journal) {
         outcome.error = error;
         return outcome;
@@ -275,10 +307,10 @@ void RenameEngine::moveBack(RenameJournal &journal, int stage, qsizetype reached
         const Step &step = journal.steps().at(*it);
         // A file put aside is named where it was meant to go, in stage 2.
         const bool named = !putAside.contains(step.to);
-        const std::optional<FileMove::Identity> now = FileMove::identity(step.to);
-        if (onlyUnchanged && now && *now != step.identity) {
+        // A file put aside was checked at its new name, in stage 2.
+        if (onlyUnchanged && named && changedSince(step)) {
             //: Why Undo left a file where the rename put it: it was edited after the rename.
-            outcome.leftAlone.append({step.to, QCoreApplication::translate("RenameEngine", "It was changed after the rename.")});
+            outcome.leftAlone.append({step.to, QCoreApplication::translate("RenameEngine", "It was changed after the rename."), true});
             continue;
         }
         switch (FileMove::settle(step.to, step.from, journal.temporaryPathBeside(step.from, copyPurpose(*it)))) {
@@ -359,11 +391,14 @@ std::unique_ptr<RenameJournal> RenameEngine::journalToUndo(std::optional<qint64>
     return nullptr;
 }
 
-std::optional<qint64> RenameEngine::lastRename() const
+std::optional<RenameEngine::LastRename> RenameEngine::lastRename(bool *running) const
 {
     bool busy = false;
-    if (const std::unique_ptr<RenameJournal> journal = journalToUndo(std::nullopt, &busy))
-        return journal->sequence();
+    const std::unique_ptr<RenameJournal> journal = journalToUndo(std::nullopt, &busy);
+    if (running)
+        *running = busy;
+    if (journal)
+        return LastRename{journal->sequence(), journal->savesBefore(), journal->stepsOf(1).size()};
     return std::nullopt;
 }
 

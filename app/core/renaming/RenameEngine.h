@@ -1,6 +1,7 @@
 #pragma once
 
 #include "renaming/RenameJournal.h"
+#include "saving/SaveJournal.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,8 @@ public:
     {
         QString path;
         QString reason;
+        //! Undo left it because it was changed after the rename, as meant.
+        bool changedSince = false;
     };
     struct Outcome
     {
@@ -39,14 +42,27 @@ public:
         QList<LeftAlone> leftAlone;
     };
 
-    explicit RenameEngine(QString journalFolder = RenameJournal::folder());
+    //! The rename that undo() takes back by default.
+    struct LastRename
+    {
+        qint64 sequence = 0;
+        //! See RenameJournal::savesBefore().
+        quint64 savesBefore = 0;
+        //! The files it moved, covers included.
+        qsizetype fileCount = 0;
+    };
+
+    //! Renames journaled in \a journalFolder, each ordered after the newest
+    //! save journal of \a saveJournalFolder.
+    explicit RenameEngine(QString journalFolder = RenameJournal::folder(), QString saveJournalFolder = SaveJournal::folder());
 
     //! Moves the files of \a plan, refusing the whole plan when any of its
     //! moves has a problem. Cancelling \a progress takes back what moved.
     Outcome rename(const RenamePlan &plan, const std::shared_ptr<Progress> &progress = {});
 
-    //! The sequence of the newest rename that Undo takes back; none when none.
-    std::optional<qint64> lastRename() const;
+    //! The newest rename that Undo takes back; none when none, or when the
+    //! newest rename still runs (then \a running is set).
+    std::optional<LastRename> lastRename(bool *running = nullptr) const;
     //! Puts every file of the rename \a sequence (the newest by default)
     //! back where it was; a file changed since, gone, or whose old place is
     //! taken, is left alone and named.
@@ -69,4 +85,5 @@ private:
     std::unique_ptr<RenameJournal> journalToUndo(std::optional<qint64> sequence, bool *busy) const;
 
     const QString m_journalFolder;
+    const QString m_saveJournalFolder;
 };

@@ -19,6 +19,7 @@ namespace {
 
 const QString JournalSuffix = QStringLiteral(".rename");
 const QString HeaderKey = QStringLiteral("sorrelbyRenameJournal");
+const QString SavesBeforeKey = QStringLiteral("savesBefore");
 
 const QString &phaseName(RenameJournal::Phase phase)
 {
@@ -63,7 +64,7 @@ RenameJournal::RenameJournal(const QString &path)
 
 RenameJournal::~RenameJournal() = default;
 
-std::unique_ptr<RenameJournal> RenameJournal::create(const QString &folder, QString *error)
+std::unique_ptr<RenameJournal> RenameJournal::create(const QString &folder, quint64 savesBefore, QString *error)
 {
     if (!QDir().mkpath(folder)) {
         //: Why a rename did not start: the folder of the rename journals cannot be made; %1 is its path
@@ -88,7 +89,9 @@ std::unique_ptr<RenameJournal> RenameJournal::create(const QString &folder, QStr
         }
     }
     journal->m_sequence = sequence;
+    journal->m_savesBefore = savesBefore;
     const QJsonObject header{{HeaderKey, 1}, {QStringLiteral("sequence"), sequence},
+                             {SavesBeforeKey, QString::number(savesBefore)},
                              {QStringLiteral("made"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     if (!journal->lock() || !journal->writeLine(QJsonDocument(header).toJson(QJsonDocument::Compact))
         || !FileMove::syncFolder(folder)) {
@@ -146,6 +149,7 @@ RenameJournal::OpenStatus RenameJournal::read()
     if (header.value(HeaderKey).toInt() != 1)
         return OpenStatus::Unstarted;
     m_sequence = header.value(QStringLiteral("sequence")).toInteger();
+    m_savesBefore = header.value(SavesBeforeKey).toString().toULongLong();
     // A line without its end was cut short by a crash: no step of a cut plan ran.
     const QByteArray planLine = reading.readLine();
     if (!planLine.endsWith('\n'))
@@ -155,6 +159,7 @@ RenameJournal::OpenStatus RenameJournal::read()
         const QJsonObject step = value.toObject();
         m_steps.append({step.value(QStringLiteral("from")).toString(), step.value(QStringLiteral("to")).toString(),
                         {step.value(QStringLiteral("size")).toInteger(), step.value(QStringLiteral("modified")).toInteger()},
+                        QByteArray::fromHex(step.value(QStringLiteral("tags")).toString().toLatin1()),
                         step.value(QStringLiteral("stage")).toInt(1)});
     }
     m_createdFolders = stringList(plan.value(QStringLiteral("createdFolders")));
@@ -186,6 +191,7 @@ bool RenameJournal::writePlan(const QList<Step> &steps, const QStringList &creat
                                      {QStringLiteral("to"), step.to},
                                      {QStringLiteral("size"), step.identity.size},
                                      {QStringLiteral("modified"), step.identity.modifiedNanoseconds},
+                                     {QStringLiteral("tags"), QString::fromLatin1(step.tags.toHex())},
                                      {QStringLiteral("stage"), step.stage}});
     }
     const QJsonObject plan{{QStringLiteral("steps"), stepArray},

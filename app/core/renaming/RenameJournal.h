@@ -29,6 +29,9 @@ public:
         QString to;
         //! Of the file before it moved.
         FileMove::Identity identity;
+        //! A digest of a track file's tags and cover count before it moved,
+        //! which a save and its undo leave as they were; empty for other files.
+        QByteArray tags;
         //! 1, or 2 for a file whose new place is another's old one: stage 1
         //! puts it aside, stage 2 in place. No place is both left and filled
         //! within one stage, so a stage cut short is resumed step by step.
@@ -48,9 +51,10 @@ public:
 
     //! "renames" in the program's state folder.
     static QString folder();
-    //! A new journal holding nothing yet, with the next sequence number;
+    //! A new journal holding nothing yet, with the next sequence number,
+    //! begun after the save \a savesBefore (SaveJournal's sequence; 0: none);
     //! null with \a error set when it cannot be written.
-    static std::unique_ptr<RenameJournal> create(const QString &folder, QString *error);
+    static std::unique_ptr<RenameJournal> create(const QString &folder, quint64 savesBefore, QString *error);
     //! The journals of \a folder, oldest first.
     static QStringList paths(const QString &folder);
     //! Reads and locks the journal at \a path; null unless \a status is Opened.
@@ -61,6 +65,9 @@ public:
 
     QString path() const { return m_file.fileName(); }
     qint64 sequence() const { return m_sequence; }
+    //! The newest save's sequence when the rename began: renames and saves
+    //! keep sequences of their own, and this orders the one against the other.
+    quint64 savesBefore() const { return m_savesBefore; }
     const State &state() const { return m_state; }
     const QList<Step> &steps() const { return m_steps; }
     //! The indexes of the steps of \a stage, in order.
@@ -89,6 +96,7 @@ private:
 
     QFile m_file;
     qint64 m_sequence = 0;
+    quint64 m_savesBefore = 0;
     State m_state;
     QList<Step> m_steps;
     QStringList m_createdFolders;

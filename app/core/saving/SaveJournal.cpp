@@ -240,6 +240,12 @@ std::unique_ptr<SaveJournal> SaveJournal::openLatest(const QString &folder)
     return nullptr;
 }
 
+quint64 SaveJournal::newestSequence(const QString &folder)
+{
+    const QList<JournalFile> files = journalFiles(QDir(folder));
+    return files.isEmpty() ? 0 : files.last().sequence;
+}
+
 SaveJournal::SaveJournal(const QString &path)
     : m_file(path)
 {

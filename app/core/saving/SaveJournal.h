@@ -69,6 +69,9 @@ public:
     //! The newest journal in \a folder that holds a batch sent; null when
     //! there is none to read.
     static std::unique_ptr<SaveJournal> openLatest(const QString &folder);
+    //! The sequence of the newest journal in \a folder, written or not; 0
+    //! when there is none. A journal created later has a higher one.
+    static quint64 newestSequence(const QString &folder);
 
     ~SaveJournal();
     Q_DISABLE_COPY_MOVE(SaveJournal)

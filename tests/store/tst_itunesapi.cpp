@@ -264,7 +264,8 @@ private Q_SLOTS:
         QTest::newRow("album from a song that comes first")
             << answer({songEntry(1, 1, 2, "From The Song"), albumEntry(1, "From The Album")}) << "1 From The Song [1.2]";
         QTest::newRow("same collection id twice") << answer({albumEntry(1, "First"), albumEntry(1, "Second")}) << "1 First []";
-        QTest::newRow("ascending ids, not answer order") << answer({albumEntry(7), albumEntry(3)}) << "3 Album []; 7 Album []";
+        QTest::newRow("the answer's order, not by id") << answer({albumEntry(7), albumEntry(3), songEntry(9, 1, 1), albumEntry(5)})
+                                                     << "7 Album []; 3 Album []; 9 Album [1.1]; 5 Album []";
         QTest::newRow("a track that is no song") << answer({with(songEntry(1, 1, 1), "kind", "music-video")}) << "1 Album []";
         QTest::newRow("no wrapperType") << answer({with(songEntry(1, 1, 1), "wrapperType", QJsonValue::Undefined)}) << "1 Album []";
         QTest::newRow("wrapperType not a text") << answer({with(songEntry(1, 1, 1), "wrapperType", 1)}) << "1 Album []";
@@ -421,10 +422,11 @@ private Q_SLOTS:
     {
         const auto result = iTunesAPI::parseAPIData(fixture(QStringLiteral("search-three-albums.json")));
         QVERIFY(!result.error);
-        QCOMPARE(summary(result), QStringLiteral("3001 Fuck Yeah []; 3002 Звёзды []; 3003 Summer / Winter Hits []"));
-        QCOMPARE(result.albums[0]->censoredName(), QStringLiteral("F**k Yeah"));
-        QCOMPARE(result.albums[1]->releaseDate(), QDateTime(QDate(2000, 1, 1), QTime(4, 0), Qt::UTC));
-        QCOMPARE(result.albums[2]->artistName(), QStringLiteral("Various Artists"));
+        // In the store's order, not by id.
+        QCOMPARE(summary(result), QStringLiteral("3003 Summer / Winter Hits []; 3001 Fuck Yeah []; 3002 Звёзды []"));
+        QCOMPARE(result.albums[1]->censoredName(), QStringLiteral("F**k Yeah"));
+        QCOMPARE(result.albums[2]->releaseDate(), QDateTime(QDate(2000, 1, 1), QTime(4, 0), Qt::UTC));
+        QCOMPARE(result.albums[0]->artistName(), QStringLiteral("Various Artists"));
     }
 
     void lookupGivesTheAlbumAskedFor_data()
@@ -462,16 +464,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("fewer than the limit") << qint64(10) << "3 Album []; 5 Album []; 9 Album []; 12 Album []";
-        QTest::newRow("the first two of the answer") << qint64(2) << "5 Album []; 9 Album []";
-        QTest::newRow("unreadable ones do not count") << qint64(3) << "5 Album []; 9 Album []; 12 Album []";
+        QTest::newRow("fewer than the limit") << qint64(10) << "9 Album []; 5 Album []; 12 Album []; 3 Album []";
+        QTest::newRow("the first two of the answer") << qint64(2) << "9 Album []; 5 Album []";
+        QTest::newRow("unreadable ones do not count") << qint64(3) << "9 Album []; 5 Album []; 12 Album []";
         QTest::newRow("below 1 as the store reads it") << qint64(-5) << "9 Album []";
     }
     void searchKeepsAtMostItsLimit()
     {
         QFETCH(qint64, limit);
         QFETCH(QString, expected);
-        // In answer order 9, 5, (broken 7), 12, 3; the result list comes in id order.
+        // In answer order 9, 5, (broken 7), 12, 3, which the result list keeps.
         const QByteArray data = answer({albumEntry(9), albumEntry(5), with(albumEntry(7), "releaseDate", "soon"), albumEntry(12), albumEntry(3)});
         QCOMPARE(summary(iTunesAPI::parseSearchAnswer(data, limit)), expected);
         QCOMPARE(summary(iTunesAPI::searchAnswer(data, nullptr, limit)), expected);

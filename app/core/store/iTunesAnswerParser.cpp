@@ -7,7 +7,7 @@
 #include "store/iTunesType.h"
 
 #include <QCoreApplication>
-#include <QMap>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -38,24 +38,27 @@ StoreAnswer parse(const QByteArray &data, const Selection &selection)
     if (const std::optional<QString> &message = document.errorMessage())
         return {{}, errorForMessage(*message)};
 
-    // The albums first, in answer order, so that a song finds its album
-    // wherever the album's entry stands.
-    QMap<quint64, std::shared_ptr<Album>> albums;
+    // The albums first, in the answer's order, which is the store's order of
+    // relevance, so that a song finds its album wherever the album's entry stands.
+    QList<std::shared_ptr<Album>> albums;
+    QHash<quint64, std::shared_ptr<Album>> albumsById;
     QList<const FieldMap *> songs;
     for (const FieldMap &entry : document.entries()) {
         const std::optional<quint64> id = entry.unsignedInteger(Field::CollectionId);
         if (!id || (selection.id && *id != *selection.id))
             continue;
-        if (!albums.contains(*id) && albums.size() < selection.limit) {
-            if (std::shared_ptr<Album> album = Record<Album>::fromFieldMap(entry))
-                albums.insert(*id, std::move(album));
+        if (!albumsById.contains(*id) && albums.size() < selection.limit) {
+            if (std::shared_ptr<Album> album = Record<Album>::fromFieldMap(entry)) {
+                albumsById.insert(*id, album);
+                albums.append(std::move(album));
+            }
         }
         if (isSong(entry))
             songs.append(&entry);
     }
     QSet<quint64> trackIds;
     for (const FieldMap *entry : std::as_const(songs)) {
-        const std::shared_ptr<Album> album = albums.value(*entry->unsignedInteger(Field::CollectionId));
+        const std::shared_ptr<Album> album = albumsById.value(*entry->unsignedInteger(Field::CollectionId));
         if (!album)
             continue;
         const std::shared_ptr<Track> track = Record<Track>::fromFieldMap(*entry);
@@ -64,7 +67,7 @@ StoreAnswer parse(const QByteArray &data, const Selection &selection)
             album->addTrack(track);
         }
     }
-    return {albums.values(), nullptr};
+    return {albums, nullptr};
 }
 
 StoreAnswer readAnswer(const std::optional<QByteArray> &body, const ErrorPtr &error, const Selection &selection)

@@ -18,8 +18,8 @@ namespace iTunesAPI {
 //! one: one that is no object, or from which neither album nor song can be
 //! built, is skipped with the rest kept; a song finds its album wherever
 //! the album's entry stands; a track id given twice is kept once, the
-//! first. The albums come in ascending id order, which callers must not
-//! rely on.
+//! first. The albums come in the answer's order, the store's order of
+//! relevance.
 StoreAnswer parseAPIData(const QByteArray &data);
 //! parseAPIData for a search that asked for \a limit albums: at most that
 //! many (as the store reads it, 1 to 200), those the answer gives first;

@@ -1,6 +1,7 @@
 #include "RowFixture.h"
 #include "catalogue/SearchResult.h"
 #include "rows/AlbumTableCellView.h"
+#include "rows/RowImages.h"
 
 #include "loomwright/AsyncImageView.h"
 #include "platform/ProgressIndicator.h"
@@ -72,6 +73,22 @@ private Q_SLOTS:
         QCOMPARE(m_view->secondaryTextField()->text(), secondary);
         QCOMPARE(m_view->leftAccessoryView(), m_view->asyncImageView());
         QVERIFY(m_view->primaryTextField()->font().bold());
+    }
+
+    void tickShowsOnlyWorkDone()
+    {
+        // Saved, as an album without tracks is, yet no song has a track: grey as a song without one.
+        const auto album = RowFixture::makeAlbum(1);
+        const auto first = RowFixture::addTrack(album, 1);
+        RowFixture::addTrack(album, 2);
+        m_view->setupForAlbum(album, false, nullptr, m_fixture->settings());
+        QCOMPARE(m_view->rightAccessoryView(), m_view->secondaryImageView());
+        QCOMPARE(m_view->secondaryImageView()->image(), RowImages::greyTick());
+        // One song paired and saved makes the tick the album's own colours; the same row shows it.
+        first->setAssociatedTracks({m_fixture->pairedTrack(*first, 10)});
+        m_view->setupForAlbum(album, false, nullptr, m_fixture->settings());
+        QCOMPARE(m_view->secondaryImageView()->image(), RowImages::colouredTick());
+        QVERIFY(RowImages::colouredTick() != RowImages::greyTick());
     }
 
     void searchResultButton()

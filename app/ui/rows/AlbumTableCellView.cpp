@@ -4,6 +4,7 @@
 #include "RowSettings.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
+#include "catalogue/Track.h"
 #include "saving/SaveComparison.h"
 #include "catalogue/SearchResult.h"
 #include "errors/DescriptiveError.h"
@@ -17,6 +18,8 @@
 
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 using Loomwright::AsyncImageView;
 using Loomwright::PlaceholderView;
@@ -172,9 +175,13 @@ void AlbumTableCellView::setupForAlbum(const std::shared_ptr<Album> &album, bool
         setRightAccessoryView(errorButton());
     } else {
         primaryTextField()->setTextColor(SystemColors::controlText(palette()));
-        if (SaveComparison::isSaved(*album, settings.saving))
+        if (SaveComparison::isSaved(*album, settings.saving)) {
+            // An album is saved before any of its songs has a track; only work done shows as done.
+            const auto &tracks = album->tracks();
+            const bool anyPaired = std::any_of(tracks.cbegin(), tracks.cend(), [](const auto &track) { return !track->associatedTracks().isEmpty(); });
+            secondaryImageView()->setImage(anyPaired ? RowImages::colouredTick() : RowImages::greyTick());
             setRightAccessoryView(secondaryImageView(), TickConstraints);
-        else
+        } else
             setRightAccessoryView(nullptr);
     }
 }

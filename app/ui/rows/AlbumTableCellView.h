@@ -22,7 +22,8 @@ struct SearchResultFit;
 //! name in bold above the artist, and one control on the right: "Select" or
 //! "Added" for a search result; for an album a spinner while its tracks
 //! load, a warning button and the reason after the artist when loading
-//! failed, or a tick once every track is saved.
+//! failed, or a tick once every track is saved: grey while none of its
+//! songs has a track, as for a song without one.
 class AlbumTableCellView final : public Loomwright::AdvancedTableCellView
 {
     Q_OBJECT

@@ -197,6 +197,11 @@ void OutlineView::selectRowIndexes(const QList<int> &rowIndexes, bool byExtendin
         selectionModel()->setCurrentIndex(selection.last().bottomRight(), QItemSelectionModel::NoUpdate);
 }
 
+int OutlineView::currentRow() const
+{
+    return currentIndex().isValid() ? rowOfIndex(currentIndex()) : -1;
+}
+
 void OutlineView::expandItem(const OutlineItem &item, bool expandChildren)
 {
     const QModelIndex index = m_model->index(m_model->node(item));
@@ -387,6 +392,18 @@ void OutlineView::keyPressEvent(QKeyEvent *event)
         }
     }
     QTreeView::keyPressEvent(event);
+}
+
+void OutlineView::focusInEvent(QFocusEvent *event)
+{
+    QTreeView::focusInEvent(event);
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!byTab || selectionModel()->hasSelection())
+        return;
+    // The first row that may be selected; the base only made one current, which Return ignores.
+    const QModelIndex first = moveCursor(MoveHome, Qt::NoModifier);
+    if (first.isValid() && (first.flags() & Qt::ItemIsSelectable))
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex &index,

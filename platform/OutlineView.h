@@ -57,7 +57,9 @@ class QRubberBand;
 //! Keyboard: the outline keeps the focus for its rows. Their widgets take
 //! no keyboard focus (a click still works), so Tab leaves the outline and
 //! Space never presses a row's button. Return or Enter on the current row,
-//! when it is selected, announces `rowActivated`.
+//! when it is selected, announces `rowActivated`. Tab into an outline
+//! without a selection selects the first selectable row, so that Return
+//! acts on it at once.
 //!
 //! Rows refuse selection when the delegate says so: they are skipped by the
 //! keyboard, and clicking them leaves the selection as it was. Selection is
@@ -129,8 +131,10 @@ public:
 
     //! Ascending.
     QList<int> selectedRowIndexes() const;
-    //! Rows that refuse selection are left out.
+    //! Rows that refuse selection are left out; the last row selected becomes current.
     void selectRowIndexes(const QList<int> &rows, bool byExtendingSelection);
+    //! The row the keys act on (Return, arrows); -1 when none.
+    int currentRow() const;
 
     //! `expandChildren` expands every descendant too. Unknown items are ignored.
     void expandItem(const OutlineItem &item, bool expandChildren = false);
@@ -182,6 +186,7 @@ protected:
                  const QModelIndex &index) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;

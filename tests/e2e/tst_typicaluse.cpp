@@ -6,9 +6,14 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "mainwindow/MainViewController.h"
+#include "PreferencesFixture.h"
 #include "WindowServicesFixture.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/OutlineContent.h"
+#include "library/LibraryState.h"
 #include "library/LibraryTrack.h"
+#include "library/MediaLibrary.h"
+#include "library/ScriptingConnection.h"
 #include "platform/DefaultsStore.h"
 #include "platform/ImageView.h"
 #include "platform/OutlineView.h"
@@ -34,6 +39,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -263,6 +269,105 @@ private Q_SLOTS:
         QVERIFY(!coverRequests.isEmpty());
         for (auto it = coverRequests.cbegin(); it != coverRequests.cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 fetched %2 times").arg(it.key()).arg(it.value())));
+    }
+
+    // The same use by keys alone: Add Selection, Search for Selection, Tab,
+    // Return, Pair with Album and Save, over the folder's files of one album
+    // whose album tag carries the year the rip added.
+    void byKeysAlone()
+    {
+        const qint64 albumId = 1104;
+        const QJsonObject storeAlbum = m_catalogue.value(albumId);
+        const QJsonArray storeTracks = storeAlbum[QLatin1String("tracks")].toArray();
+        const auto text = [](const QJsonValue &object, const char *key) { return object[QLatin1String(key)].toString(); };
+        PreferencesFixture settings;
+        Preferences &preferences = settings.preferences();
+        preferences.setStoreHost(m_store.host());
+        preferences.setStoreTrustedCertificates(m_store.certificatePath());
+
+        const QString albumFolder = QDir(m_libraryDir.path()).filePath(text(storeAlbum, "artistName") + u'/' + text(storeAlbum, "collectionName"));
+        QStringList files;
+        for (QDirIterator it(albumFolder, QDir::Files); it.hasNext();)
+            files.append(it.next());
+        QCOMPARE(files.size(), storeTracks.size());
+        QVERIFY(m_library.setSelection(files));
+        const std::shared_ptr<ScriptingConnection> library = MediaLibrary::sharedApplication()->connection();
+        const QStringList selected = library->get(QStringLiteral("application"), QStringLiteral("sele")).value_or(QVariant()).toStringList();
+        QCOMPARE(selected.size(), files.size());
+        for (const QString &track : selected) {
+            const ScriptingConnection::PropertiesWritten written
+                = library->setProperties(track, {{QStringLiteral("pAlb"), QStringLiteral("tidewater (2014)")}}, {})();
+            QVERIFY(written.answered && written.refused.isEmpty());
+        }
+
+        auto window = std::make_unique<MainWindow>(windowServices(preferences, *this));
+        window->resize(800, 900);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        MainViewController *controller = window->controller();
+        OutlineView *outline = controller->outlineView();
+        QWidget *keys = window.get();
+
+        controller->refreshLibraryState();
+        QTRY_VERIFY_WITH_TIMEOUT(window->action(Action::AddLibrarySelection)->isEnabled(), StepTimeoutMs);
+        QTest::keyClick(keys, Qt::Key_I, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->unsortedTracks().size(), files.size(), StepTimeoutMs);
+        MediaLibrary::sharedApplication()->state().waitForIdle();
+
+        // Into the outline from the search field, and every unsorted track selected.
+        QTest::keyClick(keys, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(window->searchField()->hasFocus());
+        QTest::keyClick(window->searchField(), Qt::Key_Tab);
+        QTRY_VERIFY(outline->hasFocus());
+        QCOMPARE(outline->selectedRowIndexes(), QList<int>{1});
+        QTest::keyClick(outline, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(outline->selectedRowIndexes().size(), files.size());
+
+        // The album's cleaned name and the artist; the field shows the term and has the focus.
+        QTest::keyClick(keys, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->searchField()->text(), QStringLiteral("tidewater The Lanterns"));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->searching() && !controller->searchResults().isEmpty(), StepTimeoutMs);
+        QCOMPARE(qint64(controller->searchResults().first()->id()), albumId);
+        QVERIFY(window->searchField()->hasFocus());
+
+        // Tab highlights the first result, and Return chooses it.
+        QTest::keyClick(window->searchField(), Qt::Key_Tab);
+        QTRY_VERIFY(outline->hasFocus());
+        QCOMPARE(outline->currentRow(), outline->rowForItem(controller->searchResults().first()));
+        QCOMPARE(controller->content().selectedUnsortedTracks().size(), files.size());
+        QTest::keyClick(outline, Qt::Key_Return);
+        std::shared_ptr<Album> album;
+        QTRY_VERIFY_WITH_TIMEOUT((album = loadedAlbum(controller->albumCollection(), quint64(albumId))), StepTimeoutMs);
+
+        // Pair with Album: the only album, by the tracks' numbers and titles.
+        QTRY_VERIFY(window->action(Action::PairWithAlbum)->isEnabled());
+        QTest::keyClick(keys, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(controller->unsortedTracks().isEmpty());
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("%1 tracks paired.").arg(files.size()));
+        for (const auto &track : album->tracks())
+            QCOMPARE(track->associatedTracks().size(), 1);
+
+        // Save: the album is selected after the pairing.
+        QTRY_VERIFY_WITH_TIMEOUT(window->action(Action::PerformSave)->isEnabled(), StepTimeoutMs);
+        QSignalSpy finished(controller, &MainViewController::saveFinished);
+        QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.first().first().toBool(), true);
+
+        QHash<int, QVariantMap> tagsOfTrack;
+        for (const QString &file : std::as_const(files)) {
+            const QVariantMap tags = AudioFileTags::read(file);
+            tagsOfTrack.insert(tags.value(QStringLiteral("trackNumber")).toInt(), tags);
+        }
+        for (const QJsonValue storeTrack : storeTracks) {
+            const QVariantMap tags = tagsOfTrack.value(storeTrack[QLatin1String("trackNumber")].toInt());
+            QCOMPARE(tags.value(QStringLiteral("name")).toString(), text(storeTrack, "trackName"));
+            QCOMPARE(tags.value(QStringLiteral("album")).toString(), text(storeAlbum, "collectionName"));
+            QCOMPARE(tags.value(QStringLiteral("albumArtist")).toString(), text(storeAlbum, "artistName"));
+            QCOMPARE(tags.value(QStringLiteral("year")).toInt(), text(storeAlbum, "releaseDate").left(4).toInt());
+            QCOMPARE(tags.value(QStringLiteral("trackCount")).toInt(), storeTrack[QLatin1String("trackCount")].toInt());
+        }
     }
 
 private:

@@ -169,9 +169,9 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->namesOf(m_content->selectedUnsortedTracks()), QStringList{"u2"});
     }
 
-    void searchTermForSelection_data()
+    void searchTermsForSelection_data()
     {
-        // Album and artist tags of the selected unsorted tracks, "" for none.
+        // Album and artist tags of the selected unsorted tracks, "" for none; the first term to try.
         QTest::addColumn<QList<QStringList>>("tags");
         QTest::addColumn<QString>("term");
 
@@ -181,9 +181,10 @@ private Q_SLOTS:
         QTest::newRow("albums alone") << QList<QStringList>{{"Tides", ""}} << "Tides";
         QTest::newRow("a tie goes to the first in text order")
             << QList<QStringList>{{"b", "Zed"}, {"a", "Amy"}, {"c", "Zed"}, {"c", "Amy"}} << "c Amy";
+        QTest::newRow("a year after the album goes") << QList<QStringList>{{"copper skies (2008)", "Lanterns"}} << "copper skies Lanterns";
         QTest::newRow("no tags") << QList<QStringList>{{"", ""}} << "";
     }
-    void searchTermForSelection()
+    void searchTermsForSelection()
     {
         QFETCH(QList<QStringList>, tags);
         QFETCH(QString, term);
@@ -208,7 +209,7 @@ private Q_SLOTS:
         m_fixture->controller->setUnsortedTracks(unsorted);
         m_fixture->reload();
         m_fixture->select(names + QStringList{"p1", "p2", "p3", "p4"});
-        QCOMPARE(m_content->searchTermForSelection(), term);
+        QCOMPARE(m_content->searchTermsForSelection().value(0), term);
     }
 
     void errorOfTheRowHoldingAView()

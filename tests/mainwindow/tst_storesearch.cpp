@@ -126,6 +126,50 @@ private Q_SLOTS:
         QTRY_COMPARE(m_store->completions(), 1);
     }
 
+    void termsAreTriedInTurnWhileNothingIsFound_data()
+    {
+        QTest::addColumn<QStringList>("terms");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<int>("results");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("the first finds") << QStringList{"hits", "nothing"} << QStringList{"search hits"} << 3 << false;
+        QTest::newRow("empty answers go on") << QStringList{"nothing", "none", "hits"}
+                                             << QStringList{"search nothing", "search none", "search hits"} << 3 << false;
+        QTest::newRow("none finds") << QStringList{"nothing", "none"} << QStringList{"search nothing", "search none"} << 0 << false;
+        // A failure is no answer that nothing is there: it shows, with Try Again.
+        QTest::newRow("a failure stops") << QStringList{"broken", "hits"} << QStringList{"search broken"} << 0 << true;
+    }
+    void termsAreTriedInTurnWhileNothingIsFound()
+    {
+        QFETCH(QStringList, terms);
+        QFETCH(QStringList, requests);
+        QFETCH(int, results);
+        QFETCH(bool, failed);
+        m_store->setSearchAnswer(QStringLiteral("broken"), {QByteArray("<html>"), nullptr});
+        QSignalSpy instead(&*m_search, &StoreSearch::searchedInstead);
+        m_search->beginSearchForTerms(terms);
+        QTRY_VERIFY(!m_search->searching());
+        QCOMPARE(m_store->requests(), requests);
+        QCOMPARE(m_search->results().size(), results);
+        QCOMPARE(bool(m_search->error()), failed);
+        QCOMPARE(instead.size(), requests.size() - 1);
+        if (!instead.isEmpty())
+            QCOMPARE(instead.last().first().toString(), requests.last().mid(7));
+        QVERIFY(m_search->showsSearch());
+    }
+
+    void searchByHandDropsTheTermsLeft()
+    {
+        m_store->setHeld(true);
+        m_search->beginSearchForTerms({QStringLiteral("nothing"), QStringLiteral("hits")});
+        m_search->beginSearchForTerm(QStringLiteral("none"));
+        m_store->setHeld(false);
+        m_store->release();
+        QTRY_VERIFY(!m_search->searching());
+        QCOMPARE(m_store->requests(), (QStringList{"search nothing", "search none"}));
+        QVERIFY(m_search->results().isEmpty());
+    }
+
 private:
     QList<quint64> resultIds() const
     {

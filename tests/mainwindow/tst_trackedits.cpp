@@ -156,13 +156,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         // n1 is disc 1 track 2, n2 track 7: on an album of two songs n2 finds no song.
-        QTest::newRow("under a store track, after its pairs") << "A1" << "A1:a1,a1b,n1,n2 A2:a2 U:u1,u2" << "";
+        QTest::newRow("under a store track, after its pairs") << "A1" << "A1:a1,a1b,n1,n2 A2:a2 U:u1,u2" << "2 tracks paired with “Song A1”.";
         QTest::newRow("onto an album: paired by number, the rest unsorted")
-            << "B" << "A1:a1,a1b A2:a2 B2:n1 U:u1,u2,n2" << "1 track paired. 1 track left unsorted.";
+            << "B" << "A1:a1,a1b A2:a2 B2:n1 U:u1,u2,n2" << "1 track paired. 1 track left unsorted. No song of the album is called “n2”.";
         QTest::newRow("onto an album whose songs have pairs: added to them")
-            << "A" << "A1:a1,a1b A2:a2,n1 U:u1,u2,n2" << "1 track paired. 1 track left unsorted.";
-        QTest::newRow("onto an album without songs") << "E" << "A1:a1,a1b A2:a2 U:u1,u2,n1,n2" << "0 tracks paired. 2 tracks left unsorted.";
-        QTest::newRow("onto the unsorted tracks") << "root" << "A1:a1,a1b A2:a2 U:u1,u2,n1,n2" << "";
+            << "A" << "A1:a1,a1b A2:a2,n1 U:u1,u2,n2" << "1 track paired. 1 track left unsorted. No song of the album is called “n2”.";
+        QTest::newRow("onto an album without songs") << "E" << "A1:a1,a1b A2:a2 U:u1,u2,n1,n2" << "0 tracks paired. 2 tracks left unsorted: 2 with a title no song has.";
+        QTest::newRow("onto the unsorted tracks") << "root" << "A1:a1,a1b A2:a2 U:u1,u2,n1,n2" << "2 tracks moved to the unsorted tracks.";
     }
     void place()
     {
@@ -174,9 +174,9 @@ private Q_SLOTS:
             m_fixture->libraryTrack(QStringLiteral("n1"), {{QStringLiteral("pDsN"), 1}, {QStringLiteral("pTrN"), 2}}),
             m_fixture->libraryTrack(QStringLiteral("n2"), {{QStringLiteral("pDsN"), 1}, {QStringLiteral("pTrN"), 7}}),
         };
-        const std::optional<QString> said = m_edits->place(tracks, target == QLatin1String("root") ? OutlineItem() : m_fixture->item(target));
+        const QString said = m_edits->place(tracks, target == QLatin1String("root") ? OutlineItem() : m_fixture->item(target));
         QCOMPARE(m_fixture->pairing(unsorted()), after);
-        QCOMPARE(said, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+        QCOMPARE(said, message);
     }
 
     void everyTrackPairedSaysNothingOfUnsorted()
@@ -185,7 +185,7 @@ private Q_SLOTS:
             m_fixture->libraryTrack(QStringLiteral("n1"), {{QStringLiteral("pTrN"), 2}}),
             m_fixture->libraryTrack(QStringLiteral("n2"), {{QStringLiteral("pTrN"), 1}}),
         };
-        QCOMPARE(m_edits->place(tracks, m_fixture->item(QStringLiteral("B"))), std::optional<QString>(QStringLiteral("2 tracks paired.")));
+        QCOMPARE(m_edits->place(tracks, m_fixture->item(QStringLiteral("B"))), QStringLiteral("2 tracks paired."));
         QCOMPARE(m_fixture->pairing(unsorted()), QStringLiteral("A1:a1,a1b A2:a2 B1:n2 B2:n1 U:u1,u2"));
     }
 

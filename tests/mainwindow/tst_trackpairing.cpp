@@ -91,6 +91,9 @@ private Q_SLOTS:
     void dropAfterTheRowsChangedIsRefused();
     void unnumberedTracksPairByTitleAndLength();
     void searchForSelection();
+    void pairWithAlbum_data();
+    void pairWithAlbum();
+    void pairWithTheOnlyAlbum();
 
 private:
     //! Add Selection, and its answer from the library's worker.
@@ -632,7 +635,12 @@ void tst_TrackPairing::unnumberedTracksPairByTitleAndLength()
     QCOMPARE(storeAlbum->tracks().at(2)->associatedTracks(), QList<std::shared_ptr<LibraryTrack>>{library[2]});
     QCOMPARE(controller()->unsortedTracks(), QList<std::shared_ptr<LibraryTrack>>{library[3]});
     verifyOutlineShowsThePairing();
-    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("3 tracks paired. 1 track left unsorted."));
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("3 tracks paired. 1 track left unsorted. No song of the album is called “Hidden Track”."));
+    // Its row tells the same; a row reused for another track does not keep it.
+    QWidget *left = outline()->viewAtRow(outline()->rowForItem(library[3]));
+    QVERIFY(left);
+    QCOMPARE(left->toolTip(), QStringLiteral("Not paired with “Harbour Lights”. No song of the album is called “Hidden Track”."));
 
     // All of them placed: no word of unsorted ones.
     outline()->expandItem(storeAlbum);
@@ -677,7 +685,7 @@ void tst_TrackPairing::searchForSelection()
     QVERIFY(!action->isEnabled());
 
     // The most common album and artist (a tie goes to the first in text
-    // order); an album of another spelling counts apart.
+    // order); an edition's suffix does not make another album.
     outline()->selectRowIndexes({rowOf(QStringLiteral("t1")), rowOf(QStringLiteral("t2")), rowOf(QStringLiteral("t3")),
                                  rowOf(QStringLiteral("t4")), rowOf(QStringLiteral("a1"))}, false);
     m_window->validateActions();
@@ -694,6 +702,82 @@ void tst_TrackPairing::searchForSelection()
     action->trigger();
     QCOMPARE(m_window->searchField()->text(), QStringLiteral("kept"));
     QVERIFY(!controller()->searching());
+}
+
+void tst_TrackPairing::pairWithAlbum_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("message");
+    // u1 is disc 1 track 2, u2 2/1, u4 3/1: B has no third disc.
+    QTest::newRow("an unsorted track and an album")
+        << QStringList{"u1", "B"} << "A1:a1,a1b A2:a2 A3:a3 B12:u1 U:u2,u3,u4" << "1 track paired.";
+    QTest::newRow("a track left says why")
+        << QStringList{"u2", "u4", "B"} << "A1:a1,a1b A2:a2 A3:a3 B21:u2 U:u1,u3,u4"
+        << "1 track paired. 1 track left unsorted. No song of the album is called “u4”.";
+    // Disabled: nothing changes.
+    QTest::newRow("two albums") << QStringList{"u1", "A", "B"} << QString() << QString();
+    QTest::newRow("an album still loading") << QStringList{"u1", "L"} << QString() << QString();
+    QTest::newRow("an album that failed to load") << QStringList{"u1", "F"} << QString() << QString();
+    QTest::newRow("no unsorted track") << QStringList{"a2", "B"} << QString() << QString();
+    QTest::newRow("no album, and several in the window") << QStringList{"u1"} << QString() << QString();
+}
+
+void tst_TrackPairing::pairWithAlbum()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, after);
+    QFETCH(QString, message);
+    buildScene();
+    QAction *action = m_window->action(MainViewController::Action::PairWithAlbum);
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    QMenu *edit = m_window->menuBar()->findChildren<QMenu *>().value(1);
+    QVERIFY(edit && edit->actions().contains(action));
+    QList<int> rows;
+    for (const QString &name : selected)
+        rows.append(rowOf(name));
+    outline()->selectRowIndexes(rows, false);
+    m_window->validateActions();
+    QCOMPARE(action->isEnabled(), !after.isEmpty());
+    if (after.isEmpty())
+        return;
+    // The unsorted track's own menu offers it.
+    QMenu *menu = m_window->contextMenuForRow(rowOf(selected.first()));
+    QVERIFY(menu && menu->actions().contains(action));
+    delete menu;
+
+    m_window->statusBar()->showMessage(QStringLiteral("before"));
+    const int steps = controller()->undoStack()->count();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(pairing(), after);
+    verifyOutlineShowsThePairing();
+    QCOMPARE(m_window->statusBar()->currentMessage(), message);
+    // The album it paired with is selected: Save saves it next.
+    QCOMPARE(outline()->selectedRowIndexes(), QList<int>{rowOf(QStringLiteral("B"))});
+    // One step, as a drop.
+    QCOMPARE(controller()->undoStack()->count(), steps + 1);
+    QCOMPARE(controller()->undoStack()->undoText(), QStringLiteral("Pairing"));
+    controller()->undo();
+    QCOMPARE(pairing(), m_initialPairing);
+}
+
+void tst_TrackPairing::pairWithTheOnlyAlbum()
+{
+    buildScene();
+    AlbumCollection *collection = controller()->albumCollection();
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("F")})
+        collection->removeAlbum(m_items.value(name).as<Album>());
+    controller()->reloadData();
+    outline()->selectRowIndexes({rowOf(QStringLiteral("u1")), rowOf(QStringLiteral("u2"))}, false);
+    m_window->validateActions();
+    QAction *action = m_window->action(MainViewController::Action::PairWithAlbum);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(pairing(), QStringLiteral("B12:u1 B21:u2 U:u3,u4"));
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("2 tracks paired."));
 }
 
 void tst_TrackPairing::removeSelectedItems_data()

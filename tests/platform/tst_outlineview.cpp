@@ -214,6 +214,7 @@ private Q_SLOTS:
     void mouseExtendsSelection();
     void keyboardExtendsSelectionOverUnselectableRows();
     void keyboardExpandsAndCollapses();
+    void tabIntoTheOutlineSelectsTheFirstRow();
     void backgroundStyleFollowsSelectionAndFocus();
     void dropProposals_data();
     void dropProposals();
@@ -738,6 +739,30 @@ void tst_OutlineView::keyboardExpandsAndCollapses()
                             QEvent::MouseButtonRelease})
         sendMouse(label, type, QPoint(5, 5));
     QVERIFY(m_outline->isItemExpanded(roots[0]));
+}
+
+void tst_OutlineView::tabIntoTheOutlineSelectsTheFirstRow()
+{
+    // Header, A, B: the base only makes a row current, which Return ignores.
+    show({makeGroup(QStringLiteral("Header")), makeItem(QStringLiteral("A")), makeItem(QStringLiteral("B"))});
+    QSignalSpy activated(m_outline, &OutlineView::rowActivated);
+    m_other->setFocus();
+    QTRY_VERIFY(m_other->hasFocus());
+    QTest::keyClick(m_other, Qt::Key_Tab);
+    QTRY_VERIFY(m_outline->hasFocus());
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{1});
+    QCOMPARE(m_outline->currentRow(), 1);
+    QTest::keyClick(m_outline, Qt::Key_Return);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.first().first().toInt(), 1);
+
+    // The user's own selection stays when the focus comes back.
+    m_outline->selectRowIndexes({2}, false);
+    m_other->setFocus();
+    QTRY_VERIFY(m_other->hasFocus());
+    QTest::keyClick(m_other, Qt::Key_Tab);
+    QTRY_VERIFY(m_outline->hasFocus());
+    QCOMPARE(m_outline->selectedRowIndexes(), QList<int>{2});
 }
 
 void tst_OutlineView::backgroundStyleFollowsSelectionAndFocus()

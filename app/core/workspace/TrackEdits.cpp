@@ -6,6 +6,7 @@
 #include "library/LibraryTrack.h"
 #include "library/MediaLibrary.h"
 #include "pairing/LibraryTrackDescription.h"
+#include "pairing/PairingOutcome.h"
 #include "pairing/TrackPairing.h"
 #include "workspace/Workspace.h"
 
@@ -67,6 +68,8 @@ void TrackEdits::addTracks(const QList<quint64> &persistentIds, MediaLibrary &li
 
 void TrackEdits::removeLibraryTrack(const std::shared_ptr<LibraryTrack> &track, const std::shared_ptr<Track> &parent)
 {
+    // Wherever it goes, the last pairing's word on it is old.
+    m_workspace.setLeftReason(track->persistentId(), QString());
     if (parent) {
         QList<std::shared_ptr<LibraryTrack>> associated = parent->associatedTracks();
         removeTrack(associated, track);
@@ -113,19 +116,26 @@ QList<std::shared_ptr<LibraryTrack>> TrackEdits::takeDragged(const QList<PlacedI
     return moved;
 }
 
-std::optional<QString> TrackEdits::place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item)
+QString TrackEdits::place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item)
 {
     if (const auto track = item.as<Track>()) {
         QList<std::shared_ptr<LibraryTrack>> associated = track->associatedTracks();
         for (const auto &libraryTrack : tracks)
             associated.append(libraryTrack);
         m_workspace.setPairedTracks(track, associated);
-    } else if (const auto album = item.as<Album>()) {
-        return pairWithAlbum(tracks, *album);
-    } else {
-        m_workspace.appendUnsortedTracks(tracks);
+        const std::optional<QString> name = tracks.size() == 1 ? LibraryTrackDescription::of(*tracks.first()).name : std::nullopt;
+        if (name) {
+            //: Status bar text after one track was dropped onto a song: %1 is the track's title, %2 the song's
+            return tr("“%1” paired with “%2”.").arg(*name, track->name());
+        }
+        //: Status bar text after tracks were dropped onto a song; %n is how many, %1 the song's title
+        return tr("%n tracks paired with “%1”.", nullptr, int(tracks.size())).arg(track->name());
     }
-    return std::nullopt;
+    if (const auto album = item.as<Album>())
+        return pairWithAlbum(tracks, *album);
+    m_workspace.appendUnsortedTracks(tracks);
+    //: Status bar text after tracks were dropped among the unsorted tracks; %n is how many
+    return tr("%n tracks moved to the unsorted tracks.", nullptr, int(tracks.size()));
 }
 
 QString TrackEdits::pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tracks, const Album &album)
@@ -141,14 +151,11 @@ QString TrackEdits::pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tr
         m_workspace.setPairedTracks(song, associated);
     }
     QList<std::shared_ptr<LibraryTrack>> unpaired;
-    for (qsizetype index : result.unpaired)
+    for (qsizetype i = 0; i < result.unpaired.size(); ++i) {
+        const qsizetype index = result.unpaired.at(i);
         unpaired.append(tracks.at(index));
-    m_workspace.appendUnsortedTracks(unpaired);
-    //: Status bar text after tracks were dropped onto an album; %n is how many were paired
-    QString message = tr("%n tracks paired.", nullptr, int(result.pairs.size()));
-    if (!result.unpaired.isEmpty()) {
-        //: Status bar text after tracks were dropped onto an album; %n is how many are left unsorted
-        message += QLatin1Char(' ') + tr("%n tracks left unsorted.", nullptr, int(result.unpaired.size()));
+        m_workspace.setLeftReason(tracks.at(index)->persistentId(), PairingOutcome::whyLeft(result.left.value(i), descriptions.at(index), album));
     }
-    return message;
+    m_workspace.appendUnsortedTracks(unpaired);
+    return PairingOutcome::summary(result, descriptions, album);
 }

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class Album;
 class LibraryTrack;
@@ -39,8 +38,10 @@ public:
     void remove(const QList<PlacedItem> &items);
     //! Takes the library tracks of the dragged items from where they are, each once.
     QList<std::shared_ptr<LibraryTrack>> takeDragged(const QList<PlacedItem> &items);
-    //! Puts \a tracks under the drop's item; on an album, the status bar's text about the pairing.
-    std::optional<QString> place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item);
+    //! Puts \a tracks under the drop's item: a store track, an album (paired
+    //! by evidence; the tracks left keep why) or the unsorted tracks. Gives
+    //! the status bar's text of what it did.
+    QString place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item);
 
 private:
     //! Pairs \a tracks with the album's songs by evidence; the others go to the unsorted tracks.

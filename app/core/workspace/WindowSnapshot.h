@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QString>
 
 class Album;
 class Track;
@@ -21,6 +22,8 @@ struct WindowSnapshot
     QList<std::pair<std::shared_ptr<Track>, QList<std::shared_ptr<LibraryTrack>>>> pairings;
     //! By library track identity: the store track whose tags it last received.
     QHash<quint64, std::weak_ptr<Track>> savedPairings;
+    //! By library track identity: why a pairing left it unsorted.
+    QHash<quint64, QString> leftReasons;
 
     //! The same albums, pairings and unsorted tracks.
     bool holdsSameItems(const WindowSnapshot &other) const

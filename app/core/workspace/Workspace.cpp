@@ -66,7 +66,7 @@ QList<SaveEngine::Pair> Workspace::unsavedPairs() const
 
 WindowSnapshot Workspace::snapshot() const
 {
-    WindowSnapshot snapshot{m_unsortedTracks, m_albums->albums(), {}, m_savedPairings};
+    WindowSnapshot snapshot{m_unsortedTracks, m_albums->albums(), {}, m_savedPairings, m_leftReasons};
     for (const auto &album : snapshot.albums) {
         for (const auto &track : album->tracks())
             snapshot.pairings.append({track, track->associatedTracks()});
@@ -92,7 +92,17 @@ void Workspace::restore(const WindowSnapshot &snapshot)
                 track->setAssociatedTracks(pairings.value(track.get()));
         }
         m_savedPairings = snapshot.savedPairings;
+        m_leftReasons = snapshot.leftReasons;
     });
+}
+
+void Workspace::setLeftReason(quint64 persistentId, const QString &reason)
+{
+    if (reason.isEmpty())
+        m_leftReasons.remove(persistentId);
+    else
+        m_leftReasons.insert(persistentId, reason);
+    announce();
 }
 
 void Workspace::change(const std::function<void()> &edit)

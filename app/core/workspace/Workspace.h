@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,10 @@ public:
     void rememberSaved(const QList<SaveEngine::Pair> &written);
     //! Paired anew, a track is unsaved even where it was saved before.
     void forgetSaved(const QList<std::shared_ptr<LibraryTrack>> &tracks);
+    //! Why the last pairing that moved an unsorted library track left it so,
+    //! by its identity, in words; empty when none did.
+    QString leftReason(quint64 persistentId) const { return m_leftReasons.value(persistentId); }
+    void setLeftReason(quint64 persistentId, const QString &reason);
     //! Every library track paired and not saved since, with its store track.
     QList<SaveEngine::Pair> unsavedPairs() const;
 
@@ -71,6 +76,7 @@ private:
     AlbumCollection *const m_albums;
     QList<std::shared_ptr<LibraryTrack>> m_unsortedTracks;
     SavedPairings m_savedPairings;
+    QHash<quint64, QString> m_leftReasons;
     //! Nested change()s under way; the outermost one's end announces.
     int m_changing = 0;
 };

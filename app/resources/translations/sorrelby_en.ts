@@ -4,13 +4,13 @@
 <context>
     <name>ActionRules</name>
     <message>
-        <location filename="../../ui/mainwindow/ActionRules.cpp" line="66"/>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="69"/>
         <source>The media library is not running.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
         <translation>The media library is not running.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ActionRules.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="73"/>
         <source>Nothing is selected in the media library.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
         <translation>Nothing is selected in the media library.</translation>
@@ -53,37 +53,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>AlbumTableCellView</name>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="125"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="128"/>
         <source>Show Error</source>
         <extracomment>Tool tip of the button that shows why an album&apos;s tracks could not be loaded.</extracomment>
         <translation>Show Error</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="171"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="174"/>
         <source>%1 · Failed to load tracks: %2</source>
         <extracomment>The second line of an album whose tracks failed to load: %1 is the artist, %2 the reason, e.g. &quot;The network request timed out.&quot;</extracomment>
         <translation>%1 · Failed to load tracks: %2</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="191"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="198"/>
         <source>Select</source>
         <extracomment>Button title for &apos;selecting a search result&apos;</extracomment>
         <translation>Select</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="194"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="201"/>
         <source>Added</source>
         <extracomment>Button title for a search result that is already present</extracomment>
         <translation>Added</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="208"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="215"/>
         <source>%1 · fits %2 of %3</source>
         <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
         <translation>%1 · fits %2 of %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="220"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="227"/>
         <source>%n tracks</source>
         <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
         <translation>
@@ -92,7 +92,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="222"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="229"/>
         <source> · </source>
         <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
         <translation> · </translation>
@@ -809,7 +809,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="83"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="85"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
@@ -855,71 +855,77 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
     <message>
         <location filename="../../ui/mainwindow/MainWindow.cpp" line="144"/>
+        <source>P&amp;air with Album</source>
+        <extracomment>Action pairing the selected unsorted tracks with the selected album (or the only one), as a drop onto the album does</extracomment>
+        <translation>P&amp;air with Album</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="147"/>
         <source>&amp;Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>&amp;Find</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="151"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="154"/>
         <source>Search for Se&amp;lection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Search for Se&amp;lection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="163"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="170"/>
         <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>&amp;Preferences…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="168"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="175"/>
         <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="242"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="250"/>
         <source>&amp;Changes</source>
         <extracomment>Item of the View menu showing or hiding the pane of what a save would change</extracomment>
         <translation>&amp;Changes</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="278"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="286"/>
         <source>&amp;Add Album</source>
         <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
         <translation>&amp;Add Album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="301"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="309"/>
         <source>About Sorrelby</source>
         <translation>About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="306"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="314"/>
         <source>Sorrelby %1</source>
         <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
         <translation>Sorrelby %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="309"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="317"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What the program does, in the About box</extracomment>
         <translation>Completes the tags of a music library from an online store catalogue.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="311"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="319"/>
         <source>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</source>
         <extracomment>The licence line of the About box: the GNU GPL&apos;s own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and debian/copyright</extracomment>
         <translation>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="313"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="321"/>
         <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
         <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
         <translation>Built with Qt %1 (running on %2) and Loomwright %3.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="181"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="188"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
@@ -949,43 +955,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Re&amp;do %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="189"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="196"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="199"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="207"/>
         <source>&amp;View</source>
         <extracomment>Title of the View menu</extracomment>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="203"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="211"/>
         <source>&amp;Help</source>
         <extracomment>Title of the Help menu</extracomment>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="205"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="213"/>
         <source>&amp;About Sorrelby</source>
         <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
         <translation>&amp;About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="208"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="216"/>
         <source>About &amp;Qt</source>
         <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
         <translation>About &amp;Qt</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="216"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="224"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="234"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="242"/>
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Changes</translation>
@@ -1039,16 +1045,100 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Unknown Track</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="193"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="195"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="202"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="204"/>
         <source> · </source>
         <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
         <translation> · </translation>
+    </message>
+</context>
+<context>
+    <name>PairingOutcome</name>
+    <message numerus="yes">
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="22"/>
+        <source>%n with a title no song has</source>
+        <extracomment>Part of the status bar text after a pairing: how many tracks no song of the album has the title of</extracomment>
+        <translation>
+            <numerusform>%n with a title no song has</numerusform>
+            <numerusform>%n with a title no song has</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="25"/>
+        <source>%n whose length differs by more than %1 s</source>
+        <extracomment>Part of the status bar text after a pairing: how many tracks (%n) are longer or shorter than their song by more than %1 seconds</extracomment>
+        <translation>
+            <numerusform>%n whose length differs by more than %1 s</numerusform>
+            <numerusform>%n whose length differs by more than %1 s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="29"/>
+        <source>%n whose song another track fits better</source>
+        <extracomment>Part of the status bar text after a pairing: how many tracks name a song by title or number that another track fits better</extracomment>
+        <translation>
+            <numerusform>%n whose song another track fits better</numerusform>
+            <numerusform>%n whose song another track fits better</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="32"/>
+        <source>%n fitting several songs alike</source>
+        <extracomment>Part of the status bar text after a pairing: how many tracks fit several songs alike</extracomment>
+        <translation>
+            <numerusform>%n fitting several songs alike</numerusform>
+            <numerusform>%n fitting several songs alike</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="35"/>
+        <source>%n with neither a title nor a number</source>
+        <extracomment>Part of the status bar text after a pairing: how many tracks have neither a title nor a number</extracomment>
+        <translation>
+            <numerusform>%n with neither a title nor a number</numerusform>
+            <numerusform>%n with neither a title nor a number</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="45"/>
+        <source>%n tracks paired.</source>
+        <extracomment>Status bar text after tracks were paired with an album; %n is how many were paired</extracomment>
+        <translation>
+            <numerusform>%n track paired.</numerusform>
+            <numerusform>%n tracks paired.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="49"/>
+        <source>1 track left unsorted. %1</source>
+        <extracomment>Status bar text after a pairing left one track unsorted; %1 is why, e.g. &quot;It is 12 s longer than “Anchors”.&quot;</extracomment>
+        <translation>1 track left unsorted. %1</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="61"/>
+        <source>%n tracks left unsorted: %1.</source>
+        <extracomment>Status bar text after a pairing: %n tracks were left unsorted, %1 lists how many for each reason, e.g. &quot;2 with a title no song has, 1 whose song another track fits better&quot;</extracomment>
+        <translation>
+            <numerusform>%n track left unsorted: %1.</numerusform>
+            <numerusform>%n tracks left unsorted: %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="59"/>
+        <source>, </source>
+        <extracomment>Separator between the reasons of the tracks left unsorted by a pairing</extracomment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <location filename="../../core/pairing/PairingOutcome.cpp" line="69"/>
+        <source>Not paired with “%1”. %2</source>
+        <extracomment>Tooltip of a track that a pairing left unsorted: %1 is the album, %2 why, e.g. &quot;No song of the album is called “Anchors”.&quot;</extracomment>
+        <translation>Not paired with “%1”. %2</translation>
     </message>
 </context>
 <context>
@@ -1844,22 +1934,28 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 </context>
 <context>
     <name>TrackEdits</name>
+    <message>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="129"/>
+        <source>“%1” paired with “%2”.</source>
+        <extracomment>Status bar text after one track was dropped onto a song: %1 is the track&apos;s title, %2 the song&apos;s</extracomment>
+        <translation>“%1” paired with “%2”.</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../../core/workspace/TrackEdits.cpp" line="148"/>
-        <source>%n tracks paired.</source>
-        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many were paired</extracomment>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="132"/>
+        <source>%n tracks paired with “%1”.</source>
+        <extracomment>Status bar text after tracks were dropped onto a song; %n is how many, %1 the song&apos;s title</extracomment>
         <translation>
-            <numerusform>%n track paired.</numerusform>
-            <numerusform>%n tracks paired.</numerusform>
+            <numerusform>%n track paired with “%1”.</numerusform>
+            <numerusform>%n tracks paired with “%1”.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/workspace/TrackEdits.cpp" line="151"/>
-        <source>%n tracks left unsorted.</source>
-        <extracomment>Status bar text after tracks were dropped onto an album; %n is how many are left unsorted</extracomment>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="138"/>
+        <source>%n tracks moved to the unsorted tracks.</source>
+        <extracomment>Status bar text after tracks were dropped among the unsorted tracks; %n is how many</extracomment>
         <translation>
-            <numerusform>%n track left unsorted.</numerusform>
-            <numerusform>%n tracks left unsorted.</numerusform>
+            <numerusform>%n track moved to the unsorted tracks.</numerusform>
+            <numerusform>%n tracks moved to the unsorted tracks.</numerusform>
         </translation>
     </message>
 </context>
@@ -2392,43 +2488,43 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 <context>
     <name>WindowEdits</name>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="29"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="31"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes is not running</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="31"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="33"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Please launch iTunes and try again.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="36"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="38"/>
         <source>iTunes is not answering</source>
         <extracomment>Error message when the media application runs but did not answer in time</extracomment>
         <translation>iTunes is not answering</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="38"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="40"/>
         <source>It may be busy. Please try again in a moment.</source>
         <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
         <translation>It may be busy. Please try again in a moment.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="42"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="44"/>
         <source>Add Selection</source>
         <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="50"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="52"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="59"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="77"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
         <translation>Pairing</translation>
@@ -2527,13 +2623,13 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>%1 The store said: “%2”.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAnswerParser.cpp" line="87"/>
+        <location filename="../../core/store/iTunesAnswerParser.cpp" line="90"/>
         <source>The store sent an empty answer.</source>
         <extracomment>Error message: a store request ended without an answer.</extracomment>
         <translation>The store sent an empty answer.</translation>
     </message>
     <message>
-        <location filename="../../core/store/iTunesAnswerParser.cpp" line="92"/>
+        <location filename="../../core/store/iTunesAnswerParser.cpp" line="95"/>
         <source>The store&apos;s answer holds no album.</source>
         <extracomment>Error message: a lookup&apos;s answer did not hold the album that was asked for.</extracomment>
         <translation>The store&apos;s answer holds no album.</translation>

@@ -16,7 +16,7 @@ ActionRules::State ActionRules::read(const OutlineContent &content, const Librar
                                      const QUndoStack &undoStack)
 {
     return {content.selectedRows(), library.isRunningKnown(), library.isRunning(), library.hasSelection(),
-            saving, undoStack.canUndo(), undoStack.canRedo()};
+            saving, undoStack.canUndo(), undoStack.canRedo(), content.albumToPairWith() != nullptr};
 }
 
 bool ActionRules::allows(Action action, const State &state)
@@ -46,6 +46,9 @@ bool ActionRules::allows(Action action, const State &state)
         });
     case Action::SearchForSelection:
         return anySelectedRow([](const OutlineContent::Row &row) { return row.item.is<LibraryTrack>() && !row.parent; });
+    case Action::PairWithAlbum:
+        return state.hasAlbumToPairWith
+            && anySelectedRow([](const OutlineContent::Row &row) { return row.section == Section::UnsortedTracks && row.item.is<LibraryTrack>(); });
     // Not while a save or an undo runs: the stack's state is that work's.
     case Action::Undo:
         return !state.saving && state.canUndo;

@@ -31,6 +31,8 @@ public:
         bool saving = false;
         bool canUndo = false;
         bool canRedo = false;
+        //! Pair with Album would pair with an album (OutlineContent::albumToPairWith).
+        bool hasAlbumToPairWith = false;
     };
 
     //! The state now: the outline's selection, the library's last answers, the undo stack.

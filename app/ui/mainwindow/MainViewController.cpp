@@ -8,6 +8,7 @@
 #include "SheetAlert.h"
 #include "workspace/TrackEdits.h"
 #include "WindowEdits.h"
+#include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "saving/SaveJournal.h"
 #include "catalogue/SearchResult.h"
@@ -17,6 +18,7 @@
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
 
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -84,6 +86,7 @@ void MainViewController::viewDidLoad()
     connect(m_workspace, &Workspace::changed, this, &MainViewController::reloadData);
     connect(m_search, &StoreSearch::changed, this, &MainViewController::reloadData);
     connect(m_search, &StoreSearch::answerShouldComeIntoView, m_outlineView, &OutlineView::scrollToTop);
+    connect(m_search, &StoreSearch::searchedInstead, this, &MainViewController::searchedInstead);
     connect(&m_preferences, &Preferences::useCensoredNamesChanged, this, &MainViewController::reloadData);
     connect(&m_preferences, &Preferences::caseSensitiveChanged, this, &MainViewController::reloadData);
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
@@ -91,6 +94,7 @@ void MainViewController::viewDidLoad()
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
     connect(m_outlineView, &OutlineView::selectionDidChange, this, [this] { m_rows->showSearchResultFits(*m_outlineView, searchSectionRowCount()); });
     connect(m_outlineView, &OutlineView::rowActivated, this, &MainViewController::activateRow);
+    m_outlineView->installEventFilter(this);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, m_search, &StoreSearch::userScrolled);
     connect(undoStack(), &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
@@ -101,6 +105,37 @@ void MainViewController::viewDidLoad()
     connect(state, &LibraryState::runningChanged, this, &MainViewController::validationChanged);
     connect(state, &LibraryState::hasSelectionChanged, this, &MainViewController::validationChanged);
     m_undoHistory->offerLastSave();
+}
+
+bool MainViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_outlineView && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            highlightFirstSearchResult();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainViewController::highlightFirstSearchResult()
+{
+    if (searchResults().isEmpty() || !showsSearch())
+        return;
+    const int current = m_outlineView->currentRow();
+    if (sectionOfRow(current) == Section::SearchResults && m_outlineView->selectedRowIndexes().contains(current))
+        return;
+    // The header leads the section.
+    m_outlineView->selectRowIndexes({1}, true);
+}
+
+void MainViewController::pairWithAlbum()
+{
+    const std::shared_ptr<Album> album = m_content->albumToPairWith();
+    if (!album)
+        return;
+    m_windowEdits->pairSelectionWithAlbum();
+    if (const int row = m_outlineView->rowForItem(album); row >= 0)
+        m_outlineView->selectRowIndexes({row}, false);
 }
 
 void MainViewController::reloadData()
@@ -120,7 +155,7 @@ QList<OutlineItem> MainViewController::outlineItems() const { return m_content->
 std::optional<MainViewController::Section> MainViewController::sectionOfRow(int row) const { return m_content->sectionOfRow(row); }
 QList<OutlineItem> MainViewController::selectedItems() const { return m_content->selectedItems(); }
 QList<LibraryTrackDescription> MainViewController::selectedUnsortedDescriptions() const { return m_content->selectedUnsortedDescriptions(); }
-QString MainViewController::searchTermForSelection() const { return m_content->searchTermForSelection(); }
+QStringList MainViewController::searchTermsForSelection() const { return m_content->searchTermsForSelection(); }
 std::shared_ptr<Track> MainViewController::parentTrack(const OutlineItem &item) const { return m_content->parentTrack(item); }
 int MainViewController::numberOfChildrenOfItem(OutlineView *, const OutlineItem &item) { return m_content->numberOfChildren(item); }
 OutlineItem MainViewController::child(OutlineView *, int index, const OutlineItem &item) { return m_content->child(index, item); }

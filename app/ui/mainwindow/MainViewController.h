@@ -88,7 +88,7 @@ public:
     std::optional<Section> sectionOfRow(int row) const;
     QList<OutlineItem> selectedItems() const;
     QList<LibraryTrackDescription> selectedUnsortedDescriptions() const;
-    QString searchTermForSelection() const;
+    QStringList searchTermsForSelection() const;
     std::shared_ptr<Track> parentTrack(const OutlineItem &item) const;
 
     // Outline data source and delegate: OutlineContent, OutlineRowFactory and OutlineDragging.
@@ -166,6 +166,8 @@ public Q_SLOTS:
             beginSearchForTerm(text.toString());
     }
     void beginSearchForTerm(const QString &term) { m_search->beginSearchForTerm(term); }
+    //! Searches for the first term, then for the next while an answer holds no album.
+    void beginSearchForTerms(const QStringList &terms) { m_search->beginSearchForTerms(terms); }
     void cancelSearch() { m_search->cancel(); }
     //! Chooses the search result of the row holding \a sender.
     void selectSearchResult(QObject *sender);
@@ -176,6 +178,9 @@ public Q_SLOTS:
     // Adding and removing.
     void addLibrarySelection() { m_windowEdits->addSelection(); }
     void removeSelectedItems() { m_windowEdits->removeSelection(); }
+    //! Pairs the selected unsorted tracks with the album to pair with, as a
+    //! drop onto it does, then selects the album, which Save saves next.
+    void pairWithAlbum();
 
     // Saving.
     void performSave() { m_saveReview->confirmTagSave(m_saveWriter->selectedItems(false)); }
@@ -203,11 +208,20 @@ Q_SIGNALS:
     void saveFinished(bool succeeded);
     //! A short text for the status bar about what an action did.
     void statusMessage(const QString &text);
+    //! The search found nothing and went on with \a term, the next of its terms.
+    void searchedInstead(const QString &term);
     //! A save wrote at least one cover into \a folder.
     void coversSaved(const QUrl &folder);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void viewDidLoad();
+    //! Tab into the outline while results show: the first becomes current and
+    //! joins the selection (the unsorted tracks stay selected, and so their
+    //! fits), so that Return chooses it.
+    void highlightFirstSearchResult();
     int searchSectionRowCount() const;
     //! Makes \a edit and puts it on the undo stack when it changed the window's items.
     void recordEdit(const QString &text, const std::function<void()> &edit) { m_undoHistory->recordEdit(text, edit); }

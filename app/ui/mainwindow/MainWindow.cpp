@@ -140,6 +140,9 @@ void MainWindow::buildMenus()
     // It takes items off the list and deletes nothing: no trash can.
     remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove"), QIcon(QStringLiteral(":/images/list-remove.png"))));
 
+    //: Action pairing the selected unsorted tracks with the selected album (or the only one), as a drop onto the album does
+    addControllerAction(Action::PairWithAlbum, tr("P&air with Album"), QKeySequence(Qt::CTRL | Qt::Key_L), &MainViewController::pairWithAlbum);
+
     //: Action moving the keyboard focus to the search field
     auto *find = new QAction(tr("&Find"), this);
     find->setShortcut(QKeySequence::Find);
@@ -151,12 +154,16 @@ void MainWindow::buildMenus()
     auto *searchSelection = new QAction(tr("Search for Se&lection"), this);
     searchSelection->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     connect(searchSelection, &QAction::triggered, this, [this] {
-        const QString term = m_controller->searchTermForSelection();
-        if (term.isEmpty())
+        const QStringList terms = m_controller->searchTermsForSelection();
+        if (terms.isEmpty())
             return;
-        m_searchField->setText(term);
-        m_controller->performSearch(m_searchField);
+        m_searchField->setText(terms.first());
+        // Where the term can be changed, and Tab leads to the results.
+        m_searchField->setFocus(Qt::ShortcutFocusReason);
+        m_controller->beginSearchForTerms(terms);
     });
+    // The field shows what is searched for.
+    connect(m_controller, &MainViewController::searchedInstead, m_searchField, &QLineEdit::setText);
     m_actions.insert(Action::SearchForSelection, searchSelection);
     addAction(searchSelection);
     //: Menu item opening the preferences window
@@ -191,6 +198,7 @@ void MainWindow::buildMenus()
     edit->addAction(redo);
     edit->addSeparator();
     edit->addAction(remove);
+    edit->addAction(action(Action::PairWithAlbum));
     edit->addAction(find);
     edit->addAction(searchSelection);
     edit->addSeparator();
@@ -282,7 +290,7 @@ QMenu *MainWindow::contextMenuForRow(int row)
         menu->addSeparator();
     }
     using Action = MainViewController::Action;
-    for (const Action kind : {Action::SearchForSelection, Action::RemoveSelectedItems, Action::PerformSave, Action::SaveArtworks}) {
+    for (const Action kind : {Action::PairWithAlbum, Action::SearchForSelection, Action::RemoveSelectedItems, Action::PerformSave, Action::SaveArtworks}) {
         if (QAction *applies = action(kind); applies->isEnabled())
             menu->addAction(applies);
     }

@@ -7,12 +7,12 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "library/LibraryTrack.h"
+#include "pairing/SearchTerms.h"
 
 #include "platform/Error.h"
 #include "platform/OutlineView.h"
 #include "workspace/Workspace.h"
 
-#include <QHash>
 #include <QSet>
 
 using namespace OutlineViewConstants;
@@ -310,26 +310,32 @@ QList<LibraryTrackDescription> OutlineContent::selectedUnsortedDescriptions() co
     return descriptions;
 }
 
-QString OutlineContent::searchTermForSelection() const
+QStringList OutlineContent::searchTermsForSelection() const
 {
-    QHash<QString, int> albums;
-    QHash<QString, int> artists;
-    for (const LibraryTrackDescription &description : selectedUnsortedDescriptions()) {
-        if (description.album)
-            ++albums[*description.album];
-        if (description.artist)
-            ++artists[*description.artist];
-    }
-    // The most common tag; of equally common ones, the first in text order, so the term does not depend on hashing.
-    auto mostCommon = [](const QHash<QString, int> &counts) {
-        QString best;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (best.isEmpty() || it.value() > counts.value(best) || (it.value() == counts.value(best) && it.key() < best))
-                best = it.key();
+    return SearchTerms::forTracks(selectedUnsortedDescriptions());
+}
+
+QString OutlineContent::leftReason(const LibraryTrack &track) const
+{
+    return m_workspace.leftReason(track.persistentId());
+}
+
+std::shared_ptr<Album> OutlineContent::albumToPairWith() const
+{
+    const AlbumCollection &albums = m_workspace.albums();
+    std::shared_ptr<Album> chosen;
+    for (int row : m_outline.selectedRowIndexes()) {
+        if (const auto album = m_outline.itemAtRow(row).as<Album>()) {
+            // Two albums leave it open which one was meant.
+            if (chosen && chosen != album)
+                return nullptr;
+            chosen = album;
         }
-        return best;
-    };
-    QStringList words{mostCommon(albums), mostCommon(artists)};
-    words.removeAll(QString());
-    return words.join(QLatin1Char(' '));
+    }
+    if (!chosen && albums.size() == 1)
+        chosen = albums.at(0);
+    // As a drop onto it: only an album with its songs.
+    if (!chosen || albums.isAlbumLoading(chosen) || albums.errorForAlbum(chosen))
+        return nullptr;
+    return chosen;
 }

@@ -9,10 +9,12 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class Album;
 class LibraryTrack;
 class OutlineView;
 class StoreSearch;
@@ -85,9 +87,15 @@ public:
     //! The selected library tracks of the unsorted section.
     QList<std::shared_ptr<LibraryTrack>> selectedUnsortedTracks() const;
     QList<LibraryTrackDescription> selectedUnsortedDescriptions() const;
-    //! The most common album and the most common artist among the selected
-    //! unsorted tracks' tags, as a search term; empty when they have none.
-    QString searchTermForSelection() const;
+    //! The search terms for the selected unsorted tracks' album, to try in
+    //! turn (SearchTerms); none when they have no album or artist tags.
+    QStringList searchTermsForSelection() const;
+    //! Why the last pairing left \a track unsorted; empty when none did.
+    QString leftReason(const LibraryTrack &track) const;
+    //! The album that Pair with Album pairs the selected unsorted tracks
+    //! with: the selected album, or the only one in the window when none is;
+    //! none while it has no songs (loading or failed) or two are selected.
+    std::shared_ptr<Album> albumToPairWith() const;
 
 private:
     const Workspace &m_workspace;

@@ -182,6 +182,8 @@ QWidget *OutlineRowFactory::libraryTrackRow(OutlineView *outlineView, const Libr
         name->setTextColor(SystemColors::disabledControlText(palette));
     }
     view->secondaryTextField()->setText(libraryTrackDetails(LibraryTrackDescription::of(track)));
+    // A reused row must not keep another track's word.
+    view->setToolTip(m_content.leftReason(track));
     return view;
 }
 

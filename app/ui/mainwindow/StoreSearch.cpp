@@ -17,6 +17,20 @@ StoreSearch::~StoreSearch() = default;
 
 void StoreSearch::beginSearchForTerm(const QString &term)
 {
+    m_nextTerms.clear();
+    begin(term);
+}
+
+void StoreSearch::beginSearchForTerms(const QStringList &terms)
+{
+    if (terms.isEmpty())
+        return;
+    m_nextTerms = terms.mid(1);
+    begin(terms.first());
+}
+
+void StoreSearch::begin(const QString &term)
+{
     if (m_task)
         m_task->cancel();
     m_task.reset();
@@ -44,6 +58,7 @@ void StoreSearch::beginSearchForTerm(const QString &term)
 
 void StoreSearch::cancel()
 {
+    m_nextTerms.clear();
     if (m_task)
         m_task->cancel();
     // Its completion is ignored once it is no longer the running search.
@@ -56,6 +71,12 @@ void StoreSearch::cancel()
 void StoreSearch::finish(const StoreAnswer &answer)
 {
     m_task.reset();
+    if (!answer.error && answer.albums.isEmpty() && !m_nextTerms.isEmpty()) {
+        const QString next = m_nextTerms.takeFirst();
+        Q_EMIT searchedInstead(next);
+        begin(next);
+        return;
+    }
     if (answer.error) {
         m_error = answer.error;
     } else {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -44,6 +45,9 @@ public:
     //! Starts a search for \a term, cancelling the running one; a term that
     //! makes no request hides the search section.
     void beginSearchForTerm(const QString &term);
+    //! Searches for the first of \a terms and, while an answer holds no
+    //! album, for the next one (searchedInstead tells which).
+    void beginSearchForTerms(const QStringList &terms);
     //! "Try Again" on a presented \a error: searches again when it is the
     //! failed search's; false otherwise.
     bool retryAfter(const ErrorPtr &error);
@@ -61,13 +65,18 @@ Q_SIGNALS:
     //! An answer came and the user did not scroll since the search began:
     //! the search section, which leads the outline, should come into view.
     void answerShouldComeIntoView();
+    //! The search found nothing and went on with the next of its terms.
+    void searchedInstead(const QString &term);
 
 private:
+    void begin(const QString &term);
     void finish(const StoreAnswer &answer);
 
     const std::shared_ptr<StoreClient> m_store;
     std::shared_ptr<StoreClient::Task> m_task;
     std::optional<QString> m_term;
+    //! The terms to try in turn while the running search's answers hold no album.
+    QStringList m_nextTerms;
     bool m_showsSearch = false;
     //! Since the running search began.
     bool m_scrolledSinceSearch = false;

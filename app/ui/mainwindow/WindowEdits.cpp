@@ -8,6 +8,8 @@
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "workspace/Workspace.h"
+#include "library/LibraryTrack.h"
+#include "catalogue/Album.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,12 +57,26 @@ bool WindowEdits::acceptDrop(OutlineView &outlineView, const QMimeData *info, co
     const std::optional<QList<int>> rows = m_window.dragging.takeDroppedRows(outlineView, info);
     if (!rows)
         return false;
+    moveOnto(m_window.content.draggedItems(*rows), item);
+    return true;
+}
+
+void WindowEdits::pairSelectionWithAlbum()
+{
+    const std::shared_ptr<Album> album = m_window.content.albumToPairWith();
+    QList<PlacedItem> tracks;
+    for (const auto &track : m_window.content.selectedUnsortedTracks())
+        tracks.append({track, nullptr});
+    if (album && !tracks.isEmpty())
+        moveOnto(tracks, album);
+}
+
+void WindowEdits::moveOnto(const QList<PlacedItem> &items, const OutlineItem &target)
+{
     //: The name of a drop of tracks on the undo stack: the Edit menu reads "Undo Pairing"
     m_window.history.recordEdit(tr("Pairing"), [&] {
-        const QList<std::shared_ptr<LibraryTrack>> moved = m_window.edits.takeDragged(m_window.content.draggedItems(*rows));
+        const QList<std::shared_ptr<LibraryTrack>> moved = m_window.edits.takeDragged(items);
         m_window.workspace.forgetSaved(moved);
-        if (const std::optional<QString> message = m_window.edits.place(moved, item))
-            m_window.showStatus(*message);
+        m_window.showStatus(m_window.edits.place(moved, target));
     });
-    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include <sys/prctl.h>
 
@@ -12,12 +13,16 @@
 
 StoreStandIn::~StoreStandIn()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished();
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    if (m_recordsRequests && m_process.isOpen()) {
+        takeErrorOutput();
+        std::fputs(m_unreadLog.constData(), stderr);
+    }
 }
 
 bool StoreStandIn::start(const QStringList &arguments)
@@ -57,19 +62,26 @@ QUrl StoreStandIn::url(const QString &pathAndQuery, const QString &scheme, const
 
 QStringList StoreStandIn::requestLog()
 {
+    m_process.waitForReadyRead(0);
+    takeErrorOutput();
+    return m_requestLog;
+}
+
+void StoreStandIn::takeErrorOutput()
+{
     // Lines read "store-standin: http GET /path?query -> outcome".
     static const QRegularExpression line(QStringLiteral("^store-standin: https? (\\S+ .*?) -> "));
-    m_process.waitForReadyRead(0);
     m_unreadLog += m_process.readAllStandardError();
     qsizetype end;
     while ((end = m_unreadLog.indexOf('\n')) >= 0) {
-        const QString text = QString::fromUtf8(m_unreadLog.left(end));
+        const QByteArray text = m_unreadLog.left(end + 1);
         m_unreadLog.remove(0, end + 1);
-        const QRegularExpressionMatch match = line.match(text);
-        if (match.hasMatch() && !match.captured(1).contains(QLatin1String(" /_control")))
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
+        if (!match.hasMatch())
+            std::fputs(text.constData(), stderr);
+        else if (!match.captured(1).contains(QLatin1String(" /_control")))
             m_requestLog.append(match.captured(1));
     }
-    return m_requestLog;
 }
 
 qsizetype StoreStandIn::requestCount(const QString &path)

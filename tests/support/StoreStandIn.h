@@ -39,6 +39,10 @@ public:
     bool control(const QString &query);
 
 private:
+    //! Reads what the stand-in wrote to its error output: requests go to the
+    //! log, any other line (a sanitizer's report) to the test's own.
+    void takeErrorOutput();
+
     QProcess m_process;
     bool m_recordsRequests = false;
     QStringList m_requestLog;

@@ -99,4 +99,19 @@ std::optional<ScriptingFailure> checkRequest(const QVariantMap &values, const QS
                                 .arg(both.join(QStringLiteral(", ")))};
 }
 
+QVariantMap differing(const QVariantMap &expected, const QVariantMap &held)
+{
+    // One form per kind, so that "" and 0 for a number, and no value, compare equal.
+    const auto plain = [](const QString &code, const QVariant &value) {
+        return isNumber(code) ? QVariant(value.toInt()) : QVariant(value.toString());
+    };
+    QVariantMap found;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QVariant now = plain(it.key(), held.value(it.key()));
+        if (now != plain(it.key(), it.value()))
+            found.insert(it.key(), now);
+    }
+    return found;
+}
+
 } // namespace PropertyCodes

@@ -62,4 +62,10 @@ std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &
 //! value contradicts itself: a code in both (BadValue, naming the codes).
 std::optional<ScriptingFailure> checkRequest(const QVariantMap &values, const QStringList &unset);
 
+//! The codes of \a expected whose values \a held does not hold, each with
+//! the value held (a QString or an int by the code's type). "", 0 and a null
+//! QVariant are all no value, on either side; \a held is keyed by code as
+//! the file engine reads a track.
+QVariantMap differing(const QVariantMap &expected, const QVariantMap &held);
+
 } // namespace PropertyCodes

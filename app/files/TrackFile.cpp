@@ -1059,11 +1059,13 @@ void TrackFile::removeLeftoverCopies(const QString &folder)
     ::close(folderFd);
 }
 
-TrackFile::Rewrite::Rewrite(const TrackFile &file, std::unique_ptr<Target> target, QByteArray bytes, Contents contents)
+TrackFile::Rewrite::Rewrite(const TrackFile &file, std::unique_ptr<Target> target, QByteArray bytes, Contents original,
+                            Contents contents)
     : m_path(file.m_path)
     , m_folder(file.m_folder)
     , m_target(std::move(target))
     , m_bytes(std::move(bytes))
+    , m_original(std::move(original))
     , m_contents(std::move(contents))
 {
 }
@@ -1114,7 +1116,8 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
         return failed(tr("\"%1\" is not an audio file that can be read.").arg(m_path));
     TagLib::File *file = opened.file.get();
     const Format &format = *opened.format;
-    Contents expected = contentsOf(file, format);
+    const Contents before = contentsOf(file, format);
+    Contents expected = before;
     const TagLib::AudioProperties *audio = file->audioProperties();
     const std::array audioBefore{audio->lengthInMilliseconds(), audio->sampleRate(), audio->channels()};
     const QByteArray foreignTag = format.foreignLeadingTagSize ? bytes.left(format.foreignLeadingTagSize(file, bytes)) : QByteArray();
@@ -1170,7 +1173,7 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
 
     const TagLib::ByteVector *data = stream.data();
     return std::unique_ptr<Rewrite>(
-        new Rewrite(*this, std::move(target), QByteArray(data->data(), static_cast<qsizetype>(data->size())), readBack));
+        new Rewrite(*this, std::move(target), QByteArray(data->data(), static_cast<qsizetype>(data->size())), before, readBack));
 }
 
 std::optional<QString> TrackFile::replaceContents(const Target &target, const QByteArray &contents) const

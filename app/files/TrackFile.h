@@ -102,16 +102,20 @@ public:
         std::optional<ScriptingFailure> commit();
         //! The file's contents after the commit, as read() would give them.
         const Contents &contents() const { return m_contents; }
+        //! What the file held when prepare() read it, under the lock: a
+        //! conditional write checks it and drops the rewrite if it differs.
+        const Contents &original() const { return m_original; }
 
     private:
         friend class TrackFile;
-        Rewrite(const TrackFile &file, std::unique_ptr<Target> target, QByteArray bytes, Contents contents);
+        Rewrite(const TrackFile &file, std::unique_ptr<Target> target, QByteArray bytes, Contents original, Contents contents);
 
         //! The file's path and library folder.
         const QString m_path;
         const QString m_folder;
         std::unique_ptr<Target> m_target;
         QByteArray m_bytes;
+        const Contents m_original;
         const Contents m_contents;
     };
     //! write()'s refusals, or the rewrite to commit.

@@ -199,31 +199,40 @@ void Library::flush(qint64 id)
     }
 }
 
-void Library::setValues(qint64 id, const QVariantMap &values, ValuesDone done)
+void Library::setValues(qint64 id, const QVariantMap &values, ValuesDone done, const std::optional<QVariantMap> &expected)
 {
-    QMap<QString, ScriptingFailure> refused;
+    ValuesWritten written;
+    const auto refuseAll = [&](const ScriptingFailure &failure) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            written.refused.insert(it.key(), failure);
+        done(written);
+    };
     const int index = indexOf(id);
     if (index < 0) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            refused.insert(it.key(), {ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)});
-        done(refused);
+        refuseAll({ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)});
         return;
     }
     flush(id);
     TrackFile::Edit edit;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (std::optional<ScriptingFailure> failure = PropertyCodes::checkValue(it.key(), it.value()))
-            refused.insert(it.key(), *failure);
+            written.refused.insert(it.key(), *failure);
         else
             edit.values.insert(it.key(), it.value());
     }
+    if (expected && !written.refused.isEmpty()) {
+        refuseAll(written.refused.first());
+        return;
+    }
     // A failure of the rewrite refuses every value it was to write.
-    auto answer = [refused, written = edit.values.keys(), done = std::move(done)](const std::optional<ScriptingFailure> &failure) mutable {
+    auto answer = [written, codes = edit.values.keys(), done = std::move(done)](const std::optional<ScriptingFailure> &failure,
+                                                                               const QVariantMap &found = {}) mutable {
         if (failure) {
-            for (const QString &code : std::as_const(written))
-                refused.insert(code, *failure);
+            for (const QString &code : std::as_const(codes))
+                written.refused.insert(code, *failure);
         }
-        done(refused);
+        written.found = found;
+        done(written);
     };
     if (edit.values.isEmpty()) {
         answer(std::nullopt);
@@ -239,7 +248,18 @@ void Library::setValues(qint64 id, const QVariantMap &values, ValuesDone done)
         answer(*failure);
         return;
     }
-    Commit commit{id, std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared)), {}, std::move(answer)};
+    std::shared_ptr<TrackFile::Rewrite> rewrite = std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared));
+    // The file as the rewrite read it, locked: another program may have
+    // written it since the scan, and the lock keeps out any other writer
+    // that honours it until the rewrite is on disk.
+    if (expected) {
+        if (const QVariantMap found = PropertyCodes::differing(*expected, rewrite->original().values); !found.isEmpty()) {
+            rewrite.reset();
+            answer(std::nullopt, found);
+            return;
+        }
+    }
+    Commit commit{id, std::move(rewrite), {}, std::move(answer)};
     commit.result = m_diskWriter.commit(commit.rewrite);
     // On this thread, once the result is there.
     commit.result.then(this, [this](const std::optional<ScriptingFailure> &) { completeCommits(); });

@@ -86,14 +86,26 @@ public:
     std::optional<ScriptingFailure> setValue(qint64 id, const QString &code, const QVariant &value, WriteDone done = {});
     //! Writes what waits for the track now.
     void flush(qint64 id);
-    //! Told the codes that were not written, each with why.
-    using ValuesDone = std::function<void(const QMap<QString, ScriptingFailure> &refused)>;
+    //! How setValues() went.
+    struct ValuesWritten
+    {
+        //! The codes that were not written, each with why.
+        QMap<QString, ScriptingFailure> refused;
+        //! Of a conditional write: the expected codes that held other
+        //! values, with those values; nothing was written then.
+        QVariantMap found;
+    };
+    using ValuesDone = std::function<void(const ValuesWritten &written)>;
     //! Writes several values in one rewrite of the file, after what waits for
     //! it, and tells `done` once they are on disk. The rewrite is made at
     //! once; the disk's part runs on the writer thread while the event loop
     //! goes on, and `done` is told on this thread, in the order of the calls.
-    //! A value is as for setValue().
-    void setValues(qint64 id, const QVariantMap &values, ValuesDone done);
+    //! A value is as for setValue(). With `expected` (values as for
+    //! setValue()), the write is made only if the file, read under the
+    //! rewrite's lock, holds them, and only whole: one value refused refuses
+    //! every one.
+    void setValues(qint64 id, const QVariantMap &values, ValuesDone done,
+                   const std::optional<QVariantMap> &expected = std::nullopt);
     void flushAll();
     std::optional<ScriptingFailure> removeCovers(qint64 id);
     //! The track's embedded covers exactly as the file stores them.
@@ -124,7 +136,7 @@ private:
         qint64 id = 0;
         std::shared_ptr<TrackFile::Rewrite> rewrite;
         QFuture<std::optional<ScriptingFailure>> result;
-        std::function<void(const std::optional<ScriptingFailure> &failure)> done;
+        WriteDone done;
     };
 
     //! Finishes the commits that reached the disk, in order.

@@ -20,6 +20,15 @@ QVariantMap observable(const Library::Track &track)
     return values;
 }
 
+//! The values to set, and the codes to unset as no value.
+QVariantMap writesOf(const QVariantMap &values, const QStringList &unset)
+{
+    QVariantMap writes = values;
+    for (const QString &code : unset)
+        writes.insert(code, QVariant());
+    return writes;
+}
+
 }
 
 ScriptingService::ScriptingService(Library *library, QObject *parent)
@@ -218,35 +227,80 @@ void ScriptingService::write(const Specifier &target, const QString &code, const
         answer(refused);
 }
 
-StringMap ScriptingService::SetProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset)
+std::optional<qint64> ScriptingService::writableTrack(const QString &specifier)
 {
     const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Track);
     if (!target)
-        return {};
+        return std::nullopt;
     if (target->kind == Specifier::Kind::Application) {
         reply(ScriptingFailure{Kind::BadCode, tr("Properties cannot be set on the application.")});
-        return {};
+        return std::nullopt;
     }
+    return qint64(target->trackId);
+}
+
+StringMap ScriptingService::SetProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset)
+{
+    const std::optional<qint64> track = writableTrack(specifier);
+    if (!track)
+        return {};
     if (const std::optional<ScriptingFailure> contradiction = PropertyCodes::checkRequest(values, unset)) {
         StringMap refused;
         for (const QString &code : values.keys() + unset)
             refused.insert(code, contradiction->message);
         return refused;
     }
-    QVariantMap writes = values;
-    for (const QString &code : unset)
-        writes.insert(code, QVariant());
     // The answer waits until the rewrite is on disk; the next request is
     // read meanwhile.
     setDelayedReply(true);
     const QDBusMessage call = message();
     const QDBusConnection bus = connection();
-    m_library->setValues(qint64(target->trackId), writes, [call, bus](const QMap<QString, ScriptingFailure> &failures) {
+    m_library->setValues(*track, writesOf(values, unset), [call, bus](const Library::ValuesWritten &written) {
         StringMap refused;
-        for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+        for (auto it = written.refused.cbegin(); it != written.refused.cend(); ++it)
             refused.insert(it.key(), it.value().message);
         bus.send(call.createReply(QVariant::fromValue(refused)));
     });
+    return {};
+}
+
+StringMap ScriptingService::SetPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                            const QVariantMap &expected)
+{
+    const std::optional<qint64> track = writableTrack(specifier);
+    if (!track)
+        return {};
+    // Written whole or not at all, so every refusal fails the call.
+    if (const std::optional<ScriptingFailure> contradiction = PropertyCodes::checkRequest(values, unset)) {
+        reply(contradiction);
+        return {};
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (const std::optional<ScriptingFailure> refused = PropertyCodes::checkValue(it.key(), it.value())) {
+            reply(refused);
+            return {};
+        }
+    }
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection();
+    m_library->setValues(
+        *track, writesOf(values, unset),
+        [call, bus](const Library::ValuesWritten &written) {
+            if (!written.refused.isEmpty()) {
+                const ScriptingFailure &failure = written.refused.first();
+                bus.send(call.createErrorReply(failure.errorName(), failure.message));
+                return;
+            }
+            // A number in decimal and no value as "": a{ss} carries both kinds.
+            StringMap found;
+            for (auto it = written.found.cbegin(); it != written.found.cend(); ++it) {
+                const bool none = PropertyCodes::isNumber(it.key()) ? it.value().toInt() == 0 : it.value().toString().isEmpty();
+                found.insert(it.key(), none ? QString() : it.value().toString());
+            }
+            bus.send(call.createReply(QVariant::fromValue(found)));
+        },
+        expected);
     return {};
 }
 

@@ -20,8 +20,8 @@ class Library;
 //! its generated adaptor at ScriptingProtocol::ObjectPath. Failures are the
 //! protocol's D-Bus errors with a message; app/library/ is the client.
 //! Set and Unset answer when their value is on disk (see Library::setValue);
-//! SetProperties answers once its rewrite is on disk, and reads the next
-//! request meanwhile; a call that reads, counts, deletes or selects writes
+//! SetProperties and SetPropertiesIf answer once their rewrite is on disk,
+//! and read the next request meanwhile; a call that reads, counts, deletes or selects writes
 //! what waits first.
 class ScriptingService final : public QObject, protected QDBusContext
 {
@@ -42,6 +42,8 @@ public Q_SLOTS:
     void Set(const QString &specifier, const QString &code, const QDBusVariant &value);
     void Unset(const QString &specifier, const QString &code);
     StringMap SetProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset);
+    StringMap SetPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                              const QVariantMap &expected);
     int Count(const QString &specifier);
     void Delete(const QString &specifier);
     EmbeddedArtworkList GetArtworks(const QString &specifier);
@@ -57,6 +59,8 @@ private:
 
     //! A track or its covers that the library holds; replies the error otherwise.
     std::optional<Specifier> parse(const QString &specifier, Specifier::Kind kind);
+    //! The ID of a track that properties may be set on; replies the error otherwise.
+    std::optional<qint64> writableTrack(const QString &specifier);
     //! The value, or why the code names nothing of the target.
     std::variant<QVariant, ScriptingFailure> read(const Specifier &target, const QString &code) const;
     //! Answers the call once the write is on disk or refused.

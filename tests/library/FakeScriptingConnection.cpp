@@ -2,6 +2,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
+#include "PropertyCodes.h"
 #include "ScriptingProtocol.h"
 
 void FakeScriptingConnection::setRunning(bool running)
@@ -145,7 +148,32 @@ ScriptingConnection::PendingWrite FakeScriptingConnection::setProperties(const Q
                                                                        const QStringList &unset)
 {
     const QMutexLocker locker(&m_mutex);
+    return setPropertiesLocked(specifier, trackLocked(specifier), values, unset);
+}
+
+ScriptingConnection::PendingWrite FakeScriptingConnection::setPropertiesIf(const QString &specifier, const QVariantMap &values,
+                                                                         const QStringList &unset, const QVariantMap &expected)
+{
+    const QMutexLocker locker(&m_mutex);
     FakeTrack *track = trackLocked(specifier);
+    if (track && m_running) {
+        PropertiesWritten answer{true, {}};
+        answer.found = PropertyCodes::differing(expected, track->properties);
+        // Whole or not at all: one code refused refuses every one.
+        const QStringList codes = QStringList(values.keys()) + unset;
+        if (std::any_of(codes.cbegin(), codes.cend(), [this](const QString &code) { return m_refusedCodes.contains(code); })) {
+            for (const QString &code : codes)
+                answer.refused.insert(code, QStringLiteral("refused"));
+        }
+        if (!answer.found.isEmpty() || !answer.refused.isEmpty())
+            return [answer] { return answer; };
+    }
+    return setPropertiesLocked(specifier, track, values, unset);
+}
+
+ScriptingConnection::PendingWrite FakeScriptingConnection::setPropertiesLocked(const QString &specifier, FakeTrack *track,
+                                                                             const QVariantMap &values, const QStringList &unset)
+{
     PropertiesWritten answer{m_running, {}};
     // Logged in the protocol's order, one line a property, as separate writes would read.
     for (const QString &code : ScriptingProtocol::allCodes()) {

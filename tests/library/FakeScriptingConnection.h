@@ -47,6 +47,9 @@ public:
                                                                     const QStringList &codes) override;
     //! Answered at once: the fake writes before it returns.
     PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
+    //! Compares and writes under the fake's lock, as the file's lock would.
+    PendingWrite setPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                 const QVariantMap &expected) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
@@ -62,6 +65,8 @@ private:
 
     //! The track a specifier names, counting the request; nullptr when there is none.
     FakeTrack *trackLocked(const QString &specifier, const QString &suffix = {});
+    PendingWrite setPropertiesLocked(const QString &specifier, FakeTrack *track, const QVariantMap &values,
+                                     const QStringList &unset);
     //! Why a write to \a track (as trackLocked gave it) is not made, or Written.
     WriteResult refusalLocked(const FakeTrack *track, const QString &code) const;
 

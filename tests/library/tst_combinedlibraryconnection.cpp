@@ -84,6 +84,17 @@ private Q_SLOTS:
         QCOMPARE(AudioFileTags::read(m_paths.first()).value(QStringLiteral("name")), QVariant(QStringLiteral("In the file")));
         QCOMPARE(m_application->property(ApplicationTrack, NameCode), QVariant(QStringLiteral("On the bus")));
         QCOMPARE(m_application->log(), QStringList{QStringLiteral("Set track/3 pnam=On the bus")});
+        // So does a conditional write, compared with its own library's values.
+        QCOMPARE(m_connection->setPropertiesIf(specifierOf(m_fileTracks.first()), {{NameCode, QStringLiteral("Once more")}}, {},
+                                               {{NameCode, QStringLiteral("In the file")}})()
+                     .found,
+                 QVariantMap());
+        QCOMPARE(m_connection->setPropertiesIf(specifierOf(ApplicationTrack), {{NameCode, QStringLiteral("Never")}}, {},
+                                               {{NameCode, QStringLiteral("In the file")}})()
+                     .found,
+                 (QVariantMap{{NameCode, QStringLiteral("On the bus")}}));
+        QCOMPARE(AudioFileTags::read(m_paths.first()).value(QStringLiteral("name")), QVariant(QStringLiteral("Once more")));
+        QCOMPARE(m_application->property(ApplicationTrack, NameCode), QVariant(QStringLiteral("On the bus")));
         QCOMPARE(m_connection->count(ScriptingProtocol::artworksSpecifier(m_fileTracks.first())),
                  m_files->count(ScriptingProtocol::artworksSpecifier(m_fileTracks.first())));
     }

@@ -325,6 +325,49 @@ private Q_SLOTS:
         QCOMPARE(after.readAll(), bytes);
     }
 
+    // A conditional write compares with the file as it is under the
+    // rewrite's lock, not with what was read before: another program's edit
+    // still unseen is never overwritten. And it is written whole or not at all.
+    void conditionalWriteChecksTheFile()
+    {
+        const QString path = QDir(m_folder->path()).filePath(QFileInfo(m_templates.first()).fileName());
+        QVERIFY(QFile::copy(m_templates.first(), path));
+        FileLibraryConnection connection;
+        const QList<quint64> ids = connection.addFiles({path});
+        QCOMPARE(ids.size(), 1);
+        const QString specifier = specifierOf(ids.first());
+        const QString name = QStringLiteral("pnam");
+        const QString year = QStringLiteral("pYr ");
+        const QVariant cachedName = connection.getProperties(specifier, {name})->value(name);
+        const int fileYear = AudioFileTags::read(path).value(QStringLiteral("year")).toInt();
+        QVERIFY(tagElsewhere(path, {{name, QStringLiteral("Elsewhere")}}));
+        QCOMPARE(connection.getProperties(specifier, {name})->value(name), cachedName);
+
+        const ScriptingConnection::PropertiesWritten stale =
+            connection.setPropertiesIf(specifier, {{name, QStringLiteral("Undone")}}, {}, {{name, cachedName}, {year, fileYear}})();
+        QVERIFY(stale.answered);
+        QCOMPARE(stale.refused, (QMap<QString, QString>()));
+        QCOMPARE(stale.found, (QVariantMap{{name, QStringLiteral("Elsewhere")}}));
+        QCOMPARE(AudioFileTags::read(path).value(QStringLiteral("name")), QVariant(QStringLiteral("Elsewhere")));
+
+        const ScriptingConnection::PropertiesWritten current = connection.setPropertiesIf(
+            specifier, {{name, QStringLiteral("Undone")}}, {QStringLiteral("pCmt")}, {{name, QStringLiteral("Elsewhere")}, {year, fileYear}})();
+        QCOMPARE(current.refused, (QMap<QString, QString>()));
+        QCOMPARE(current.found, QVariantMap());
+        QCOMPARE(AudioFileTags::read(path).value(QStringLiteral("name")), QVariant(QStringLiteral("Undone")));
+        QCOMPARE(AudioFileTags::read(path).value(QStringLiteral("comment")), QVariant(QString()));
+
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        const ScriptingConnection::PropertiesWritten partly = connection.setPropertiesIf(
+            specifier, {{name, QStringLiteral("Never")}, {QStringLiteral("pTrN"), 70000}}, {}, {{name, QStringLiteral("Undone")}})();
+        QCOMPARE(partly.refused.keys(), (QStringList{QStringLiteral("pTrN"), name}));
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+    }
+
     // The window's save path on files: the journal names each file by its
     // path, and Undo after a new start finds them by it, leaving alone the
     // one another program changed since.

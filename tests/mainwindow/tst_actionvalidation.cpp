@@ -77,6 +77,11 @@ public:
     {
         return m_library->setProperties(specifier, values, unset);
     }
+    PendingWrite setPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                 const QVariantMap &expected) override
+    {
+        return m_library->setPropertiesIf(specifier, values, unset, expected);
+    }
     std::optional<int> count(const QString &specifier) override { return m_library->count(specifier); }
     WriteResult deleteElements(const QString &specifier) override { return m_library->deleteElements(specifier); }
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override { return m_library->getArtworks(specifier); }

@@ -119,8 +119,25 @@ public:
     }
     PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override
     {
-        // The request goes out; its answer waits at the gate.
-        PendingWrite pending = m_library->setProperties(specifier, values, unset);
+        return gated(m_library->setProperties(specifier, values, unset));
+    }
+    PendingWrite setPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                 const QVariantMap &expected) override
+    {
+        return gated(m_library->setPropertiesIf(specifier, values, unset, expected));
+    }
+    std::optional<int> count(const QString &specifier) override { return m_library->count(specifier); }
+    WriteResult deleteElements(const QString &specifier) override { return m_library->deleteElements(specifier); }
+    std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override { return m_library->getArtworks(specifier); }
+    WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override
+    {
+        return m_library->setArtworks(specifier, artworks);
+    }
+
+private:
+    //! The request has gone out; its answer waits at the gate.
+    PendingWrite gated(PendingWrite pending)
+    {
         return [this, pending] {
             {
                 QMutexLocker locker(&m_mutex);
@@ -135,15 +152,7 @@ public:
             return pending();
         };
     }
-    std::optional<int> count(const QString &specifier) override { return m_library->count(specifier); }
-    WriteResult deleteElements(const QString &specifier) override { return m_library->deleteElements(specifier); }
-    std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override { return m_library->getArtworks(specifier); }
-    WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override
-    {
-        return m_library->setArtworks(specifier, artworks);
-    }
 
-private:
     const std::shared_ptr<ScriptingConnection> m_library;
     mutable QMutex m_mutex;
     QWaitCondition m_changed;

@@ -2,11 +2,15 @@
 #include "MediaLibraryStandIn.h"
 #include "ScriptingProtocol.h"
 #include "saving/SaveJournal.h"
+#include "saving/SaveReversal.h"
 #include "library/DBusScriptingConnection.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
+#include "platform/Progress.h"
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 #include <QCryptographicHash>
@@ -15,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -79,13 +84,8 @@ private Q_SLOTS:
         const QString folder = m_folder.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         const QString music = QDir(folder).filePath(QStringLiteral("music"));
         const QString journals = QDir(folder).filePath(QStringLiteral("journals"));
-        QVERIFY(QDir().mkpath(music));
-        QStringList paths;
-        for (int i = 0; i < TrackCount; ++i) {
-            const QString source = m_templates.at(i % m_templates.size());
-            paths.append(QDir(music).filePath(QStringLiteral("%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix())));
-            QVERIFY(QFile::copy(source, paths.last()));
-        }
+        const QStringList paths = copyTemplates(music);
+        QCOMPARE(paths.size(), TrackCount);
         QHash<QString, QVariantMap> tags;
         QHash<QString, QList<AudioFileTags::Picture>> covers;
         QHash<QString, QByteArray> hashes;
@@ -161,6 +161,87 @@ private Q_SLOTS:
             // A track the save never reached is not written at all.
             if (!changed.contains(path))
                 QCOMPARE(fileHash(path), hashes.value(path));
+        }
+    }
+
+    // Undo writes a track only if it still holds what Undo read: a second
+    // client's edit, acknowledged at any moment before Undo's write of that
+    // track, stays, and the track is named as changed since.
+    void undoKeepsEditsMadeWhileItRuns()
+    {
+        const QString folder = m_folder.filePath(QStringLiteral("edited-while-undoing"));
+        const QString music = QDir(folder).filePath(QStringLiteral("music"));
+        const QString journals = QDir(folder).filePath(QStringLiteral("journals"));
+        const QStringList paths = copyTemplates(music);
+        QCOMPARE(paths.size(), TrackCount);
+        QHash<QString, QVariantMap> tags;
+        for (const QString &path : paths)
+            tags.insert(path, AudioFileTags::read(path));
+        MediaLibraryStandIn library;
+        QVERIFY(library.start(music));
+        QProcess save;
+        save.start(QStringLiteral(SORRELBY_PROGRAM_SAVE_JOURNAL_DRIVER),
+                   QStringList{QStringLiteral("save"), journals, QDir(folder).filePath(QStringLiteral("settings.conf"))} + paths);
+        QVERIFY(save.waitForFinished(60000));
+        QCOMPARE(save.exitCode(), 0);
+        const std::unique_ptr<SaveJournal> journal = SaveJournal::openLatest(journals);
+        QVERIFY(journal);
+        QCOMPARE(journal->entries().size(), TrackCount);
+
+        DBusScriptingConnection undoing(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName);
+        DBusScriptingConnection editing(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second client")),
+                                        ScriptingProtocol::ServiceName);
+        QMutex mutex;
+        QHash<QString, QString> acknowledged; // edited name by location
+        const auto edit = [&](const SaveJournal::Entry &entry) {
+            const QString name = QStringLiteral("Edited %1").arg(entry.location);
+            const ScriptingConnection::PropertiesWritten answer =
+                editing.setProperties(ScriptingProtocol::trackSpecifier(entry.persistentId), {{QStringLiteral("pnam"), name}}, {})();
+            if (answer.answered && answer.refused.isEmpty()) {
+                const QMutexLocker locker(&mutex);
+                acknowledged.insert(entry.location, name);
+            }
+        };
+        // Once the first track is answered, Undo has read the batch and sent
+        // the second track: every third track after them is edited then,
+        // while Undo waits; the others of the last half as it goes on.
+        QStringList editedBeforeTheWrite;
+        std::atomic<bool> paused = false;
+        const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
+        connect(progress.get(), &Progress::completedUnitCountChanged, progress.get(), [&](qint64 answered) {
+            if (answered != 1)
+                return;
+            for (qsizetype i = 2; i < TrackCount; i += 3) {
+                edit(journal->entries().at(i));
+                editedBeforeTheWrite.append(journal->entries().at(i).location);
+            }
+            paused = true;
+        }, Qt::DirectConnection);
+        SaveReversal::Outcome outcome;
+        std::thread worker([&] { outcome = SaveReversal::run(*journal, SaveReversal::Direction::Undo, undoing, *progress); });
+        QTRY_VERIFY_WITH_TIMEOUT(paused, 60000);
+        for (qsizetype i = TrackCount - 1; i >= TrackCount / 2; --i) {
+            if (i % 3 != 2)
+                edit(journal->entries().at(i));
+        }
+        worker.join();
+
+        QCOMPARE(outcome.failed, QStringList());
+        QCOMPARE(outcome.written.size() + outcome.changed.size(), TrackCount);
+        for (const QString &location : std::as_const(editedBeforeTheWrite)) {
+            QVERIFY2(acknowledged.contains(location), qPrintable(location));
+            QVERIFY2(outcome.changed.contains(location), qPrintable(location));
+        }
+        for (const SaveJournal::Entry &entry : journal->entries()) {
+            const QString path = QDir(music).filePath(entry.location);
+            const bool written = outcome.written.contains(entry.persistentId);
+            QVERIFY2(written != outcome.changed.contains(entry.location), qPrintable(entry.location));
+            if (acknowledged.contains(entry.location)) {
+                QCOMPARE(AudioFileTags::read(path).value(QStringLiteral("name")).toString(), acknowledged.value(entry.location));
+            } else {
+                QVERIFY2(written, qPrintable(entry.location));
+                QCOMPARE(AudioFileTags::read(path), tags.value(path));
+            }
         }
     }
 
@@ -396,6 +477,22 @@ private Q_SLOTS:
     }
 
 private:
+    //! TrackCount copies of the demo library's files, in \a music; their paths.
+    QStringList copyTemplates(const QString &music) const
+    {
+        QStringList paths;
+        if (!QDir().mkpath(music))
+            return paths;
+        for (int i = 0; i < TrackCount; ++i) {
+            const QString source = m_templates.at(i % m_templates.size());
+            const QString path = QDir(music).filePath(QStringLiteral("%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix()));
+            if (!QFile::copy(source, path))
+                return {};
+            paths.append(path);
+        }
+        return paths;
+    }
+
     QTemporaryDir m_folder;
     QStringList m_templates;
 };

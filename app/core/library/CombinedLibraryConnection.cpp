@@ -86,6 +86,12 @@ ScriptingConnection::PendingWrite CombinedLibraryConnection::setProperties(const
     return route(specifier).setProperties(specifier, values, unset);
 }
 
+ScriptingConnection::PendingWrite CombinedLibraryConnection::setPropertiesIf(const QString &specifier, const QVariantMap &values,
+                                                                             const QStringList &unset, const QVariantMap &expected)
+{
+    return route(specifier).setPropertiesIf(specifier, values, unset, expected);
+}
+
 std::optional<int> CombinedLibraryConnection::count(const QString &specifier)
 {
     return route(specifier).count(specifier);

@@ -33,6 +33,8 @@ public:
     std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
                                                                     const QStringList &codes) override;
     PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
+    PendingWrite setPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                 const QVariantMap &expected) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;

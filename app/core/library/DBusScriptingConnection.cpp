@@ -167,12 +167,9 @@ std::optional<QHash<QString, QVariantMap>> DBusScriptingConnection::getPropertie
     return answer;
 }
 
-ScriptingConnection::PendingWrite DBusScriptingConnection::setProperties(const QString &specifier,
-                                                                       const QVariantMap &values,
-                                                                       const QStringList &unset)
+QVariantMap DBusScriptingConnection::wireValues(const QVariantMap &values, QMap<QString, QString> &unsendable)
 {
     QVariantMap wire;
-    QMap<QString, QString> unsendable;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (const std::optional<QVariant> value = protocolValue(it.value()))
             wire.insert(it.key(), *value);
@@ -180,26 +177,40 @@ ScriptingConnection::PendingWrite DBusScriptingConnection::setProperties(const Q
             //: A value that the scripting interface cannot carry, refused before it is sent
             unsendable.insert(it.key(), tr("The value cannot be sent to the media library."));
     }
+    return wire;
+}
+
+ScriptingConnection::PropertiesWritten DBusScriptingConnection::failedWrite(const QDBusError &error, const QStringList &codes,
+                                                                           const QMap<QString, QString> &unsendable) const
+{
+    // Only the application's own errors are answers; the bus's (no
+    // owner, no reply in time, disconnected) mean nobody is listening.
+    if (!ScriptingProtocol::isApplicationError(error.name())) {
+        // No reply: it had the request, and quit or is still at it. No owner: nobody had it.
+        PropertiesWritten unanswered;
+        unanswered.reachedTheApplication = isTimeOut(error);
+        return unanswered;
+    }
+    PropertiesWritten refusedAll{true, unsendable};
+    const QString reason = LibraryWriteResult::refusal(refusalInOurWords(error.name()), error.message());
+    for (const QString &code : codes)
+        refusedAll.refused.insert(code, reason);
+    return refusedAll;
+}
+
+ScriptingConnection::PendingWrite DBusScriptingConnection::setProperties(const QString &specifier,
+                                                                       const QVariantMap &values,
+                                                                       const QStringList &unset)
+{
+    QMap<QString, QString> unsendable;
+    const QVariantMap wire = wireValues(values, unsendable);
     if (!mayCall())
         return [] { return PropertiesWritten{}; };
     auto reply = std::make_shared<QDBusPendingReply<StringMap>>(m_proxy->SetProperties(specifier, wire, unset));
     return [this, reply, unsendable, codes = QStringList(wire.keys()) + unset] {
         wait(*reply);
-        if (reply->isError()) {
-            // Only the application's own errors are answers; the bus's (no
-            // owner, no reply in time, disconnected) mean nobody is listening.
-            if (!ScriptingProtocol::isApplicationError(reply->error().name())) {
-                // No reply: it had the request, and quit or is still at it. No owner: nobody had it.
-                PropertiesWritten unanswered;
-                unanswered.reachedTheApplication = isTimeOut(reply->error());
-                return unanswered;
-            }
-            PropertiesWritten refusedAll{true, unsendable};
-            const QString reason = LibraryWriteResult::refusal(refusalInOurWords(reply->error().name()), reply->error().message());
-            for (const QString &code : codes)
-                refusedAll.refused.insert(code, reason);
-            return refusedAll;
-        }
+        if (reply->isError())
+            return failedWrite(reply->error(), codes, unsendable);
         PropertiesWritten written{true, {}};
         const StringMap answer = reply->value();
         // Every code refused for one reason: the file could not be written, not one of its tags.
@@ -211,6 +222,43 @@ ScriptingConnection::PendingWrite DBusScriptingConnection::setProperties(const Q
         for (auto it = answer.cbegin(); it != answer.cend(); ++it)
             written.refused.insert(it.key(), LibraryWriteResult::refusal(ours, it.value()));
         written.refused.insert(unsendable);
+        return written;
+    };
+}
+
+ScriptingConnection::PendingWrite DBusScriptingConnection::setPropertiesIf(const QString &specifier,
+                                                                         const QVariantMap &values,
+                                                                         const QStringList &unset,
+                                                                         const QVariantMap &expected)
+{
+    QMap<QString, QString> unsendable;
+    const QVariantMap wire = wireValues(values, unsendable);
+    QMap<QString, QString> conditionUnsendable;
+    const QVariantMap condition = wireValues(expected, conditionUnsendable);
+    const QStringList codes = QStringList(values.keys()) + unset;
+    // Written whole or not at all: a value or a condition that cannot travel refuses it all.
+    if (!unsendable.isEmpty() || !conditionUnsendable.isEmpty()) {
+        PropertiesWritten refusedAll{true, {}};
+        const QString reason = (unsendable.isEmpty() ? conditionUnsendable : unsendable).first();
+        for (const QString &code : codes)
+            refusedAll.refused.insert(code, reason);
+        return [refusedAll] { return refusedAll; };
+    }
+    if (!mayCall())
+        return [] { return PropertiesWritten{}; };
+    auto reply = std::make_shared<QDBusPendingReply<StringMap>>(m_proxy->SetPropertiesIf(specifier, wire, unset, condition));
+    return [this, reply, codes] {
+        wait(*reply);
+        if (reply->isError())
+            return failedWrite(reply->error(), codes, {});
+        PropertiesWritten written{true, {}};
+        // Texts as they are, numbers in decimal: each back in its property's kind.
+        const StringMap found = reply->value();
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            const ScriptingProtocol::Property *property = ScriptingProtocol::propertyForCode(it.key());
+            const bool number = property && property->kind == ScriptingProtocol::ValueKind::Number;
+            written.found.insert(it.key(), number ? QVariant(it.value().toInt()) : QVariant(it.value()));
+        }
         return written;
     };
 }

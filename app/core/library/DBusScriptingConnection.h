@@ -48,6 +48,8 @@ public:
     std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
                                                                     const QStringList &codes) override;
     PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
+    PendingWrite setPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                 const QVariantMap &expected) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
@@ -63,6 +65,11 @@ private:
     //! Waits for \a call, and notes a time-out or a lost application.
     void wait(QDBusPendingCall &call);
     void noteAnswered();
+    //! The values as the bus carries them; those it cannot carry into \a unsendable, refused.
+    static QVariantMap wireValues(const QVariantMap &values, QMap<QString, QString> &unsendable);
+    //! The answer of a write that failed: the application's refusal of every
+    //! code, or no answer when the bus had nobody to give it to.
+    PropertiesWritten failedWrite(const QDBusError &error, const QStringList &codes, const QMap<QString, QString> &unsendable) const;
     //! Written, refused by the application, or no answer.
     WriteResult resultOf(QDBusPendingCall &call);
     //! What an error of the application means, translated; its own message,

@@ -361,7 +361,8 @@ void FileLibraryConnection::settle(quint64 id)
     last.waitForFinished();
 }
 
-QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id, const TrackFile::Edit &edit)
+QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id, const TrackFile::Edit &edit,
+                                                                       const QVariantMap *expected, QVariantMap *found)
 {
     const auto failed = [](const ScriptingFailure &failure) {
         return QtFuture::makeReadyFuture<std::optional<ScriptingFailure>>(failure);
@@ -376,6 +377,13 @@ QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id
     if (const auto *refused = std::get_if<ScriptingFailure>(&prepared))
         return failed(*refused);
     std::shared_ptr<TrackFile::Rewrite> rewrite = std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared));
+    // Read from the file under the rewrite's lock, not from what was cached:
+    // another program may have written it since.
+    if (expected) {
+        *found = PropertyCodes::differing(*expected, rewrite->original().values);
+        if (!found->isEmpty())
+            return QtFuture::makeReadyFuture<std::optional<ScriptingFailure>>(std::nullopt);
+    }
     QFuture<std::optional<ScriptingFailure>> written =
         m_writer.commit(rewrite).then(QtFuture::Launch::Sync, [this, id, rewrite](const std::optional<ScriptingFailure> &failure) {
             if (!failure) {
@@ -405,6 +413,22 @@ QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id
 ScriptingConnection::PendingWrite FileLibraryConnection::setProperties(const QString &specifier,
                                                                      const QVariantMap &values,
                                                                      const QStringList &unset)
+{
+    return writeProperties(specifier, values, unset, nullptr);
+}
+
+ScriptingConnection::PendingWrite FileLibraryConnection::setPropertiesIf(const QString &specifier,
+                                                                       const QVariantMap &values,
+                                                                       const QStringList &unset,
+                                                                       const QVariantMap &expected)
+{
+    return writeProperties(specifier, values, unset, &expected);
+}
+
+ScriptingConnection::PendingWrite FileLibraryConnection::writeProperties(const QString &specifier,
+                                                                       const QVariantMap &values,
+                                                                       const QStringList &unset,
+                                                                       const QVariantMap *expected)
 {
     QStringList codes = values.keys();
     for (const QString &code : unset) {
@@ -439,16 +463,31 @@ ScriptingConnection::PendingWrite FileLibraryConnection::setProperties(const QSt
         else
             edit.values.insert(code, QVariant());
     }
+    QVariantMap condition;
+    if (expected) {
+        // A condition that cannot be checked, or a value that cannot be
+        // written, refuses the whole write: it is written whole or not at all.
+        for (auto it = expected->cbegin(); it != expected->cend(); ++it) {
+            const QVariant value = protocolValue(it.value()).value_or(it.value());
+            if (const std::optional<ScriptingFailure> refused = PropertyCodes::checkValue(it.key(), value))
+                return refuseAll(refused->message);
+            condition.insert(it.key(), value);
+        }
+        if (!answer.refused.isEmpty())
+            return refuseAll(answer.refused.first());
+    }
     if (edit.values.isEmpty())
         return [answer] { return answer; };
-    QFuture<std::optional<ScriptingFailure>> written = write(*id, edit);
-    return [answer, written, codes = edit.values.keys()]() mutable {
+    auto found = std::make_shared<QVariantMap>();
+    QFuture<std::optional<ScriptingFailure>> written = write(*id, edit, expected ? &condition : nullptr, found.get());
+    return [answer, written, found, codes = edit.values.keys()]() mutable {
         written.waitForFinished();
         // A failure of the rewrite refuses every value it was to write.
         if (const std::optional<ScriptingFailure> failure = written.result()) {
             for (const QString &code : std::as_const(codes))
                 answer.refused.insert(code, failure->message);
         }
+        answer.found = *found;
         return answer;
     };
 }

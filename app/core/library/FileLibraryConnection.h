@@ -81,6 +81,8 @@ public:
     std::optional<QHash<QString, QVariantMap>> getPropertiesOfTracks(const QStringList &specifiers,
                                                                     const QStringList &codes) override;
     PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) override;
+    PendingWrite setPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                 const QVariantMap &expected) override;
     std::optional<int> count(const QString &specifier) override;
     WriteResult deleteElements(const QString &specifier) override;
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
@@ -120,7 +122,14 @@ private:
     //! Waits until the last rewrite of the track is on disk.
     void settle(quint64 id);
     //! Writes \a edit in one rewrite, handed to the writer; nothing or why not.
-    QFuture<std::optional<ScriptingFailure>> write(quint64 id, const TrackFile::Edit &edit);
+    //! With \a expected, only if the file holds those values when the
+    //! rewrite has it locked; else nothing is written and \a found gets
+    //! those that differ.
+    QFuture<std::optional<ScriptingFailure>> write(quint64 id, const TrackFile::Edit &edit,
+                                                   const QVariantMap *expected = nullptr, QVariantMap *found = nullptr);
+    //! setProperties(), and setPropertiesIf() with \a expected.
+    PendingWrite writeProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                 const QVariantMap *expected);
     //! On this object's thread, from any.
     void noteChanged(const QList<quint64> &ids);
     void watchFolder(const QString &folder);

@@ -43,6 +43,9 @@ public:
         //! Without an answer: the request reached the application, which quit
         //! or took too long before it answered.
         bool reachedTheApplication = false;
+        //! A conditional write refused as the track changed: the expected
+        //! codes that held other values, with those values. Nothing was written.
+        QVariantMap found = {};
     };
     //! Waits for a write's answer; called once.
     using PendingWrite = std::function<PropertiesWritten()>;
@@ -63,6 +66,13 @@ public:
     //! sets the \a unset codes to no value, and returns at once: the next
     //! request may go out while the application writes this one.
     virtual PendingWrite setProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset) = 0;
+    //! The same, written only if every code of \a expected still holds its
+    //! value ("", 0 and a null QVariant all being no value), checked under
+    //! the file's lock: otherwise nothing is written and the answer's found
+    //! has the values that differ. A value that cannot be written refuses
+    //! the whole write, every code with the reason.
+    virtual PendingWrite setPropertiesIf(const QString &specifier, const QVariantMap &values, const QStringList &unset,
+                                         const QVariantMap &expected) = 0;
 
     //! The specifiers split into groups that are read apart, so that a
     //! request for one group does not go unanswered for another's sake.

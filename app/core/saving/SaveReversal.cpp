@@ -1,6 +1,7 @@
 #include "SaveReversal.h"
 
 #include <optional>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QHash>
@@ -64,6 +65,8 @@ struct Plan
     //! Read from beside the journal only when the track is written.
     std::optional<SaveJournal::CoverList> artworks;
     QString reason;
+    //! What the track held when it was read: it is written only if it still does.
+    QVariantMap expected = {};
 };
 
 Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &current,
@@ -72,6 +75,7 @@ Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &cur
 {
     Plan result;
     for (auto it = to.cbegin(); it != to.cend(); ++it) {
+        result.expected.insert(it.key(), current.value(it.key()).isValid() ? current.value(it.key()) : QVariant(QString()));
         const QVariant now = comparable(current.value(it.key()));
         const QVariant goal = comparable(it.value());
         if (now == goal)
@@ -160,6 +164,8 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                               : plan(entry.before, entry.after, *values, entry.artworksBefore, entry.artworksAfter, artworks));
         }
 
+        // Set for a track that changed between the batch's read and its write.
+        std::vector<bool> changedBeforeWrite(size_t(batch.size()), false);
         const QList<LibraryWriteResult> results = SaveEngine::writeInOrder(
             batch.size(),
             [&](qsizetype i) -> std::function<LibraryWriteResult()> {
@@ -167,17 +173,20 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                 const quint64 id = batch.at(i).persistentId;
                 if (planned.kind != Plan::Kind::Write)
                     return [id] { return LibraryWriteResult{id, true, {}}; };
+                // Conditional, so that an edit made since the read, by anyone, is never overwritten.
                 ScriptingConnection::PendingWrite pending;
                 if (!planned.values.isEmpty() || !planned.unset.isEmpty())
-                    pending = connection.setProperties(ScriptingProtocol::trackSpecifier(id), planned.values, planned.unset);
-                return [&connection, &journal, id, pending, covers = planned.artworks] {
+                    pending = connection.setPropertiesIf(ScriptingProtocol::trackSpecifier(id), planned.values, planned.unset,
+                                                         planned.expected);
+                return [&connection, &journal, &changedBeforeWrite, i, id, pending, covers = planned.artworks] {
                     LibraryWriteResult result{id, true, {}};
                     if (pending) {
                         const ScriptingConnection::PropertiesWritten answer = pending();
                         result.answered = answer.answered;
                         result.refused = answer.refused;
+                        changedBeforeWrite[size_t(i)] = !answer.found.isEmpty();
                     }
-                    if (!covers || !result.answered)
+                    if (!covers || !result.answered || changedBeforeWrite[size_t(i)])
                         return result;
                     const std::optional<EmbeddedArtworkList> artworks = journal.artworks(*covers);
                     if (!artworks) {
@@ -207,7 +216,7 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
             const Plan &planned = plans.at(i);
             const QString &location = batch.at(i).location;
             const LibraryWriteResult &result = results.at(i);
-            if (planned.kind == Plan::Kind::Changed) {
+            if (planned.kind == Plan::Kind::Changed || changedBeforeWrite[size_t(i)]) {
                 outcome.changed.append(location);
             } else if (planned.kind == Plan::Kind::Failed) {
                 outcome.failed.append(describedFailure(location, planned.reason));

@@ -463,37 +463,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>DBusScriptingConnection</name>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="181"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="178"/>
         <source>The value cannot be sent to the media library.</source>
         <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
         <translation>The value cannot be sent to the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="210"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="221"/>
         <source>The media application did not write this tag.</source>
         <extracomment>Why the media application did not write a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application did not write this tag.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="223"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="271"/>
         <source>The track is no longer in the media library.</source>
         <extracomment>Why a track was not written: the media application no longer has it; its own words follow as a detail</extracomment>
         <translation>The track is no longer in the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="227"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="275"/>
         <source>The media application does not know one of the tags.</source>
         <extracomment>Why a track was not written: the media application does not know a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application does not know one of the tags.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="231"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="279"/>
         <source>The media application refused one of the values.</source>
         <extracomment>Why a track was not written: the media application refused a value it was sent; its own words follow as a detail</extracomment>
         <translation>The media application refused one of the values.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="234"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="282"/>
         <source>The media application could not write the file.</source>
         <extracomment>Why a track was not written: the media application could not write its file (read-only, no space, ...); its own words follow as a detail</extracomment>
         <translation>The media application could not write the file.</translation>
@@ -574,12 +574,12 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="373"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="374"/>
         <source>No track has the ID %1.</source>
         <translation>No track has the ID %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="422"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="446"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>&quot;%1&quot; is not a track specifier.</translation>
     </message>
@@ -1220,25 +1220,25 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>RenameEngine</name>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="63"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="93"/>
         <source>“%1” no longer exists or is no longer a file; nothing was moved.</source>
         <extracomment>Why a rename did not start: one of its files is gone or is no longer a file. %1 is its path.</extracomment>
         <translation>“%1” no longer exists or is no longer a file; nothing was moved.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="143"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="174"/>
         <source>“%1” is taken by another file.</source>
         <extracomment>Why a file was not moved: another file is at the place it should go. %1 is that place.</extracomment>
         <translation>“%1” is taken by another file.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="149"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="180"/>
         <source>It no longer exists.</source>
         <extracomment>Why a file was not moved: it was deleted or moved by something else.</extracomment>
         <translation>It no longer exists.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/renaming/RenameEngine.cpp" line="167"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="199"/>
         <source>%n file(s) cannot be renamed as planned; nothing was moved.</source>
         <extracomment>Why a rename did not start: some files cannot go where the format puts them; each says why in the preview.</extracomment>
         <translation>
@@ -1247,50 +1247,50 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="183"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="215"/>
         <source>The rename journal %1 cannot be written; nothing was moved.</source>
         <extracomment>Why a rename did not start: its journal cannot be written; %1 is the journal&apos;s path</extracomment>
         <translation>The rename journal %1 cannot be written; nothing was moved.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="207"/>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="387"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="239"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="422"/>
         <source>The rename journal %1 cannot be written.</source>
         <extracomment>Why a rename was taken back: its journal could not be written. %1 is the journal&apos;s path.</extracomment>
         <translation>The rename journal %1 cannot be written.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="215"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="247"/>
         <source>The rename was cancelled.</source>
         <extracomment>Why a rename was taken back: the user cancelled it.</extracomment>
         <translation>The rename was cancelled.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="231"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="263"/>
         <source>The folder “%1” cannot be created.</source>
         <extracomment>Why a rename was taken back: a folder of a new path could not be made. %1 is the folder.</extracomment>
         <translation>The folder “%1” cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="245"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="277"/>
         <source>“%1” cannot be moved to “%2”: %3.</source>
         <extracomment>Why a rename was taken back: %1 could not be moved to %2; %3 is the system&apos;s reason.</extracomment>
         <translation>“%1” cannot be moved to “%2”: %3.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="281"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="313"/>
         <source>It was changed after the rename.</source>
         <extracomment>Why Undo left a file where the rename put it: it was edited after the rename.</extracomment>
         <translation>It was changed after the rename.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="339"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="371"/>
         <source>Every file was put back.</source>
         <extracomment>Follows the reason a rename was stopped, when every file it had moved is back at its old place.</extracomment>
         <translation>Every file was put back.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/renaming/RenameEngine.cpp" line="341"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="373"/>
         <source>%n file(s) could not be put back.</source>
         <translation>
             <numerusform>%n file could not be put back.</numerusform>
@@ -1298,18 +1298,18 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="378"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="413"/>
         <source>The rename is still running.</source>
         <extracomment>Why Undo did nothing: the rename it would take back is still running, in this or another program.</extracomment>
         <translation>The rename is still running.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="380"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="415"/>
         <source>There is no rename to undo.</source>
         <translation>There is no rename to undo.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="426"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="461"/>
         <source>The rename was being taken back when the program stopped.</source>
         <extracomment>Why a rename was taken back at start: the program stopped while it was taking the rename back.</extracomment>
         <translation>The rename was being taken back when the program stopped.</translation>
@@ -1409,14 +1409,14 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>RenameJournal</name>
     <message>
-        <location filename="../../core/renaming/RenameJournal.cpp" line="70"/>
+        <location filename="../../core/renaming/RenameJournal.cpp" line="71"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a rename did not start: the folder of the rename journals cannot be made; %1 is its path</extracomment>
         <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameJournal.cpp" line="85"/>
-        <location filename="../../core/renaming/RenameJournal.cpp" line="95"/>
+        <location filename="../../core/renaming/RenameJournal.cpp" line="86"/>
+        <location filename="../../core/renaming/RenameJournal.cpp" line="98"/>
         <source>The rename journal %1 cannot be written: %2</source>
         <extracomment>Why a rename did not start: its journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>The rename journal %1 cannot be written: %2</translation>
@@ -1647,31 +1647,31 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReversal</name>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="99"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="103"/>
         <source>The media library does not answer.</source>
         <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
         <translation>The media library does not answer.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="105"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="109"/>
         <source>The track is no longer in the library.</source>
         <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
         <translation>The track is no longer in the library.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="111"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="115"/>
         <source>%1: %2</source>
         <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="186"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="195"/>
         <source>The covers kept for Undo cannot be read.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back: their copies beside the undo journal are gone or changed</extracomment>
         <translation>The covers kept for Undo cannot be read.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="195"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="204"/>
         <source>The media library refused the covers.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
         <translation>The media library refused the covers.</translation>
@@ -1977,165 +1977,165 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="794"/>
+        <location filename="../../files/TrackFile.cpp" line="804"/>
         <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
         <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
         <translation>&quot;%1&quot; is not a file of a format the library reads (%2).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="826"/>
-        <location filename="../../files/TrackFile.cpp" line="966"/>
+        <location filename="../../files/TrackFile.cpp" line="836"/>
+        <location filename="../../files/TrackFile.cpp" line="988"/>
         <source>&quot;%1&quot; was deleted.</source>
         <translation>&quot;%1&quot; was deleted.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="830"/>
+        <location filename="../../files/TrackFile.cpp" line="840"/>
         <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
         <translation>&quot;%1&quot; is no longer a file: it is a folder.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="832"/>
+        <location filename="../../files/TrackFile.cpp" line="842"/>
         <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
         <translation>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="873"/>
+        <location filename="../../files/TrackFile.cpp" line="895"/>
         <source>%1 is not a picture type: the types are 0 to 20.</source>
         <translation>%1 is not a picture type: the types are 0 to 20.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="875"/>
+        <location filename="../../files/TrackFile.cpp" line="897"/>
         <source>A cover needs its picture&apos;s bytes.</source>
         <translation>A cover needs its picture&apos;s bytes.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="907"/>
+        <location filename="../../files/TrackFile.cpp" line="929"/>
         <source>&quot;%1&quot; cannot be opened: %2</source>
         <translation>&quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="917"/>
+        <location filename="../../files/TrackFile.cpp" line="939"/>
         <source>&quot;%1&quot; cannot be opened.</source>
         <translation>&quot;%1&quot; cannot be opened.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="921"/>
-        <location filename="../../files/TrackFile.cpp" line="1092"/>
+        <location filename="../../files/TrackFile.cpp" line="943"/>
+        <location filename="../../files/TrackFile.cpp" line="1116"/>
         <source>&quot;%1&quot; is not an audio file that can be read.</source>
         <translation>&quot;%1&quot; is not an audio file that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="969"/>
+        <location filename="../../files/TrackFile.cpp" line="991"/>
         <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
         <translation>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="973"/>
+        <location filename="../../files/TrackFile.cpp" line="995"/>
         <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
         <translation>&quot;%1&quot; cannot be reached inside the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1003"/>
+        <location filename="../../files/TrackFile.cpp" line="1025"/>
         <source>&quot;%1&quot; is read-only.</source>
         <translation>&quot;%1&quot; is read-only.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1009"/>
+        <location filename="../../files/TrackFile.cpp" line="1031"/>
         <source>&quot;%1&quot; is locked by another program.</source>
         <translation>&quot;%1&quot; is locked by another program.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1084"/>
-        <location filename="../../files/TrackFile.cpp" line="1087"/>
+        <location filename="../../files/TrackFile.cpp" line="1108"/>
+        <location filename="../../files/TrackFile.cpp" line="1111"/>
         <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>&quot;%1&quot; cannot be read: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1101"/>
+        <location filename="../../files/TrackFile.cpp" line="1126"/>
         <source>The tags of &quot;%1&quot; cannot hold these values.</source>
         <translation>The tags of &quot;%1&quot; cannot hold these values.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1108"/>
+        <location filename="../../files/TrackFile.cpp" line="1133"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1113"/>
+        <location filename="../../files/TrackFile.cpp" line="1138"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>&quot;%1&quot; was left unchanged: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1115"/>
+        <location filename="../../files/TrackFile.cpp" line="1140"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>The tags of &quot;%1&quot; cannot be saved.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1123"/>
+        <location filename="../../files/TrackFile.cpp" line="1148"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1126"/>
+        <location filename="../../files/TrackFile.cpp" line="1151"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1138"/>
+        <location filename="../../files/TrackFile.cpp" line="1163"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1140"/>
+        <location filename="../../files/TrackFile.cpp" line="1165"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1144"/>
+        <location filename="../../files/TrackFile.cpp" line="1169"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1159"/>
+        <location filename="../../files/TrackFile.cpp" line="1184"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>&quot;%1&quot; cannot be examined: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1165"/>
-        <location filename="../../files/TrackFile.cpp" line="1168"/>
-        <location filename="../../files/TrackFile.cpp" line="1183"/>
+        <location filename="../../files/TrackFile.cpp" line="1190"/>
+        <location filename="../../files/TrackFile.cpp" line="1193"/>
+        <location filename="../../files/TrackFile.cpp" line="1208"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>No copy of &quot;%1&quot; can be made in the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1172"/>
+        <location filename="../../files/TrackFile.cpp" line="1197"/>
         <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
         <translation>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1192"/>
+        <location filename="../../files/TrackFile.cpp" line="1217"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The permissions of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1197"/>
+        <location filename="../../files/TrackFile.cpp" line="1222"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The owner of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1203"/>
-        <location filename="../../files/TrackFile.cpp" line="1212"/>
+        <location filename="../../files/TrackFile.cpp" line="1228"/>
+        <location filename="../../files/TrackFile.cpp" line="1237"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1208"/>
+        <location filename="../../files/TrackFile.cpp" line="1233"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be flushed to disk: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1217"/>
+        <location filename="../../files/TrackFile.cpp" line="1242"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>&quot;%1&quot; cannot be replaced: %2</translation>
     </message>

@@ -23,6 +23,7 @@
 #include <taglib/asffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
+#include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
 #include <taglib/id3v1tag.h>
@@ -541,6 +542,8 @@ private Q_SLOTS:
     void badRequests();
     void refusedWrites_data();
     void refusedWrites();
+    void conditionalWrite_data();
+    void conditionalWrite();
     void selection();
     void idsSurviveRestartAndRescan();
     void secondInstanceRefuses();
@@ -832,6 +835,19 @@ void tst_ScriptingService::badRequests_data()
     QTest::newRow("count of a track") << "Count" << QVariantList{"%track"} << "NoSuchObject";
     QTest::newRow("property of the covers") << "Set" << QVariantList{"%track/cArt", "pnam", v("x")} << "NoSuchObject";
     QTest::newRow("selection of an unknown file") << "SetSelection" << QVariantList{QStringList{"nowhere.mp3"}} << "NoSuchObject";
+    // A conditional write is whole or nothing: each of these fails the call.
+    const QVariantMap rename{{"pnam", "x"}};
+    QTest::newRow("condition on an unknown code")
+        << "SetPropertiesIf" << QVariantList{"%track", rename, QStringList(), QVariantMap{{"pXyz", "a"}}} << "BadCode";
+    QTest::newRow("condition of a text for a number")
+        << "SetPropertiesIf" << QVariantList{"%track", rename, QStringList(), QVariantMap{{"pTrN", "7"}}} << "BadValue";
+    QTest::newRow("conditional write of one bad value among good ones")
+        << "SetPropertiesIf" << QVariantList{"%track", QVariantMap{{"pnam", "x"}, {"pTrN", 70000}}, QStringList(), QVariantMap()}
+        << "BadValue";
+    QTest::newRow("conditional set and unset of one code")
+        << "SetPropertiesIf" << QVariantList{"%track", rename, QStringList{"pnam"}, QVariantMap()} << "BadValue";
+    QTest::newRow("conditional write of an unknown track")
+        << "SetPropertiesIf" << QVariantList{"track/2", rename, QStringList(), QVariantMap()} << "NoSuchObject";
 }
 
 void tst_ScriptingService::badRequests()
@@ -904,6 +920,70 @@ void tst_ScriptingService::refusedWrites()
         QCOMPARE(bytesOf(filePath), before);
     QCOMPARE(unwrap(call("Get", {track, "pnam"})).toString(), nameBefore);
     QVERIFY(!QFileInfo::exists(path(".medialibrary-copies")));
+}
+
+void tst_ScriptingService::conditionalWrite_data()
+{
+    QTest::addColumn<QVariantMap>("expected");
+    // What changes the file between the state below and the conditional
+    // write: "bus", a SetProperties sent just before it and not answered
+    // yet; "file", another program, unseen by the stand-in.
+    QTest::addColumn<QString>("editedBy");
+    QTest::addColumn<StringMap>("found"); // empty: written
+
+    // The file holds pnam "Before", pYr 1999, and no comment or disc number.
+    QTest::newRow("every value holds") << QVariantMap{{"pnam", "Before"}, {"pYr ", 1999}, {"pCmt", ""}, {"pDsN", 0}} << ""
+                                       << StringMap();
+    QTest::newRow("no value as the empty text for a number") << QVariantMap{{"pDsN", ""}} << "" << StringMap();
+    QTest::newRow("a text differs") << QVariantMap{{"pnam", "Other"}, {"pYr ", 1999}} << "" << StringMap{{"pnam", "Before"}};
+    QTest::newRow("a number differs") << QVariantMap{{"pnam", "Before"}, {"pYr ", 2000}} << "" << StringMap{{"pYr ", "1999"}};
+    QTest::newRow("a value where none was expected") << QVariantMap{{"pYr ", 0}} << "" << StringMap{{"pYr ", "1999"}};
+    QTest::newRow("none where a value was expected") << QVariantMap{{"pCmt", "A note"}} << "" << StringMap{{"pCmt", ""}};
+    QTest::newRow("an edit over the bus just before") << QVariantMap{{"pnam", "Before"}} << "bus" << StringMap{{"pnam", "Edited"}};
+    QTest::newRow("another program's edit") << QVariantMap{{"pnam", "Before"}} << "file" << StringMap{{"pnam", "Edited"}};
+}
+
+void tst_ScriptingService::conditionalWrite()
+{
+    QFETCH(QVariantMap, expected);
+    QFETCH(QString, editedBy);
+    QFETCH(StringMap, found);
+    const QString file = fileOf("mp3");
+    const QString track = specifierFor(file);
+    QDBusInterface application(Service, "/application", "org.sorrelby.Scripting1");
+    const QDBusMessage prepared = application.call("SetProperties", track, QVariantMap{{"pnam", "Before"}, {"pYr ", 1999}},
+                                                   QStringList{"pCmt", "pDsN"});
+    QVERIFY2(prepared.type() == QDBusMessage::ReplyMessage, qPrintable(prepared.errorMessage()));
+    QVariantMap held = readWithTagLib(path(file))->values;
+
+    std::optional<QDBusPendingCall> edit;
+    if (editedBy == "bus") {
+        edit = application.asyncCall("SetProperties", track, QVariantMap{{"pnam", "Edited"}}, QStringList());
+    } else if (editedBy == "file") {
+        TagLib::FileRef other(QFile::encodeName(path(file)).constData());
+        other.tag()->setTitle("Edited");
+        QVERIFY(other.save());
+    }
+    if (!editedBy.isEmpty())
+        held.insert("pnam", "Edited");
+    const QByteArray before = editedBy == "bus" ? QByteArray() : bytesOf(path(file));
+    const QVariantMap values{{"pnam", "After"}, {"pYr ", 2024}};
+    QDBusPendingCall conditional = application.asyncCall("SetPropertiesIf", track, values, QStringList{"pArt"}, expected);
+    conditional.waitForFinished();
+    QVERIFY2(conditional.reply().type() == QDBusMessage::ReplyMessage, qPrintable(conditional.reply().errorMessage()));
+    QCOMPARE(qdbus_cast<StringMap>(conditional.reply().arguments().value(0)), found);
+    if (edit) {
+        edit->waitForFinished();
+        QVERIFY(qdbus_cast<StringMap>(edit->reply().arguments().value(0)).isEmpty());
+    }
+
+    if (found.isEmpty()) {
+        held.insert(values);
+        held.insert("pArt", QString());
+    } else if (!before.isEmpty()) {
+        QCOMPARE(bytesOf(path(file)), before);
+    }
+    QCOMPARE(readWithTagLib(path(file))->values, held);
 }
 
 void tst_ScriptingService::selection()

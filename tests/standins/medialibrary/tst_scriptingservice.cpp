@@ -2,6 +2,7 @@
 // a private session bus, serving a fresh copy of the demo library, with every
 // write checked again by reading the file with TagLib's format-specific API.
 
+#include <QDataStream>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -64,8 +66,9 @@ const QStringList NumberCodes{"pYr ", "pTrN", "pTrC", "pDsN", "pDsC"};
 // The formats of the demo library (scripts/make-demo-library).
 const QStringList Suffixes{"mp3", "m4a", "flac", "ogg", "opus", "wav", "aiff", "wv", "wma", "oga", "spx"};
 // Formats the library reads that Debian's ffmpeg cannot make, with why.
-const QMap<QString, QString> UnmadeFormats{{"ape", "Debian's ffmpeg has no Monkey's Audio encoder"},
-                                           {"mpc", "Debian's ffmpeg has no Musepack encoder"}};
+const QMap<QString, QString> UnmadeFormats{{"mpc", "Debian's ffmpeg has no Musepack encoder"}};
+// Debian has no Monkey's Audio encoder: the test writes a file of its own.
+const QString MonkeysAudio = QStringLiteral("Odds and Ends/Monkey's Audio.ape");
 
 QString q(const TagLib::String &text)
 {
@@ -87,6 +90,35 @@ void copyTree(const QString &from, const QString &to)
         QDir().mkpath(QFileInfo(target).absolutePath());
         QVERIFY(QFile::copy(path, target));
     }
+}
+
+// A Monkey's Audio file of its current format (3.99) as its encoder lays one
+// out: descriptor, header, seek table and frames, and no tag. TagLib reads
+// the stream's properties from the header; the frames are never decoded, so
+// they hold only noise of the length the descriptor gives.
+QByteArray monkeysAudioFile()
+{
+    constexpr quint32 BlocksPerFrame = 73728 * 4;
+    constexpr quint32 FinalFrameBlocks = 7 * 44100 - BlocksPerFrame; // 7 s in all
+    constexpr quint32 TotalFrames = 2;
+    constexpr quint32 FrameBytes = 4096;
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("MAC ", 4);
+    out << quint16(3990) << quint16(0);
+    out << quint32(52) << quint32(24) << quint32(4 * TotalFrames) << quint32(0) // descriptor, header, seek table, WAV header
+        << quint32(TotalFrames * FrameBytes) << quint32(0) << quint32(0);       // frames (low, high), terminating data
+    out.writeRawData(QByteArray(16, '\0').constData(), 16);                      // MD5, not checked by readers of tags
+    out << quint16(2000) << quint16(0) << BlocksPerFrame << FinalFrameBlocks << TotalFrames // normal compression, flags
+        << quint16(16) << quint16(2) << quint32(44100);                          // bits, channels, sample rate
+    const quint32 framesStart = 52 + 24 + 4 * TotalFrames;
+    for (quint32 frame = 0; frame < TotalFrames; ++frame)
+        out << quint32(framesStart + frame * FrameBytes);
+    QRandomGenerator noise(3990);
+    for (quint32 i = 0; i < TotalFrames * FrameBytes / 4; ++i)
+        out << noise.generate();
+    return file;
 }
 
 TagLib::ByteVector tagBytes(const QByteArray &bytes)
@@ -591,6 +623,16 @@ void tst_ScriptingService::initTestCase()
     QFile notAudio(m_template.filePath(NotAudio));
     QVERIFY(notAudio.open(QIODevice::WriteOnly));
     notAudio.write("These are notes, not music.\n");
+    QFile monkeysAudio(m_template.filePath(MonkeysAudio));
+    QVERIFY(monkeysAudio.open(QIODevice::WriteOnly));
+    QVERIFY(monkeysAudio.write(monkeysAudioFile()) > 0);
+    monkeysAudio.close();
+    // As a reader of tags sees it: audio of 7 s, 44.1 kHz, two channels.
+    TagLib::APE::File read(QFile::encodeName(monkeysAudio.fileName()).constData());
+    QVERIFY(read.isValid() && read.audioProperties());
+    QCOMPARE(read.audioProperties()->sampleRate(), 44100);
+    QCOMPARE(read.audioProperties()->channels(), 2);
+    QCOMPARE(read.audioProperties()->lengthInMilliseconds(), 7000);
 }
 
 void tst_ScriptingService::init()
@@ -685,7 +727,7 @@ void tst_ScriptingService::addSuffixRows(const QStringList &suffixes)
 
 void tst_ScriptingService::roundTrip_data()
 {
-    addSuffixRows(Suffixes + UnmadeFormats.keys());
+    addSuffixRows(Suffixes + QStringList{"ape"} + UnmadeFormats.keys());
 }
 
 void tst_ScriptingService::roundTrip()
@@ -693,7 +735,7 @@ void tst_ScriptingService::roundTrip()
     QFETCH(QString, suffix);
     if (UnmadeFormats.contains(suffix))
         QSKIP(qPrintable(UnmadeFormats.value(suffix)));
-    const QString file = fileOf(suffix);
+    const QString file = suffix == "ape" ? MonkeysAudio : fileOf(suffix);
     const QString track = specifierFor(file);
     QVERIFY(track.startsWith("track/"));
 

@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
 
     QPointer<MainWindow> window = new MainWindow(services);
     window->show();
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, window, &QWidget::close);
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, window, &MainWindow::terminate);
     delegate.applicationDidFinishLaunching(window);
 
     application.exec();

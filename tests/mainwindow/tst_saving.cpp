@@ -22,6 +22,7 @@
 #include "panes/GeneralPreferencesViewController.h"
 #include "platform/DefaultsStore.h"
 #include "platform/OutlineView.h"
+#include "platform/TerminationSignals.h"
 #include "preferences/Preferences.h"
 
 #include "loomwright/ProgressAlert.h"
@@ -1012,6 +1013,70 @@ private Q_SLOTS:
         QVERIFY(!m_window->close());
         auto *question = m_window->findChild<QMessageBox *>();
         QVERIFY(question && question->isVisible());
+    }
+
+    // SIGTERM ends the window in order and asks nothing: a save running
+    // writes the tracks on their way, sends no more, and its journal tells
+    // the next start what it wrote.
+    void terminationRequest_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("during a save") << true;
+        QTest::newRow("with unsaved pairings") << false;
+    }
+
+    void terminationRequest()
+    {
+        QFETCH(bool, saving);
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        const QHash<std::shared_ptr<Track>, QString> paths = pair(*album);
+        QCOMPARE(paths.size(), 12);
+        QHash<QString, QVariantMap> before;
+        for (const QString &path : paths)
+            before.insert(path, AudioFileTags::read(path));
+        // As the program's main() has it.
+        TerminationSignals termination;
+        connect(&termination, &TerminationSignals::terminationRequested, m_window.get(), &MainWindow::terminate);
+        if (saving) {
+            select({album});
+            m_gate->setOpen(false);
+            controller()->performSave();
+            QTRY_COMPARE(m_gate->waiting(), 1);
+        }
+
+        QCOMPARE(::raise(SIGTERM), 0);
+        if (saving) {
+            // The save stops sending; the window stays while the tracks on their way are written.
+            auto *cancel = m_window->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+            QTRY_VERIFY(cancel && !cancel->isEnabled());
+            QVERIFY(m_window->isVisible());
+            m_gate->setOpen(true);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 1000);
+        const auto shown = m_window->findChildren<QMessageBox *>();
+        QVERIFY(std::none_of(shown.cbegin(), shown.cend(), [](const QMessageBox *box) { return box->isVisible(); }));
+        // The current track and the next one, whose request was on its way; nothing after them.
+        const QList<std::shared_ptr<Track>> written = saving ? album->tracks().mid(0, 2) : QList<std::shared_ptr<Track>>();
+        QCOMPARE(m_gate->passed(), int(written.size()));
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            QCOMPARE(AudioFileTags::read(it.value()), written.contains(it.key()) ? storeTags(*it.key()) : before.value(it.value()));
+        if (!saving)
+            return;
+
+        // The next start tells it, once, and offers to take it back.
+        const QStringList told{QStringLiteral("The last save stopped as Sorrelby was asked to quit, after 2 of 12 tracks of “%1”; "
+                                              "Undo Save takes them back.").arg(album->name()),
+                               QString()};
+        for (const QString &message : told) {
+            m_window.reset();
+            m_window = std::make_unique<MainWindow>(windowServices(*m_preferences, *this));
+            m_window->show();
+            QTRY_VERIFY(m_window->action(MainViewController::Action::Undo)->isEnabled());
+            QCOMPARE(m_window->statusBar()->currentMessage(), message);
+        }
     }
 
     // Undo puts every property and cover back as it was, Redo as the save

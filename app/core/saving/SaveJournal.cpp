@@ -27,6 +27,8 @@ const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
 const QString FormatKey = QStringLiteral("sorrelbySaveJournal");
 const QString SequenceKey = QStringLiteral("sequence");
 const QString BatchKey = QStringLiteral("batch");
+const QString InterruptedKey = QStringLiteral("interrupted");
+const QString InterruptionToldKey = QStringLiteral("interruptionTold");
 //! The first format: entries without batches, ordered by file name.
 const QByteArray FirstHeader = QByteArrayLiteral("{\"sorrelbySaveJournal\":1}\n");
 constexpr int Format = 2;
@@ -271,6 +273,16 @@ void SaveJournal::read()
             m_undone = object.value(QStringLiteral("undone")).toBool();
             continue;
         }
+        if (object.contains(InterruptedKey)) {
+            const QJsonObject counts = object.value(InterruptedKey).toObject();
+            m_interruption = Interruption{counts.value(QStringLiteral("written")).toInt(), counts.value(QStringLiteral("of")).toInt()};
+            continue;
+        }
+        if (object.contains(InterruptionToldKey)) {
+            if (m_interruption)
+                m_interruption->told = true;
+            continue;
+        }
         if (object.contains(BatchKey)) {
             if (object.value(BatchKey).toInt() == batch.size())
                 m_entries.append(batch);
@@ -329,6 +341,23 @@ bool SaveJournal::setUndone(bool undone)
     if (!writeLines(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n'))
         return false;
     m_undone = undone;
+    return true;
+}
+
+bool SaveJournal::setInterrupted(int written, int total)
+{
+    const QJsonObject object{{InterruptedKey, QJsonObject{{QStringLiteral("written"), written}, {QStringLiteral("of"), total}}}};
+    if (!writeLines(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n'))
+        return false;
+    m_interruption = Interruption{written, total};
+    return true;
+}
+
+bool SaveJournal::setInterruptionTold()
+{
+    if (!m_interruption || !writeLines(QJsonDocument(QJsonObject{{InterruptionToldKey, true}}).toJson(QJsonDocument::Compact) + '\n'))
+        return false;
+    m_interruption->told = true;
     return true;
 }
 

@@ -26,7 +26,9 @@
 //! full disk) is ignored on reading, and none of its writes were sent. One
 //! file per save in folder(), one JSON object a line, its first line giving
 //! the journal's sequence number: journals are ordered by it, never by the
-//! clock, and the newest KeptJournals are kept. Journals of the first
+//! clock, and the newest KeptJournals are kept. Lines of their own say that
+//! the save was undone, and that it was cut short as the program ended,
+//! with what it wrote, until a start has told the user. Journals of the first
 //! format, without batches or a sequence, are still read, as older than
 //! every other.
 class SaveJournal final
@@ -56,6 +58,16 @@ public:
         //! Only when the save changes the covers; made by keepCovers().
         std::optional<CoverList> artworksBefore;
         std::optional<CoverList> artworksAfter;
+    };
+
+    //! A save stopped as the program was asked to end, to be told at the next start.
+    struct Interruption
+    {
+        //! Library tracks written, of those the save was to write.
+        int written = 0;
+        int total = 0;
+        //! A start has told the user.
+        bool told = false;
     };
 
     static constexpr int KeptJournals = 20;
@@ -98,6 +110,9 @@ public:
     //! syncs them to disk; false when that failed.
     bool append(const QList<Entry> &entries);
     bool setUndone(bool undone);
+    const std::optional<Interruption> &interruption() const { return m_interruption; }
+    bool setInterrupted(int written, int total);
+    bool setInterruptionTold();
 
 private:
     explicit SaveJournal(const QString &path);
@@ -115,4 +130,5 @@ private:
     QHash<QByteArray, QByteArray> m_inlineCovers;
     quint64 m_sequence = 0;
     bool m_undone = false;
+    std::optional<Interruption> m_interruption;
 };

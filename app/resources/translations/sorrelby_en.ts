@@ -1476,13 +1476,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="193"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="195"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="209"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="211"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>The undo journal %1 cannot be written: %2</translation>
@@ -1728,13 +1728,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="174"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="178"/>
         <source>The save stopped: what it changes could not be kept for Undo.</source>
         <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
         <translation>The save stopped: what it changes could not be kept for Undo.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="176"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="180"/>
         <source>%1
 Saving without Undo writes the tracks all the same, and Undo Save cannot take that save back.</source>
         <extracomment>Informative text of the alert when a save&apos;s undo journal could not be written; %1 is why</extracomment>
@@ -1742,44 +1742,44 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 Saving without Undo writes the tracks all the same, and Undo Save cannot take that save back.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="179"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="183"/>
         <source>Save Without Undo</source>
         <extracomment>Button of the alert when a save&apos;s undo journal could not be written: saves the tracks with no way to undo it</extracomment>
         <translation>Save Without Undo</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="241"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="245"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="269"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="273"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="271"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="275"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="274"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="278"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="276"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="280"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="181"/>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="278"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="185"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="282"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -2276,7 +2276,25 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="68"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="70"/>
+        <source>The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks of “%2”; Undo Save takes them back.</source>
+        <extracomment>Status bar text at the start after a save that stopped as the program was asked to quit; %1 library tracks written of %n, %2 the album</extracomment>
+        <translation>
+            <numerusform>The last save stopped as Sorrelby was asked to quit, after %1 of %n track of “%2”; Undo Save takes it back.</numerusform>
+            <numerusform>The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks of “%2”; Undo Save takes them back.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="73"/>
+        <source>The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks; Undo Save takes them back.</source>
+        <extracomment>Status bar text at the start after a save of no one album that stopped as the program was asked to quit; %1 library tracks written of %n</extracomment>
+        <translation>
+            <numerusform>The last save stopped as Sorrelby was asked to quit, after %1 of %n track; Undo Save takes it back.</numerusform>
+            <numerusform>The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks; Undo Save takes them back.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="82"/>
         <source>… and %n more.</source>
         <extracomment>Ends a list of library files that is too long to show; %n is the number left out</extracomment>
         <translation>
@@ -2285,7 +2303,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="141"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="160"/>
         <source>Undo the save of %n tracks of “%1” made on %2?</source>
         <extracomment>Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when</extracomment>
         <translation>
@@ -2294,7 +2312,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="143"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="162"/>
         <source>Undo the save of %n tracks made on %1?</source>
         <translation>
             <numerusform>Undo the save of %n track made on %1?</numerusform>
@@ -2302,36 +2320,36 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="145"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="164"/>
         <source>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</source>
         <extracomment>Informative text of the question before Undo Save takes back a save made before the program last started</extracomment>
         <translation>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="149"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="168"/>
         <source>Undo Save</source>
         <extracomment>Button of the question before taking back a save made before the program last started</extracomment>
         <translation>Undo Save</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="151"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="170"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="181"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="200"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Undoing the save…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="183"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="202"/>
         <source>Redoing the save…</source>
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="215"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="234"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -2340,7 +2358,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="217"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="236"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -2348,7 +2366,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="223"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="242"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -2357,13 +2375,13 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="229"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="248"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="231"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="250"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>

@@ -132,6 +132,8 @@ public:
     //! True from the start of a save until its sheet has closed and its
     //! worker has handed over all it had to do on the main thread.
     bool isSaving() const { return m_saveJob->isRunning(); }
+    //! See SaveJob::stopForQuit().
+    void stopSaveForQuit() { m_saveJob->stopForQuit(); }
     //! What the last save did to each library track, in the order written.
     const QList<LibraryWriteResult> &lastSaveResults() const { return m_saveResults->lastResults(); }
     //! The last save's result in words, when it wrote tags.

@@ -365,6 +365,19 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
+void MainWindow::terminate()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    if (m_controller->isSaving()) {
+        connect(m_controller, &MainViewController::saveFinished, this, &QWidget::close, Qt::SingleShotConnection);
+        m_controller->stopSaveForQuit();
+        return;
+    }
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // A save's worker uses the window until its sheet closes.
@@ -372,8 +385,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Pairings are the user's work and are not kept between runs.
-    if (!m_closeConfirmed && m_controller->hasUnsavedPairings()) {
+    // Pairings are the user's work and are not kept between runs; a program
+    // told to end has no one to ask.
+    if (!m_closeConfirmed && !m_terminating && m_controller->hasUnsavedPairings()) {
         event->ignore();
         m_controller->askToSaveBeforeClosing([this] {
             m_closeConfirmed = true;

@@ -40,6 +40,10 @@ public Q_SLOTS:
     QMenu *contextMenuForRow(int row);
     //! Help ▸ About Sorrelby: version, licence and libraries, window-modal.
     void showAbout();
+    //! The program is asked to end (SIGTERM, SIGINT, SIGHUP): closes without
+    //! asking about unsaved pairings; a save running first writes the tracks
+    //! on their way and sends no more, and its journal tells the next start.
+    void terminate();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,4 +71,5 @@ private:
     QHash<MainViewController::Action, QAction *> m_actions;
     //! The user chose to close with unsaved pairings, or saved them.
     bool m_closeConfirmed = false;
+    bool m_terminating = false;
 };

@@ -23,6 +23,8 @@ void SaveJob::start(const Work &work, bool cancellable)
     auto alert = Loomwright::ProgressAlert::create(progress, options);
     alert->setDismissesWhenCancelled(false);
     m_running = true;
+    // Work that does not heed a cancel runs to its end.
+    m_progress = cancellable ? progress : nullptr;
     Q_EMIT started();
     QPointer<SaveJob> self(this);
     // The sheet closes as the progress completes, while the worker still has
@@ -34,6 +36,7 @@ void SaveJob::start(const Work &work, bool cancellable)
         if (--*unfinishedParts > 0 || !self)
             return;
         self->m_running = false;
+        self->m_progress.reset();
         Q_EMIT self->finished(*succeeded);
     };
     alert->beginSheetModalForWindow(m_widget->window(), [self, endPart](int) {
@@ -51,6 +54,14 @@ void SaveJob::start(const Work &work, bool cancellable)
             endPart();
         }, Qt::QueuedConnection);
     });
+}
+
+void SaveJob::stopForQuit()
+{
+    m_stoppingForQuit = true;
+    // As the sheet's Cancel does: the work stops before its next track.
+    if (m_progress)
+        m_progress->cancel();
 }
 
 void SaveJob::runOnMainThreadAndWait(const std::function<void()> &work)

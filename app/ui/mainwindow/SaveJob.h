@@ -32,6 +32,12 @@ public:
 
     //! True from start() until finished() was emitted.
     bool isRunning() const { return m_running; }
+    //! The program is to end: a save running sends nothing more and ends
+    //! once the tracks on their way are written (an undo or redo, which
+    //! cannot stop halfway, runs to its end).
+    void stopForQuit();
+    //! True once stopForQuit() was called.
+    bool isStoppingForQuit() const { return m_stoppingForQuit; }
     //! Shows the sheet over a progress of 100 units and runs \a work on a
     //! worker; the sheet offers Cancel only when \a work heeds it.
     void start(const Work &work, bool cancellable = true);
@@ -53,4 +59,7 @@ Q_SIGNALS:
 private:
     QWidget *const m_widget;
     bool m_running = false;
+    bool m_stoppingForQuit = false;
+    //! The running work's, while it runs, when it heeds a cancel.
+    std::shared_ptr<Progress> m_progress;
 };

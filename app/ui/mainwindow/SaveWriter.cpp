@@ -155,6 +155,10 @@ SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSe
         state.refresh(sent);
         if (complete)
             finishSave(items, written, settings);
+        // The window goes with the program, before anyone sees what this
+        // save wrote: the next start tells it.
+        if (journal && !complete && outcome.journalError.isEmpty() && m_job.isStoppingForQuit())
+            journal->setInterrupted(int(written.size()), int(pairs.size()));
         m_history.recordSave(journal, before);
         if (!outcome.journalError.isEmpty())
             offerSaveWithoutUndo(items, outcome.journalError);

@@ -60,6 +60,20 @@ QString reversedText(const SaveJournal &journal, SaveReversal::Direction directi
         : UndoHistory::tr("Saved %n tracks again.", nullptr, tracks);
 }
 
+//! What the first start after a save that the program's end stopped says of it.
+QString interruptedText(const SaveJournal &journal)
+{
+    const SaveJournal::Interruption &interruption = *journal.interruption();
+    const std::optional<QString> album = albumOf(journal);
+    return album
+        //: Status bar text at the start after a save that stopped as the program was asked to quit; %1 library tracks written of %n, %2 the album
+        ? UndoHistory::tr("The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks of “%2”; Undo Save takes them back.",
+                          nullptr, interruption.total).arg(interruption.written).arg(*album)
+        //: Status bar text at the start after a save of no one album that stopped as the program was asked to quit; %1 library tracks written of %n
+        : UndoHistory::tr("The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks; Undo Save takes them back.",
+                          nullptr, interruption.total).arg(interruption.written);
+}
+
 QString namedTracks(const QStringList &tracks)
 {
     QStringList named = tracks.mid(0, NamedTracks);
@@ -113,9 +127,14 @@ void UndoHistory::offerLastSave()
         if (!journal || journal->isUndone() || journal->entries().isEmpty())
             return;
         QMetaObject::invokeMethod(self, [self, journal] {
+            if (!self)
+                return;
             // What the user did meanwhile comes after it, and a new save replaces it.
-            if (self && self->m_stack->count() == 0 && !self->m_job.isRunning())
+            if (self->m_stack->count() == 0 && !self->m_job.isRunning())
                 self->m_stack->push(new SaveUndoCommand(self, journal));
+            // Told once: the run it stopped in ended before anyone saw it.
+            if (journal->interruption() && !journal->interruption()->told && journal->setInterruptionTold())
+                Q_EMIT self->statusMessage(interruptedText(*journal));
         }, Qt::QueuedConnection);
     });
 }

@@ -493,13 +493,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!controller()->searching());
         const QList<quint64> storeOrder{1116, 1117, 1118};
         QCOMPARE(resultIds(), storeOrder);
-        QCOMPARE(artistLines(), (QStringList{u"The Lanterns \u00b7 fits 0 of 1"_qs, u"Dana Ferro \u00b7 fits 1 of 1"_qs,
+        QCOMPARE(artistLines(), (QStringList{u"The Lanterns \u00b7 fits 0 of 1"_qs, u"Dana Ferro \u00b7 best fit, 1 of 1"_qs,
                                              u"Juniper Vale \u00b7 fits 0 of 1"_qs}));
 
         // A new selection shows at once: the answer already holds all it takes.
         select({QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3"), QStringLiteral("g12"), QStringLiteral("orbit"),
                 QStringLiteral("bare")});
-        QCOMPARE(artistLines(), (QStringList{u"The Lanterns \u00b7 fits 0 of 5"_qs, u"Dana Ferro \u00b7 fits 3 of 5"_qs,
+        QCOMPARE(artistLines(), (QStringList{u"The Lanterns \u00b7 fits 0 of 5"_qs, u"Dana Ferro \u00b7 best fit, 3 of 5"_qs,
                                              u"Juniper Vale \u00b7 fits 0 of 5"_qs}));
         QCOMPARE(resultIds(), storeOrder);
         QVERIFY(!controller()->searching());
@@ -508,7 +508,7 @@ private Q_SLOTS:
         // Rows made afresh show the same.
         controller()->reloadData();
         QCOMPARE(outline()->selectedRowIndexes().size(), tags.size());
-        QCOMPARE(artistLines().value(1), u"Dana Ferro \u00b7 fits 3 of 5"_qs);
+        QCOMPARE(artistLines().value(1), u"Dana Ferro \u00b7 best fit, 3 of 5"_qs);
 
         // Tracks without album or artist tags, or no tracks, say nothing.
         select({QStringLiteral("bare")});
@@ -516,6 +516,52 @@ private Q_SLOTS:
         select({QStringLiteral("g1")});
         outline()->selectRowIndexes({1}, false);
         QCOMPARE(artistLines(), (QStringList{"The Lanterns", "Dana Ferro", "Juniper Vale"}));
+    }
+
+    void songsTellApartWhatTheAnswerCannot()
+    {
+        // Five tracks by The Lanterns without an album tag, Tidewater's first five by title.
+        QList<std::shared_ptr<LibraryTrack>> unsorted;
+        const QStringList titles{"Tidewater", "Breakwater", "Undertow", "Sea Glass", "Brine"};
+        for (const QString &title : titles) {
+            const quint64 id = 4100 + quint64(unsorted.size());
+            m_library->addTrack(id, {{"pnam", title}, {"pArt", "The Lanterns"}, {"pTrN", int(unsorted.size()) + 1}});
+            unsorted.append(knownLibraryTrack(*MediaLibrary::sharedApplication(), id));
+        }
+        controller()->setUnsortedTracks(unsorted);
+        controller()->reloadData();
+        auto rows = [this, &unsorted] {
+            QList<int> rows;
+            for (const auto &track : unsorted)
+                rows.append(outline()->rowForItem(track));
+            return rows;
+        };
+        outline()->selectRowIndexes(rows(), false);
+
+        // By the answer, four albums of the artist fit all five alike; their songs tell them apart.
+        const qsizetype lookups = m_standIn.requestCount(QStringLiteral("/lookup"));
+        search(QStringLiteral("the lanterns"));
+        QTRY_VERIFY(!controller()->searching());
+        QCOMPARE(resultIds(), (QList<quint64>{1101, 1103, 1104, 1116, 1129}));
+        const QStringList apart{u"The Lanterns \u00b7 fits 0 of 5"_qs, u"The Lanterns \u00b7 fits 0 of 5"_qs,
+                                u"The Lanterns \u00b7 best fit, 5 of 5"_qs, u"The Lanterns \u00b7 fits 2 of 5"_qs,
+                                u"The Lanterns \u00b7 fits 4 of 5"_qs};
+        QTRY_COMPARE(artistLines(), apart);
+        // Only the four alike were looked up, each once, however often the selection comes back.
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups + 4);
+        outline()->selectRowIndexes({}, false);
+        outline()->selectRowIndexes(rows(), false);
+        QCOMPARE(artistLines(), apart);
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups + 4);
+
+        // Chosen, the album has its songs at once, without asking the store again.
+        QTest::mouseClick(selectButton(3), Qt::LeftButton);
+        QCOMPARE(controller()->albumCollection()->size(), 1);
+        const std::shared_ptr<Album> album = controller()->albumCollection()->at(0);
+        QCOMPARE(album->id(), 1104u);
+        QVERIFY(!controller()->albumCollection()->isAlbumLoading(album));
+        QCOMPARE(album->tracks().size(), 7);
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups + 4);
     }
 
 private:

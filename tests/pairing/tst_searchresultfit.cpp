@@ -1,5 +1,6 @@
 #include "catalogue/Album.h"
 #include "catalogue/SearchResult.h"
+#include "catalogue/Track.h"
 #include "pairing/LibraryTrackDescription.h"
 #include "pairing/SearchResultFit.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-//! Library tracks written "album|artist|album artist|track number", an empty field unknown.
+//! Library tracks written "album|artist|album artist|track number|year", an empty field unknown.
 QList<LibraryTrackDescription> tracksOf(const QStringList &lines)
 {
     QList<LibraryTrackDescription> tracks;
@@ -21,6 +22,8 @@ QList<LibraryTrackDescription> tracksOf(const QStringList &lines)
         track.albumArtist = text(2);
         if (const int number = fields.value(3).toInt(); number > 0)
             track.trackNumber = number;
+        if (const int year = fields.value(4).toInt(); year > 0)
+            track.year = year;
         tracks.append(track);
     }
     return tracks;
@@ -85,6 +88,9 @@ private Q_SLOTS:
         QTest::newRow("only the artist known") << lights << lanterns << 12 << QStringList{"|The Lanterns||3", "|Mira Sol||3"} << 2 << 1;
         QTest::newRow("tracks without names say nothing") << lights << lanterns << 12 << QStringList{"|||3", "|||"} << 0 << 0;
         QTest::newRow("no tracks") << lights << lanterns << 12 << QStringList{} << 0 << 0;
+        // Released in 2005: a reissue's year is another album's.
+        QTest::newRow("a year apart still fits, further not")
+            << lights << lanterns << 12 << QStringList{"|The Lanterns||1|2006", "|The Lanterns||2|2011", "|The Lanterns||3|"} << 3 << 2;
     }
 
     void fit()
@@ -98,6 +104,62 @@ private Q_SLOTS:
         const SearchResultFit fit = SearchResultFit::of(tracksOf(tracks), resultOf(name, artist, trackCount));
         QCOMPARE(fit.judged, qsizetype(judged));
         QCOMPARE(fit.fitting, qsizetype(fitting));
+    }
+
+    void songsTellApartWhatTheAnswerCannot()
+    {
+        // Two albums of one artist with three songs each; the tracks have the artist and numbers, and the titles of one.
+        const QDateTime released(QDate(2005, 3, 1), QTime(8, 0), Qt::UTC);
+        auto albumOf = [&released](quint64 id, const QString &name, const QStringList &songs) {
+            auto album = std::make_shared<Album>(id, name, name, QUrl(), nullptr, 3, released, QStringLiteral("Rock"), QStringLiteral("The Lanterns"));
+            for (int i = 0; i < songs.size(); ++i) {
+                album->addTrack(std::make_shared<Track>(id * 100 + quint64(i), songs.at(i), songs.at(i), QStringLiteral("The Lanterns"),
+                                                        released, i + 1, 3, 1, 1, QStringLiteral("Rock"), 200'000));
+            }
+            return album;
+        };
+        const auto tidewater = albumOf(1104, QStringLiteral("Tidewater"), {"Breakwater", "Undertow", "Sea Glass"});
+        const auto skies = albumOf(1103, QStringLiteral("Copper Skies"), {"Signal Fires", "Rooftops", "Ember"});
+        QList<LibraryTrackDescription> tracks = tracksOf({"|The Lanterns||1", "|The Lanterns||2", "|The Lanterns||3"});
+        const QStringList titles{"breakwater", "Undertow (Remastered)", "Sea Glass"};
+        for (int i = 0; i < tracks.size(); ++i)
+            tracks[i].name = titles.at(i);
+
+        // The answer cannot tell them apart, and says so.
+        const QList answerFits{SearchResultFit::of(tracks, SearchResult(*tidewater)), SearchResultFit::of(tracks, SearchResult(*skies))};
+        QCOMPARE(answerFits.at(0).fitting, answerFits.at(1).fitting);
+        QCOMPARE(SearchResultFit::best(answerFits), -1);
+        QCOMPARE(SearchResultFit::toTellApart(answerFits), (QList<qsizetype>{0, 1}));
+        // The songs can: numbers alone fit any album of three songs, titles only one.
+        const QList songFits{SearchResultFit::ofSongs(tracks, *tidewater), SearchResultFit::ofSongs(tracks, *skies)};
+        QCOMPARE(songFits.at(0).fitting, qsizetype(3));
+        QCOMPARE(songFits.at(1).fitting, qsizetype(0));
+        QCOMPARE(songFits.at(1).judged, qsizetype(3));
+        QCOMPARE(SearchResultFit::best(songFits), 0);
+        QVERIFY(SearchResultFit::toTellApart(songFits).isEmpty());
+    }
+
+    void bestAndAlike_data()
+    {
+        QTest::addColumn<QList<int>>("fitting");
+        QTest::addColumn<int>("best");
+        QTest::addColumn<QList<int>>("alike");
+        QTest::newRow("one ahead") << QList<int>{2, 5, 3} << 1 << QList<int>{};
+        QTest::newRow("two ahead alike") << QList<int>{5, 2, 5, 5} << -1 << QList<int>{0, 2, 3};
+        QTest::newRow("none fits") << QList<int>{0, 0} << -1 << QList<int>{};
+        QTest::newRow("no results") << QList<int>{} << -1 << QList<int>{};
+    }
+    void bestAndAlike()
+    {
+        QFETCH(QList<int>, fitting);
+        QFETCH(int, best);
+        QFETCH(QList<int>, alike);
+        QList<SearchResultFit> fits;
+        for (int count : fitting)
+            fits.append({5, count});
+        QCOMPARE(SearchResultFit::best(fits), qsizetype(best));
+        QList<qsizetype> expected(alike.cbegin(), alike.cend());
+        QCOMPARE(SearchResultFit::toTellApart(fits), expected);
     }
 };
 

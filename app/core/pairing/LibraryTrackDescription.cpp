@@ -33,6 +33,7 @@ LibraryTrackDescription LibraryTrackDescription::fromValues(const QVariantMap &v
     if (ok && duration > 0)
         description.duration = duration;
     description.location = text(values, QStringLiteral("location"));
+    description.year = number(values, QStringLiteral("year"));
     return description;
 }
 

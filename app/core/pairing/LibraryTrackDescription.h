@@ -22,6 +22,7 @@ struct LibraryTrackDescription {
     std::optional<double> duration;
     //! The file's path relative to the library folder.
     std::optional<QString> location;
+    std::optional<qint64> year;
 
     //! From property values by name, as the library bridge gives them; a
     //! missing or empty value is unknown.

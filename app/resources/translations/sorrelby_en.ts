@@ -77,13 +77,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Added</translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="215"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="216"/>
+        <source>%1 · best fit, %2 of %3</source>
+        <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits, where no other result fits as many</extracomment>
+        <translation>%1 · best fit, %2 of %3</translation>
+    </message>
+    <message>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="221"/>
         <source>%1 · fits %2 of %3</source>
-        <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count</extracomment>
+        <extracomment>A search result&apos;s artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist, track count and year, or by its songs once they are known</extracomment>
         <translation>%1 · fits %2 of %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="227"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="233"/>
         <source>%n tracks</source>
         <extracomment>Number of tracks of an album in a search result&apos;s row</extracomment>
         <translation>
@@ -92,7 +98,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="229"/>
+        <location filename="../../ui/rows/AlbumTableCellView.cpp" line="235"/>
         <source> · </source>
         <extracomment>Separator between the artist, year and number of tracks of a search result</extracomment>
         <translation> · </translation>
@@ -809,7 +815,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="85"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="87"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
@@ -1021,37 +1027,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>OutlineRowFactory</name>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="119"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="136"/>
         <source>No Results</source>
         <extracomment>Message informing the user that the search didn&apos;t return any results</extracomment>
         <translation>No Results</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="161"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="179"/>
         <source>Failed to load results</source>
         <extracomment>Error message informing the user that an error occured during searching.</extracomment>
         <translation>Failed to load results</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="166"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="184"/>
         <source>%1: %2</source>
         <extracomment>The search&apos;s error row: %1 is &quot;Failed to load results&quot;, %2 the short reason, e.g. &quot;The request timed out.&quot;</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="181"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="199"/>
         <source>Unknown Track</source>
         <extracomment>Shown for a library track whose name cannot be read, e.g. because the media application was closed or the track deleted.</extracomment>
         <translation>Unknown Track</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="195"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="213"/>
         <source>%1-%2</source>
         <extracomment>Disc and track number of a library track in its row, e.g. &quot;2-05&quot; for disc 2, track 5</extracomment>
         <translation>%1-%2</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="204"/>
+        <location filename="../../ui/mainwindow/OutlineRowFactory.cpp" line="222"/>
         <source> · </source>
         <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
         <translation> · </translation>

@@ -13,6 +13,7 @@
 #include "saving/SaveJournal.h"
 #include "catalogue/SearchResult.h"
 #include "library/LibraryState.h"
+#include "matching/SearchResultSongs.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "platform/OutlineView.h"
@@ -28,9 +29,10 @@ MainViewController::MainViewController(const WindowServices &services, QWidget *
     , m_library(services.library)
     , m_outlineView(new OutlineView(this))
     , m_search(new StoreSearch(services.store, this))
+    , m_songs(new SearchResultSongs(services.songStore, this))
     , m_workspace(new Workspace(services.store, this))
     , m_content(std::make_unique<OutlineContent>(*m_workspace, *m_search, *m_outlineView))
-    , m_rows(std::make_unique<OutlineRowFactory>(*this, *m_content, m_workspace->albums(), m_preferences,
+    , m_rows(std::make_unique<OutlineRowFactory>(*this, *m_content, m_workspace->albums(), m_preferences, *m_songs,
                                                  OutlineRowFactory::Actions{[this](QObject *sender) { showErrorDetails(sender); },
                                                                             [this](QObject *sender) { selectSearchResult(sender); }}))
     , m_dragging(std::make_unique<OutlineDragging>(*m_content, m_workspace->albums()))
@@ -92,7 +94,9 @@ void MainViewController::viewDidLoad()
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
     m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
-    connect(m_outlineView, &OutlineView::selectionDidChange, this, [this] { m_rows->showSearchResultFits(*m_outlineView, searchSectionRowCount()); });
+    connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::updateSearchResultFits);
+    connect(m_search, &StoreSearch::changed, this, &MainViewController::updateSearchResultFits);
+    connect(m_songs, &SearchResultSongs::songsArrived, this, &MainViewController::updateSearchResultFits);
     connect(m_outlineView, &OutlineView::rowActivated, this, &MainViewController::activateRow);
     m_outlineView->installEventFilter(this);
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
@@ -126,6 +130,12 @@ void MainViewController::highlightFirstSearchResult()
         return;
     // The header leads the section.
     m_outlineView->selectRowIndexes({1}, true);
+}
+
+void MainViewController::updateSearchResultFits()
+{
+    m_rows->showSearchResultFits(*m_outlineView, searchSectionRowCount());
+    m_songs->lookUpWhereOnlySongsTell(m_content->selectedUnsortedDescriptions(), searchResults());
 }
 
 void MainViewController::pairWithAlbum()
@@ -257,7 +267,9 @@ void MainViewController::selectSearchResult(QObject *sender)
 void MainViewController::selectSearchResultAtRow(int row)
 {
     if (const auto result = m_outlineView->itemAtRow(row).as<SearchResult>(); result && sectionOfRow(row) == Section::SearchResults) {
-        m_workspace->change([&] { m_search->choose(result, m_workspace->albums(), m_preferences.keepSearchResults()); });
+        // The songs looked up for the fit save the album its lookup.
+        const std::shared_ptr<Album> lookedUp = hasAlbumWithId(result->id()) ? nullptr : m_songs->take(result->id());
+        m_workspace->change([&] { m_search->choose(result, m_workspace->albums(), m_preferences.keepSearchResults(), lookedUp); });
     }
 }
 

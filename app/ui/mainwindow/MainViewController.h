@@ -37,6 +37,7 @@ class OutlineDragging;
 class OutlineView;
 class Preferences;
 class SearchResult;
+class SearchResultSongs;
 class Track;
 class TrackEdits;
 
@@ -224,6 +225,9 @@ private:
     //! joins the selection (the unsorted tracks stay selected, and so their
     //! fits), so that Return chooses it.
     void highlightFirstSearchResult();
+    //! Shows each search result's fit with the selected unsorted tracks, and
+    //! looks up the songs of those only songs can tell apart.
+    void updateSearchResultFits();
     int searchSectionRowCount() const;
     //! Makes \a edit and puts it on the undo stack when it changed the window's items.
     void recordEdit(const QString &text, const std::function<void()> &edit) { m_undoHistory->recordEdit(text, edit); }
@@ -233,6 +237,7 @@ private:
     const std::shared_ptr<MediaLibrary> m_library;
     OutlineView *const m_outlineView;
     StoreSearch *const m_search;
+    SearchResultSongs *const m_songs;
     Workspace *const m_workspace;
     const std::unique_ptr<OutlineContent> m_content;
     const std::unique_ptr<OutlineRowFactory> m_rows;

@@ -315,6 +315,11 @@ QStringList OutlineContent::searchTermsForSelection() const
     return SearchTerms::forTracks(selectedUnsortedDescriptions());
 }
 
+const QList<std::shared_ptr<SearchResult>> &OutlineContent::searchResults() const
+{
+    return m_search.results();
+}
+
 QString OutlineContent::leftReason(const LibraryTrack &track) const
 {
     return m_workspace.leftReason(track.persistentId());

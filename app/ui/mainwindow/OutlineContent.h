@@ -17,6 +17,7 @@
 class Album;
 class LibraryTrack;
 class OutlineView;
+class SearchResult;
 class StoreSearch;
 class Track;
 class Workspace;
@@ -64,6 +65,8 @@ public:
     //! All of an item's children at once, as a reload asks for them.
     QList<OutlineItem> children(const OutlineItem &item) const;
 
+    //! The last search's results, in the store's order.
+    const QList<std::shared_ptr<SearchResult>> &searchResults() const;
     //! Rows of the search section: its header and at least one more.
     int searchSectionRowCount() const;
     //! Root rows of the unsorted section: its header and the tracks, or none.

@@ -9,7 +9,7 @@
 #include "errors/DescriptiveError.h"
 #include "library/LibraryTrack.h"
 #include "pairing/LibraryTrackDescription.h"
-#include "pairing/SearchResultFit.h"
+#include "matching/SearchResultSongs.h"
 #include "rows/AlbumTableCellView.h"
 #include "rows/RowSettings.h"
 #include "rows/TrackTableCellView.h"
@@ -54,27 +54,44 @@ QWidget *simpleRow(OutlineView *outlineView, const QString &text, bool bold, con
 }
 
 OutlineRowFactory::OutlineRowFactory(QWidget &window, const OutlineContent &content, const AlbumCollection &albums,
-                                     const Preferences &preferences, Actions actions)
+                                     const Preferences &preferences, const SearchResultSongs &songs, Actions actions)
     : m_window(window)
     , m_content(content)
     , m_albums(albums)
     , m_preferences(preferences)
     , m_actions(std::move(actions))
+    , m_songs(songs)
 {
 }
 
 void OutlineRowFactory::reset()
 {
     m_sameArtistAlbums.clear();
+    m_fits.reset();
 }
 
-void OutlineRowFactory::showSearchResultFits(OutlineView &outlineView, int searchRows) const
+const QHash<const SearchResult *, OutlineRowFactory::Fit> &OutlineRowFactory::searchResultFits()
 {
-    const QList<LibraryTrackDescription> tracks = m_content.selectedUnsortedDescriptions();
+    if (!m_fits) {
+        const QList<std::shared_ptr<SearchResult>> &results = m_content.searchResults();
+        const QList<SearchResultFit> fits = m_songs.fits(m_content.selectedUnsortedDescriptions(), results);
+        const qsizetype best = SearchResultFit::best(fits);
+        m_fits.emplace();
+        for (qsizetype i = 0; i < results.size(); ++i)
+            m_fits->insert(results.at(i).get(), {fits.at(i), i == best});
+    }
+    return *m_fits;
+}
+
+void OutlineRowFactory::showSearchResultFits(OutlineView &outlineView, int searchRows)
+{
+    m_fits.reset();
     for (int row = 0; row < searchRows; ++row) {
         const std::shared_ptr<SearchResult> result = outlineView.itemAtRow(row).as<SearchResult>();
-        if (auto *view = qobject_cast<AlbumTableCellView *>(outlineView.viewAtRow(row)); result && view)
-            view->showFit(*result, SearchResultFit::of(tracks, *result));
+        if (auto *view = qobject_cast<AlbumTableCellView *>(outlineView.viewAtRow(row)); result && view) {
+            const Fit fit = searchResultFits().value(result.get());
+            view->showFit(*result, fit.fit, fit.best);
+        }
     }
 }
 
@@ -134,7 +151,8 @@ QWidget *OutlineRowFactory::view(OutlineView *outlineView, const OutlineItem &it
         QObject::disconnect(button, &QAbstractButton::clicked, window, nullptr);
         QObject::connect(button, &QAbstractButton::clicked, window, [select = m_actions.selectSearchResult, button] { select(button); });
         view->setupForSearchResult(result, !albums.containsAlbumWithId(result->id()), RowSettings::of(m_preferences));
-        view->showFit(*result, SearchResultFit::of(m_content.selectedUnsortedDescriptions(), *result));
+        const Fit fit = searchResultFits().value(result.get());
+        view->showFit(*result, fit.fit, fit.best);
         return view;
     }
     if (const auto album = item.as<Album>()) {

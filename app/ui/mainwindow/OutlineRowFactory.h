@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pairing/SearchResultFit.h"
 #include "platform/Error.h"
 #include "platform/OutlineItem.h"
 
@@ -7,6 +8,7 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 class Album;
 class AlbumCollection;
@@ -16,6 +18,8 @@ class OutlineView;
 class Preferences;
 class QObject;
 class QWidget;
+class SearchResult;
+class SearchResultSongs;
 struct LibraryTrackDescription;
 
 //! The main outline's rows: each item's view, taken from the outline's
@@ -37,16 +41,16 @@ public:
 
     //! The rows take their palette from \a window, whose life their buttons' connections share.
     OutlineRowFactory(QWidget &window, const OutlineContent &content, const AlbumCollection &albums, const Preferences &preferences,
-                      Actions actions);
+                      const SearchResultSongs &songs, Actions actions);
 
     QWidget *view(OutlineView *outlineView, const OutlineItem &item);
     double height(const OutlineItem &item);
-    //! Forgets what the heights were computed from; called on every reload.
+    //! Forgets what the heights and fits were computed from; called on every reload.
     void reset();
     //! Shows on the first \a searchRows rows, where they are search results,
-    //! how well each fits the selected unsorted tracks; rows not on screen
-    //! show it when they are made.
-    void showSearchResultFits(OutlineView &outlineView, int searchRows) const;
+    //! how well each fits the selected unsorted tracks, the best marked;
+    //! rows not on screen show it when they are made.
+    void showSearchResultFits(OutlineView &outlineView, int searchRows);
 
     //! What tells a library track's row from its neighbours, beside its
     //! name: disc and track number, artist and file name, as far as known.
@@ -57,6 +61,13 @@ public:
 
 private:
     QWidget *libraryTrackRow(OutlineView *outlineView, const LibraryTrack &track);
+    struct Fit {
+        SearchResultFit fit;
+        bool best = false;
+    };
+    //! The fit of each search result with the selected unsorted tracks, by
+    //! identity, computed once for all results until reset.
+    const QHash<const SearchResult *, Fit> &searchResultFits();
 
     QWidget &m_window;
     const OutlineContent &m_content;
@@ -66,4 +77,6 @@ private:
     //! Whether an album's tracks all share its artist, which sets its track
     //! rows' height: asked once per album between reloads, not once per track.
     QHash<const Album *, bool> m_sameArtistAlbums;
+    const SearchResultSongs &m_songs;
+    std::optional<QHash<const SearchResult *, Fit>> m_fits;
 };

@@ -99,12 +99,17 @@ bool StoreSearch::retryAfter(const ErrorPtr &error)
     return true;
 }
 
-void StoreSearch::choose(const std::shared_ptr<SearchResult> &result, AlbumCollection &albums, bool keepResults)
+void StoreSearch::choose(const std::shared_ptr<SearchResult> &result, AlbumCollection &albums, bool keepResults,
+                         const std::shared_ptr<Album> &lookedUp)
 {
     if (!keepResults) {
         m_results.clear();
         m_showsSearch = false;
     }
-    if (!albums.containsAlbumWithId(result->id()))
+    if (albums.containsAlbumWithId(result->id()))
+        return;
+    if (lookedUp)
+        albums.addAlbum(lookedUp, false);
+    else
         albums.addAlbum(std::make_shared<Album>(*result), true);
 }

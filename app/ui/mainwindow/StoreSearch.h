@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class Album;
 class AlbumCollection;
 class SearchResult;
 
@@ -52,8 +53,11 @@ public:
     //! failed search's; false otherwise.
     bool retryAfter(const ErrorPtr &error);
     //! Chooses \a result: its album joins \a albums unless there already,
-    //! and the results go unless \a keepResults.
-    void choose(const std::shared_ptr<SearchResult> &result, AlbumCollection &albums, bool keepResults);
+    //! and the results go unless \a keepResults. The album \a lookedUp
+    //! already has its songs and joins as it is; without one, the album
+    //! starts its lookup.
+    void choose(const std::shared_ptr<SearchResult> &result, AlbumCollection &albums, bool keepResults,
+                const std::shared_ptr<Album> &lookedUp = nullptr);
     //! Stops the running search and hides the section with its results.
     void cancel();
     //! The user moved the rows: the running search's answer leaves them there.

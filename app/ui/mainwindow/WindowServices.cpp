@@ -1,5 +1,6 @@
 #include "WindowServices.h"
 
+#include "matching/PoliteStoreSession.h"
 #include "preferences/Preferences.h"
 #include "store/CertificateTrust.h"
 #include "store/StoreSettings.h"
@@ -12,5 +13,11 @@ WindowServices WindowServices::forStoreOfSettings(Preferences &preferences, std:
     iTunesAPI::followTrustedCertificates(preferences, &context);
     auto store = std::make_shared<iTunesStoreClient>(std::make_unique<UrlSession>(configuration),
                                                      [&preferences] { return StoreSettings::of(preferences); });
-    return {preferences, std::move(library), std::move(store)};
+    UrlSession::Configuration polite = PoliteStoreSession::configuration(preferences.storeHost());
+    // The window keeps what it looked up for the run (SearchResultSongs), not on disk.
+    polite.cacheDirectory.clear();
+    polite.keepAnswersFor = std::chrono::seconds(0);
+    auto songStore = std::make_shared<iTunesStoreClient>(std::make_unique<UrlSession>(polite),
+                                                         [&preferences] { return StoreSettings::of(preferences); });
+    return {preferences, std::move(library), std::move(store), std::move(songStore)};
 }

@@ -18,9 +18,14 @@ struct WindowServices {
     std::shared_ptr<MediaLibrary> library;
     //! Where searches and album lookups go.
     std::shared_ptr<StoreClient> store;
+    //! Where the search results' songs are looked up in the background, to
+    //! tell albums apart: within the service's request budget. None looks
+    //! nothing up.
+    std::shared_ptr<StoreClient> songStore = nullptr;
 
     //! The services of the program: the store that the settings of
-    //! \a preferences name, reached through a session with \a configuration,
+    //! \a preferences name, reached through a session with \a configuration
+    //! (the songs' lookups through a polite one, PoliteStoreSession),
     //! whose certificates the settings name are trusted while \a context lives.
     static WindowServices forStoreOfSettings(Preferences &preferences, std::shared_ptr<MediaLibrary> library, QObject &context,
                                              const UrlSession::Configuration &configuration = UrlSession::Configuration());

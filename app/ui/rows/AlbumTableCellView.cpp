@@ -204,14 +204,20 @@ void AlbumTableCellView::setupForSearchResult(const std::shared_ptr<SearchResult
     setRightAccessoryView(button());
 }
 
-void AlbumTableCellView::showFit(const SearchResult &result, const SearchResultFit &fit)
+void AlbumTableCellView::showFit(const SearchResult &result, const SearchResultFit &fit, bool best)
 {
     if (fit.judged == 0) {
         secondaryTextField()->setText(searchResultDetails(result));
         return;
     }
     // In one pass, so an artist's name holding "%2" stays as it is.
-    //: A search result's artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist and track count
+    if (best) {
+        //: A search result's artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits, where no other result fits as many
+        secondaryTextField()->setText(tr("%1 · best fit, %2 of %3")
+                                          .arg(searchResultDetails(result), QString::number(fit.fitting), QString::number(fit.judged)));
+        return;
+    }
+    //: A search result's artist with its year and number of tracks (%1), then how many (%2) of the selected unsorted tracks (%3) the album fits by its name, artist, track count and year, or by its songs once they are known
     secondaryTextField()->setText(tr("%1 · fits %2 of %3")
                                       .arg(searchResultDetails(result), QString::number(fit.fitting), QString::number(fit.judged)));
 }

@@ -58,8 +58,9 @@ public:
     void setupForAlbum(const std::shared_ptr<Album> &album, bool loading, const ErrorPtr &error, const RowSettings &settings);
     void setupForSearchResult(const std::shared_ptr<SearchResult> &result, bool selectable, const RowSettings &settings);
     //! Follows the search result's artist with how many of the judged
-    //! tracks it fits; the artist alone when no track was judged.
-    void showFit(const SearchResult &result, const SearchResultFit &fit);
+    //! tracks it fits, saying so where it is the \a best of the results;
+    //! the artist alone when no track was judged.
+    void showFit(const SearchResult &result, const SearchResultFit &fit, bool best);
 
     //! The secondary line of a search result: artist, year and number of
     //! tracks, so albums of one name tell apart.

@@ -1015,6 +1015,74 @@ private Q_SLOTS:
         QVERIFY(question && question->isVisible());
     }
 
+    // Undo Save takes back the cover files the save wrote with its tags: one
+    // it made goes, one it replaced holds the earlier file again, one changed
+    // since is left and named; Redo writes them again.
+    void undoTakesBackTheCoverFiles_data()
+    {
+        QTest::addColumn<bool>("earlierFile");
+        QTest::addColumn<bool>("changedSince");
+        QTest::newRow("made by the save") << false << false;
+        QTest::newRow("replacing an earlier file") << true << false;
+        QTest::newRow("changed since") << false << true;
+    }
+
+    void undoTakesBackTheCoverFiles()
+    {
+        QFETCH(bool, earlierFile);
+        QFETCH(bool, changedSince);
+        m_preferences->setSaveArtwork(true);
+        m_preferences->setOverwriteExistingFiles(true);
+        QVERIFY(startLibrary());
+        const std::shared_ptr<Album> album = lookUpHarbourLights();
+        QVERIFY(album);
+        QCOMPARE(pair(*album).size(), 12);
+        const QString cover = coverPath(album->name());
+        const auto contents = [&cover] {
+            QFile file(cover);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto write = [&cover](const QByteArray &bytes) {
+            QFile file(cover);
+            return QDir().mkpath(QFileInfo(cover).path()) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        const QByteArray earlier("an earlier cover file");
+        if (earlierFile)
+            QVERIFY(write(earlier));
+        select({album});
+        QSignalSpy finished(controller(), &MainViewController::saveFinished);
+        controller()->performSave();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(finished.last().first().toBool());
+        const QByteArray saved = contents();
+        QVERIFY(saved.startsWith("II*") || saved.startsWith("MM"));
+        QAction *undo = m_window->action(MainViewController::Action::Undo);
+        QTRY_VERIFY(undo->isEnabled());
+        const QByteArray edited("edited by hand");
+        if (changedSince)
+            QVERIFY(write(edited));
+
+        undo->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        const auto alerts = m_window->findChildren<QMessageBox *>();
+        const auto alert = std::find_if(alerts.cbegin(), alerts.cend(), [](const QMessageBox *box) { return box->isVisible(); });
+        if (changedSince) {
+            QCOMPARE(contents(), edited);
+            QVERIFY(alert != alerts.cend());
+            QVERIFY2((*alert)->informativeText().contains(QStringLiteral("1 cover file changed since the save and was left as it is:\n") + cover),
+                     qPrintable((*alert)->informativeText()));
+            return;
+        }
+        QVERIFY(alert == alerts.cend());
+        QCOMPARE(QFile::exists(cover), earlierFile);
+        if (earlierFile)
+            QCOMPARE(contents(), earlier);
+
+        m_window->action(MainViewController::Action::Redo)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 30000);
+        QCOMPARE(contents(), saved);
+    }
+
     // SIGTERM ends the window in order and asks nothing: a save running
     // writes the tracks on their way, sends no more, and its journal tells
     // the next start what it wrote.

@@ -277,6 +277,7 @@ private Q_SLOTS:
             entry.artworksBefore = journal->keepCovers(cover);
             entry.artworksAfter = journal->keepCovers({});
             QVERIFY(journal->append({entry}) && journal->setUndone(true));
+            QVERIFY(journal->appendCoverFile(QStringLiteral("/covers/Album.tiff"), "new cover file", QByteArray("old one")));
             path = journal->path();
         }
         QFile file(path);
@@ -296,6 +297,12 @@ private Q_SLOTS:
         QCOMPARE(back.artworksAfter, entry.artworksAfter);
         QCOMPARE(read->artworks(*back.artworksBefore), std::optional(cover));
         QCOMPARE(read->artworks(*back.artworksAfter), std::optional(EmbeddedArtworkList()));
+        QCOMPARE(read->coverFiles().size(), 1);
+        const SaveJournal::CoverFile &coverFile = read->coverFiles().first();
+        QCOMPARE(coverFile.path, QStringLiteral("/covers/Album.tiff"));
+        QCOMPARE(read->keptBytes(coverFile.hash), std::optional(QByteArray("new cover file")));
+        QVERIFY(coverFile.previousHash);
+        QCOMPARE(read->keptBytes(*coverFile.previousHash), std::optional(QByteArray("old one")));
     }
 
     // A clock that was ahead names a journal in the future; the order inside the journals holds.

@@ -119,7 +119,7 @@ QString Artwork::fileNameForName(const QString &fileName, int longestName)
     return FileNames::component(fileName, QStringLiteral(".tiff"), longestName - SaveFileSuffixBytes, untitled);
 }
 
-ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles) const
+ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles, SavedFile *saved) const
 {
     if (!folder.isLocalFile()) {
         //: Error message: covers can only be saved into a folder on this computer. %1 is the folder's address.
@@ -157,6 +157,15 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool ov
     writer.setCompression(1);
     if (!writer.write(image))
         return writeFailed(QFileDevice::WriteError, writer.errorString());
+    // What an Undo would put back; unreadable, the file is not taken back at all.
+    std::optional<QByteArray> previous;
+    bool previousRead = true;
+    if (saved && QFileInfo::exists(filePath)) {
+        QFile old(filePath);
+        previousRead = old.open(QIODevice::ReadOnly);
+        if (previousRead)
+            previous = old.readAll();
+    }
     // The old file stays whole until the new one is complete.
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
@@ -169,5 +178,7 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool ov
     }
     if (!file.commit())
         return writeFailed(file.error(), file.errorString());
+    if (saved && previousRead)
+        *saved = {filePath, encoded.data(), std::move(previous)};
     return nullptr;
 }

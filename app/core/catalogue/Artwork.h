@@ -3,6 +3,7 @@
 #include "catalogue/WebAddress.h"
 #include "platform/Error.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMutex>
 #include <QUrl>
@@ -51,7 +52,18 @@ public:
     //! cover that cannot be fetched or decoded writes nothing and fails. A
     //! failure's description names the file or folder and the system's
     //! reason. Blocks while the cover is fetched: call it on a worker.
-    ErrorPtr saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles) const;
+    //! What saveToURL() wrote, so that a journaled save can take it back.
+    struct SavedFile
+    {
+        QString path;
+        QByteArray contents;
+        //! What the file held before, when the save replaced it.
+        std::optional<QByteArray> previous;
+    };
+    //! \a saved, when given, gets what was written; its path stays empty
+    //! when nothing was, or when an earlier file it replaced could not be read.
+    ErrorPtr saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles,
+                       SavedFile *saved = nullptr) const;
 
     //! The name of the file saveToURL writes for \a fileName into a folder
     //! whose file system takes names of up to \a longestName bytes, made by

@@ -9,9 +9,9 @@ CoverFileSettings CoverFileSettings::of(const Preferences &preferences)
     return {preferences.artworkTarget(), preferences.overwriteExistingFiles()};
 }
 
-ErrorPtr CoverFileSettings::saveCover(const Album &album) const
+ErrorPtr CoverFileSettings::saveCover(const Album &album, Artwork::SavedFile *saved) const
 {
     if (!folder)
         return nullptr;
-    return album.artwork()->saveToURL(*folder, album.name(), overwriteExistingFiles);
+    return album.artwork()->saveToURL(*folder, album.name(), overwriteExistingFiles, saved);
 }

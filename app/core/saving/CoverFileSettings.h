@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "catalogue/Artwork.h"
 #include "platform/Error.h"
 
 class Album;
@@ -18,6 +19,7 @@ struct CoverFileSettings {
     static CoverFileSettings of(const Preferences &preferences);
 
     //! Saves \a album's cover into the folder under the album's name (never
-    //! the censored one). Nothing happens when no folder is set.
-    ErrorPtr saveCover(const Album &album) const;
+    //! the censored one). Nothing happens when no folder is set. \a saved:
+    //! see Artwork::saveToURL().
+    ErrorPtr saveCover(const Album &album, Artwork::SavedFile *saved = nullptr) const;
 };

@@ -29,6 +29,7 @@ const QString SequenceKey = QStringLiteral("sequence");
 const QString BatchKey = QStringLiteral("batch");
 const QString InterruptedKey = QStringLiteral("interrupted");
 const QString InterruptionToldKey = QStringLiteral("interruptionTold");
+const QString CoverFileKey = QStringLiteral("coverFile");
 //! The first format: entries without batches, ordered by file name.
 const QByteArray FirstHeader = QByteArrayLiteral("{\"sorrelbySaveJournal\":1}\n");
 constexpr int Format = 2;
@@ -68,11 +69,6 @@ QVariantMap variantValues(const QJsonObject &object)
     return values;
 }
 
-QByteArray hashOf(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-}
-
 QJsonArray jsonCovers(const SaveJournal::CoverList &covers)
 {
     QJsonArray array;
@@ -98,7 +94,7 @@ SaveJournal::CoverList coverList(const QJsonArray &array, QHash<QByteArray, QByt
                                  QByteArray::fromHex(object.value(QStringLiteral("sha256")).toString().toLatin1())};
         if (object.contains(QStringLiteral("data"))) {
             const QByteArray data = QByteArray::fromBase64(object.value(QStringLiteral("data")).toString().toLatin1());
-            cover.hash = hashOf(data);
+            cover.hash = SaveJournal::hashOf(data);
             inlineBytes.insert(cover.hash, data);
         }
         covers.append(cover);
@@ -278,6 +274,15 @@ void SaveJournal::read()
             m_interruption = Interruption{counts.value(QStringLiteral("written")).toInt(), counts.value(QStringLiteral("of")).toInt()};
             continue;
         }
+        if (object.contains(CoverFileKey)) {
+            const QJsonObject file = object.value(CoverFileKey).toObject();
+            CoverFile coverFile{file.value(QStringLiteral("path")).toString(),
+                                QByteArray::fromHex(file.value(QStringLiteral("sha256")).toString().toLatin1()), std::nullopt};
+            if (file.contains(QStringLiteral("previous")))
+                coverFile.previousHash = QByteArray::fromHex(file.value(QStringLiteral("previous")).toString().toLatin1());
+            m_coverFiles.append(coverFile);
+            continue;
+        }
         if (object.contains(InterruptionToldKey)) {
             if (m_interruption)
                 m_interruption->told = true;
@@ -361,6 +366,41 @@ bool SaveJournal::setInterruptionTold()
     return true;
 }
 
+bool SaveJournal::appendCoverFile(const QString &path, const QByteArray &contents, const std::optional<QByteArray> &previous)
+{
+    CoverFile file{path, hashOf(contents), std::nullopt};
+    m_keptCovers.insert(file.hash, contents);
+    QJsonObject object{{QStringLiteral("path"), path}, {QStringLiteral("sha256"), QString::fromLatin1(file.hash.toHex())}};
+    if (previous) {
+        file.previousHash = hashOf(*previous);
+        m_keptCovers.insert(*file.previousHash, *previous);
+        object.insert(QStringLiteral("previous"), QString::fromLatin1(file.previousHash->toHex()));
+    }
+    if (!writeKeptCovers() || !writeLines(QJsonDocument(QJsonObject{{CoverFileKey, object}}).toJson(QJsonDocument::Compact) + '\n'))
+        return false;
+    m_coverFiles.append(file);
+    return true;
+}
+
+QByteArray SaveJournal::hashOf(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+std::optional<QByteArray> SaveJournal::keptBytes(const QByteArray &hash) const
+{
+    if (m_inlineCovers.contains(hash))
+        return m_inlineCovers.value(hash);
+    QFile file(QDir(coverFolder()).filePath(QString::fromLatin1(hash.toHex())));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    // A file changed or cut short is not what was kept.
+    if (hashOf(data) != hash)
+        return std::nullopt;
+    return data;
+}
+
 SaveJournal::CoverList SaveJournal::coversOf(const EmbeddedArtworkList &artworks)
 {
     CoverList covers;
@@ -381,17 +421,10 @@ std::optional<EmbeddedArtworkList> SaveJournal::artworks(const CoverList &covers
 {
     EmbeddedArtworkList artworks;
     for (const Cover &cover : covers) {
-        QByteArray data = m_inlineCovers.value(cover.hash);
-        if (!m_inlineCovers.contains(cover.hash)) {
-            QFile file(QDir(coverFolder()).filePath(QString::fromLatin1(cover.hash.toHex())));
-            if (!file.open(QIODevice::ReadOnly))
-                return std::nullopt;
-            data = file.readAll();
-            // A file changed or cut short is not what the track held.
-            if (hashOf(data) != cover.hash)
-                return std::nullopt;
-        }
-        artworks.append({cover.mimeType, cover.description, cover.pictureType, data});
+        const std::optional<QByteArray> data = keptBytes(cover.hash);
+        if (!data)
+            return std::nullopt;
+        artworks.append({cover.mimeType, cover.description, cover.pictureType, *data});
     }
     return artworks;
 }

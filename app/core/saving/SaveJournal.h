@@ -26,8 +26,9 @@
 //! full disk) is ignored on reading, and none of its writes were sent. One
 //! file per save in folder(), one JSON object a line, its first line giving
 //! the journal's sequence number: journals are ordered by it, never by the
-//! clock, and the newest KeptJournals are kept. Lines of their own say that
-//! the save was undone, and that it was cut short as the program ended,
+//! clock, and the newest KeptJournals are kept. Lines of their own name the
+//! cover files the save wrote (their bytes, and those they replaced, beside
+//! the journal as the covers' are), and say that the save was undone, and that it was cut short as the program ended,
 //! with what it wrote, until a start has told the user. Journals of the first
 //! format, without batches or a sequence, are still read, as older than
 //! every other.
@@ -68,6 +69,17 @@ public:
         int total = 0;
         //! A start has told the user.
         bool told = false;
+    };
+
+    //! A cover file the save wrote; its bytes, and those it replaced, lie
+    //! beside the journal as the covers' do.
+    struct CoverFile
+    {
+        QString path;
+        //! SHA-256 of what the save wrote.
+        QByteArray hash;
+        //! Of what the file held before, when the save replaced one.
+        std::optional<QByteArray> previousHash;
     };
 
     static constexpr int KeptJournals = 20;
@@ -111,6 +123,14 @@ public:
     bool append(const QList<Entry> &entries);
     bool setUndone(bool undone);
     const std::optional<Interruption> &interruption() const { return m_interruption; }
+    const QList<CoverFile> &coverFiles() const { return m_coverFiles; }
+    //! Notes a cover file the save wrote (\a contents), with what it replaced,
+    //! their bytes beside the journal, synced; false when that failed.
+    bool appendCoverFile(const QString &path, const QByteArray &contents, const std::optional<QByteArray> &previous);
+    //! The bytes kept beside the journal under \a hash; nothing when they
+    //! cannot be read as they were kept.
+    std::optional<QByteArray> keptBytes(const QByteArray &hash) const;
+    static QByteArray hashOf(const QByteArray &data);
     bool setInterrupted(int written, int total);
     bool setInterruptionTold();
 
@@ -131,4 +151,5 @@ private:
     quint64 m_sequence = 0;
     bool m_undone = false;
     std::optional<Interruption> m_interruption;
+    QList<CoverFile> m_coverFiles;
 };

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
+#include <QSaveFile>
 
 #include "ScriptingProtocol.h"
 #include "saving/SaveJournal.h"
@@ -109,12 +111,46 @@ QString trackGone()
     return QCoreApplication::translate("SaveReversal", "The track is no longer in the library.");
 }
 
+//! Replaces \a path's contents whole, or not at all.
+bool writeWhole(const QString &path, const QByteArray &contents)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit();
+}
+
 QString describedFailure(const QString &location, const QString &reason)
 {
     //: A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason
     return QCoreApplication::translate("SaveReversal", "%1: %2").arg(location, reason);
 }
 
+}
+
+//! Takes one cover file back (or puts it again) where it holds what the save left (or found).
+void reverseCoverFile(const SaveJournal &journal, const SaveJournal::CoverFile &coverFile, bool undo, Outcome &outcome)
+{
+    QFile file(coverFile.path);
+    const std::optional<QByteArray> held =
+        file.open(QIODevice::ReadOnly) ? std::optional(SaveJournal::hashOf(file.readAll())) : std::nullopt;
+    file.close();
+    const std::optional<QByteArray> &from = undo ? std::optional(coverFile.hash) : coverFile.previousHash;
+    const std::optional<QByteArray> &to = undo ? coverFile.previousHash : std::optional(coverFile.hash);
+    if (held == to)
+        return;
+    if (held != from) {
+        outcome.changedCoverFiles.append(coverFile.path);
+        return;
+    }
+    if (!to) {
+        if (!QFile::remove(coverFile.path))
+            //: Why Undo Save could not remove a cover file the save had written
+            outcome.failed.append(describedFailure(coverFile.path, QCoreApplication::translate("SaveReversal", "The cover file cannot be removed.")));
+        return;
+    }
+    const std::optional<QByteArray> contents = journal.keptBytes(*to);
+    if (!contents || !writeWhole(coverFile.path, *contents))
+        //: Why Undo Save or Redo Save could not put a cover file back: its copy beside the journal is gone, or the file cannot be written
+        outcome.failed.append(describedFailure(coverFile.path, QCoreApplication::translate("SaveReversal", "The cover file cannot be put back.")));
 }
 
 qsizetype trackCount(const SaveJournal &journal)
@@ -230,6 +266,8 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
             }
         }
     }
+    for (const SaveJournal::CoverFile &coverFile : journal.coverFiles())
+        reverseCoverFile(journal, coverFile, undo, outcome);
     return outcome;
 }
 

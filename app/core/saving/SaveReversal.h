@@ -14,7 +14,10 @@ class ScriptingConnection;
 //! (or, for Redo, those it found): a property already at its goal is left,
 //! and a track with any other value was changed since and is not touched at
 //! all. So a save cut short by a crash is undone exactly for the tracks it
-//! reached, and running either twice changes nothing more.
+//! reached, and running either twice changes nothing more. Cover files the
+//! save wrote go the same way: Undo removes one that still holds what the
+//! save wrote (or puts back the file it replaced), Redo writes it again, and
+//! one changed since is left and named.
 namespace SaveReversal {
 
 enum class Direction { Undo, Redo };
@@ -27,8 +30,10 @@ struct Outcome
     QStringList changed;
     //! Library paths of the tracks not written, each with the reason.
     QStringList failed;
+    //! Cover files the save wrote that were changed since, left as they are.
+    QStringList changedCoverFiles;
 
-    bool isComplete() const { return changed.isEmpty() && failed.isEmpty(); }
+    bool isComplete() const { return changed.isEmpty() && failed.isEmpty() && changedCoverFiles.isEmpty(); }
 };
 
 //! The number of library tracks in the journal: the units of run().

@@ -1482,13 +1482,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="195"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="191"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="211"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="207"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>The undo journal %1 cannot be written: %2</translation>
@@ -1653,31 +1653,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReversal</name>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="103"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="105"/>
         <source>The media library does not answer.</source>
         <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
         <translation>The media library does not answer.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="109"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="111"/>
         <source>The track is no longer in the library.</source>
         <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
         <translation>The track is no longer in the library.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="115"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="124"/>
         <source>%1: %2</source>
         <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="195"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="147"/>
+        <source>The cover file cannot be removed.</source>
+        <extracomment>Why Undo Save could not remove a cover file the save had written</extracomment>
+        <translation>The cover file cannot be removed.</translation>
+    </message>
+    <message>
+        <location filename="../../core/saving/SaveReversal.cpp" line="153"/>
+        <source>The cover file cannot be put back.</source>
+        <extracomment>Why Undo Save or Redo Save could not put a cover file back: its copy beside the journal is gone, or the file cannot be written</extracomment>
+        <translation>The cover file cannot be put back.</translation>
+    </message>
+    <message>
+        <location filename="../../core/saving/SaveReversal.cpp" line="231"/>
         <source>The covers kept for Undo cannot be read.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back: their copies beside the undo journal are gone or changed</extracomment>
         <translation>The covers kept for Undo cannot be read.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="204"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="240"/>
         <source>The media library refused the covers.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
         <translation>The media library refused the covers.</translation>
@@ -1728,19 +1740,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveWriter</name>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="122"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="124"/>
         <source>Saving tracks…</source>
         <extracomment>Alert message indicating that the selected tracks are currently being saved</extracomment>
         <translation>Saving tracks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="178"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="181"/>
         <source>The save stopped: what it changes could not be kept for Undo.</source>
         <extracomment>Message when a save stopped because what it changes could not be kept for Undo Save</extracomment>
         <translation>The save stopped: what it changes could not be kept for Undo.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="180"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="183"/>
         <source>%1
 Saving without Undo writes the tracks all the same, and Undo Save cannot take that save back.</source>
         <extracomment>Informative text of the alert when a save&apos;s undo journal could not be written; %1 is why</extracomment>
@@ -1748,44 +1760,44 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 Saving without Undo writes the tracks all the same, and Undo Save cannot take that save back.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="183"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="186"/>
         <source>Save Without Undo</source>
         <extracomment>Button of the alert when a save&apos;s undo journal could not be written: saves the tracks with no way to undo it</extracomment>
         <translation>Save Without Undo</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="245"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="249"/>
         <source>Saving artworks…</source>
         <extracomment>Alert message indicating that the artworks for the selected tracks are currently being saved</extracomment>
         <translation>Saving artworks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="273"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="281"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="275"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="283"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="278"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="286"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="280"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="288"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="185"/>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="282"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="188"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="290"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -2355,7 +2367,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="234"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="242"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -2364,7 +2376,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="236"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="244"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -2372,7 +2384,24 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="242"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="248"/>
+        <source>%n cover files changed since the save and were left as they are:</source>
+        <extracomment>Informative text after Undo Save: %n cover files the save wrote were changed since and were not removed</extracomment>
+        <translation>
+            <numerusform>%n cover file changed since the save and was left as it is:</numerusform>
+            <numerusform>%n cover files changed since the save and were left as they are:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="250"/>
+        <source>%n cover files changed since the undo and were left as they are:</source>
+        <translation>
+            <numerusform>%n cover file changed since the undo and was left as it is:</numerusform>
+            <numerusform>%n cover files changed since the undo and were left as they are:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="252"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -2381,13 +2410,13 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="248"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="255"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="250"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="257"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>

@@ -92,7 +92,8 @@ void SaveWriter::beginTagSave(const QList<Item> &items, bool withUndo)
     m_job.start([this, items, connection, settings, withUndo](const std::shared_ptr<Progress> &progress,
                                                               const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         progress->becomeCurrentWithPendingUnitCount(settings.saveArtwork ? 90 : 100);
-        const TagStep tags = writeTags(items, settings, withUndo, *connection, progress);
+        std::shared_ptr<SaveJournal> journal;
+        const TagStep tags = writeTags(items, settings, withUndo, *connection, progress, journal);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
@@ -102,7 +103,7 @@ void SaveWriter::beginTagSave(const QList<Item> &items, bool withUndo)
         if (tags == TagStep::Refused || !settings.saveArtwork)
             return tags == TagStep::Written;
         progress->becomeCurrentWithPendingUnitCount(10);
-        const bool written = writeArtworks(items, settings.coverFiles, progress) && tags == TagStep::Written;
+        const bool written = writeArtworks(items, settings.coverFiles, progress, journal.get()) && tags == TagStep::Written;
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);
@@ -113,7 +114,8 @@ void SaveWriter::beginTagSave(const QList<Item> &items, bool withUndo)
 }
 
 SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSettings &settings, bool withUndo,
-                                          ScriptingConnection &connection, const std::shared_ptr<Progress> &parent)
+                                          ScriptingConnection &connection, const std::shared_ptr<Progress> &parent,
+                                          std::shared_ptr<SaveJournal> &journalMade)
 {
     // The pairs are copied when the worker starts: lookups ending meanwhile change albums.
     const QList<SaveEngine::Pair> pairs = SaveWriter::pairs(items);
@@ -124,6 +126,7 @@ SaveWriter::TagStep SaveWriter::writeTags(const QList<Item> &items, const SaveSe
 
     QString journalError;
     const std::shared_ptr<SaveJournal> journal = withUndo ? SaveJournal::create(m_history.journalFolder(), &journalError) : nullptr;
+    journalMade = journal;
     SaveEngine::Outcome outcome{{}, journalError};
     if (journal || !withUndo) {
         // What is written is read once the save is done, below.
@@ -223,7 +226,8 @@ void SaveWriter::finishSave(const QList<Item> &items, const QSet<quint64> &writt
     });
 }
 
-bool SaveWriter::writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent)
+bool SaveWriter::writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent,
+                               SaveJournal *journal)
 {
     QList<std::shared_ptr<Album>> albums;
     auto add = [&albums](const std::shared_ptr<Album> &album) {
@@ -253,8 +257,12 @@ bool SaveWriter::writeArtworks(const QList<Item> &items, const CoverFileSettings
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        if (ErrorPtr error = claims.claim(*album); error || (error = settings.saveCover(*album)))
+        Artwork::SavedFile saved;
+        if (ErrorPtr error = claims.claim(*album); error || (error = settings.saveCover(*album, journal ? &saved : nullptr)))
             failures.append(std::move(error));
+        // Undo Save takes back the file with the tags; one the journal could not keep stays after an Undo.
+        else if (journal && !saved.path.isEmpty())
+            journal->appendCoverFile(saved.path, saved.contents, saved.previous);
         SaveJob::completeUnit(child);
     }
     const qsizetype written = albums.size() - failures.size();
@@ -308,7 +316,7 @@ void SaveWriter::beginArtworkSave()
     const CoverFileSettings settings = CoverFileSettings::of(m_preferences);
     m_job.start([this, items, settings](const std::shared_ptr<Progress> &progress, const std::shared_ptr<Loomwright::ProgressAlert> &alert) {
         progress->becomeCurrentWithPendingUnitCount(100);
-        const bool written = writeArtworks(items, settings, progress);
+        const bool written = writeArtworks(items, settings, progress, nullptr);
         progress->resignCurrent();
         if (progress->isCancelled()) {
             alert->dismissWithResponse(Loomwright::ProgressAlert::ModalResponseAbort);

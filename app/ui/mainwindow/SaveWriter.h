@@ -18,6 +18,7 @@ class Preferences;
 class Progress;
 class QWidget;
 class SaveJob;
+class SaveJournal;
 class SaveResults;
 class ScriptingConnection;
 class Track;
@@ -76,12 +77,15 @@ private:
     };
 
     void beginArtworkSave();
+    //! \a journal: the save's journal, null without Undo or when it could not be made.
     TagStep writeTags(const QList<Item> &items, const SaveSettings &settings, bool withUndo, ScriptingConnection &connection,
-                      const std::shared_ptr<Progress> &parent);
+                      const std::shared_ptr<Progress> &parent, std::shared_ptr<SaveJournal> &journal);
     //! Says, once the save has ended, why it stopped, offering to save \a items without Undo.
     void offerSaveWithoutUndo(const QList<Item> &items, const QString &reason);
-    //! False when cancelled or when a cover could not be written.
-    bool writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent);
+    //! False when cancelled or when a cover could not be written. The files
+    //! written are noted in \a journal, when given, for Undo Save.
+    bool writeArtworks(const QList<Item> &items, const CoverFileSettings &settings, const std::shared_ptr<Progress> &parent,
+                       SaveJournal *journal);
     //! Only the library tracks in \a written leave the window.
     void finishSave(const QList<Item> &items, const QSet<quint64> &written, const SaveSettings &settings);
 

@@ -228,21 +228,28 @@ void UndoHistory::showReversalAlert(const SaveReversal::Outcome &outcome, SaveRe
     const bool undoing = direction == SaveReversal::Direction::Undo;
     QStringList informative;
     QStringList details;
-    if (!outcome.changed.isEmpty()) {
-        informative.append(undoing
-            //: Informative text after Undo Save: %n library tracks were changed after the save and were not written
-            ? tr("%n tracks changed since the save and were left as they are:", nullptr, int(outcome.changed.size()))
-            //: Informative text after Redo Save: %n library tracks were changed after the undo and were not written
-            : tr("%n tracks changed since the undo and were left as they are:", nullptr, int(outcome.changed.size())));
-        informative.append(namedTracks(outcome.changed));
-        details.append(outcome.changed);
-    }
-    if (!outcome.failed.isEmpty()) {
-        //: Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason
-        informative.append(tr("%n tracks could not be written:", nullptr, int(outcome.failed.size())));
-        informative.append(namedTracks(outcome.failed));
-        details.append(outcome.failed);
-    }
+    // Each list under its heading, the first few in the text, all in the details.
+    const auto name = [&](const QStringList &items, const QString &heading) {
+        if (items.isEmpty())
+            return;
+        informative.append(heading);
+        informative.append(namedTracks(items));
+        details.append(items);
+    };
+    const int changed = int(outcome.changed.size());
+    name(outcome.changed, undoing
+        //: Informative text after Undo Save: %n library tracks were changed after the save and were not written
+        ? tr("%n tracks changed since the save and were left as they are:", nullptr, changed)
+        //: Informative text after Redo Save: %n library tracks were changed after the undo and were not written
+        : tr("%n tracks changed since the undo and were left as they are:", nullptr, changed));
+    const int coverFiles = int(outcome.changedCoverFiles.size());
+    name(outcome.changedCoverFiles, undoing
+        //: Informative text after Undo Save: %n cover files the save wrote were changed since and were not removed
+        ? tr("%n cover files changed since the save and were left as they are:", nullptr, coverFiles)
+        //: Informative text after Redo Save: %n cover files were changed since the undo and were not written
+        : tr("%n cover files changed since the undo and were left as they are:", nullptr, coverFiles));
+    //: Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason
+    name(outcome.failed, tr("%n tracks could not be written:", nullptr, int(outcome.failed.size())));
     QMessageBox *alert = SheetAlert::inform(&m_window, undoing
         //: Message when Undo Save did not put every library track back
         ? tr("Not every track could be put back as it was before the save.")

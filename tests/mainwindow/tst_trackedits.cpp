@@ -189,6 +189,41 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->pairing(unsorted()), QStringLiteral("A1:a1,a1b A2:a2 B1:n2 B2:n1 U:u1,u2"));
     }
 
+    void placingAMatchAddsOnlyWhatIsStillUnsorted()
+    {
+        const std::shared_ptr<Album> a = m_fixture->as<Album>(QStringLiteral("A"));
+        const auto n1 = m_fixture->libraryTrack(QStringLiteral("n1"));
+        m_fixture->controller->setUnsortedTracks({m_fixture->as<LibraryTrack>(QStringLiteral("u1")),
+                                                  m_fixture->as<LibraryTrack>(QStringLiteral("u2")), n1});
+        // The store's answer for A is an object of its own, with the same ids.
+        const auto answer = std::make_shared<Album>(a->id(), a->name(), a->name(), QUrl(), nullptr, 2, QDateTime(), QString(), a->artistName());
+        for (const auto &song : a->tracks())
+            answer->addTrack(std::make_shared<Track>(song->id(), song->name(), song->name(), song->artistName(), QDateTime(),
+                                                     song->trackNumber(), 2, 1, 1, QString()));
+        const std::shared_ptr<Album> found = m_fixture->album(QStringLiteral("N"), 2);
+        const LibraryTracks tracks{m_fixture->as<LibraryTrack>(QStringLiteral("u1")), m_fixture->as<LibraryTrack>(QStringLiteral("a1")),
+                                   m_fixture->as<LibraryTrack>(QStringLiteral("u2")), n1};
+        AlbumMatcher::Proposal toA;
+        toA.group.members = {0, 1};
+        toA.album = answer;
+        toA.pairing.pairs = {{0, 1}, {1, 0}};
+        AlbumMatcher::Proposal toN;
+        toN.group.members = {2};
+        toN.album = found;
+        toN.pairing.pairs = {{0, 0}};
+        AlbumMatcher::Proposal none;
+        none.group.members = {3};
+        none.reason = QStringLiteral("No album fits.");
+
+        const TrackEdits::MatchPlacement placed = m_edits->placeMatches(tracks, QList<LibraryTrackDescription>(4), {toA, toN, none});
+        // u1 under A's own second song, a1 left where it was, N added for u2.
+        QCOMPARE(m_fixture->pairing(unsorted()), "A1:a1,a1b A2:a2,u1 N1:u2 U:n1");
+        QCOMPARE(placed.albums, (QList<std::shared_ptr<Album>>{a, found}));
+        QCOMPARE(placed.groupsLeft, 1);
+        QCOMPARE(m_fixture->controller->albumCollection()->size(), 3);
+        QCOMPARE(m_fixture->controller->workspace().leftReason(n1->persistentId()), QStringLiteral("No album fits."));
+    }
+
 private:
     const LibraryTracks &unsorted() const { return m_fixture->controller->unsortedTracks(); }
 

@@ -21,7 +21,9 @@ class StoreClient;
 //! that the most and strongest pairs support. A group whose evidence is
 //! weak stays unmatched and says why: a wrong album is worse than none.
 //!
-//! At most RequestsPerGroup requests a group. Use on the main thread.
+//! At most RequestsPerGroup requests a group. Use on the thread of its
+//! store client, which must run an event loop: the main thread, or a worker
+//! thread of its own (the window's match).
 class AlbumMatcher final : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ public:
     //! Stops after the group under way; finished(true) follows.
     void cancel();
     bool isRunning() const;
+    //! How many groups the running or last match has.
+    qsizetype groupCount() const { return m_groups.size(); }
 
     //! How strongly \a pairing of \a tracks with \a album supports the album.
     static double support(const QList<LibraryTrackDescription> &tracks, const Album &album, const TrackPairing::Result &pairing);

@@ -6,9 +6,9 @@
 
 namespace PoliteStoreSession {
 
-UrlSession::Configuration configuration(const QString &host)
+UrlSession::Configuration configuration(const QString &host, const UrlSession::Configuration &base)
 {
-    UrlSession::Configuration configuration;
+    UrlSession::Configuration configuration = base;
     configuration.cacheDirectory = cacheDirectory();
     configuration.keepAnswersFor = std::chrono::hours(24);
     // Only the public service has the limit; a stand-in or a mirror answers at once.

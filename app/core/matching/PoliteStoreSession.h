@@ -13,8 +13,9 @@ namespace PoliteStoreSession {
 //! At most this many requests a minute go to the public service.
 constexpr int PublicRequestsPerMinute = 20;
 
-//! The session configuration for matching against the store at \a host.
-UrlSession::Configuration configuration(const QString &host);
+//! The session configuration for matching against the store at \a host:
+//! \a base (its timeouts and limits) with the cache, spacing and retries.
+UrlSession::Configuration configuration(const QString &host, const UrlSession::Configuration &base = UrlSession::Configuration());
 //! Where matching keeps the store's answers.
 QString cacheDirectory();
 

@@ -11,11 +11,11 @@
 //! lookups, answered asynchronously. Neither the catalogue service nor the
 //! transport shows through it.
 //!
-//! Each request's completion runs exactly once, on the main thread and
+//! Each request's completion runs exactly once, on the client's thread and
 //! never from inside the call that started or cancelled it, with the albums
 //! or the error that the answer stands for. A cancelled request still
-//! completes, with the URL cancellation error (-999). Use on the main
-//! thread.
+//! completes, with the URL cancellation error (-999). Use on the thread it
+//! was made on (the main thread, but for the window's match).
 class StoreClient
 {
 public:

@@ -3,8 +3,10 @@
 #include "catalogue/Album.h"
 #include "catalogue/AlbumCollection.h"
 #include "catalogue/Track.h"
+#include "errors/DescriptiveError.h"
 #include "library/LibraryTrack.h"
 #include "library/MediaLibrary.h"
+#include "pairing/LeftTrackReason.h"
 #include "pairing/LibraryTrackDescription.h"
 #include "pairing/PairingOutcome.h"
 #include "pairing/TrackPairing.h"
@@ -158,4 +160,81 @@ QString TrackEdits::pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tr
     }
     m_workspace.appendUnsortedTracks(unpaired);
     return PairingOutcome::summary(result, descriptions, album);
+}
+
+TrackEdits::MatchPlacement TrackEdits::placeMatches(const QList<std::shared_ptr<LibraryTrack>> &tracks,
+                                                    const QList<LibraryTrackDescription> &descriptions,
+                                                    const QList<AlbumMatcher::Proposal> &proposals)
+{
+    QSet<quint64> unsorted;
+    for (const auto &track : m_workspace.unsortedTracks())
+        unsorted.insert(track->persistentId());
+    MatchPlacement placement;
+    QHash<quint64, QString> reasons;
+    QSet<quint64> paired;
+    QList<std::shared_ptr<LibraryTrack>> pairedTracks;
+    for (const AlbumMatcher::Proposal &proposal : proposals) {
+        const QList<qsizetype> &members = proposal.group.members;
+        if (!proposal.album) {
+            QString reason = proposal.reason;
+            if (const QString failure = proposal.error ? DescriptiveError(proposal.error).localizedDescription() : QString(); !failure.isEmpty())
+                reason += QLatin1Char(' ') + failure;
+            for (qsizetype member : members)
+                reasons.insert(tracks.at(member)->persistentId(), reason);
+            ++placement.groupsLeft;
+            continue;
+        }
+        QList<std::pair<std::shared_ptr<LibraryTrack>, std::shared_ptr<Track>>> pairs;
+        for (const TrackPairing::Pair &pair : proposal.pairing.pairs) {
+            const std::shared_ptr<LibraryTrack> &track = tracks.at(members.at(pair.libraryTrack));
+            if (unsorted.contains(track->persistentId()))
+                pairs.append({track, proposal.album->tracks().at(pair.albumTrack)});
+        }
+        if (pairs.isEmpty())
+            continue;
+        const std::shared_ptr<Album> album = albumInWindow(proposal.album);
+        const QList<std::shared_ptr<Track>> songs = album->tracks();
+        for (const auto &[track, found] : std::as_const(pairs)) {
+            // In an album the window held already, its own song of the same id.
+            const auto song = std::find_if(songs.cbegin(), songs.cend(), [&found](const auto &own) { return *own == *found; });
+            if (song == songs.cend())
+                continue;
+            QList<std::shared_ptr<LibraryTrack>> associated = (*song)->associatedTracks();
+            associated.append(track);
+            m_workspace.setPairedTracks(*song, associated);
+            paired.insert(track->persistentId());
+            pairedTracks.append(track);
+        }
+        placement.albums.append(album);
+        for (qsizetype i = 0; i < proposal.pairing.unpaired.size(); ++i) {
+            const qsizetype member = members.at(proposal.pairing.unpaired.at(i));
+            reasons.insert(tracks.at(member)->persistentId(),
+                           LeftTrackReason::text(proposal.pairing.left.value(i), descriptions.at(member), *proposal.album));
+            ++placement.tracksLeft;
+        }
+    }
+    QList<std::shared_ptr<LibraryTrack>> stillUnsorted;
+    for (const auto &track : m_workspace.unsortedTracks()) {
+        if (!paired.contains(track->persistentId()))
+            stillUnsorted.append(track);
+    }
+    m_workspace.setUnsortedTracks(stillUnsorted);
+    // Paired anew, as by a drop; and the last word on a paired track is old.
+    m_workspace.forgetSaved(pairedTracks);
+    for (const auto &track : std::as_const(pairedTracks))
+        m_workspace.setLeftReason(track->persistentId(), QString());
+    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
+        m_workspace.setLeftReason(it.key(), it.value());
+    return placement;
+}
+
+std::shared_ptr<Album> TrackEdits::albumInWindow(const std::shared_ptr<Album> &found)
+{
+    AlbumCollection &albums = m_workspace.albums();
+    for (const auto &album : albums) {
+        if (album->id() == found->id())
+            return album;
+    }
+    albums.addAlbum(found, false);
+    return found;
 }

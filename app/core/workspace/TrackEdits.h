@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matching/AlbumMatcher.h"
 #include "workspace/PlacedItem.h"
 
 #include <QCoreApplication>
@@ -43,9 +44,28 @@ public:
     //! the status bar's text of what it did.
     QString place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item);
 
+    //! What placing a match did.
+    struct MatchPlacement {
+        //! The albums that took tracks, in the order of the groups.
+        QList<std::shared_ptr<Album>> albums;
+        //! Groups that stayed unsorted as a whole.
+        int groupsLeft = 0;
+        //! Tracks of the albums found that none of its songs took.
+        int tracksLeft = 0;
+    };
+    //! Adds the albums that \a proposals found for \a tracks (unsorted
+    //! tracks, described by \a descriptions) with those tracks paired; an
+    //! album the window holds already takes them itself. A track no longer
+    //! unsorted stays where it is. The tracks left stay unsorted, and the
+    //! workspace keeps why.
+    MatchPlacement placeMatches(const QList<std::shared_ptr<LibraryTrack>> &tracks, const QList<LibraryTrackDescription> &descriptions,
+                                const QList<AlbumMatcher::Proposal> &proposals);
+
 private:
     //! Pairs \a tracks with the album's songs by evidence; the others go to the unsorted tracks.
     QString pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tracks, const Album &album);
+    //! The album of the window with \a found's id, or \a found, added.
+    std::shared_ptr<Album> albumInWindow(const std::shared_ptr<Album> &found);
 
     Workspace &m_workspace;
 };

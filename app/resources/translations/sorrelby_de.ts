@@ -4,13 +4,13 @@
 <context>
     <name>ActionRules</name>
     <message>
-        <location filename="../../ui/mainwindow/ActionRules.cpp" line="69"/>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="72"/>
         <source>The media library is not running.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
         <translation>Die Mediathek ist nicht geöffnet.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ActionRules.cpp" line="73"/>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="76"/>
         <source>Nothing is selected in the media library.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
         <translation>In der Mediathek ist nichts ausgewählt.</translation>
@@ -815,7 +815,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="87"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="93"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Wählen Sie Titel in der Mediathek aus und dann „Auswahl hinzufügen“; suchen Sie danach im Store nach ihrem Album.</translation>
@@ -879,59 +879,65 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
     <message>
         <location filename="../../ui/mainwindow/MainWindow.cpp" line="170"/>
+        <source>&amp;Match Unsorted Tracks</source>
+        <extracomment>Action finding the albums of the selected unsorted tracks (all of them when none is selected) in the store and pairing them</extracomment>
+        <translation>Unsortierte Titel &amp;abgleichen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="173"/>
         <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>E&amp;instellungen …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="175"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="178"/>
         <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>&amp;Beenden</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="250"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="254"/>
         <source>&amp;Changes</source>
         <extracomment>Item of the View menu showing or hiding the pane of what a save would change</extracomment>
         <translation>Ä&amp;nderungen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="286"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="290"/>
         <source>&amp;Add Album</source>
         <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
         <translation>Album &amp;hinzufügen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="309"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="313"/>
         <source>About Sorrelby</source>
         <translation>Über Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="314"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="318"/>
         <source>Sorrelby %1</source>
         <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
         <translation>Sorrelby %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="317"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="321"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What the program does, in the About box</extracomment>
         <translation>Vervollständigt die Tags einer Musiksammlung aus dem Katalog eines Online-Stores.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="319"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="323"/>
         <source>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</source>
         <extracomment>The licence line of the About box: the GNU GPL&apos;s own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and debian/copyright</extracomment>
         <translation>Sorrelby ist freie Software unter der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version; sie kommt ohne jede Gewährleistung. Die Lizenz finden Sie unter https://www.gnu.org/licenses/gpl-3.0.html.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="321"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="325"/>
         <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
         <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
         <translation>Erstellt mit Qt %1 (ausgeführt mit %2) und Loomwright %3.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="188"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="191"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;Datei</translation>
@@ -961,46 +967,61 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>%1 wie&amp;derholen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="196"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="199"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="207"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="211"/>
         <source>&amp;View</source>
         <extracomment>Title of the View menu</extracomment>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="211"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="215"/>
         <source>&amp;Help</source>
         <extracomment>Title of the Help menu</extracomment>
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="213"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="217"/>
         <source>&amp;About Sorrelby</source>
         <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
         <translation>Ü&amp;ber Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="216"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="220"/>
         <source>About &amp;Qt</source>
         <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
         <translation>Über &amp;Qt</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="224"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="228"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Werkzeugleiste</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="242"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="246"/>
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Änderungen</translation>
+    </message>
+</context>
+<context>
+    <name>MatchJob</name>
+    <message>
+        <location filename="../../ui/mainwindow/MatchJob.cpp" line="39"/>
+        <source>Matching unsorted tracks…</source>
+        <extracomment>Description on the progress sheet while the unsorted tracks are matched with the store&apos;s albums</extracomment>
+        <translation>Unsortierte Titel werden abgeglichen …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/MatchJob.cpp" line="84"/>
+        <source>%1 of %2 albums</source>
+        <extracomment>The count line of the matching sheet: %1 albums of the tracks done, of %2</extracomment>
+        <translation>%1 von %2 Alben</translation>
     </message>
 </context>
 <context>
@@ -1953,13 +1974,13 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>TrackEdits</name>
     <message>
-        <location filename="../../core/workspace/TrackEdits.cpp" line="129"/>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="131"/>
         <source>“%1” paired with “%2”.</source>
         <extracomment>Status bar text after one track was dropped onto a song: %1 is the track&apos;s title, %2 the song&apos;s</extracomment>
         <translation>„%1“ dem Titel „%2“ zugeordnet.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/workspace/TrackEdits.cpp" line="132"/>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="134"/>
         <source>%n tracks paired with “%1”.</source>
         <extracomment>Status bar text after tracks were dropped onto a song; %n is how many, %1 the song&apos;s title</extracomment>
         <translation>
@@ -1968,7 +1989,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/workspace/TrackEdits.cpp" line="138"/>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="140"/>
         <source>%n tracks moved to the unsorted tracks.</source>
         <extracomment>Status bar text after tracks were dropped among the unsorted tracks; %n is how many</extracomment>
         <translation>
@@ -2541,46 +2562,94 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>WindowEdits</name>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="31"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="29"/>
+        <source>Matching cancelled; nothing changed.</source>
+        <extracomment>Status bar text after the user cancelled Match Unsorted Tracks</extracomment>
+        <translation>Abgleich abgebrochen; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="42"/>
         <source>iTunes is not running</source>
         <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
         <translation>iTunes ist nicht geöffnet</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="33"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="44"/>
         <source>Please launch iTunes and try again.</source>
         <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
         <translation>Bitte öffnen Sie iTunes und versuchen Sie es erneut.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="38"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="49"/>
         <source>iTunes is not answering</source>
         <extracomment>Error message when the media application runs but did not answer in time</extracomment>
         <translation>iTunes antwortet nicht</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="40"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="51"/>
         <source>It may be busy. Please try again in a moment.</source>
         <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
         <translation>Vielleicht ist es gerade beschäftigt. Bitte versuchen Sie es gleich noch einmal.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="44"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="55"/>
         <source>Add Selection</source>
         <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
         <translation>Auswahl hinzufügen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="52"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="63"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Entfernen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="77"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="88"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
         <translation>Zuordnen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="118"/>
+        <source>Match Unsorted Tracks</source>
+        <extracomment>The name of Match Unsorted Tracks on the undo stack: the Edit menu reads &quot;Undo Match Unsorted Tracks&quot;</extracomment>
+        <translation>Unsortierte Titel abgleichen</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="129"/>
+        <source>%n albums found.</source>
+        <extracomment>Status bar text after Match Unsorted Tracks; %n albums were found and added with their tracks paired</extracomment>
+        <translation>
+            <numerusform>%n Album gefunden.</numerusform>
+            <numerusform>%n Alben gefunden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="132"/>
+        <source>%n groups left unsorted.</source>
+        <extracomment>Status bar text after Match Unsorted Tracks; %n groups of tracks found no album and stay unsorted (their tooltips say why)</extracomment>
+        <translation>
+            <numerusform>%n Gruppe bleibt unsortiert.</numerusform>
+            <numerusform>%n Gruppen bleiben unsortiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="136"/>
+        <source>The store could not be asked for %n of them.</source>
+        <extracomment>Status bar text after Match Unsorted Tracks; for %n groups of tracks the store could not be asked</extracomment>
+        <translation>
+            <numerusform>Der Store konnte für %n davon nicht gefragt werden.</numerusform>
+            <numerusform>Der Store konnte für %n davon nicht gefragt werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="140"/>
+        <source>%n tracks the albums lack stay unsorted.</source>
+        <extracomment>Status bar text after Match Unsorted Tracks; %n tracks of the albums found paired with none of their songs</extracomment>
+        <translation>
+            <numerusform>%n Titel, der den Alben fehlt, bleibt unsortiert.</numerusform>
+            <numerusform>%n Titel, die den Alben fehlen, bleiben unsortiert.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

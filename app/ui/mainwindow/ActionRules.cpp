@@ -16,7 +16,8 @@ ActionRules::State ActionRules::read(const OutlineContent &content, const Librar
                                      const QUndoStack &undoStack)
 {
     return {content.selectedRows(), library.isRunningKnown(), library.isRunning(), library.hasSelection(),
-            saving, undoStack.canUndo(), undoStack.canRedo(), content.albumToPairWith() != nullptr};
+            saving, undoStack.canUndo(), undoStack.canRedo(), content.albumToPairWith() != nullptr,
+            content.unsortedSectionRowCount() > 0};
 }
 
 bool ActionRules::allows(Action action, const State &state)
@@ -49,6 +50,8 @@ bool ActionRules::allows(Action action, const State &state)
     case Action::PairWithAlbum:
         return state.hasAlbumToPairWith
             && anySelectedRow([](const OutlineContent::Row &row) { return row.section == Section::UnsortedTracks && row.item.is<LibraryTrack>(); });
+    case Action::MatchUnsortedTracks:
+        return !state.saving && state.hasUnsortedTracks;
     // Not while a save or an undo runs: the stack's state is that work's.
     case Action::Undo:
         return !state.saving && state.canUndo;

@@ -33,6 +33,7 @@ public:
         bool canRedo = false;
         //! Pair with Album would pair with an album (OutlineContent::albumToPairWith).
         bool hasAlbumToPairWith = false;
+        bool hasUnsortedTracks = false;
     };
 
     //! The state now: the outline's selection, the library's last answers, the undo stack.

@@ -1,6 +1,7 @@
 #include "MainViewController.h"
 
 #include "ActionRules.h"
+#include "MatchJob.h"
 #include "OutlineContent.h"
 #include "OutlineDragData.h"
 #include "OutlineDragging.h"
@@ -18,6 +19,7 @@
 #include "library/LibraryTrack.h"
 #include "platform/OutlineView.h"
 #include "preferences/Preferences.h"
+#include "store/StoreSettings.h"
 
 #include <QFocusEvent>
 #include <QScrollBar>
@@ -44,8 +46,11 @@ MainViewController::MainViewController(const WindowServices &services, QWidget *
     , m_undoHistory(new UndoHistory(*m_workspace, *m_saveJob, m_library, SaveJournal::folder(), *this))
     , m_saveWriter(new SaveWriter(*m_workspace, *m_content, *m_saveJob, *m_saveResults, *m_undoHistory, m_preferences, m_library, *this))
     , m_saveReview(new SaveReview(*m_workspace, *m_saveWriter, *m_saveJob, m_preferences, *this))
-    , m_windowEdits(std::make_unique<WindowEdits>(WindowEdits::Window{*this, *m_workspace, *m_trackEdits, *m_content, *m_dragging, *m_undoHistory,
-                                                                      m_library, [this](const QString &text) { Q_EMIT statusMessage(text); }}))
+    , m_matchJob(new MatchJob(services.matchingStore, this))
+    , m_windowEdits(std::make_unique<WindowEdits>(WindowEdits::Window{*this, *m_workspace, *m_trackEdits, *m_content, *m_outlineView, *m_dragging,
+                                                                      *m_undoHistory, m_library,
+                                                                      [this](const QString &text) { Q_EMIT statusMessage(text); }},
+                                                  *m_matchJob))
 {
     m_outlineView->setHeaderHidden(true);
     m_outlineView->setFrameShape(QFrame::NoFrame);
@@ -70,6 +75,7 @@ MainViewController::~MainViewController()
     blockSignals(true);
     // The collaborators go after this body, as children: none may call back into it.
     m_workspace->disconnect(this);
+    m_matchJob->disconnect(this);
     m_search->disconnect(this);
     m_library->state().disconnect(this);
     undoStack()->disconnect(this);
@@ -102,6 +108,8 @@ void MainViewController::viewDidLoad()
     // Only the user's scrolling triggers actions; reloads and scrollTo() set the value.
     connect(m_outlineView->verticalScrollBar(), &QAbstractSlider::actionTriggered, m_search, &StoreSearch::userScrolled);
     connect(undoStack(), &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
+    connect(m_matchJob, &MatchJob::finished, this, &MainViewController::validationChanged);
+    connect(m_matchJob, &MatchJob::cancelled, this, &MainViewController::validationChanged);
     connect(this, &MainViewController::saveFinished, this, &MainViewController::validationChanged);
     LibraryState *state = &m_library->state();
     // The rows read the state; new values only need the rows drawn again.
@@ -214,9 +222,24 @@ void MainViewController::activateRow(int row)
         m_outlineView->expandItem(item);
 }
 
+bool MainViewController::isMatching() const
+{
+    return m_matchJob->isRunning();
+}
+
+void MainViewController::matchUnsortedTracks()
+{
+    // A value of the settings, taken now: the match's worker never reads the preferences.
+    m_windowEdits->matchUnsortedTracks(StoreSettings::of(m_preferences));
+    Q_EMIT validationChanged();
+}
+
 bool MainViewController::validateUserInterfaceItem(Action action) const
 {
-    return ActionRules::allows(action, ActionRules::read(*m_content, m_library->state(), isSaving(), *undoStack()));
+    if (action == Action::MatchUnsortedTracks && !m_matchJob->canMatch())
+        return false;
+    // A match's sheet holds the window as a save's does.
+    return ActionRules::allows(action, ActionRules::read(*m_content, m_library->state(), isSaving() || isMatching(), *undoStack()));
 }
 
 QString MainViewController::addSelectionDisabledReason() const

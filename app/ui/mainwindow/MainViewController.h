@@ -31,6 +31,7 @@
 
 class AlbumCollection;
 class LibraryTrack;
+class MatchJob;
 class MediaLibrary;
 class OutlineContent;
 class OutlineDragging;
@@ -135,6 +136,8 @@ public:
     bool isSaving() const { return m_saveJob->isRunning(); }
     //! See SaveJob::stopForQuit().
     void stopSaveForQuit() { m_saveJob->stopForQuit(); }
+    //! True while Match Unsorted Tracks runs, until its sheet has closed.
+    bool isMatching() const;
     //! What the last save did to each library track, in the order written.
     const QList<LibraryWriteResult> &lastSaveResults() const { return m_saveResults->lastResults(); }
     //! The last save's result in words, when it wrote tags.
@@ -184,6 +187,8 @@ public Q_SLOTS:
     //! Pairs the selected unsorted tracks with the album to pair with, as a
     //! drop onto it does, then selects the album, which Save saves next.
     void pairWithAlbum();
+    //! Finds the albums of the selected unsorted tracks, or of all of them, in the store.
+    void matchUnsortedTracks();
 
     // Saving.
     void performSave() { m_saveReview->confirmTagSave(m_saveWriter->selectedItems(false)); }
@@ -249,5 +254,6 @@ private:
     UndoHistory *const m_undoHistory;
     SaveWriter *const m_saveWriter;
     SaveReview *const m_saveReview;
+    MatchJob *const m_matchJob;
     const std::unique_ptr<WindowEdits> m_windowEdits;
 };

@@ -166,6 +166,9 @@ void MainWindow::buildMenus()
     connect(m_controller, &MainViewController::searchedInstead, m_searchField, &QLineEdit::setText);
     m_actions.insert(Action::SearchForSelection, searchSelection);
     addAction(searchSelection);
+    //: Action finding the albums of the selected unsorted tracks (all of them when none is selected) in the store and pairing them
+    QAction *match = addControllerAction(Action::MatchUnsortedTracks, tr("&Match Unsorted Tracks"),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), &MainViewController::matchUnsortedTracks);
     //: Menu item opening the preferences window
     auto *preferences = new QAction(tr("&Preferences…"), this);
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -201,6 +204,7 @@ void MainWindow::buildMenus()
     edit->addAction(action(Action::PairWithAlbum));
     edit->addAction(find);
     edit->addAction(searchSelection);
+    edit->addAction(match);
     edit->addSeparator();
     edit->addAction(preferences);
     //: Title of the View menu

@@ -1,22 +1,33 @@
 #include "WindowEdits.h"
 
+#include "MatchJob.h"
 #include "OutlineContent.h"
 #include "OutlineDragging.h"
 #include "SheetAlert.h"
 #include "workspace/TrackEdits.h"
 #include "UndoHistory.h"
-#include "library/LibraryState.h"
-#include "library/MediaLibrary.h"
-#include "workspace/Workspace.h"
-#include "library/LibraryTrack.h"
 #include "catalogue/Album.h"
+#include "library/LibraryState.h"
+#include "library/LibraryTrack.h"
+#include "library/MediaLibrary.h"
+#include "platform/OutlineView.h"
+#include "workspace/Workspace.h"
 
 #include <QPointer>
 #include <QWidget>
 
-WindowEdits::WindowEdits(Window window)
+WindowEdits::WindowEdits(Window window, MatchJob &matching)
     : m_window(std::move(window))
+    , m_matching(matching)
 {
+    QObject::connect(&m_matching, &MatchJob::finished, &m_window.widget,
+                     [this](const QList<AlbumMatcher::Proposal> &proposals) { placeMatches(proposals); });
+    QObject::connect(&m_matching, &MatchJob::cancelled, &m_window.widget, [this] {
+        m_matchedTracks.clear();
+        m_matchedDescriptions.clear();
+        //: Status bar text after the user cancelled Match Unsorted Tracks
+        m_window.showStatus(tr("Matching cancelled; nothing changed."));
+    });
 }
 
 void WindowEdits::addSelection()
@@ -79,4 +90,54 @@ void WindowEdits::moveOnto(const QList<PlacedItem> &items, const OutlineItem &ta
         m_window.workspace.forgetSaved(moved);
         m_window.showStatus(m_window.edits.place(moved, target));
     });
+}
+
+void WindowEdits::matchUnsortedTracks(const StoreSettings &settings)
+{
+    if (m_matching.isRunning() || !m_matching.canMatch())
+        return;
+    QList<std::shared_ptr<LibraryTrack>> tracks = m_window.content.selectedUnsortedTracks();
+    if (tracks.isEmpty())
+        tracks = m_window.workspace.unsortedTracks();
+    if (tracks.isEmpty())
+        return;
+    QList<LibraryTrackDescription> descriptions;
+    for (const auto &track : std::as_const(tracks))
+        descriptions.append(LibraryTrackDescription::of(*track));
+    m_matchedTracks = tracks;
+    m_matchedDescriptions = descriptions;
+    m_matching.start(descriptions, settings);
+}
+
+void WindowEdits::placeMatches(const QList<AlbumMatcher::Proposal> &proposals)
+{
+    const QList<std::shared_ptr<LibraryTrack>> tracks = std::exchange(m_matchedTracks, {});
+    const QList<LibraryTrackDescription> descriptions = std::exchange(m_matchedDescriptions, {});
+    TrackEdits::MatchPlacement placement;
+    //: The name of Match Unsorted Tracks on the undo stack: the Edit menu reads "Undo Match Unsorted Tracks"
+    m_window.history.recordEdit(tr("Match Unsorted Tracks"), [&] { placement = m_window.edits.placeMatches(tracks, descriptions, proposals); });
+    QList<int> rows;
+    for (const auto &album : std::as_const(placement.albums)) {
+        if (const int row = m_window.outline.rowForItem(album); row >= 0 && !rows.contains(row))
+            rows.append(row);
+    }
+    // Selected, they are what the changes pane shows and what Save writes.
+    if (!rows.isEmpty())
+        m_window.outline.selectRowIndexes(rows, false);
+    const qsizetype failed = std::count_if(proposals.cbegin(), proposals.cend(), [](const auto &proposal) { return proposal.error != nullptr; });
+    //: Status bar text after Match Unsorted Tracks; %n albums were found and added with their tracks paired
+    QString message = tr("%n albums found.", nullptr, int(placement.albums.size()));
+    if (placement.groupsLeft > 0) {
+        //: Status bar text after Match Unsorted Tracks; %n groups of tracks found no album and stay unsorted (their tooltips say why)
+        message += QLatin1Char(' ') + tr("%n groups left unsorted.", nullptr, placement.groupsLeft);
+    }
+    if (failed > 0) {
+        //: Status bar text after Match Unsorted Tracks; for %n groups of tracks the store could not be asked
+        message += QLatin1Char(' ') + tr("The store could not be asked for %n of them.", nullptr, int(failed));
+    }
+    if (placement.tracksLeft > 0) {
+        //: Status bar text after Match Unsorted Tracks; %n tracks of the albums found paired with none of their songs
+        message += QLatin1Char(' ') + tr("%n tracks the albums lack stay unsorted.", nullptr, placement.tracksLeft);
+    }
+    m_window.showStatus(message);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "matching/AlbumMatcher.h"
+#include "pairing/LibraryTrackDescription.h"
 #include "workspace/PlacedItem.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class LibraryTrack;
+class MatchJob;
 class MediaLibrary;
 class OutlineContent;
 class OutlineDragging;
@@ -18,13 +22,16 @@ class QWidget;
 class TrackEdits;
 class UndoHistory;
 class Workspace;
+struct OutlineItem;
+struct StoreSettings;
 
 //! The window's edits as the user makes them, each one step on the undo
 //! stack and one change of the workspace: adding the media library's
 //! selection (or saying why it cannot be had), removing the selected items,
 //! and a drop of tracks, which also forgets that the moved tracks were
-//! saved, and Pair with Album, which is a drop by keys. What each edit
-//! does to the items is TrackEdits'.
+//! saved, and Pair with Album, which is a drop by keys; and the albums
+//! that a match found for the unsorted tracks. What each edit does to the
+//! items is TrackEdits'.
 class WindowEdits final
 {
     Q_DECLARE_TR_FUNCTIONS(WindowEdits)
@@ -38,13 +45,15 @@ public:
         Workspace &workspace;
         TrackEdits &edits;
         const OutlineContent &content;
+        OutlineView &outline;
         OutlineDragging &dragging;
         UndoHistory &history;
         std::shared_ptr<MediaLibrary> library;
         std::function<void(const QString &text)> showStatus;
     };
 
-    explicit WindowEdits(Window window);
+    //! Matches run on \a matching.
+    WindowEdits(Window window, MatchJob &matching);
 
     //! Asks the library for its selection on a worker, then adds it.
     void addSelection();
@@ -53,11 +62,21 @@ public:
     //! Pair with Album: the selected unsorted tracks onto the album to pair
     //! with, as a drop onto it, in one step.
     void pairSelectionWithAlbum();
+    //! Matches the selected unsorted tracks (all of them when none is
+    //! selected) with the store's albums, asking it with \a settings. The
+    //! albums found come into the window with their tracks paired, as one
+    //! step, and selected; the status bar says what was found.
+    void matchUnsortedTracks(const StoreSettings &settings);
 
 private:
     //! Takes the library tracks of \a items from where they are and places
     //! them on \a target, in one step, saying what it did.
     void moveOnto(const QList<PlacedItem> &items, const OutlineItem &target);
+    void placeMatches(const QList<AlbumMatcher::Proposal> &proposals);
 
     Window m_window;
+    MatchJob &m_matching;
+    //! The running match's tracks and what it was told of them.
+    QList<std::shared_ptr<LibraryTrack>> m_matchedTracks;
+    QList<LibraryTrackDescription> m_matchedDescriptions;
 };

@@ -19,5 +19,10 @@ WindowServices WindowServices::forStoreOfSettings(Preferences &preferences, std:
     polite.keepAnswersFor = std::chrono::seconds(0);
     auto songStore = std::make_shared<iTunesStoreClient>(std::make_unique<UrlSession>(polite),
                                                          [&preferences] { return StoreSettings::of(preferences); });
-    return {preferences, std::move(library), std::move(store), std::move(songStore)};
+    // Trusted by the process as a whole, so the matching store's worker thread trusts it too.
+    MatchingStore matchingStore = [configuration](const StoreSettings &settings) -> std::unique_ptr<StoreClient> {
+        return std::make_unique<iTunesStoreClient>(std::make_unique<UrlSession>(PoliteStoreSession::configuration(settings.host, configuration)),
+                                                   [settings] { return settings; });
+    };
+    return {preferences, std::move(library), std::move(store), std::move(songStore), std::move(matchingStore)};
 }

@@ -194,16 +194,17 @@ TrackEdits::MatchPlacement TrackEdits::placeMatches(const QList<std::shared_ptr<
             continue;
         const std::shared_ptr<Album> album = albumInWindow(proposal.album);
         const QList<std::shared_ptr<Track>> songs = album->tracks();
-        for (const auto &[track, found] : std::as_const(pairs)) {
+        for (const auto &pair : std::as_const(pairs)) {
             // In an album the window held already, its own song of the same id.
-            const auto song = std::find_if(songs.cbegin(), songs.cend(), [&found](const auto &own) { return *own == *found; });
+            const Track &found = *pair.second;
+            const auto song = std::find_if(songs.cbegin(), songs.cend(), [&found](const auto &own) { return *own == found; });
             if (song == songs.cend())
                 continue;
             QList<std::shared_ptr<LibraryTrack>> associated = (*song)->associatedTracks();
-            associated.append(track);
+            associated.append(pair.first);
             m_workspace.setPairedTracks(*song, associated);
-            paired.insert(track->persistentId());
-            pairedTracks.append(track);
+            paired.insert(pair.first->persistentId());
+            pairedTracks.append(pair.first);
         }
         placement.albums.append(album);
         for (qsizetype i = 0; i < proposal.pairing.unpaired.size(); ++i) {

@@ -234,7 +234,9 @@ private Q_SLOTS:
         Preferences replacement(store);
         Preferences::setSharedPreferences(&replacement);
         QCOMPARE(Preferences::sharedPreferences(), &replacement);
-        Preferences::setSharedPreferences(seen.first());
+        // Withdrawn, it gives the first instance back, not nothing.
+        Preferences::setSharedPreferences(nullptr);
+        QCOMPARE(Preferences::sharedPreferences(), seen.first());
     }
 
 private:

@@ -11,6 +11,9 @@
 namespace {
 std::atomic<Preferences *> s_shared{nullptr};
 std::once_flag s_sharedOnce;
+// The instance made on first access: shared again when a replacement is
+// withdrawn, and held meanwhile, so that it is never unreachable.
+Preferences *s_made = nullptr;
 
 //! How a setting's type is kept in the store: as bool, qint64 or QString.
 template<typename Type>
@@ -87,12 +90,10 @@ Preferences::~Preferences() = default;
 Preferences *Preferences::sharedPreferences()
 {
     std::call_once(s_sharedOnce, [] {
-        Preferences *expected = nullptr;
-        // Leaked on purpose: it lives as long as the process and may be read
-        // from a save's worker while the application shuts down.
-        auto *made = new Preferences;
-        if (!s_shared.compare_exchange_strong(expected, made))
-            delete made;
+        // Never deleted: it lives as long as the process and may be read from
+        // a save's worker while the application shuts down.
+        s_made = new Preferences;
+        s_shared.store(s_made);
     });
     return s_shared.load();
 }
@@ -101,7 +102,7 @@ void Preferences::setSharedPreferences(Preferences *preferences)
 {
     // Settle the first-access creation, so it cannot replace this assignment later.
     sharedPreferences();
-    s_shared.store(preferences);
+    s_shared.store(preferences ? preferences : s_made);
 }
 
 QString Preferences::localeStoreCountry()

@@ -98,7 +98,8 @@ public:
     //! ask first). Never deleted.
     static Preferences *sharedPreferences();
     //! Replaces the shared instance for every later reader; the caller keeps
-    //! ownership and must keep it alive while it is shared.
+    //! ownership and must keep it alive while it is shared. nullptr shares the
+    //! instance made on first access again.
     static void setSharedPreferences(Preferences *preferences);
 
     //! Registers the defaults of SORRELBY_PREFERENCES_SETTINGS and writes the

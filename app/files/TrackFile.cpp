@@ -1,7 +1,9 @@
 #include "TrackFile.h"
 
 #include "OggFlacFile.h"
+#include "OverlayStream.h"
 #include "PropertyCodes.h"
+#include "WriteJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,7 +29,6 @@
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/speexfile.h>
-#include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
@@ -490,10 +491,10 @@ std::optional<QString> withinLimits(TagLib::File *)
 
 // The ID3v2 tag that some FLAC files start with is no tag of ours, but TagLib
 // renders it again as 2.4 on every save: its bytes as they were go back in.
-unsigned int flacLeadingId3v2Size(TagLib::File *file, const QByteArray &bytes)
+unsigned int flacLeadingId3v2Size(TagLib::File *file, const QByteArray &leadingBytes)
 {
     auto *flac = as<TagLib::FLAC::File>(file);
-    return flac->hasID3v2Tag() && bytes.startsWith("ID3") ? flac->ID3v2Tag()->header()->completeTagSize() : 0;
+    return flac->hasID3v2Tag() && leadingBytes.startsWith("ID3") ? flac->ID3v2Tag()->header()->completeTagSize() : 0;
 }
 
 } // namespace
@@ -521,8 +522,9 @@ struct TrackFile::Format
     //! Gives back what the tags did not take.
     PropertyMap (*setProperties)(TagLib::File *file, PropertyMap properties) =
         [](TagLib::File *file, PropertyMap properties) { return file->setProperties(properties); };
-    //! The bytes a leading tag that is not ours takes, kept as they are.
-    unsigned int (*foreignLeadingTagSize)(TagLib::File *file, const QByteArray &bytes) = nullptr;
+    //! The bytes a leading tag that is not ours takes, kept as they are;
+    //! `leadingBytes`: the file's first bytes.
+    unsigned int (*foreignLeadingTagSize)(TagLib::File *file, const QByteArray &leadingBytes) = nullptr;
 };
 
 namespace {
@@ -746,7 +748,7 @@ bool applyValues(TagLib::File *file, const Format &format, const QVariantMap &va
 }
 
 // Puts a leading tag that is not ours back in front as it was read.
-void keepLeadingTag(TagLib::ByteVectorStream &saved, const QByteArray &originalTag)
+void keepLeadingTag(OverlayStream &saved, const QByteArray &originalTag)
 {
     if (originalTag.isEmpty())
         return;
@@ -841,6 +843,67 @@ std::optional<QString> notAFile(const QString &path, int error, mode_t mode)
     if (!S_ISREG(mode))
         return TrackFile::tr("\"%1\" is no longer a file: it is a named pipe, a device or a socket, which is never read.").arg(path);
     return std::nullopt;
+}
+
+// The copies folder in the library folder `folder` (made if needed), for
+// the file in `directory`; copies and journals live in a folder of their
+// own, where a name of ours can be neither too long nor taken for a user's file.
+std::variant<int, QString> openCopiesFolder(int folder, int directory, const QString &path)
+{
+    const QByteArray copiesName = QFile::encodeName(TrackFile::CopiesFolder);
+    if (::mkdirat(folder, copiesName.constData(), 0700) != 0 && errno != EEXIST)
+        return TrackFile::tr("No copy of \"%1\" can be made in the library folder: %2").arg(path, systemError(errno));
+    const int copies = ::openat(folder, copiesName.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (copies < 0)
+        return TrackFile::tr("No copy of \"%1\" can be made in the library folder: %2").arg(path, systemError(errno));
+    struct stat copiesStatus = {};
+    struct stat directoryStatus = {};
+    if (::fstat(copies, &copiesStatus) != 0 || ::fstat(directory, &directoryStatus) != 0
+        || copiesStatus.st_dev != directoryStatus.st_dev) {
+        ::close(copies);
+        return TrackFile::tr("\"%1\" is on another file system than the library folder, so no copy can replace it whole.").arg(path);
+    }
+    return copies;
+}
+
+// The bytes of a save in place that differ from the file's, as patches: a
+// tag rendered again is mostly what it was (a cover), and only the changed
+// stretches are journaled and written. Stretches closer than a few bytes
+// are joined, as a patch of its own costs more than the bytes between.
+std::optional<QList<WriteJournal::Patch>> differences(const OverlayStream &stream)
+{
+    constexpr qsizetype JoinedGap = 64;
+    QList<WriteJournal::Patch> patches;
+    for (const OverlayStream::Range &range : stream.changedRanges()) {
+        const qsizetype inFile = qsizetype(std::clamp<qint64>(stream.originalLength() - range.offset, 0, range.bytes.size()));
+        const std::optional<QByteArray> original = stream.readOriginal(range.offset, inFile);
+        if (!original)
+            return std::nullopt;
+        for (qsizetype i = 0; i < inFile;) {
+            if (range.bytes.at(i) == original->at(i)) {
+                ++i;
+                continue;
+            }
+            qsizetype last = i;
+            for (qsizetype j = i + 1; j < inFile && j - last <= JoinedGap; ++j) {
+                if (range.bytes.at(j) != original->at(j))
+                    last = j;
+            }
+            patches.append({range.offset + i, original->mid(i, last + 1 - i), range.bytes.mid(i, last + 1 - i)});
+            i = last + 1;
+        }
+        if (range.bytes.size() > inFile)
+            patches.append({range.offset + inFile, {}, range.bytes.mid(inFile)});
+    }
+    // What a shorter file leaves off, so that the write can be taken back.
+    if (stream.currentLength() < stream.originalLength()) {
+        const std::optional<QByteArray> tail =
+            stream.readOriginal(stream.currentLength(), stream.originalLength() - stream.currentLength());
+        if (!tail)
+            return std::nullopt;
+        patches.append({stream.currentLength(), *tail, {}});
+    }
+    return patches;
 }
 
 // What is at the path, links followed, without opening it.
@@ -974,6 +1037,7 @@ public:
     int directory = -1; //!< the folder the file is in
     int file = -1;      //!< read-only, with our lock held
     QByteArray name;    //!< the file's name in `directory`
+    QByteArray relativePath; //!< from the folder, links resolved
 };
 
 std::optional<QString> TrackFile::openLocked(Target &target) const
@@ -997,7 +1061,8 @@ std::optional<QString> TrackFile::openLocked(Target &target) const
     target.folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (target.folder < 0)
         return unreachable(errno);
-    QList<QByteArray> names = QFile::encodeName(resolved.mid(folder.size() + 1)).split('/');
+    target.relativePath = QFile::encodeName(resolved.mid(folder.size() + 1));
+    QList<QByteArray> names = target.relativePath.split('/');
     target.name = names.takeLast();
     target.directory = ::dup(target.folder);
     for (const QByteArray &name : std::as_const(names)) {
@@ -1038,35 +1103,43 @@ std::optional<QString> TrackFile::checkWritable() const
     return openLocked(target);
 }
 
-void TrackFile::removeLeftoverCopies(const QString &folder)
+int TrackFile::recoverInterruptedWrites(const QString &folder)
 {
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
-        return;
+        return 0;
+    int recovered = 0;
     const QByteArray copiesName = QFile::encodeName(CopiesFolder);
     const int copies = ::openat(folderFd, copiesName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (copies >= 0) {
-        // Unlinking never follows a link out of the folder.
-        if (DIR *entries = ::fdopendir(::dup(copies))) {
+        recovered = WriteJournal::recover(folderFd, copies);
+        // Unlinking never follows a link out of the folder. The journals
+        // left are those of living writers, or of files to make whole at
+        // another start.
+        if (DIR *entries = ::fdopendir(::openat(copies, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
             // unlinkat() without AT_REMOVEDIR leaves folders (and "." and "..").
-            while (const dirent *entry = ::readdir(entries))
-                ::unlinkat(copies, entry->d_name, 0);
+            while (const dirent *entry = ::readdir(entries)) {
+                if (!WriteJournal::isJournalName(entry->d_name))
+                    ::unlinkat(copies, entry->d_name, 0);
+            }
             ::closedir(entries);
         }
         ::close(copies);
         ::unlinkat(folderFd, copiesName.constData(), AT_REMOVEDIR);
     }
     ::close(folderFd);
+    return recovered;
 }
 
-TrackFile::Rewrite::Rewrite(const TrackFile &file, std::unique_ptr<Target> target, QByteArray bytes, Contents original,
-                            Contents contents)
+TrackFile::Rewrite::Rewrite(const TrackFile &file, std::unique_ptr<Target> target, std::unique_ptr<OverlayStream> stream,
+                            Contents original, Contents contents, std::optional<WriteJournal::Entry> inPlace)
     : m_path(file.m_path)
     , m_folder(file.m_folder)
     , m_target(std::move(target))
-    , m_bytes(std::move(bytes))
+    , m_stream(std::move(stream))
     , m_original(std::move(original))
     , m_contents(std::move(contents))
+    , m_inPlace(std::move(inPlace))
 {
 }
 
@@ -1074,12 +1147,77 @@ TrackFile::Rewrite::~Rewrite() = default;
 
 std::optional<ScriptingFailure> TrackFile::Rewrite::commit()
 {
-    std::optional<QString> failure = TrackFile(m_path, m_folder).replaceContents(*m_target, m_bytes);
+    std::optional<QString> failure = TrackFile(m_path, m_folder).replaceContents(*m_target, *m_stream);
     // The lock goes with the descriptors, once the new file is in place.
-    m_target.reset();
-    m_bytes.clear();
+    release();
     if (failure)
         return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, *failure};
+    return std::nullopt;
+}
+
+void TrackFile::Rewrite::release()
+{
+    m_stream.reset();
+    m_target.reset();
+}
+
+std::variant<int, QString> TrackFile::Rewrite::copiesFolderParent() const
+{
+    const std::variant<int, QString> copies = openCopiesFolder(m_target->folder, m_target->directory, m_path);
+    if (const int *descriptor = std::get_if<int>(&copies)) {
+        ::close(*descriptor);
+        return m_target->folder;
+    }
+    return copies;
+}
+
+WriteJournal::Entry TrackFile::Rewrite::undoEntry() const
+{
+    WriteJournal::Entry undo = *m_inPlace;
+    std::swap(undo.lengthBefore, undo.lengthAfter);
+    for (WriteJournal::Patch &patch : undo.patches) {
+        // Past the old end there was nothing: the truncation takes it back.
+        const QByteArray written = patch.after;
+        patch.after = patch.before;
+        patch.before = written;
+    }
+    return undo;
+}
+
+std::optional<QString> TrackFile::Rewrite::writeInPlace(const WriteJournal::Entry &entry)
+{
+    const auto failed = [this](int error) {
+        return tr("\"%1\" cannot be written: %2").arg(m_path, systemError(error));
+    };
+    const int file = ::openat(m_target->directory, m_target->name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return failed(errno);
+    const auto closeFile = qScopeGuard([file] { ::close(file); });
+    struct stat opened = {};
+    struct stat locked = {};
+    if (::fstat(file, &opened) != 0 || ::fstat(m_target->file, &locked) != 0 || opened.st_ino != locked.st_ino
+        || opened.st_dev != locked.st_dev)
+        return tr("\"%1\" was replaced by another file while it was written.").arg(m_path);
+    for (const WriteJournal::Patch &patch : entry.patches) {
+        for (qsizetype written = 0; written < patch.after.size();) {
+            const ssize_t n = ::pwrite(file, patch.after.constData() + written, size_t(patch.after.size() - written),
+                                       patch.offset + written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return failed(errno);
+            written += n;
+        }
+    }
+    if (entry.lengthAfter != opened.st_size && ::ftruncate(file, entry.lengthAfter) != 0)
+        return failed(errno);
+    // What reached the file is read back through the other descriptor.
+    for (const WriteJournal::Patch &patch : entry.patches) {
+        QByteArray readBack(patch.after.size(), Qt::Uninitialized);
+        if (::pread(m_target->file, readBack.data(), size_t(readBack.size()), patch.offset) != readBack.size()
+            || readBack != patch.after)
+            return tr("\"%1\" does not read back as it was written.").arg(m_path);
+    }
     return std::nullopt;
 }
 
@@ -1103,14 +1241,12 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
     auto target = std::make_unique<Target>();
     if (const std::optional<QString> refused = openLocked(*target))
         return failed(*refused);
-    QFile original;
-    if (!original.open(target->file, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return failed(tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString()));
-    const QByteArray bytes = original.readAll();
-    if (original.error() != QFileDevice::NoError)
-        return failed(tr("\"%1\" cannot be read: %2").arg(m_path, original.errorString()));
-
-    TagLib::ByteVectorStream stream(TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size())));
+    struct stat status = {};
+    if (::fstat(target->file, &status) != 0)
+        return failed(tr("\"%1\" cannot be read: %2").arg(m_path, systemError(errno)));
+    // TagLib reads what it needs of the file through the overlay, and saves into it.
+    auto overlay = std::make_unique<OverlayStream>(target->file, status.st_size, QFile::encodeName(m_path));
+    OverlayStream &stream = *overlay;
     const OpenedFile opened = openFile(formatsForPath(m_path), &stream);
     if (!opened.file)
         return failed(tr("\"%1\" is not an audio file that can be read.").arg(m_path));
@@ -1120,7 +1256,11 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
     Contents expected = before;
     const TagLib::AudioProperties *audio = file->audioProperties();
     const std::array audioBefore{audio->lengthInMilliseconds(), audio->sampleRate(), audio->channels()};
-    const QByteArray foreignTag = format.foreignLeadingTagSize ? bytes.left(format.foreignLeadingTagSize(file, bytes)) : QByteArray();
+    QByteArray foreignTag;
+    if (format.foreignLeadingTagSize) {
+        const unsigned int size = format.foreignLeadingTagSize(file, stream.readOriginal(0, std::min<qint64>(3, status.st_size)).value_or(QByteArray()));
+        foreignTag = stream.readOriginal(0, size).value_or(QByteArray());
+    }
 
     if (!applyValues(file, format, edit.values))
         return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("The tags of \"%1\" cannot hold these values.").arg(m_path)};
@@ -1142,7 +1282,7 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
 
     // What TagLib rendered is read back before it may replace the file: the
     // audio as it was, the values asked for, the other values as they were.
-    TagLib::ByteVectorStream savedStream(*stream.data());
+    OverlayStream savedStream(stream);
     const std::unique_ptr<TagLib::File> saved = format.open(&savedStream);
     if (!isAudio(saved.get()))
         return failed(tr("\"%1\" was left unchanged: its rewritten contents are no audio that can be read.").arg(m_path));
@@ -1171,30 +1311,32 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
                           .arg(readBack.coverCount)
                           .arg(expected.coverCount));
 
-    const TagLib::ByteVector *data = stream.data();
+    if (stream.hasReadError() || savedStream.hasReadError())
+        return failed(tr("\"%1\" was left unchanged: it could not be read whole.").arg(m_path));
+
+    std::optional<WriteJournal::Entry> inPlace;
+    if (stream.keepsFileInPlace()) {
+        std::optional<QList<WriteJournal::Patch>> patches = differences(stream);
+        if (!patches)
+            return failed(tr("\"%1\" was left unchanged: it could not be read whole.").arg(m_path));
+        inPlace = WriteJournal::Entry{target->relativePath, quint64(status.st_dev), quint64(status.st_ino),
+                                      stream.originalLength(), stream.currentLength(), *patches};
+    }
     return std::unique_ptr<Rewrite>(
-        new Rewrite(*this, std::move(target), QByteArray(data->data(), static_cast<qsizetype>(data->size())), before, readBack));
+        new Rewrite(*this, std::move(target), std::move(overlay), before, readBack, std::move(inPlace)));
 }
 
-std::optional<QString> TrackFile::replaceContents(const Target &target, const QByteArray &contents) const
+std::optional<QString> TrackFile::replaceContents(const Target &target, const OverlayStream &contents) const
 {
     struct stat status = {};
-    struct stat directoryStatus = {};
-    if (::fstat(target.file, &status) != 0 || ::fstat(target.directory, &directoryStatus) != 0)
+    if (::fstat(target.file, &status) != 0)
         return tr("\"%1\" cannot be examined: %2").arg(m_path, systemError(errno));
 
-    // The copies live in a folder of their own, where a name of ours can be
-    // neither too long nor taken for a user's file.
-    const QByteArray copiesName = QFile::encodeName(CopiesFolder);
-    if (::mkdirat(target.folder, copiesName.constData(), 0700) != 0 && errno != EEXIST)
-        return tr("No copy of \"%1\" can be made in the library folder: %2").arg(m_path, systemError(errno));
-    const int copies = ::openat(target.folder, copiesName.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (copies < 0)
-        return tr("No copy of \"%1\" can be made in the library folder: %2").arg(m_path, systemError(errno));
+    const std::variant<int, QString> opened = openCopiesFolder(target.folder, target.directory, m_path);
+    if (const QString *refused = std::get_if<QString>(&opened))
+        return *refused;
+    const int copies = std::get<int>(opened);
     const auto closeCopies = qScopeGuard([&] { ::close(copies); });
-    struct stat copiesStatus = {};
-    if (::fstat(copies, &copiesStatus) != 0 || copiesStatus.st_dev != directoryStatus.st_dev)
-        return tr("\"%1\" is on another file system than the library folder, so no copy can replace it whole.").arg(m_path);
 
     QByteArray copyName;
     int copy = -1;
@@ -1220,13 +1362,9 @@ std::optional<QString> TrackFile::replaceContents(const Target &target, const QB
         || ((copyStatus.st_uid != status.st_uid || copyStatus.st_gid != status.st_gid)
             && ::fchown(copy, status.st_uid, status.st_gid) != 0))
         return fail(tr("The owner of \"%1\" cannot be kept: %2"));
-    for (qsizetype written = 0; written < contents.size();) {
-        const ssize_t n = ::write(copy, contents.constData() + written, static_cast<size_t>(contents.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(tr("The copy of \"%1\" cannot be written: %2"));
-        written += n;
+    if (const int error = contents.writeTo(copy)) {
+        errno = error;
+        return fail(tr("The copy of \"%1\" cannot be written: %2"));
     }
     // The data must be on disk before the rename makes it the file.
     if (::fsync(copy) != 0)

@@ -2,6 +2,7 @@
 
 #include "ScriptingFailure.h"
 #include "EmbeddedArtwork.h"
+#include "WriteJournal.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,13 +13,19 @@
 #include <optional>
 #include <variant>
 
+class OverlayStream;
+
 //! One audio file's tags, read and written with TagLib.
 //!
-//! Writing never changes the file in place: the new contents are built in
-//! memory, read back and checked, written to a copy in the library folder's
-//! copies folder, flushed to disk and renamed over the original, so a write
-//! either happens completely or not at all, and a refused write leaves the
-//! file byte for byte as it was. The file's path is resolved against the
+//! TagLib saves into an overlay of the file (OverlayStream) that is read
+//! back and checked before anything on disk changes. When the tags fit the
+//! room they had, the writer (TrackFileWriter) changes only the bytes that
+//! differ, in place, each write's old and new bytes first made durable in a
+//! write-ahead journal (WriteJournal); otherwise, and for write(), the new
+//! contents go to a copy in the library folder's copies folder, flushed to
+//! disk and renamed over the original. Either way a write happens completely
+//! or not at all, and a refused write leaves the file byte for byte as it
+//! was. The file's path is resolved against the
 //! library folder at each write: a symbolic link is written through to its
 //! target inside the folder, and nothing outside the folder is opened for
 //! writing.
@@ -64,9 +71,11 @@ public:
     //! it is the stand-in's own. Made by the first write and kept, as making
     //! it for every write doubled a rewrite's cost.
     static inline const QString CopiesFolder = QStringLiteral(".medialibrary-copies");
-    //! Removes `folder`'s copies folder with what a write that was killed
-    //! left in it.
-    static void removeLeftoverCopies(const QString &folder);
+    //! Makes whole again what an in-place write that was cut short left in
+    //! `folder` (see WriteJournal::recover()), then removes the copies
+    //! folder with the copies a killed write left in it. Gives how many
+    //! files were made whole again.
+    static int recoverInterruptedWrites(const QString &folder);
 
     //! `folder`: the library folder, which the file must lie in to be
     //! written; by default the folder the file is in.
@@ -89,34 +98,49 @@ private:
 public:
     //! A write in two halves, so that the disk's half may run on another
     //! thread while the next file is read: prepare() builds and checks the
-    //! new contents in memory, with the file locked against other writers
-    //! until commit() has put them on disk (or the rewrite is dropped).
+    //! new contents in an overlay of the file, with the file locked against
+    //! other writers until they are on disk (or the rewrite is dropped).
     class Rewrite final
     {
     public:
         ~Rewrite();
         Q_DISABLE_COPY_MOVE(Rewrite)
 
-        //! Once, from any thread: nothing on success, else why the file is
-        //! as it was (WriteFailed).
+        //! Once, from any thread, through a copy renamed over the file:
+        //! nothing on success, else why the file is as it was (WriteFailed).
         std::optional<ScriptingFailure> commit();
         //! The file's contents after the commit, as read() would give them.
         const Contents &contents() const { return m_contents; }
         //! What the file held when prepare() read it, under the lock: a
         //! conditional write checks it and drops the rewrite if it differs.
         const Contents &original() const { return m_original; }
+        //! The bytes that differ, when the tags fit where they were.
+        const std::optional<WriteJournal::Entry> &inPlaceEntry() const { return m_inPlace; }
+        //! The library folder (a descriptor), whose copies folder it makes if needed.
+        std::variant<int, QString> copiesFolderParent() const;
+        //! Instead of commit(), once `entry` (inPlaceEntry() or undoEntry())
+        //! is in a journal on disk: writes it into the file, unflushed, and
+        //! reads it back. Nothing on success, else why the file could not be
+        //! written; inPlaceEntry() then goes back with undoEntry().
+        std::optional<QString> writeInPlace(const WriteJournal::Entry &entry);
+        //! The entry that takes inPlaceEntry() back.
+        WriteJournal::Entry undoEntry() const;
+        //! Lets go of the file's lock.
+        void release();
 
     private:
         friend class TrackFile;
-        Rewrite(const TrackFile &file, std::unique_ptr<Target> target, QByteArray bytes, Contents original, Contents contents);
+        Rewrite(const TrackFile &file, std::unique_ptr<Target> target, std::unique_ptr<OverlayStream> stream,
+                Contents original, Contents contents, std::optional<WriteJournal::Entry> inPlace);
 
         //! The file's path and library folder.
         const QString m_path;
         const QString m_folder;
         std::unique_ptr<Target> m_target;
-        QByteArray m_bytes;
+        std::unique_ptr<OverlayStream> m_stream;
         const Contents m_original;
         const Contents m_contents;
+        const std::optional<WriteJournal::Entry> m_inPlace;
     };
     //! write()'s refusals, or the rewrite to commit.
     std::variant<std::unique_ptr<Rewrite>, ScriptingFailure> prepare(const Edit &edit) const;
@@ -130,7 +154,7 @@ private:
     //! Resolves the file inside the folder and opens it with our lock held,
     //! unless checkWritable() would refuse.
     std::optional<QString> openLocked(Target &target) const;
-    std::optional<QString> replaceContents(const Target &target, const QByteArray &contents) const;
+    std::optional<QString> replaceContents(const Target &target, const OverlayStream &contents) const;
 
     QString m_path;
     QString m_folder;

@@ -32,7 +32,8 @@ Library::Library(QString folder, QObject *parent)
 Library::~Library()
 {
     flushAll();
-    TrackFile::removeLeftoverCopies(m_folder);
+    m_diskWriter.flushFiles();
+    TrackFile::recoverInterruptedWrites(m_folder);
 }
 
 qint64 Library::idForRelativePath(const QString &relativePath)
@@ -43,9 +44,11 @@ qint64 Library::idForRelativePath(const QString &relativePath)
 void Library::rescan()
 {
     flushAll();
+    // A quiet moment: the files written in place go to disk, and their journals with them.
+    m_diskWriter.flushFiles();
     Q_EMIT aboutToRescan();
-    // Copies left by a write that was killed before its rename.
-    TrackFile::removeLeftoverCopies(m_folder);
+    // What a write that was killed left: copies, and files to make whole.
+    TrackFile::recoverInterruptedWrites(m_folder);
     const QDir root(m_folder);
     QStringList relativePaths;
     int notFiles = 0;
@@ -354,10 +357,17 @@ std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit 
     if (index < 0)
         return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject, tr("No track has the ID %1.").arg(id)};
     settle(id);
-    TrackFile::Contents contents;
-    if (std::optional<ScriptingFailure> failure = TrackFile(m_tracks.at(index).path, m_folder).write(edit, &contents))
+    std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> prepared =
+        TrackFile(m_tracks.at(index).path, m_folder).prepare(edit);
+    if (const auto *failure = std::get_if<ScriptingFailure>(&prepared))
+        return *failure;
+    // Through the writer, which writes in place what fits.
+    const std::shared_ptr<TrackFile::Rewrite> rewrite = std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared));
+    QFuture<std::optional<ScriptingFailure>> result = m_diskWriter.commit(rewrite);
+    result.waitForFinished();
+    if (const std::optional<ScriptingFailure> failure = result.result())
         return failure;
-    setWritten(index, contents);
+    setWritten(index, rewrite->contents());
     return std::nullopt;
 }
 

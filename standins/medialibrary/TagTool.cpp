@@ -66,6 +66,6 @@ int main(int argc, char *argv[])
         }
     }
     for (const QString &folder : std::as_const(folders))
-        TrackFile::removeLeftoverCopies(folder);
+        TrackFile::recoverInterruptedWrites(folder);
     return failures == 0 ? 0 : 1;
 }

@@ -113,7 +113,7 @@ FileLibraryConnection::~FileLibraryConnection()
     for (QFuture<std::optional<ScriptingFailure>> &write : writes)
         write.waitForFinished();
     for (const QString &folder : std::as_const(folders))
-        TrackFile::removeLeftoverCopies(folder);
+        TrackFile::recoverInterruptedWrites(folder);
     if (m_inotify >= 0)
         ::close(m_inotify);
 }
@@ -136,6 +136,8 @@ std::shared_ptr<Progress> FileLibraryConnection::addPaths(const QStringList &pat
         for (const QString &given : paths) {
             const QString path = absolute(given);
             const QFileInfo info(path);
+            // What a write cut short by a crash left is made whole before it is read.
+            TrackFile::recoverInterruptedWrites(info.isDir() ? path : info.absolutePath());
             if (info.isDir()) {
                 int notFiles = 0;
                 QStringList found;

@@ -559,7 +559,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>FileLibraryConnection</name>
     <message numerus="yes">
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="160"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="162"/>
         <source>&quot;%1&quot; holds %n entries named like audio files that are not files; they were left out.</source>
         <extracomment>%1: a folder&apos;s path; what is left out are named pipes, devices, sockets and folders whose names end like audio files&apos;</extracomment>
         <translation>
@@ -568,24 +568,24 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="165"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="167"/>
         <source>&quot;%1&quot; does not exist.</source>
         <extracomment>%1: a path the user gave</extracomment>
         <translation>„%1“ gibt es nicht.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="245"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="247"/>
         <source>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</source>
         <extracomment>%1 and %2: two paths whose identities collide, which is very rare</extracomment>
         <translation>„%1“ kann nicht neben „%2“ hinzugefügt werden, das dieselbe Kennung hat.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="374"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="376"/>
         <source>No track has the ID %1.</source>
         <translation>Kein Titel hat die Kennung %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="446"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="448"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>„%1“ bezeichnet keinen Titel.</translation>
     </message>
@@ -2001,180 +2001,200 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>TrackFile</name>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="224"/>
+        <location filename="../../files/TrackFile.cpp" line="225"/>
         <source>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</source>
         <translation>Ein ID3v2-Tag fasst höchstens %1 Bytes (256 MiB), alle seine Frames zusammen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="274"/>
+        <location filename="../../files/TrackFile.cpp" line="275"/>
         <source>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</source>
         <translation>Der Kommentarblock einer FLAC-Datei fasst höchstens %1 Bytes (16 MiB), alle seine Felder zusammen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="286"/>
+        <location filename="../../files/TrackFile.cpp" line="287"/>
         <source>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</source>
         <translation>Ein Cover einer FLAC-Datei fasst höchstens %1 Bytes (16 MiB).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="804"/>
+        <location filename="../../files/TrackFile.cpp" line="806"/>
         <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
         <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
         <translation>„%1“ ist keine Datei eines Formats, das die Bibliothek liest (%2).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="836"/>
-        <location filename="../../files/TrackFile.cpp" line="988"/>
+        <location filename="../../files/TrackFile.cpp" line="838"/>
+        <location filename="../../files/TrackFile.cpp" line="1052"/>
         <source>&quot;%1&quot; was deleted.</source>
         <translation>„%1“ wurde gelöscht.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="840"/>
+        <location filename="../../files/TrackFile.cpp" line="842"/>
         <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
         <translation>„%1“ ist keine Datei mehr, sondern ein Ordner.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="842"/>
+        <location filename="../../files/TrackFile.cpp" line="844"/>
         <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
         <translation>„%1“ ist keine Datei mehr, sondern eine benannte Pipe, ein Gerät oder ein Socket, die nie gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="895"/>
+        <location filename="../../files/TrackFile.cpp" line="958"/>
         <source>%1 is not a picture type: the types are 0 to 20.</source>
         <translation>%1 ist keine Bildart: Die Bildarten sind 0 bis 20.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="897"/>
+        <location filename="../../files/TrackFile.cpp" line="960"/>
         <source>A cover needs its picture&apos;s bytes.</source>
         <translation>Ein Cover braucht die Bytes seines Bildes.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="929"/>
+        <location filename="../../files/TrackFile.cpp" line="992"/>
         <source>&quot;%1&quot; cannot be opened: %2</source>
         <translation>„%1“ kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="939"/>
+        <location filename="../../files/TrackFile.cpp" line="1002"/>
         <source>&quot;%1&quot; cannot be opened.</source>
         <translation>„%1“ kann nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="943"/>
-        <location filename="../../files/TrackFile.cpp" line="1116"/>
+        <location filename="../../files/TrackFile.cpp" line="1006"/>
+        <location filename="../../files/TrackFile.cpp" line="1252"/>
         <source>&quot;%1&quot; is not an audio file that can be read.</source>
         <translation>„%1“ ist keine lesbare Audiodatei.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="991"/>
+        <location filename="../../files/TrackFile.cpp" line="1055"/>
         <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
         <translation>„%1“ liegt außerhalb des Bibliotheksordners „%2“, und außerhalb wird nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="995"/>
+        <location filename="../../files/TrackFile.cpp" line="1059"/>
         <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
         <translation>„%1“ ist im Bibliotheksordner nicht erreichbar: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1025"/>
+        <location filename="../../files/TrackFile.cpp" line="1090"/>
         <source>&quot;%1&quot; is read-only.</source>
         <translation>„%1“ ist schreibgeschützt.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1031"/>
+        <location filename="../../files/TrackFile.cpp" line="1096"/>
         <source>&quot;%1&quot; is locked by another program.</source>
         <translation>„%1“ ist von einem anderen Programm gesperrt.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1108"/>
-        <location filename="../../files/TrackFile.cpp" line="1111"/>
+        <location filename="../../files/TrackFile.cpp" line="1190"/>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>&quot;%1&quot; kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1200"/>
+        <source>&quot;%1&quot; was replaced by another file while it was written.</source>
+        <translation>&quot;%1&quot; wurde während des Schreibens durch eine andere Datei ersetzt.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1219"/>
+        <source>&quot;%1&quot; does not read back as it was written.</source>
+        <translation>&quot;%1&quot; liest sich nicht so zurück, wie es geschrieben wurde.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1246"/>
         <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>„%1“ kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1126"/>
+        <location filename="../../files/TrackFile.cpp" line="1266"/>
         <source>The tags of &quot;%1&quot; cannot hold these values.</source>
         <translation>Die Tags von „%1“ können diese Werte nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1133"/>
+        <location filename="../../files/TrackFile.cpp" line="1273"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>„%1“ blieb unverändert: Eine %2-Datei fasst ein Cover je Bildart.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1138"/>
+        <location filename="../../files/TrackFile.cpp" line="1278"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>„%1“ blieb unverändert: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1140"/>
+        <location filename="../../files/TrackFile.cpp" line="1280"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>Die Tags von „%1“ können nicht gespeichert werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1148"/>
+        <location filename="../../files/TrackFile.cpp" line="1288"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>„%1“ blieb unverändert: Der neu geschriebene Inhalt ist kein lesbares Audio.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1151"/>
+        <location filename="../../files/TrackFile.cpp" line="1291"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>„%1“ blieb unverändert: Das neu geschriebene Audio weicht vom Original ab.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1163"/>
+        <location filename="../../files/TrackFile.cpp" line="1303"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1165"/>
+        <location filename="../../files/TrackFile.cpp" line="1305"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie zuvor.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1169"/>
+        <location filename="../../files/TrackFile.cpp" line="1309"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>„%1“ blieb unverändert: Die Datei würde mit %2 Covern zurückgelesen, nicht mit %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1184"/>
+        <location filename="../../files/TrackFile.cpp" line="1315"/>
+        <location filename="../../files/TrackFile.cpp" line="1321"/>
+        <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
+        <translation>&quot;%1&quot; blieb unverändert: Die Datei konnte nicht ganz gelesen werden.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1333"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>„%1“ kann nicht untersucht werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1190"/>
-        <location filename="../../files/TrackFile.cpp" line="1193"/>
-        <location filename="../../files/TrackFile.cpp" line="1208"/>
+        <location filename="../../files/TrackFile.cpp" line="855"/>
+        <location filename="../../files/TrackFile.cpp" line="858"/>
+        <location filename="../../files/TrackFile.cpp" line="1350"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>Im Bibliotheksordner kann keine Kopie von „%1“ angelegt werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1197"/>
+        <location filename="../../files/TrackFile.cpp" line="864"/>
         <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
         <translation>„%1“ liegt auf einem anderen Dateisystem als der Bibliotheksordner, daher kann keine Kopie sie als Ganzes ersetzen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1217"/>
+        <location filename="../../files/TrackFile.cpp" line="1359"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>Die Zugriffsrechte von „%1“ können nicht beibehalten werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1222"/>
+        <location filename="../../files/TrackFile.cpp" line="1364"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>Der Eigentümer von „%1“ kann nicht beibehalten werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1228"/>
-        <location filename="../../files/TrackFile.cpp" line="1237"/>
+        <location filename="../../files/TrackFile.cpp" line="1367"/>
+        <location filename="../../files/TrackFile.cpp" line="1375"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>Die Kopie von „%1“ kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1233"/>
+        <location filename="../../files/TrackFile.cpp" line="1371"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>Die Kopie von „%1“ kann nicht auf die Platte geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1242"/>
+        <location filename="../../files/TrackFile.cpp" line="1380"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>„%1“ kann nicht ersetzt werden: %2</translation>
     </message>
@@ -2650,6 +2670,19 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
             <numerusform>%n Titel, der den Alben fehlt, bleibt unsortiert.</numerusform>
             <numerusform>%n Titel, die den Alben fehlen, bleiben unsortiert.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>WriteJournal</name>
+    <message>
+        <location filename="../../files/WriteJournal.cpp" line="204"/>
+        <source>No write-ahead journal can be made in the library folder: %1</source>
+        <translation>Im Ordner der Mediathek kann kein Schreibprotokoll angelegt werden: %1</translation>
+    </message>
+    <message>
+        <location filename="../../files/WriteJournal.cpp" line="261"/>
+        <source>The write-ahead journal cannot be written: %1</source>
+        <translation>Das Schreibprotokoll kann nicht geschrieben werden: %1</translation>
     </message>
 </context>
 <context>

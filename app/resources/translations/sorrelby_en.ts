@@ -559,7 +559,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>FileLibraryConnection</name>
     <message numerus="yes">
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="160"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="162"/>
         <source>&quot;%1&quot; holds %n entries named like audio files that are not files; they were left out.</source>
         <extracomment>%1: a folder&apos;s path; what is left out are named pipes, devices, sockets and folders whose names end like audio files&apos;</extracomment>
         <translation>
@@ -568,24 +568,24 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="165"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="167"/>
         <source>&quot;%1&quot; does not exist.</source>
         <extracomment>%1: a path the user gave</extracomment>
         <translation>&quot;%1&quot; does not exist.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="245"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="247"/>
         <source>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</source>
         <extracomment>%1 and %2: two paths whose identities collide, which is very rare</extracomment>
         <translation>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="374"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="376"/>
         <source>No track has the ID %1.</source>
         <translation>No track has the ID %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="446"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="448"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>&quot;%1&quot; is not a track specifier.</translation>
     </message>
@@ -2001,180 +2001,200 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 <context>
     <name>TrackFile</name>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="224"/>
+        <location filename="../../files/TrackFile.cpp" line="225"/>
         <source>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</source>
         <translation>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="274"/>
+        <location filename="../../files/TrackFile.cpp" line="275"/>
         <source>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</source>
         <translation>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="286"/>
+        <location filename="../../files/TrackFile.cpp" line="287"/>
         <source>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</source>
         <translation>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="804"/>
+        <location filename="../../files/TrackFile.cpp" line="806"/>
         <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
         <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
         <translation>&quot;%1&quot; is not a file of a format the library reads (%2).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="836"/>
-        <location filename="../../files/TrackFile.cpp" line="988"/>
+        <location filename="../../files/TrackFile.cpp" line="838"/>
+        <location filename="../../files/TrackFile.cpp" line="1052"/>
         <source>&quot;%1&quot; was deleted.</source>
         <translation>&quot;%1&quot; was deleted.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="840"/>
+        <location filename="../../files/TrackFile.cpp" line="842"/>
         <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
         <translation>&quot;%1&quot; is no longer a file: it is a folder.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="842"/>
+        <location filename="../../files/TrackFile.cpp" line="844"/>
         <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
         <translation>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="895"/>
+        <location filename="../../files/TrackFile.cpp" line="958"/>
         <source>%1 is not a picture type: the types are 0 to 20.</source>
         <translation>%1 is not a picture type: the types are 0 to 20.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="897"/>
+        <location filename="../../files/TrackFile.cpp" line="960"/>
         <source>A cover needs its picture&apos;s bytes.</source>
         <translation>A cover needs its picture&apos;s bytes.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="929"/>
+        <location filename="../../files/TrackFile.cpp" line="992"/>
         <source>&quot;%1&quot; cannot be opened: %2</source>
         <translation>&quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="939"/>
+        <location filename="../../files/TrackFile.cpp" line="1002"/>
         <source>&quot;%1&quot; cannot be opened.</source>
         <translation>&quot;%1&quot; cannot be opened.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="943"/>
-        <location filename="../../files/TrackFile.cpp" line="1116"/>
+        <location filename="../../files/TrackFile.cpp" line="1006"/>
+        <location filename="../../files/TrackFile.cpp" line="1252"/>
         <source>&quot;%1&quot; is not an audio file that can be read.</source>
         <translation>&quot;%1&quot; is not an audio file that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="991"/>
+        <location filename="../../files/TrackFile.cpp" line="1055"/>
         <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
         <translation>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="995"/>
+        <location filename="../../files/TrackFile.cpp" line="1059"/>
         <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
         <translation>&quot;%1&quot; cannot be reached inside the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1025"/>
+        <location filename="../../files/TrackFile.cpp" line="1090"/>
         <source>&quot;%1&quot; is read-only.</source>
         <translation>&quot;%1&quot; is read-only.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1031"/>
+        <location filename="../../files/TrackFile.cpp" line="1096"/>
         <source>&quot;%1&quot; is locked by another program.</source>
         <translation>&quot;%1&quot; is locked by another program.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1108"/>
-        <location filename="../../files/TrackFile.cpp" line="1111"/>
+        <location filename="../../files/TrackFile.cpp" line="1190"/>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>&quot;%1&quot; cannot be written: %2</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1200"/>
+        <source>&quot;%1&quot; was replaced by another file while it was written.</source>
+        <translation>&quot;%1&quot; was replaced by another file while it was written.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1219"/>
+        <source>&quot;%1&quot; does not read back as it was written.</source>
+        <translation>&quot;%1&quot; does not read back as it was written.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1246"/>
         <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>&quot;%1&quot; cannot be read: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1126"/>
+        <location filename="../../files/TrackFile.cpp" line="1266"/>
         <source>The tags of &quot;%1&quot; cannot hold these values.</source>
         <translation>The tags of &quot;%1&quot; cannot hold these values.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1133"/>
+        <location filename="../../files/TrackFile.cpp" line="1273"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1138"/>
+        <location filename="../../files/TrackFile.cpp" line="1278"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>&quot;%1&quot; was left unchanged: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1140"/>
+        <location filename="../../files/TrackFile.cpp" line="1280"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>The tags of &quot;%1&quot; cannot be saved.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1148"/>
+        <location filename="../../files/TrackFile.cpp" line="1288"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1151"/>
+        <location filename="../../files/TrackFile.cpp" line="1291"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1163"/>
+        <location filename="../../files/TrackFile.cpp" line="1303"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1165"/>
+        <location filename="../../files/TrackFile.cpp" line="1305"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1169"/>
+        <location filename="../../files/TrackFile.cpp" line="1309"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1184"/>
+        <location filename="../../files/TrackFile.cpp" line="1315"/>
+        <location filename="../../files/TrackFile.cpp" line="1321"/>
+        <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
+        <translation>&quot;%1&quot; was left unchanged: it could not be read whole.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1333"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>&quot;%1&quot; cannot be examined: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1190"/>
-        <location filename="../../files/TrackFile.cpp" line="1193"/>
-        <location filename="../../files/TrackFile.cpp" line="1208"/>
+        <location filename="../../files/TrackFile.cpp" line="855"/>
+        <location filename="../../files/TrackFile.cpp" line="858"/>
+        <location filename="../../files/TrackFile.cpp" line="1350"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>No copy of &quot;%1&quot; can be made in the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1197"/>
+        <location filename="../../files/TrackFile.cpp" line="864"/>
         <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
         <translation>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1217"/>
+        <location filename="../../files/TrackFile.cpp" line="1359"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The permissions of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1222"/>
+        <location filename="../../files/TrackFile.cpp" line="1364"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The owner of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1228"/>
-        <location filename="../../files/TrackFile.cpp" line="1237"/>
+        <location filename="../../files/TrackFile.cpp" line="1367"/>
+        <location filename="../../files/TrackFile.cpp" line="1375"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1233"/>
+        <location filename="../../files/TrackFile.cpp" line="1371"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be flushed to disk: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1242"/>
+        <location filename="../../files/TrackFile.cpp" line="1380"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>&quot;%1&quot; cannot be replaced: %2</translation>
     </message>
@@ -2650,6 +2670,19 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
             <numerusform>%n track the albums lack stays unsorted.</numerusform>
             <numerusform>%n tracks the albums lack stay unsorted.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>WriteJournal</name>
+    <message>
+        <location filename="../../files/WriteJournal.cpp" line="204"/>
+        <source>No write-ahead journal can be made in the library folder: %1</source>
+        <translation>No write-ahead journal can be made in the library folder: %1</translation>
+    </message>
+    <message>
+        <location filename="../../files/WriteJournal.cpp" line="261"/>
+        <source>The write-ahead journal cannot be written: %1</source>
+        <translation>The write-ahead journal cannot be written: %1</translation>
     </message>
 </context>
 <context>

@@ -30,19 +30,20 @@ QByteArray bytesOf(const QString &path)
 }
 
 //! Counts the files renamed into a folder, which is how every safe rewrite ends.
-class RenameCounter final
+class WriteCounter final
 {
 public:
-    explicit RenameCounter(const QString &folder)
+    explicit WriteCounter(const QString &folder)
         : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
     }
-    ~RenameCounter() { ::close(m_fd); }
-    Q_DISABLE_COPY_MOVE(RenameCounter)
+    ~WriteCounter() { ::close(m_fd); }
+    Q_DISABLE_COPY_MOVE(WriteCounter)
 
-    //! Renames onto `fileName` since the last call.
-    int renamesOnto(const QString &fileName)
+    //! Writes of `fileName` since the last call: a copy renamed onto it, or
+    //! the file closed after it was opened for writing in place.
+    int writesOf(const QString &fileName)
     {
         int count = 0;
         alignas(inotify_event) char buffer[4096];
@@ -177,7 +178,7 @@ void tst_Library::burstIsOneRewrite()
     QFETCH(QString, suffix);
     const Library::Track track = trackOf(suffix);
     const QByteArray before = bytesOf(track.path);
-    RenameCounter renames(QFileInfo(track.path).absolutePath());
+    WriteCounter fileWrites(QFileInfo(track.path).absolutePath());
 
     // Every property, a number and its count apart, one code twice and one cleared.
     QVariantMap expected;
@@ -203,7 +204,7 @@ void tst_Library::burstIsOneRewrite()
     QTRY_VERIFY(std::all_of(answers.cbegin(), answers.cend(), [](const Answer &a) { return a.answered; }));
     for (const Answer &answer : std::as_const(answers))
         QVERIFY2(!answer.failure, qPrintable(answer.failure ? answer.failure->message : QString()));
-    QCOMPARE(renames.renamesOnto(QFileInfo(track.path).fileName()), 1);
+    QCOMPARE(fileWrites.writesOf(QFileInfo(track.path).fileName()), 1);
     const TrackFile::Contents inFile = *TrackFile(track.path).read();
     QCOMPARE(inFile.values, expected);
     // What the library keeps of the file is what a fresh read finds.

@@ -579,7 +579,8 @@ private Q_SLOTS:
     void selection();
     void idsSurviveRestartAndRescan();
     void secondInstanceRefuses();
-    void writeReplacesTheFileWhole();
+    void writeInPlaceOrWhole_data();
+    void writeInPlaceOrWhole();
     void pipelinedWrites();
     void pipelinedSetProperties();
     void killDuringBurstLeavesWholeFiles();
@@ -1083,22 +1084,42 @@ void tst_ScriptingService::secondInstanceRefuses()
     QVERIFY(specifierFor(audioFiles().at(0)).startsWith("track/"));
 }
 
-void tst_ScriptingService::writeReplacesTheFileWhole()
+void tst_ScriptingService::writeInPlaceOrWhole_data()
 {
-    // A second name for the file as it is now: a write in place would change
-    // it too, a new file renamed over the old one does not.
-    const QString file = fileOf("m4a");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<bool>("inPlace");
+    // The demo's files keep room for a short name, not for 200 KB of one;
+    // an MP4 whose tags come last grows at its end, in place.
+    for (const char *suffix : {"mp3", "m4a", "flac"}) {
+        QTest::addRow("%s, fits", suffix) << QString::fromLatin1(suffix) << 20 << true;
+        QTest::addRow("%s, outgrows", suffix) << QString::fromLatin1(suffix) << 200'000 << (suffix == QLatin1String("m4a"));
+    }
+}
+
+void tst_ScriptingService::writeInPlaceOrWhole()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, nameLength);
+    QFETCH(bool, inPlace);
+    // A second name for the file as it is now: a write in place changes it
+    // too, a new file renamed over the old one does not.
+    const QString file = fileOf(suffix);
     const QString track = specifierFor(file);
     const QString oldFile = m_library->filePath("old.link");
+    QFile::remove(oldFile);
     QCOMPARE(::link(QFile::encodeName(path(file)).constData(), QFile::encodeName(oldFile).constData()), 0);
     const QByteArray before = bytesOf(oldFile);
     const QFile::Permissions permissions = QFileInfo(path(file)).permissions();
+    const QString name(nameLength, QLatin1Char('n'));
 
-    QCOMPARE(call("Set", {track, "pnam", QVariant::fromValue(QDBusVariant("Replaced"))}).type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(bytesOf(oldFile), before);
+    QCOMPARE(call("Set", {track, "pnam", QVariant::fromValue(QDBusVariant(name))}).type(), QDBusMessage::ReplyMessage);
     QVERIFY(bytesOf(path(file)) != before);
+    QCOMPARE(bytesOf(oldFile) == bytesOf(path(file)), inPlace);
+    if (!inPlace)
+        QCOMPARE(bytesOf(oldFile), before);
     QCOMPARE(QFileInfo(path(file)).permissions(), permissions);
-    QCOMPARE(readWithTagLib(path(file))->values.value("pnam").toString(), QStringLiteral("Replaced"));
+    QCOMPARE(readWithTagLib(path(file))->values.value("pnam").toString(), name);
 }
 
 void tst_ScriptingService::pipelinedWrites()
@@ -1251,10 +1272,12 @@ void tst_ScriptingService::killDuringBurstLeavesWholeFiles()
         QVERIFY2(onDisk >= lastLanded.at(i), qPrintable(file));
         QCOMPARE(tags->covers, file.startsWith("Long/") ? 0 : 1);
     }
-    // The next start clears away a copy that the kill left behind.
+    // The next start clears away a copy and the journal that the kill left
+    // behind, once its scan is done (calls wait for it).
     m_process.reset();
     QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(Service));
     start();
+    QCOMPARE(call("Get", {"application", "sele"}).type(), QDBusMessage::ReplyMessage);
     QVERIFY(!QFileInfo::exists(path(".medialibrary-copies")));
 }
 

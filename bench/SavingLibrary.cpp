@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -29,15 +30,15 @@ std::shared_ptr<Album> longPlayer(int trackCount, int take)
     return album;
 }
 
-SavingLibrary::SavingLibrary(const QTemporaryDir &work, int trackCount)
-    : m_demoFiles(BenchSupport::demoFiles(work.path()))
+SavingLibrary::SavingLibrary(const QTemporaryDir &work, int trackCount, const QStringList &files)
+    : m_demoFiles(files.isEmpty() ? BenchSupport::demoFiles(work.path()) : files)
     , m_defaults(std::make_unique<DefaultsStore>(work.filePath(QStringLiteral("settings.conf"))))
     , m_preferences(std::make_unique<Preferences>(*m_defaults))
 {
     m_preferences->initializeDefaultValues();
     Preferences::setSharedPreferences(m_preferences.get());
-    const QString folder = work.filePath(QStringLiteral("library"));
-    const QStringList paths = copyInTurn(m_demoFiles, folder, trackCount);
+    const QString folder = work.filePath(files.isEmpty() ? QStringLiteral("library") : QStringLiteral("library-") + QFileInfo(files.first()).suffix());
+    m_paths = copyInTurn(m_demoFiles, folder, trackCount);
 
     m_standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithParent(m_standIn);
@@ -48,7 +49,7 @@ SavingLibrary::SavingLibrary(const QTemporaryDir &work, int trackCount)
         if (deadline.hasExpired())
             fail(QStringLiteral("the media library stand-in did not start"));
     }
-    selectInLibrary(paths);
+    selectInLibrary(m_paths);
     m_selection = m_library->selection();
     if (m_selection.size() != trackCount)
         fail(QStringLiteral("the selection holds %1 tracks").arg(m_selection.size()));

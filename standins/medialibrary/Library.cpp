@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 
@@ -72,20 +74,40 @@ void Library::rescan()
     // Sorted, so that the rare hash collision is resolved the same way each run.
     std::sort(relativePaths.begin(), relativePaths.end());
 
+    // The files are read on every core: what a start waits for is mostly
+    // TagLib's parsing, which runs apart for each file.
+    const QString folder = m_folder;
+    struct Read
+    {
+        TrackFile::Contents contents;
+        QString error;
+        QString canonicalPath;
+    };
+    const QList<Read> reads = QtConcurrent::blockingMapped(relativePaths, [&root, folder](const QString &relativePath) {
+        Read read;
+        const QString path = root.filePath(relativePath);
+        read.contents = TrackFile(path, folder).read(&read.error).value_or(TrackFile::emptyContents());
+        read.canonicalPath = QFileInfo(path).canonicalFilePath();
+        return read;
+    });
+
     m_tracks.clear();
     m_indexes.clear();
     m_idsByFile.clear();
-    for (const QString &relativePath : std::as_const(relativePaths)) {
+    m_idsByPath.clear();
+    m_tracks.reserve(relativePaths.size());
+    for (qsizetype i = 0; i < relativePaths.size(); ++i) {
         Track track;
-        track.relativePath = relativePath;
-        track.path = root.filePath(relativePath);
-        track.id = idForRelativePath(relativePath);
+        track.relativePath = relativePaths.at(i);
+        track.path = root.filePath(track.relativePath);
+        track.id = idForRelativePath(track.relativePath);
         while (m_indexes.contains(track.id))
             track.id = (track.id + 2) & 0xFFFF'FFFF'FFFF;
-        const std::optional<TrackFile::Contents> contents = TrackFile(track.path, m_folder).read(&track.readError);
-        track.contents = contents.value_or(TrackFile::emptyContents());
+        track.contents = reads.at(i).contents;
+        track.readError = reads.at(i).error;
         m_indexes.insert(track.id, int(m_tracks.size()));
-        m_idsByFile.insert(QFileInfo(track.path).canonicalFilePath(), track.id);
+        m_idsByFile.insert(reads.at(i).canonicalPath, track.id);
+        m_idsByPath.insert(track.path, track.id);
         m_tracks.append(track);
     }
     m_selection.removeIf([this](qint64 id) { return !m_indexes.contains(id); });
@@ -101,9 +123,12 @@ int Library::indexOf(qint64 id) const
 void Library::setSelection(const QList<qint64> &ids)
 {
     QList<qint64> known;
+    QSet<qint64> seen;
     for (qint64 id : ids) {
-        if (m_indexes.contains(id) && !known.contains(id))
+        if (m_indexes.contains(id) && !seen.contains(id)) {
+            seen.insert(id);
             known.append(id);
+        }
     }
     if (known == m_selection)
         return;
@@ -119,13 +144,13 @@ std::optional<ScriptingFailure> Library::setSelectionByPaths(const QStringList &
         // A link is a track of its own, so its path is looked for as given first.
         const QString absolute = QDir::cleanPath(root.absoluteFilePath(path));
         const QString canonical = QFileInfo(absolute).canonicalFilePath();
-        auto found = std::find_if(m_tracks.cbegin(), m_tracks.cend(), [&](const Track &track) { return track.path == absolute; });
-        if (found == m_tracks.cend())
-            found = std::find_if(m_tracks.cbegin(), m_tracks.cend(), [&](const Track &track) { return track.path == canonical; });
-        if (canonical.isEmpty() || found == m_tracks.cend())
+        auto found = m_idsByPath.constFind(absolute);
+        if (found == m_idsByPath.cend())
+            found = m_idsByPath.constFind(canonical);
+        if (canonical.isEmpty() || found == m_idsByPath.cend())
             return ScriptingFailure{ScriptingFailure::Kind::NoSuchObject,
                                     tr("No track of the library has the file \"%1\".").arg(path)};
-        ids.append(found->id);
+        ids.append(*found);
     }
     setSelection(ids);
     return std::nullopt;

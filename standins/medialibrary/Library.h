@@ -156,6 +156,8 @@ private:
     QHash<qint64, int> m_indexes;
     //! Tracks by their files' canonical paths: a link's track and its target's share one.
     QMultiHash<QString, qint64> m_idsByFile;
+    //! Tracks by their absolute paths as scanned.
+    QHash<QString, qint64> m_idsByPath;
     QList<qint64> m_selection;
     //! Measured with bench-save: 0.2 ms takes a whole track's writes in about
     //! four tracks of five; with no wait at all only one in three.

@@ -92,6 +92,11 @@ ScriptingConnection::PendingWrite CombinedLibraryConnection::setPropertiesIf(con
     return route(specifier).setPropertiesIf(specifier, values, unset, expected);
 }
 
+void CombinedLibraryConnection::filesMoved(const QList<std::pair<QString, QString>> &moves)
+{
+    m_files->filesMoved(moves);
+}
+
 std::optional<int> CombinedLibraryConnection::count(const QString &specifier)
 {
     return route(specifier).count(specifier);

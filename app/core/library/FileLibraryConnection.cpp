@@ -238,9 +238,11 @@ QList<quint64> FileLibraryConnection::addFiles(const QStringList &absolutePaths)
 
 quint64 FileLibraryConnection::readInto(const QString &path, const QString &folder, QString *problem)
 {
-    const quint64 id = quint64(TrackFile::identityOf(path));
+    quint64 id = quint64(TrackFile::identityOf(path));
     {
         const QMutexLocker locker(&m_mutex);
+        // A track moved here keeps the identity of where it was.
+        id = m_movedIds.value(path, id);
         const auto known = m_tracks.constFind(id);
         if (known != m_tracks.cend() && known->path != path) {
             //: %1 and %2: two paths whose identities collide, which is very rare
@@ -580,8 +582,7 @@ void FileLibraryConnection::readWatchEvents()
             if (event->len == 0 || !m_watchedFolders.contains(event->wd))
                 continue;
             const QString path = m_watchedFolders.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name);
-            const auto track = m_tracks.constFind(quint64(TrackFile::identityOf(path)));
-            if (track != m_tracks.cend() && track->path == path)
+            if (trackAt(path))
                 m_changedPaths.insert(path);
         }
     }
@@ -596,20 +597,71 @@ void FileLibraryConnection::rereadChanged()
     m_readers.start([this, paths] {
         QList<quint64> changed;
         for (const QString &path : paths) {
-            const quint64 id = quint64(TrackFile::identityOf(path));
-            settle(id);
-            const std::optional<FileTrack> track = trackCopy(id);
+            std::optional<quint64> id;
+            {
+                const QMutexLocker locker(&m_mutex);
+                id = trackAt(path);
+            }
+            if (!id)
+                continue;
+            settle(*id);
+            const std::optional<FileTrack> track = trackCopy(*id);
             if (!track)
                 continue;
             const std::optional<TrackFile::Contents> contents = TrackFile(track->path, track->folder).read();
             const QMutexLocker locker(&m_mutex);
-            const auto found = m_tracks.find(id);
-            if (found == m_tracks.end() || sameContents(found->contents, contents))
+            const auto found = m_tracks.find(*id);
+            // A file that moved meanwhile was read at its new place.
+            if (found == m_tracks.end() || found->path != track->path || sameContents(found->contents, contents))
                 continue;
             found->contents = contents;
-            changed.append(id);
+            changed.append(*id);
         }
         if (!changed.isEmpty())
             noteChanged(changed);
     });
+}
+
+std::optional<quint64> FileLibraryConnection::trackAt(const QString &path) const
+{
+    const quint64 own = quint64(TrackFile::identityOf(path));
+    if (const auto track = m_tracks.constFind(own); track != m_tracks.cend() && track->path == path)
+        return own;
+    if (const auto moved = m_movedIds.constFind(path); moved != m_movedIds.cend())
+        return *moved;
+    return std::nullopt;
+}
+
+void FileLibraryConnection::filesMoved(const QList<std::pair<QString, QString>> &moves)
+{
+    QList<quint64> changed;
+    for (const auto &[from, to] : moves) {
+        std::optional<quint64> id;
+        {
+            const QMutexLocker locker(&m_mutex);
+            id = trackAt(from);
+        }
+        if (!id)
+            continue;
+        settle(*id);
+        const std::optional<FileTrack> track = trackCopy(*id);
+        if (!track)
+            continue;
+        // Writes stay inside the folder the track was added with while it is still there.
+        const QString ownFolder = QFileInfo(to).absolutePath();
+        const QString folder = to.startsWith(track->folder + QLatin1Char('/')) ? track->folder : ownFolder;
+        const std::optional<TrackFile::Contents> contents = TrackFile(to, folder).read();
+        watchFolder(ownFolder);
+        const QMutexLocker locker(&m_mutex);
+        const auto found = m_tracks.find(*id);
+        if (found == m_tracks.end())
+            continue;
+        m_movedIds.remove(from);
+        if (quint64(TrackFile::identityOf(to)) != *id)
+            m_movedIds.insert(to, *id);
+        *found = FileTrack{to, folder, QFileInfo(to).canonicalFilePath(), contents};
+        changed.append(*id);
+    }
+    if (!changed.isEmpty())
+        noteChanged(changed);
 }

@@ -74,6 +74,10 @@ public:
     QList<quint64> addFiles(const QStringList &absolutePaths);
     //! The absolute path of a track's file; empty for an unknown ID.
     QString path(quint64 persistentId) const;
+    //! Files of tracks moved (a rename): each track keeps its identity, so
+    //! the rows and the undo stack that hold it follow its file, and is read
+    //! at its new path, which "pLoc" gives from then on. Blocks: for a worker.
+    void filesMoved(const QList<std::pair<QString, QString>> &moves) override;
 
     bool isRunning() override;
     std::optional<QVariant> get(const QString &specifier, const QString &code) override;
@@ -116,6 +120,8 @@ private:
     //! The track of a "track/ID" (or "track/ID/cArt", \a artworks) specifier.
     std::optional<quint64> trackOf(const QString &specifier, bool artworks) const;
     std::optional<FileTrack> trackCopy(quint64 id) const;
+    //! The track whose file is at \a path, with the mutex held.
+    std::optional<quint64> trackAt(const QString &path) const;
     QVariantMap valuesOf(const FileTrack &track, const QStringList &codes) const;
     //! Reads the file and adds or updates its track; its ID.
     quint64 readInto(const QString &path, const QString &folder, QString *problem);
@@ -138,6 +144,9 @@ private:
 
     mutable QMutex m_mutex;
     QHash<quint64, FileTrack> m_tracks;
+    //! The tracks whose files moved, by their new paths, as their identities
+    //! are of their first paths.
+    QHash<QString, quint64> m_movedIds;
     QHash<quint64, QFuture<std::optional<ScriptingFailure>>> m_lastWrites;
     QSet<QString> m_foldersWritten;
     TrackFileWriter m_writer;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <QHash>
 #include <QMap>
@@ -77,6 +78,10 @@ public:
     //! The specifiers split into groups that are read apart, so that a
     //! request for one group does not go unanswered for another's sake.
     virtual QList<QStringList> requestGroups(const QStringList &specifiers) { return {specifiers}; }
+
+    //! Files of tracks moved, old path to new (a rename of the user's
+    //! files); the media application moves its own files, and knows no moves.
+    virtual void filesMoved(const QList<std::pair<QString, QString>> &moves) { Q_UNUSED(moves) }
 
     //! The size of an element list.
     virtual std::optional<int> count(const QString &specifier) = 0;

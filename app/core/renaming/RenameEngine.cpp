@@ -219,6 +219,8 @@ RenameEngine::Outcome RenameEngine::rename(const RenamePlan &plan, const std::sh
     if (progress)
         progress->setTotalUnitCount(steps.size());
     moveForward(*journal, 1, progress, outcome);
+    if (outcome.error.isEmpty())
+        outcome.sequence = journal->sequence();
     journal.reset();
     RenameJournal::prune(m_journalFolder);
     return outcome;

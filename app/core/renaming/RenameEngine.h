@@ -40,6 +40,8 @@ public:
         QString error;
         qsizetype movedCount = 0;
         QList<LeftAlone> leftAlone;
+        //! rename()'s, for undo(); 0 when it moved nothing that stays moved.
+        qint64 sequence = 0;
     };
 
     //! The rename that undo() takes back by default.

@@ -4,6 +4,7 @@
 #include "catalogue/Track.h"
 #include "library/LibraryState.h"
 #include "library/LibraryTrack.h"
+#include "mainwindow/RenameSelection.h"
 
 #include <QUndoStack>
 
@@ -15,9 +16,10 @@ using Section = OutlineSection;
 ActionRules::State ActionRules::read(const OutlineContent &content, const LibraryState &library, bool saving,
                                      const QUndoStack &undoStack)
 {
+    const RenameSelection::Kinds renaming = RenameSelection::kindsOf(content);
     return {content.selectedRows(), library.isRunningKnown(), library.isRunning(), library.hasSelection(),
             saving, undoStack.canUndo(), undoStack.canRedo(), content.albumToPairWith() != nullptr,
-            content.unsortedSectionRowCount() > 0};
+            content.unsortedSectionRowCount() > 0, renaming.files, renaming.applicationTracks};
 }
 
 bool ActionRules::allows(Action action, const State &state)
@@ -52,6 +54,8 @@ bool ActionRules::allows(Action action, const State &state)
             && anySelectedRow([](const OutlineContent::Row &row) { return row.section == Section::UnsortedTracks && row.item.is<LibraryTrack>(); });
     case Action::MatchUnsortedTracks:
         return !state.saving && state.hasUnsortedTracks;
+    case Action::RenameFiles:
+        return !state.saving && state.selectionHasFiles;
     // Not while a save or an undo runs: the stack's state is that work's.
     case Action::Undo:
         return !state.saving && state.canUndo;
@@ -76,4 +80,12 @@ QString ActionRules::addSelectionDisabledReason(const State &state)
         return tr("Nothing is selected in the media library.");
     }
     return QString();
+}
+
+QString ActionRules::renameFilesDisabledReason(const State &state)
+{
+    if (state.selectionHasFiles || !state.selectionHasApplicationTracks)
+        return QString();
+    //: Tooltip and status tip of the disabled "Rename Files…" action when the selected tracks are the media application's
+    return tr("Tracks of the media application cannot be renamed here: it keeps its files itself.");
 }

@@ -34,6 +34,9 @@ public:
         //! Pair with Album would pair with an album (OutlineContent::albumToPairWith).
         bool hasAlbumToPairWith = false;
         bool hasUnsortedTracks = false;
+        //! What Rename Files… would take (see RenameSelection::kindsOf()).
+        bool selectionHasFiles = false;
+        bool selectionHasApplicationTracks = false;
     };
 
     //! The state now: the outline's selection, the library's last answers, the undo stack.
@@ -42,4 +45,7 @@ public:
     //! Why "Add Selection" cannot run in that state; empty when it can, and
     //! before the library has answered, so no wrong reason shows.
     static QString addSelectionDisabledReason(const State &state);
+    //! Why "Rename Files…" cannot run for the selection: its tracks are the
+    //! media application's; empty otherwise.
+    static QString renameFilesDisabledReason(const State &state);
 };

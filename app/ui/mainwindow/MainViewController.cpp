@@ -2,6 +2,7 @@
 
 #include "ActionRules.h"
 #include "MatchJob.h"
+#include "FileRenaming.h"
 #include "OutlineContent.h"
 #include "OutlineDragData.h"
 #include "OutlineDragging.h"
@@ -47,6 +48,7 @@ MainViewController::MainViewController(const WindowServices &services, QWidget *
     , m_saveWriter(new SaveWriter(*m_workspace, *m_content, *m_saveJob, *m_saveResults, *m_undoHistory, m_preferences, m_library, *this))
     , m_saveReview(new SaveReview(*m_workspace, *m_saveWriter, *m_saveJob, m_preferences, *this))
     , m_matchJob(new MatchJob(services.matchingStore, this))
+    , m_fileRenaming(new FileRenaming(*m_content, *m_saveJob, *m_undoHistory->stack(), m_library, m_preferences, *this))
     , m_windowEdits(std::make_unique<WindowEdits>(WindowEdits::Window{*this, *m_workspace, *m_trackEdits, *m_content, *m_outlineView, *m_dragging,
                                                                       *m_undoHistory, m_library,
                                                                       [this](const QString &text) { Q_EMIT statusMessage(text); }},
@@ -65,6 +67,7 @@ MainViewController::MainViewController(const WindowServices &services, QWidget *
     connect(m_saveResults, &SaveResults::statusMessage, this, &MainViewController::statusMessage);
     connect(m_saveResults, &SaveResults::coversSaved, this, &MainViewController::coversSaved);
     connect(m_undoHistory, &UndoHistory::statusMessage, this, &MainViewController::statusMessage);
+    connect(m_fileRenaming, &FileRenaming::statusMessage, this, &MainViewController::statusMessage);
     viewDidLoad();
 }
 
@@ -245,6 +248,16 @@ bool MainViewController::validateUserInterfaceItem(Action action) const
 QString MainViewController::addSelectionDisabledReason() const
 {
     return ActionRules::addSelectionDisabledReason(ActionRules::read(*m_content, m_library->state(), isSaving(), *undoStack()));
+}
+
+void MainViewController::renameFiles()
+{
+    m_fileRenaming->renameSelection();
+}
+
+QString MainViewController::renameFilesDisabledReason() const
+{
+    return ActionRules::renameFilesDisabledReason(ActionRules::read(*m_content, m_library->state(), isSaving(), *undoStack()));
 }
 
 void MainViewController::refreshLibraryState()

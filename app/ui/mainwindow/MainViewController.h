@@ -30,6 +30,7 @@
 #include <optional>
 
 class AlbumCollection;
+class FileRenaming;
 class LibraryTrack;
 class MatchJob;
 class MediaLibrary;
@@ -118,6 +119,8 @@ public:
     bool validateUserInterfaceItem(Action action) const;
     //! Why "Add Selection" cannot run now; empty when it can.
     QString addSelectionDisabledReason() const;
+    //! Why "Rename Files…" cannot run for the selection; empty when it can or no reason applies.
+    QString renameFilesDisabledReason() const;
 
     // Errors, presented by ErrorPresenter; "Try Again" repeats the failed search or album lookup.
     using RecoveryHandler = ErrorPresenter::RecoveryHandler;
@@ -190,6 +193,9 @@ public Q_SLOTS:
     //! Finds the albums of the selected unsorted tracks, or of all of them, in the store.
     void matchUnsortedTracks();
 
+    //! Rename Files… for the selected tracks that are files.
+    void renameFiles();
+
     // Saving.
     void performSave() { m_saveReview->confirmTagSave(m_saveWriter->selectedItems(false)); }
     void saveArtworks() { m_saveWriter->saveArtworks(); }
@@ -255,5 +261,6 @@ private:
     SaveWriter *const m_saveWriter;
     SaveReview *const m_saveReview;
     MatchJob *const m_matchJob;
+    FileRenaming *const m_fileRenaming;
     const std::unique_ptr<WindowEdits> m_windowEdits;
 };

@@ -134,6 +134,8 @@ void MainWindow::buildMenus()
     QAction *artworks = addControllerAction(Action::SaveArtworks, tr("Save A&rtworks"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                                             &MainViewController::saveArtworks);
     artworks->setIcon(QIcon::fromTheme(QStringLiteral("image-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)));
+    //: Action renaming and moving the selected tracks' files by a format of their tags
+    QAction *rename = addControllerAction(Action::RenameFiles, tr("Re&name Files…"), QKeySequence(), &MainViewController::renameFiles);
     //: Action removing the selected items from the window (not from the library)
     QAction *remove = addControllerAction(Action::RemoveSelectedItems, tr("&Remove"), QKeySequence::Delete,
                                           &MainViewController::removeSelectedItems);
@@ -193,6 +195,8 @@ void MainWindow::buildMenus()
     file->addSeparator();
     file->addAction(save);
     file->addAction(artworks);
+    file->addSeparator();
+    file->addAction(rename);
     file->addSeparator();
     file->addAction(quit);
     //: Title of the Edit menu
@@ -339,6 +343,10 @@ void MainWindow::validateActions()
     QAction *add = action(MainViewController::Action::AddLibrarySelection);
     add->setToolTip(reason);
     add->setStatusTip(reason);
+    const QString renameReason = m_controller->renameFilesDisabledReason();
+    QAction *rename = action(MainViewController::Action::RenameFiles);
+    rename->setToolTip(renameReason);
+    rename->setStatusTip(renameReason);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -4,11 +4,7 @@
 #include "renaming/FileMove.h"
 #include "renaming/RenamePlan.h"
 
-#include "TrackFile.h"
-
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,30 +45,18 @@ QString copyPurpose(qsizetype index)
     return QStringLiteral("copy-%1").arg(index);
 }
 
-//! What RenameJournal::Step::tags keeps of the track file at \a path;
-//! empty for a file of no audio format, or one that cannot be read.
-QByteArray tagsDigest(const QString &path)
+//! The files that saves begun after \a journal's rename wrote and that were
+//! taken back since: rewritten twice, their tags are as they were.
+QSet<QString> rewrittenAndTakenBack(const RenameJournal &journal, const QString &saveJournalFolder)
 {
-    if (!TrackFile::isTrackPath(path))
-        return {};
-    const std::optional<TrackFile::Contents> contents = TrackFile(path).read();
-    if (!contents)
-        return {};
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << contents->values << contents->coverCount;
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-//! Whether the file at \a step's new place is no longer the one it moved:
-//! another size or time written, unless it is a track whose tags are as
-//! they were (a save made after the rename, and taken back, rewrote it).
-bool changedSince(const Step &step)
-{
-    const std::optional<FileMove::Identity> now = FileMove::identity(step.to);
-    if (!now || *now == step.identity)
-        return false;
-    return step.tags.isEmpty() || tagsDigest(step.to) != step.tags;
+    QSet<QString> paths;
+    for (const std::unique_ptr<SaveJournal> &save : SaveJournal::openAfter(saveJournalFolder, journal.savesBefore())) {
+        if (!save->isUndone())
+            continue;
+        for (const SaveJournal::Entry &entry : save->entries())
+            paths.insert(entry.location);
+    }
+    return paths;
 }
 
 //! The steps of \a plan: each file straight to its new place, or, where that
@@ -93,13 +77,12 @@ QList<Step> stepsFor(const RenamePlan &plan, const RenameJournal &journal, QStri
             *error = QCoreApplication::translate("RenameEngine", "“%1” no longer exists or is no longer a file; nothing was moved.").arg(move.from);
             return {};
         }
-        const QByteArray tags = tagsDigest(move.from);
         if (sources.contains(move.to)) {
             const QString aside = journal.temporaryPathBeside(move.from, QStringLiteral("aside-%1").arg(secondStage.size()));
-            steps.append({move.from, aside, *identity, tags, 1});
-            secondStage.append({aside, move.to, *identity, tags, 2});
+            steps.append({move.from, aside, *identity, 1});
+            secondStage.append({aside, move.to, *identity, 2});
         } else {
-            steps.append({move.from, move.to, *identity, tags, 1});
+            steps.append({move.from, move.to, *identity, 1});
         }
     }
     return steps + secondStage;
@@ -304,16 +287,24 @@ void RenameEngine::moveBack(RenameJournal &journal, int stage, qsizetype reached
     for (qsizetype index : journal.stepsOf(2))
         putAside.insert(journal.steps().at(index).from);
     QSet<QString> touched;
+    std::optional<QSet<QString>> rewritten;
     const QList<qsizetype> indexes = journal.stepsOf(stage).first(std::min(reached, journal.stepsOf(stage).size()));
     for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
         const Step &step = journal.steps().at(*it);
         // A file put aside is named where it was meant to go, in stage 2.
         const bool named = !putAside.contains(step.to);
-        // A file put aside was checked at its new name, in stage 2.
-        if (onlyUnchanged && named && changedSince(step)) {
-            //: Why Undo left a file where the rename put it: it was edited after the rename.
-            outcome.leftAlone.append({step.to, QCoreApplication::translate("RenameEngine", "It was changed after the rename."), true});
-            continue;
+        // A file put aside was checked at its new name, in stage 2. A save
+        // after the rename, taken back since, is no change: it is read only
+        // for a file whose size or time of writing differs.
+        const std::optional<FileMove::Identity> now = FileMove::identity(step.to);
+        if (onlyUnchanged && named && now && *now != step.identity) {
+            if (!rewritten)
+                rewritten = rewrittenAndTakenBack(journal, m_saveJournalFolder);
+            if (!rewritten->contains(step.to)) {
+                //: Why Undo left a file where the rename put it: it was edited after the rename.
+                outcome.leftAlone.append({step.to, QCoreApplication::translate("RenameEngine", "It was changed after the rename."), true});
+                continue;
+            }
         }
         switch (FileMove::settle(step.to, step.from, journal.temporaryPathBeside(step.from, copyPurpose(*it)))) {
         case FileMove::Place::AtTarget:

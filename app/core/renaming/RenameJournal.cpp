@@ -159,7 +159,6 @@ RenameJournal::OpenStatus RenameJournal::read()
         const QJsonObject step = value.toObject();
         m_steps.append({step.value(QStringLiteral("from")).toString(), step.value(QStringLiteral("to")).toString(),
                         {step.value(QStringLiteral("size")).toInteger(), step.value(QStringLiteral("modified")).toInteger()},
-                        QByteArray::fromHex(step.value(QStringLiteral("tags")).toString().toLatin1()),
                         step.value(QStringLiteral("stage")).toInt(1)});
     }
     m_createdFolders = stringList(plan.value(QStringLiteral("createdFolders")));
@@ -191,7 +190,6 @@ bool RenameJournal::writePlan(const QList<Step> &steps, const QStringList &creat
                                      {QStringLiteral("to"), step.to},
                                      {QStringLiteral("size"), step.identity.size},
                                      {QStringLiteral("modified"), step.identity.modifiedNanoseconds},
-                                     {QStringLiteral("tags"), QString::fromLatin1(step.tags.toHex())},
                                      {QStringLiteral("stage"), step.stage}});
     }
     const QJsonObject plan{{QStringLiteral("steps"), stepArray},

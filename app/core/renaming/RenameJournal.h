@@ -29,9 +29,6 @@ public:
         QString to;
         //! Of the file before it moved.
         FileMove::Identity identity;
-        //! A digest of a track file's tags and cover count before it moved,
-        //! which a save and its undo leave as they were; empty for other files.
-        QByteArray tags;
         //! 1, or 2 for a file whose new place is another's old one: stage 1
         //! puts it aside, stage 2 in place. No place is both left and filled
         //! within one stage, so a stage cut short is resumed step by step.

@@ -238,6 +238,24 @@ std::unique_ptr<SaveJournal> SaveJournal::openLatest(const QString &folder)
     return nullptr;
 }
 
+std::vector<std::unique_ptr<SaveJournal>> SaveJournal::openAfter(const QString &folder, quint64 sequence)
+{
+    std::vector<std::unique_ptr<SaveJournal>> journals;
+    for (const JournalFile &file : journalFiles(QDir(folder))) {
+        if (file.sequence <= sequence)
+            continue;
+        std::unique_ptr<SaveJournal> journal(new SaveJournal(QDir(folder).filePath(file.name)));
+        journal->m_sequence = file.sequence;
+        if (!journal->m_file.open(QIODevice::ReadOnly))
+            continue;
+        journal->read();
+        journal->m_file.close();
+        if (!journal->m_entries.isEmpty())
+            journals.push_back(std::move(journal));
+    }
+    return journals;
+}
+
 quint64 SaveJournal::newestSequence(const QString &folder)
 {
     const QList<JournalFile> files = journalFiles(QDir(folder));

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QDateTime>
 #include <QFile>
@@ -93,6 +94,9 @@ public:
     //! The newest journal in \a folder that holds a batch sent; null when
     //! there is none to read.
     static std::unique_ptr<SaveJournal> openLatest(const QString &folder);
+    //! The journals in \a folder begun after the one of \a sequence that
+    //! hold a batch sent, oldest first; read only.
+    static std::vector<std::unique_ptr<SaveJournal>> openAfter(const QString &folder, quint64 sequence);
     //! The sequence of the newest journal in \a folder, written or not; 0
     //! when there is none. A journal created later has a higher one.
     static quint64 newestSequence(const QString &folder);

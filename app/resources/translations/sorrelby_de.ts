@@ -4,16 +4,22 @@
 <context>
     <name>ActionRules</name>
     <message>
-        <location filename="../../ui/mainwindow/ActionRules.cpp" line="72"/>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="76"/>
         <source>The media library is not running.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
         <translation>Die Mediathek ist nicht geöffnet.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ActionRules.cpp" line="76"/>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="80"/>
         <source>Nothing is selected in the media library.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
         <translation>In der Mediathek ist nichts ausgewählt.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="90"/>
+        <source>Tracks of the media application cannot be renamed here: it keeps its files itself.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Rename Files…&quot; action when the selected tracks are the media application&apos;s</extracomment>
+        <translation>Titel der Medienbibliothek können hier nicht umbenannt werden: Sie verwaltet ihre Dateien selbst.</translation>
     </message>
 </context>
 <context>
@@ -591,6 +597,63 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
 </context>
 <context>
+    <name>FileRenaming</name>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="80"/>
+        <source>A rename that was cut short when Sorrelby last stopped was finished.</source>
+        <extracomment>Status bar text at start, after a rename that a crash or power cut had cut short was finished</extracomment>
+        <translation>Eine Umbenennung, die beim letzten Beenden von Sorrelby abgebrochen wurde, ist abgeschlossen.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="84"/>
+        <source>A rename that was cut short when Sorrelby last stopped could not be finished.</source>
+        <extracomment>Message at start when a rename that a crash had cut short could not be finished whole</extracomment>
+        <translation>Eine Umbenennung, die beim letzten Beenden von Sorrelby abgebrochen wurde, konnte nicht abgeschlossen werden.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="110"/>
+        <source>Renaming the files…</source>
+        <extracomment>Alert message while Rename Files… moves the files</extracomment>
+        <translation>Die Dateien werden umbenannt …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="132"/>
+        <source>The files were not renamed as planned.</source>
+        <extracomment>Message when Rename Files… did not move every file as planned</extracomment>
+        <translation>Die Dateien wurden nicht wie geplant umbenannt.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="135"/>
+        <source>Renamed %n files.</source>
+        <extracomment>Status bar text after Rename Files…: %n files were moved</extracomment>
+        <translation>
+            <numerusform>%n Datei umbenannt.</numerusform>
+            <numerusform>%n Dateien umbenannt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="153"/>
+        <source>Putting the files back…</source>
+        <extracomment>Alert message while Undo Rename puts the files back</extracomment>
+        <translation>Die Dateien werden zurückgelegt …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="166"/>
+        <source>Not every file could be put back where it was.</source>
+        <extracomment>Message when Undo Rename did not put every file back where it was</extracomment>
+        <translation>Nicht jede Datei konnte an ihren alten Ort zurückgelegt werden.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="169"/>
+        <source>Put %n files back where they were.</source>
+        <extracomment>Status bar text after Undo Rename: %n files are back where they were</extracomment>
+        <translation>
+            <numerusform>%n Datei an ihren alten Ort zurückgelegt.</numerusform>
+            <numerusform>%n Dateien an ihren alten Ort zurückgelegt.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>GeneralPreferencesViewController</name>
     <message>
         <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="25"/>
@@ -815,7 +878,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="93"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="96"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Wählen Sie Titel in der Mediathek aus und dann „Auswahl hinzufügen“; suchen Sie danach im Store nach ihrem Album.</translation>
@@ -855,89 +918,95 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
     <message>
         <location filename="../../ui/mainwindow/MainWindow.cpp" line="138"/>
+        <source>Re&amp;name Files…</source>
+        <extracomment>Action renaming and moving the selected tracks&apos; files by a format of their tags</extracomment>
+        <translation>Dateien &amp;umbenennen …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="140"/>
         <source>&amp;Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>&amp;Entfernen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="144"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="146"/>
         <source>P&amp;air with Album</source>
         <extracomment>Action pairing the selected unsorted tracks with the selected album (or the only one), as a drop onto the album does</extracomment>
         <translation>Mit Album &amp;zuordnen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="147"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="149"/>
         <source>&amp;Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>S&amp;uchen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="154"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="156"/>
         <source>Search for Se&amp;lection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Nach Auswahl &amp;suchen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="170"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="172"/>
         <source>&amp;Match Unsorted Tracks</source>
         <extracomment>Action finding the albums of the selected unsorted tracks (all of them when none is selected) in the store and pairing them</extracomment>
         <translation>Unsortierte Titel &amp;abgleichen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="173"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="175"/>
         <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>E&amp;instellungen …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="178"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="180"/>
         <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>&amp;Beenden</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="254"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="258"/>
         <source>&amp;Changes</source>
         <extracomment>Item of the View menu showing or hiding the pane of what a save would change</extracomment>
         <translation>Ä&amp;nderungen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="290"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="294"/>
         <source>&amp;Add Album</source>
         <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
         <translation>Album &amp;hinzufügen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="313"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="317"/>
         <source>About Sorrelby</source>
         <translation>Über Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="318"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="322"/>
         <source>Sorrelby %1</source>
         <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
         <translation>Sorrelby %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="321"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="325"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What the program does, in the About box</extracomment>
         <translation>Vervollständigt die Tags einer Musiksammlung aus dem Katalog eines Online-Stores.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="323"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="327"/>
         <source>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</source>
         <extracomment>The licence line of the About box: the GNU GPL&apos;s own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and debian/copyright</extracomment>
         <translation>Sorrelby ist freie Software unter der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version; sie kommt ohne jede Gewährleistung. Die Lizenz finden Sie unter https://www.gnu.org/licenses/gpl-3.0.html.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="325"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="329"/>
         <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
         <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
         <translation>Erstellt mit Qt %1 (ausgeführt mit %2) und Loomwright %3.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="191"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="193"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;Datei</translation>
@@ -967,43 +1036,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>%1 wie&amp;derholen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="199"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="203"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="211"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="215"/>
         <source>&amp;View</source>
         <extracomment>Title of the View menu</extracomment>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="215"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="219"/>
         <source>&amp;Help</source>
         <extracomment>Title of the Help menu</extracomment>
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="217"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="221"/>
         <source>&amp;About Sorrelby</source>
         <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
         <translation>Ü&amp;ber Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="220"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="224"/>
         <source>About &amp;Qt</source>
         <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
         <translation>Über &amp;Qt</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="228"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="232"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Werkzeugleiste</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="246"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="250"/>
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Änderungen</translation>
@@ -1247,25 +1316,25 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>RenameEngine</name>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="93"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="77"/>
         <source>“%1” no longer exists or is no longer a file; nothing was moved.</source>
         <extracomment>Why a rename did not start: one of its files is gone or is no longer a file. %1 is its path.</extracomment>
         <translation>„%1“ existiert nicht mehr oder ist keine Datei mehr; nichts wurde verschoben.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="174"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="157"/>
         <source>“%1” is taken by another file.</source>
         <extracomment>Why a file was not moved: another file is at the place it should go. %1 is that place.</extracomment>
         <translation>„%1“ ist von einer anderen Datei belegt.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="180"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="163"/>
         <source>It no longer exists.</source>
         <extracomment>Why a file was not moved: it was deleted or moved by something else.</extracomment>
         <translation>Sie existiert nicht mehr.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/renaming/RenameEngine.cpp" line="199"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="182"/>
         <source>%n file(s) cannot be renamed as planned; nothing was moved.</source>
         <extracomment>Why a rename did not start: some files cannot go where the format puts them; each says why in the preview.</extracomment>
         <translation>
@@ -1274,50 +1343,50 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="215"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="198"/>
         <source>The rename journal %1 cannot be written; nothing was moved.</source>
         <extracomment>Why a rename did not start: its journal cannot be written; %1 is the journal&apos;s path</extracomment>
         <translation>Das Umbenennungsprotokoll %1 kann nicht geschrieben werden; nichts wurde verschoben.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="239"/>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="422"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="224"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="415"/>
         <source>The rename journal %1 cannot be written.</source>
         <extracomment>Why a rename was taken back: its journal could not be written. %1 is the journal&apos;s path.</extracomment>
         <translation>Das Umbenennungsprotokoll %1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="247"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="232"/>
         <source>The rename was cancelled.</source>
         <extracomment>Why a rename was taken back: the user cancelled it.</extracomment>
         <translation>Das Umbenennen wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="263"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="248"/>
         <source>The folder “%1” cannot be created.</source>
         <extracomment>Why a rename was taken back: a folder of a new path could not be made. %1 is the folder.</extracomment>
         <translation>Der Ordner „%1“ kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="277"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="262"/>
         <source>“%1” cannot be moved to “%2”: %3.</source>
         <extracomment>Why a rename was taken back: %1 could not be moved to %2; %3 is the system&apos;s reason.</extracomment>
         <translation>„%1“ kann nicht nach „%2“ verschoben werden: %3.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="313"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="305"/>
         <source>It was changed after the rename.</source>
         <extracomment>Why Undo left a file where the rename put it: it was edited after the rename.</extracomment>
         <translation>Sie wurde nach dem Umbenennen geändert.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="371"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="364"/>
         <source>Every file was put back.</source>
         <extracomment>Follows the reason a rename was stopped, when every file it had moved is back at its old place.</extracomment>
         <translation>Jede Datei ist wieder an ihrem Platz.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/renaming/RenameEngine.cpp" line="373"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="366"/>
         <source>%n file(s) could not be put back.</source>
         <translation>
             <numerusform>%n Datei konnte nicht zurückgelegt werden.</numerusform>
@@ -1325,21 +1394,130 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="413"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="406"/>
         <source>The rename is still running.</source>
         <extracomment>Why Undo did nothing: the rename it would take back is still running, in this or another program.</extracomment>
         <translation>Das Umbenennen läuft noch.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="415"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="408"/>
         <source>There is no rename to undo.</source>
         <translation>Es gibt kein Umbenennen zum Widerrufen.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="461"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="454"/>
         <source>The rename was being taken back when the program stopped.</source>
         <extracomment>Why a rename was taken back at start: the program stopped while it was taking the rename back.</extracomment>
         <translation>Das Umbenennen wurde gerade zurückgenommen, als das Programm endete.</translation>
+    </message>
+</context>
+<context>
+    <name>RenameFilesDialog</name>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="40"/>
+        <source>Rename Files</source>
+        <extracomment>Title of the dialog that renames and moves the selected files by their tags</extracomment>
+        <translation>Dateien umbenennen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="46"/>
+        <source>Choose…</source>
+        <extracomment>Button of the rename dialog choosing the folder the format starts from</extracomment>
+        <translation>Auswählen …</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="49"/>
+        <source>Target Folder</source>
+        <extracomment>Title of the folder chooser of the rename dialog</extracomment>
+        <translation>Zielordner</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="60"/>
+        <source>%{albumartist}, %{album}, %{artist}, %{title}, %{year}, %{disc}, %{track}, %{genre}, %{composer}…: a tag; %{track:02}: padded; %{albumartist|artist}: the first with a value; %{multidisc}: the disc only for albums of several; [ … ]: only when a tag inside has a value; /: a folder.</source>
+        <extracomment>Tooltip of the rename dialog&apos;s format field: what it can hold</extracomment>
+        <translation>%{albumartist}, %{album}, %{artist}, %{title}, %{year}, %{disc}, %{track}, %{genre}, %{composer} …: ein Tag; %{track:02}: mit Nullen aufgefüllt; %{albumartist|artist}: das erste mit einem Wert; %{multidisc}: die CD nur bei Alben aus mehreren; [ … ]: nur, wenn ein Tag darin einen Wert hat; /: ein Ordner.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="66"/>
+        <source>Folder:</source>
+        <extracomment>Label of the rename dialog&apos;s target folder</extracomment>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="68"/>
+        <source>Format:</source>
+        <extracomment>Label of the rename dialog&apos;s format, which makes each file&apos;s path from its tags</extracomment>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="75"/>
+        <source>Now</source>
+        <extracomment>Column headers of the rename dialog&apos;s preview: the file&apos;s path now, its path after the rename, why it cannot move</extracomment>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="75"/>
+        <source>After the rename</source>
+        <translation>Nach dem Umbenennen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="75"/>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="86"/>
+        <source>%n tracks of the media application are left as they are: it keeps its files itself.</source>
+        <extracomment>Note of the rename dialog: %n selected tracks are the media application&apos;s and are not renamed</extracomment>
+        <translation>
+            <numerusform>%n Titel der Medienbibliothek bleibt, wie er ist: Sie verwaltet ihre Dateien selbst.</numerusform>
+            <numerusform>%n Titel der Medienbibliothek bleiben, wie sie sind: Sie verwaltet ihre Dateien selbst.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="91"/>
+        <source>Rename</source>
+        <extracomment>Button of the rename dialog that moves the files</extracomment>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="172"/>
+        <source>(keeps its name)</source>
+        <extracomment>In the rename dialog&apos;s preview, for a file that the format gives the name it has</extracomment>
+        <translation>(behält seinen Namen)</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="190"/>
+        <source>%n files cannot be renamed as shown; change the format or the folder. Nothing moves until every file can.</source>
+        <extracomment>Summary of the rename dialog: %n files cannot go where the format puts them, so nothing can be renamed yet</extracomment>
+        <translation>
+            <numerusform>%n Datei kann nicht wie gezeigt umbenannt werden; ändern Sie das Format oder den Ordner. Nichts wird verschoben, bis jede Datei es kann.</numerusform>
+            <numerusform>%n Dateien können nicht wie gezeigt umbenannt werden; ändern Sie das Format oder den Ordner. Nichts wird verschoben, bis jede Datei es kann.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="193"/>
+        <source>Every file has this name already.</source>
+        <extracomment>Summary of the rename dialog: every file already has the name the format gives it</extracomment>
+        <translation>Jede Datei hat diesen Namen schon.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="196"/>
+        <source>%n files move.</source>
+        <extracomment>Summary of the rename dialog: %n files move when Rename is clicked</extracomment>
+        <translation>
+            <numerusform>%n Datei wird verschoben.</numerusform>
+            <numerusform>%n Dateien werden verschoben.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="199"/>
+        <source>%n covers go with them.</source>
+        <extracomment>Follows the rename dialog&apos;s summary: %n cover images beside the tracks go with them</extracomment>
+        <translation>
+            <numerusform>%n Cover kommt mit.</numerusform>
+            <numerusform>%n Cover kommen mit.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1498,6 +1676,15 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <source>The new path of “%1” is longer than the file system takes.</source>
         <extracomment>Why a file cannot be renamed: its new path is too long.</extracomment>
         <translation>Der neue Pfad von „%1“ ist länger, als das Dateisystem erlaubt.</translation>
+    </message>
+</context>
+<context>
+    <name>RenameUndoCommand</name>
+    <message>
+        <location filename="../../ui/mainwindow/RenameUndoCommand.cpp" line="9"/>
+        <source>Rename</source>
+        <extracomment>What the Edit menu offers to undo after Rename Files…: it reads &quot;Undo Rename&quot;</extracomment>
+        <translation>Umbenennen</translation>
     </message>
 </context>
 <context>

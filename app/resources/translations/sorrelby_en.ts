@@ -4,16 +4,22 @@
 <context>
     <name>ActionRules</name>
     <message>
-        <location filename="../../ui/mainwindow/ActionRules.cpp" line="72"/>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="76"/>
         <source>The media library is not running.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while the media library is not running</extracomment>
         <translation>The media library is not running.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/ActionRules.cpp" line="76"/>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="80"/>
         <source>Nothing is selected in the media library.</source>
         <extracomment>Tooltip and status tip of the disabled &quot;Add Selection&quot; action while no tracks are selected in the media library</extracomment>
         <translation>Nothing is selected in the media library.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/ActionRules.cpp" line="90"/>
+        <source>Tracks of the media application cannot be renamed here: it keeps its files itself.</source>
+        <extracomment>Tooltip and status tip of the disabled &quot;Rename Files…&quot; action when the selected tracks are the media application&apos;s</extracomment>
+        <translation>Tracks of the media application cannot be renamed here: it keeps its files itself.</translation>
     </message>
 </context>
 <context>
@@ -591,6 +597,63 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
 </context>
 <context>
+    <name>FileRenaming</name>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="80"/>
+        <source>A rename that was cut short when Sorrelby last stopped was finished.</source>
+        <extracomment>Status bar text at start, after a rename that a crash or power cut had cut short was finished</extracomment>
+        <translation>A rename that was cut short when Sorrelby last stopped was finished.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="84"/>
+        <source>A rename that was cut short when Sorrelby last stopped could not be finished.</source>
+        <extracomment>Message at start when a rename that a crash had cut short could not be finished whole</extracomment>
+        <translation>A rename that was cut short when Sorrelby last stopped could not be finished.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="110"/>
+        <source>Renaming the files…</source>
+        <extracomment>Alert message while Rename Files… moves the files</extracomment>
+        <translation>Renaming the files…</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="132"/>
+        <source>The files were not renamed as planned.</source>
+        <extracomment>Message when Rename Files… did not move every file as planned</extracomment>
+        <translation>The files were not renamed as planned.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="135"/>
+        <source>Renamed %n files.</source>
+        <extracomment>Status bar text after Rename Files…: %n files were moved</extracomment>
+        <translation>
+            <numerusform>Renamed %n file.</numerusform>
+            <numerusform>Renamed %n files.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="153"/>
+        <source>Putting the files back…</source>
+        <extracomment>Alert message while Undo Rename puts the files back</extracomment>
+        <translation>Putting the files back…</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="166"/>
+        <source>Not every file could be put back where it was.</source>
+        <extracomment>Message when Undo Rename did not put every file back where it was</extracomment>
+        <translation>Not every file could be put back where it was.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="169"/>
+        <source>Put %n files back where they were.</source>
+        <extracomment>Status bar text after Undo Rename: %n files are back where they were</extracomment>
+        <translation>
+            <numerusform>Put %n file back where it was.</numerusform>
+            <numerusform>Put %n files back where they were.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>GeneralPreferencesViewController</name>
     <message>
         <location filename="../../ui/panes/GeneralPreferencesViewController.cpp" line="25"/>
@@ -815,7 +878,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="93"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="96"/>
         <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin</extracomment>
         <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
@@ -855,89 +918,95 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
     <message>
         <location filename="../../ui/mainwindow/MainWindow.cpp" line="138"/>
+        <source>Re&amp;name Files…</source>
+        <extracomment>Action renaming and moving the selected tracks&apos; files by a format of their tags</extracomment>
+        <translation>Re&amp;name Files…</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="140"/>
         <source>&amp;Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>&amp;Remove</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="144"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="146"/>
         <source>P&amp;air with Album</source>
         <extracomment>Action pairing the selected unsorted tracks with the selected album (or the only one), as a drop onto the album does</extracomment>
         <translation>P&amp;air with Album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="147"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="149"/>
         <source>&amp;Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>&amp;Find</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="154"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="156"/>
         <source>Search for Se&amp;lection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Search for Se&amp;lection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="170"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="172"/>
         <source>&amp;Match Unsorted Tracks</source>
         <extracomment>Action finding the albums of the selected unsorted tracks (all of them when none is selected) in the store and pairing them</extracomment>
         <translation>&amp;Match Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="173"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="175"/>
         <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>&amp;Preferences…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="178"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="180"/>
         <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="254"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="258"/>
         <source>&amp;Changes</source>
         <extracomment>Item of the View menu showing or hiding the pane of what a save would change</extracomment>
         <translation>&amp;Changes</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="290"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="294"/>
         <source>&amp;Add Album</source>
         <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
         <translation>&amp;Add Album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="313"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="317"/>
         <source>About Sorrelby</source>
         <translation>About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="318"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="322"/>
         <source>Sorrelby %1</source>
         <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
         <translation>Sorrelby %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="321"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="325"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What the program does, in the About box</extracomment>
         <translation>Completes the tags of a music library from an online store catalogue.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="323"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="327"/>
         <source>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</source>
         <extracomment>The licence line of the About box: the GNU GPL&apos;s own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and debian/copyright</extracomment>
         <translation>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="325"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="329"/>
         <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
         <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
         <translation>Built with Qt %1 (running on %2) and Loomwright %3.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="191"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="193"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
@@ -967,43 +1036,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Re&amp;do %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="199"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="203"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="211"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="215"/>
         <source>&amp;View</source>
         <extracomment>Title of the View menu</extracomment>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="215"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="219"/>
         <source>&amp;Help</source>
         <extracomment>Title of the Help menu</extracomment>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="217"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="221"/>
         <source>&amp;About Sorrelby</source>
         <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
         <translation>&amp;About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="220"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="224"/>
         <source>About &amp;Qt</source>
         <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
         <translation>About &amp;Qt</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="228"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="232"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="246"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="250"/>
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Changes</translation>
@@ -1247,25 +1316,25 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>RenameEngine</name>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="93"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="77"/>
         <source>“%1” no longer exists or is no longer a file; nothing was moved.</source>
         <extracomment>Why a rename did not start: one of its files is gone or is no longer a file. %1 is its path.</extracomment>
         <translation>“%1” no longer exists or is no longer a file; nothing was moved.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="174"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="157"/>
         <source>“%1” is taken by another file.</source>
         <extracomment>Why a file was not moved: another file is at the place it should go. %1 is that place.</extracomment>
         <translation>“%1” is taken by another file.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="180"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="163"/>
         <source>It no longer exists.</source>
         <extracomment>Why a file was not moved: it was deleted or moved by something else.</extracomment>
         <translation>It no longer exists.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/renaming/RenameEngine.cpp" line="199"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="182"/>
         <source>%n file(s) cannot be renamed as planned; nothing was moved.</source>
         <extracomment>Why a rename did not start: some files cannot go where the format puts them; each says why in the preview.</extracomment>
         <translation>
@@ -1274,50 +1343,50 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="215"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="198"/>
         <source>The rename journal %1 cannot be written; nothing was moved.</source>
         <extracomment>Why a rename did not start: its journal cannot be written; %1 is the journal&apos;s path</extracomment>
         <translation>The rename journal %1 cannot be written; nothing was moved.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="239"/>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="422"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="224"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="415"/>
         <source>The rename journal %1 cannot be written.</source>
         <extracomment>Why a rename was taken back: its journal could not be written. %1 is the journal&apos;s path.</extracomment>
         <translation>The rename journal %1 cannot be written.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="247"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="232"/>
         <source>The rename was cancelled.</source>
         <extracomment>Why a rename was taken back: the user cancelled it.</extracomment>
         <translation>The rename was cancelled.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="263"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="248"/>
         <source>The folder “%1” cannot be created.</source>
         <extracomment>Why a rename was taken back: a folder of a new path could not be made. %1 is the folder.</extracomment>
         <translation>The folder “%1” cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="277"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="262"/>
         <source>“%1” cannot be moved to “%2”: %3.</source>
         <extracomment>Why a rename was taken back: %1 could not be moved to %2; %3 is the system&apos;s reason.</extracomment>
         <translation>“%1” cannot be moved to “%2”: %3.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="313"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="305"/>
         <source>It was changed after the rename.</source>
         <extracomment>Why Undo left a file where the rename put it: it was edited after the rename.</extracomment>
         <translation>It was changed after the rename.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="371"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="364"/>
         <source>Every file was put back.</source>
         <extracomment>Follows the reason a rename was stopped, when every file it had moved is back at its old place.</extracomment>
         <translation>Every file was put back.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/renaming/RenameEngine.cpp" line="373"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="366"/>
         <source>%n file(s) could not be put back.</source>
         <translation>
             <numerusform>%n file could not be put back.</numerusform>
@@ -1325,21 +1394,130 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="413"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="406"/>
         <source>The rename is still running.</source>
         <extracomment>Why Undo did nothing: the rename it would take back is still running, in this or another program.</extracomment>
         <translation>The rename is still running.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="415"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="408"/>
         <source>There is no rename to undo.</source>
         <translation>There is no rename to undo.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="461"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="454"/>
         <source>The rename was being taken back when the program stopped.</source>
         <extracomment>Why a rename was taken back at start: the program stopped while it was taking the rename back.</extracomment>
         <translation>The rename was being taken back when the program stopped.</translation>
+    </message>
+</context>
+<context>
+    <name>RenameFilesDialog</name>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="40"/>
+        <source>Rename Files</source>
+        <extracomment>Title of the dialog that renames and moves the selected files by their tags</extracomment>
+        <translation>Rename Files</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="46"/>
+        <source>Choose…</source>
+        <extracomment>Button of the rename dialog choosing the folder the format starts from</extracomment>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="49"/>
+        <source>Target Folder</source>
+        <extracomment>Title of the folder chooser of the rename dialog</extracomment>
+        <translation>Target Folder</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="60"/>
+        <source>%{albumartist}, %{album}, %{artist}, %{title}, %{year}, %{disc}, %{track}, %{genre}, %{composer}…: a tag; %{track:02}: padded; %{albumartist|artist}: the first with a value; %{multidisc}: the disc only for albums of several; [ … ]: only when a tag inside has a value; /: a folder.</source>
+        <extracomment>Tooltip of the rename dialog&apos;s format field: what it can hold</extracomment>
+        <translation>%{albumartist}, %{album}, %{artist}, %{title}, %{year}, %{disc}, %{track}, %{genre}, %{composer}…: a tag; %{track:02}: padded; %{albumartist|artist}: the first with a value; %{multidisc}: the disc only for albums of several; [ … ]: only when a tag inside has a value; /: a folder.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="66"/>
+        <source>Folder:</source>
+        <extracomment>Label of the rename dialog&apos;s target folder</extracomment>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="68"/>
+        <source>Format:</source>
+        <extracomment>Label of the rename dialog&apos;s format, which makes each file&apos;s path from its tags</extracomment>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="75"/>
+        <source>Now</source>
+        <extracomment>Column headers of the rename dialog&apos;s preview: the file&apos;s path now, its path after the rename, why it cannot move</extracomment>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="75"/>
+        <source>After the rename</source>
+        <translation>After the rename</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="75"/>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="86"/>
+        <source>%n tracks of the media application are left as they are: it keeps its files itself.</source>
+        <extracomment>Note of the rename dialog: %n selected tracks are the media application&apos;s and are not renamed</extracomment>
+        <translation>
+            <numerusform>%n track of the media application is left as it is: it keeps its files itself.</numerusform>
+            <numerusform>%n tracks of the media application are left as they are: it keeps its files itself.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="91"/>
+        <source>Rename</source>
+        <extracomment>Button of the rename dialog that moves the files</extracomment>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="172"/>
+        <source>(keeps its name)</source>
+        <extracomment>In the rename dialog&apos;s preview, for a file that the format gives the name it has</extracomment>
+        <translation>(keeps its name)</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="190"/>
+        <source>%n files cannot be renamed as shown; change the format or the folder. Nothing moves until every file can.</source>
+        <extracomment>Summary of the rename dialog: %n files cannot go where the format puts them, so nothing can be renamed yet</extracomment>
+        <translation>
+            <numerusform>%n file cannot be renamed as shown; change the format or the folder. Nothing moves until every file can.</numerusform>
+            <numerusform>%n files cannot be renamed as shown; change the format or the folder. Nothing moves until every file can.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="193"/>
+        <source>Every file has this name already.</source>
+        <extracomment>Summary of the rename dialog: every file already has the name the format gives it</extracomment>
+        <translation>Every file has this name already.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="196"/>
+        <source>%n files move.</source>
+        <extracomment>Summary of the rename dialog: %n files move when Rename is clicked</extracomment>
+        <translation>
+            <numerusform>%n file moves.</numerusform>
+            <numerusform>%n files move.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/RenameFilesDialog.cpp" line="199"/>
+        <source>%n covers go with them.</source>
+        <extracomment>Follows the rename dialog&apos;s summary: %n cover images beside the tracks go with them</extracomment>
+        <translation>
+            <numerusform>%n cover goes with them.</numerusform>
+            <numerusform>%n covers go with them.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1498,6 +1676,15 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <source>The new path of “%1” is longer than the file system takes.</source>
         <extracomment>Why a file cannot be renamed: its new path is too long.</extracomment>
         <translation>The new path of “%1” is longer than the file system takes.</translation>
+    </message>
+</context>
+<context>
+    <name>RenameUndoCommand</name>
+    <message>
+        <location filename="../../ui/mainwindow/RenameUndoCommand.cpp" line="9"/>
+        <source>Rename</source>
+        <extracomment>What the Edit menu offers to undo after Rename Files…: it reads &quot;Undo Rename&quot;</extracomment>
+        <translation>Rename</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,7 @@
 
 #include "loomwright/CenteredTableCellView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -562,6 +563,25 @@ private Q_SLOTS:
         QVERIFY(!controller()->albumCollection()->isAlbumLoading(album));
         QCOMPARE(album->tracks().size(), 7);
         QCOMPARE(m_standIn.requestCount(QStringLiteral("/lookup")), lookups + 4);
+    }
+
+    void searchForSelectionFallsBackToTheArtist()
+    {
+        // An album the store does not have: the album alone finds nothing either, the artist does.
+        m_library->addTrack(4200, {{"pnam", "Night Walk"}, {"pAlb", "Demos [2009]"}, {"pArt", "Mira Sol"}});
+        const auto track = knownLibraryTrack(*MediaLibrary::sharedApplication(), 4200);
+        controller()->setUnsortedTracks({track});
+        controller()->reloadData();
+        outline()->selectRowIndexes({outline()->rowForItem(track)}, false);
+        const qsizetype searches = m_standIn.requestCount(QStringLiteral("/search"));
+        m_window->validateActions();
+        m_window->action(MainViewController::Action::SearchForSelection)->trigger();
+        QCOMPARE(field()->text(), QStringLiteral("Demos Mira Sol"));
+        QTRY_VERIFY(!controller()->searching());
+        QCOMPARE(m_standIn.requestCount(QStringLiteral("/search")), searches + 3);
+        // The field says what was searched for.
+        QCOMPARE(field()->text(), QStringLiteral("Mira Sol"));
+        QCOMPARE(resultIds(), (QList<quint64>{1102, 1123, 1124}));
     }
 
 private:

@@ -17,6 +17,7 @@
 
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
+#include <taglib/apefooter.h>
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
 #include <taglib/attachedpictureframe.h>
@@ -558,6 +559,19 @@ TagLib::APE::Tag *apeTag(TagLib::File *file, bool create = false)
     return as<File>(file)->APETag(create);
 }
 
+// ffmpeg reads no APE tag over 16 MiB (its items and footer: the header is
+// not counted), and so none of its covers: measured with WavPack, a cover
+// of 16,776,900 bytes beside a few texts is read, one of 16,777,000 is not.
+constexpr qsizetype ApeTagLimit = 16 * 1024 * 1024;
+
+std::optional<QString> apeTagLimit(const TagLib::APE::Tag *tag)
+{
+    if (tag && qsizetype(tag->render().size()) - qsizetype(TagLib::APE::Footer::size()) > ApeTagLimit)
+        return TrackFile::tr("An APE tag holds at most %1 bytes (16 MiB), all its items together, as ffmpeg reads no larger one.")
+            .arg(ApeTagLimit);
+    return std::nullopt;
+}
+
 template<typename File>
 Format apeFormat(const char *name, QStringList suffixes, QStringList mimeTypes)
 {
@@ -569,6 +583,7 @@ Format apeFormat(const char *name, QStringList suffixes, QStringList mimeTypes)
         .covers = [](TagLib::File *file) { return apeCovers(apeTag<File>(file)); },
         .removeCovers = [](TagLib::File *file) { removeApeCovers(apeTag<File>(file)); },
         .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) { return addApeCover(apeTag<File>(file, true), cover); },
+        .exceededLimit = [](TagLib::File *file) { return apeTagLimit(apeTag<File>(file)); },
     };
 }
 
@@ -952,6 +967,10 @@ qint64 TrackFile::identityOf(const QString &name)
 
 std::optional<ScriptingFailure> TrackFile::checkCovers(const EmbeddedArtworkList &covers)
 {
+    if (covers.size() > MaxCovers)
+        return ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                                tr("A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).")
+                                    .arg(MaxCovers)};
     for (const EmbeddedArtwork &cover : covers) {
         if (cover.pictureType > 20)
             return ScriptingFailure{ScriptingFailure::Kind::BadValue,

@@ -66,6 +66,13 @@ public:
     static qint64 identityOf(const QString &name);
     //! Why these covers cannot be written whatever the file (BadValue).
     static std::optional<ScriptingFailure> checkCovers(const EmbeddedArtworkList &covers);
+    //! The most covers a file takes: ffmpeg reads each as a stream, and a
+    //! file of more than 1,000 streams not at all. Measured with MP3, FLAC,
+    //! MP4 and Ogg Vorbis: 999 covers read back with ffmpeg and TagLib, 1,000
+    //! fail ffmpeg ("Number of streams exceeds max_streams"). The formats'
+    //! own limits on a cover's size are their tags' (ID3v2 256 MiB, a FLAC
+    //! block 16 MiB, an APE tag 16 MiB; MP4 and Ogg covers of 60 MB read back).
+    static constexpr int MaxCovers = 999;
 
     //! Where writes keep their copies, in the library folder; everything in
     //! it is the stand-in's own. Made by the first write and kept, as making

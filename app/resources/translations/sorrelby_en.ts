@@ -2188,200 +2188,210 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 <context>
     <name>TrackFile</name>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="225"/>
+        <location filename="../../files/TrackFile.cpp" line="226"/>
         <source>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</source>
         <translation>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="275"/>
+        <location filename="../../files/TrackFile.cpp" line="276"/>
         <source>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</source>
         <translation>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="287"/>
+        <location filename="../../files/TrackFile.cpp" line="288"/>
         <source>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</source>
         <translation>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="806"/>
+        <location filename="../../files/TrackFile.cpp" line="570"/>
+        <source>An APE tag holds at most %1 bytes (16 MiB), all its items together, as ffmpeg reads no larger one.</source>
+        <translation>An APE tag holds at most %1 bytes (16 MiB), all its items together, as ffmpeg reads no larger one.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="821"/>
         <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
         <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
         <translation>&quot;%1&quot; is not a file of a format the library reads (%2).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="838"/>
-        <location filename="../../files/TrackFile.cpp" line="1052"/>
+        <location filename="../../files/TrackFile.cpp" line="853"/>
+        <location filename="../../files/TrackFile.cpp" line="1071"/>
         <source>&quot;%1&quot; was deleted.</source>
         <translation>&quot;%1&quot; was deleted.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="842"/>
+        <location filename="../../files/TrackFile.cpp" line="857"/>
         <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
         <translation>&quot;%1&quot; is no longer a file: it is a folder.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="844"/>
+        <location filename="../../files/TrackFile.cpp" line="859"/>
         <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
         <translation>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="958"/>
+        <location filename="../../files/TrackFile.cpp" line="972"/>
+        <source>A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).</source>
+        <translation>A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="977"/>
         <source>%1 is not a picture type: the types are 0 to 20.</source>
         <translation>%1 is not a picture type: the types are 0 to 20.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="960"/>
+        <location filename="../../files/TrackFile.cpp" line="979"/>
         <source>A cover needs its picture&apos;s bytes.</source>
         <translation>A cover needs its picture&apos;s bytes.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="992"/>
+        <location filename="../../files/TrackFile.cpp" line="1011"/>
         <source>&quot;%1&quot; cannot be opened: %2</source>
         <translation>&quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1002"/>
+        <location filename="../../files/TrackFile.cpp" line="1021"/>
         <source>&quot;%1&quot; cannot be opened.</source>
         <translation>&quot;%1&quot; cannot be opened.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1006"/>
-        <location filename="../../files/TrackFile.cpp" line="1252"/>
+        <location filename="../../files/TrackFile.cpp" line="1025"/>
+        <location filename="../../files/TrackFile.cpp" line="1271"/>
         <source>&quot;%1&quot; is not an audio file that can be read.</source>
         <translation>&quot;%1&quot; is not an audio file that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1055"/>
+        <location filename="../../files/TrackFile.cpp" line="1074"/>
         <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
         <translation>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1059"/>
+        <location filename="../../files/TrackFile.cpp" line="1078"/>
         <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
         <translation>&quot;%1&quot; cannot be reached inside the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1090"/>
+        <location filename="../../files/TrackFile.cpp" line="1109"/>
         <source>&quot;%1&quot; is read-only.</source>
         <translation>&quot;%1&quot; is read-only.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1096"/>
+        <location filename="../../files/TrackFile.cpp" line="1115"/>
         <source>&quot;%1&quot; is locked by another program.</source>
         <translation>&quot;%1&quot; is locked by another program.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1190"/>
+        <location filename="../../files/TrackFile.cpp" line="1209"/>
         <source>&quot;%1&quot; cannot be written: %2</source>
         <translation>&quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1200"/>
+        <location filename="../../files/TrackFile.cpp" line="1219"/>
         <source>&quot;%1&quot; was replaced by another file while it was written.</source>
         <translation>&quot;%1&quot; was replaced by another file while it was written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1219"/>
+        <location filename="../../files/TrackFile.cpp" line="1238"/>
         <source>&quot;%1&quot; does not read back as it was written.</source>
         <translation>&quot;%1&quot; does not read back as it was written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1246"/>
+        <location filename="../../files/TrackFile.cpp" line="1265"/>
         <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>&quot;%1&quot; cannot be read: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1266"/>
+        <location filename="../../files/TrackFile.cpp" line="1285"/>
         <source>The tags of &quot;%1&quot; cannot hold these values.</source>
         <translation>The tags of &quot;%1&quot; cannot hold these values.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1273"/>
+        <location filename="../../files/TrackFile.cpp" line="1292"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1278"/>
+        <location filename="../../files/TrackFile.cpp" line="1297"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>&quot;%1&quot; was left unchanged: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1280"/>
+        <location filename="../../files/TrackFile.cpp" line="1299"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>The tags of &quot;%1&quot; cannot be saved.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1288"/>
+        <location filename="../../files/TrackFile.cpp" line="1307"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1291"/>
+        <location filename="../../files/TrackFile.cpp" line="1310"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1303"/>
+        <location filename="../../files/TrackFile.cpp" line="1322"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1305"/>
+        <location filename="../../files/TrackFile.cpp" line="1324"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1309"/>
+        <location filename="../../files/TrackFile.cpp" line="1328"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1315"/>
-        <location filename="../../files/TrackFile.cpp" line="1321"/>
+        <location filename="../../files/TrackFile.cpp" line="1334"/>
+        <location filename="../../files/TrackFile.cpp" line="1340"/>
         <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
         <translation>&quot;%1&quot; was left unchanged: it could not be read whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1333"/>
+        <location filename="../../files/TrackFile.cpp" line="1352"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>&quot;%1&quot; cannot be examined: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="855"/>
-        <location filename="../../files/TrackFile.cpp" line="858"/>
-        <location filename="../../files/TrackFile.cpp" line="1350"/>
+        <location filename="../../files/TrackFile.cpp" line="870"/>
+        <location filename="../../files/TrackFile.cpp" line="873"/>
+        <location filename="../../files/TrackFile.cpp" line="1369"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>No copy of &quot;%1&quot; can be made in the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="864"/>
+        <location filename="../../files/TrackFile.cpp" line="879"/>
         <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
         <translation>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1359"/>
+        <location filename="../../files/TrackFile.cpp" line="1378"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The permissions of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1364"/>
+        <location filename="../../files/TrackFile.cpp" line="1383"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The owner of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1367"/>
-        <location filename="../../files/TrackFile.cpp" line="1375"/>
+        <location filename="../../files/TrackFile.cpp" line="1386"/>
+        <location filename="../../files/TrackFile.cpp" line="1394"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1371"/>
+        <location filename="../../files/TrackFile.cpp" line="1390"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be flushed to disk: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1380"/>
+        <location filename="../../files/TrackFile.cpp" line="1399"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>&quot;%1&quot; cannot be replaced: %2</translation>
     </message>

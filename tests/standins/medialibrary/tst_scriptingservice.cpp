@@ -590,6 +590,8 @@ private Q_SLOTS:
     void riffKeepsTheId3v2Version();
     void valueSizes_data();
     void valueSizes();
+    void coverLimits_data();
+    void coverLimits();
 
 private:
     static void addSuffixRows(const QStringList &suffixes);
@@ -1384,6 +1386,45 @@ void tst_ScriptingService::valueSizes()
     const QDBusMessage next = application.call("Get", track, "pnam");
     QCOMPARE(next.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(unwrap(next).toString(), name);
+}
+
+void tst_ScriptingService::coverLimits_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("bytes"); // of each cover
+    QTest::addColumn<QString>("limit"); // in the error's message; empty: written
+
+    // Where ffmpeg stops reading (see TrackFile::MaxCovers and the APE tag's limit).
+    QTest::newRow("WavPack cover within the APE tag's 16 MiB") << "wv" << 1 << 16'000'000 << "";
+    QTest::newRow("WavPack cover past it") << "wv" << 1 << 17'000'000 << "16777216";
+    QTest::newRow("MP3 with 999 covers") << "mp3" << 999 << 300 << "";
+    QTest::newRow("MP3 with 1,000 covers") << "mp3" << 1000 << 300 << "999";
+    QTest::newRow("FLAC with 1,000 covers") << "flac" << 1000 << 300 << "999";
+}
+
+void tst_ScriptingService::coverLimits()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, count);
+    QFETCH(int, bytes);
+    QFETCH(QString, limit);
+    const QString file = fileOf(suffix);
+    const QString track = specifierFor(file);
+    const QByteArray before = bytesOf(path(file));
+    EmbeddedArtworkList covers;
+    for (int i = 0; i < count; ++i)
+        covers.append({"image/jpeg", QString::number(i), 3, QByteArray(bytes, char('a' + i % 26))});
+
+    const QDBusMessage reply = call("SetArtworks", {track + "/cArt", QVariant::fromValue(covers)});
+    if (limit.isEmpty()) {
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QCOMPARE(call("Count", {track + "/cArt"}).arguments().value(0).toInt(), count);
+    } else {
+        verifyError(reply, "BadValue");
+        QVERIFY2(reply.errorMessage().contains(limit), qPrintable(reply.errorMessage()));
+        QCOMPARE(bytesOf(path(file)), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptingService)

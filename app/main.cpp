@@ -1,3 +1,4 @@
+#include "instance/SingleInstance.h"
 #include "library/MediaLibrary.h"
 #include "mainwindow/AppDelegate.h"
 #include "mainwindow/MainWindow.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDir>
 #include <QIcon>
 #include <QPointer>
 
@@ -24,6 +27,9 @@ int main(int argc, char *argv[])
     arguments.setApplicationDescription(QCoreApplication::translate("main", "Completes the tags of a music library from an online store catalogue."));
     const QCommandLineOption help = arguments.addHelpOption();
     const QCommandLineOption version = arguments.addVersionOption();
+    //: The arguments "sorrelby --help" lists: files and folders to add to the window
+    arguments.addPositionalArgument(QStringLiteral("paths"), QCoreApplication::translate("main", "Audio files and folders (with their subfolders) to add."),
+                                    QStringLiteral("[PATH…]"));
     bool helpWithQtOptions = false;
     {
         QCoreApplication console(argc, argv);
@@ -39,6 +45,13 @@ int main(int argc, char *argv[])
     // waits for it; processing answers it and exits.
     if (helpWithQtOptions)
         arguments.process(application);
+    // Read once Qt has taken its own options (-geometry and its value, say) out.
+    arguments.parse(QCoreApplication::arguments());
+    const QStringList paths = arguments.positionalArguments();
+    // One window per session: a later launch hands its files to the first and ends.
+    SingleInstance instance(QDBusConnection::sessionBus());
+    if (!instance.registerInstance() && SingleInstance::handOver(QDBusConnection::sessionBus(), paths, QDir::currentPath()))
+        return 0;
     // Desktops match the window to its desktop entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorrelby.Sorrelby"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sorrelby.Sorrelby"), QIcon(QStringLiteral(":/images/org.sorrelby.Sorrelby-64.png"))));
@@ -56,6 +69,9 @@ int main(int argc, char *argv[])
 
     QPointer<MainWindow> window = new MainWindow(services);
     window->show();
+    QObject::connect(&instance, &SingleInstance::pathsOpened, window, &MainWindow::openPaths);
+    if (!paths.isEmpty())
+        window->openPaths(paths);
     QObject::connect(&termination, &TerminationSignals::terminationRequested, window, &MainWindow::terminate);
     delegate.applicationDidFinishLaunching(window);
 

@@ -931,16 +931,30 @@ std::optional<QString> notAFile(const QString &path)
 
 } // namespace
 
-QStringList TrackFile::mimeTypes()
+namespace {
+
+QStringList eachOnce(QStringList TrackFile::Format::*list)
 {
-    QStringList types;
-    for (const Format &format : formats()) {
-        for (const QString &type : format.mimeTypes) {
-            if (!types.contains(type))
-                types.append(type);
+    QStringList all;
+    for (const TrackFile::Format &format : formats()) {
+        for (const QString &item : format.*list) {
+            if (!all.contains(item))
+                all.append(item);
         }
     }
-    return types;
+    return all;
+}
+
+}
+
+QStringList TrackFile::mimeTypes()
+{
+    return eachOnce(&Format::mimeTypes);
+}
+
+QStringList TrackFile::suffixes()
+{
+    return eachOnce(&Format::suffixes);
 }
 
 bool TrackFile::isTrackPath(const QString &path)

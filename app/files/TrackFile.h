@@ -59,6 +59,8 @@ public:
     static bool isTrackPath(const QString &path);
     //! The MIME types of the files the library reads, each once.
     static QStringList mimeTypes();
+    //! The name suffixes of the files the library reads, lower case, each once.
+    static QStringList suffixes();
     static Contents emptyContents();
     //! A stable identity for a file by its name (a path): 48 bits, odd,
     //! exact in a double and in any client's 64-bit integer, the same in

@@ -9,6 +9,10 @@
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ScriptingProtocol.h"
@@ -20,6 +24,19 @@ MediaLibraryStandIn::~MediaLibraryStandIn()
     m_process.terminate();
     if (!m_process.waitForFinished(5000))
         kill();
+}
+
+bool MediaLibraryStandIn::tagElsewhere(const QString &path, const QJsonObject &values)
+{
+    QTemporaryDir manifestFolder;
+    QFile manifest(manifestFolder.filePath(QStringLiteral("manifest.json")));
+    if (!manifest.open(QIODevice::WriteOnly))
+        return false;
+    manifest.write(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("values"), values}}}).toJson());
+    manifest.close();
+    QProcess tagger;
+    tagger.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG), {manifest.fileName()});
+    return tagger.waitForFinished(30000) && tagger.exitStatus() == QProcess::NormalExit && tagger.exitCode() == 0;
 }
 
 QStringList MediaLibraryStandIn::makeDemoLibrary(const QString &folder)

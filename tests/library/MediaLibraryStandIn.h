@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,8 @@ public:
 
     //! Fills \a folder with the demo library's tagged audio files; their paths, sorted.
     static QStringList makeDemoLibrary(const QString &folder);
+    //! Changes \a values (by property code) of \a path in another process, as another tagger would.
+    static bool tagElsewhere(const QString &path, const QJsonObject &values);
 
     //! Starts it headless over \a folder and waits until it owns its bus name.
     bool start(const QString &folder);

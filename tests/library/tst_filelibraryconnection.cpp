@@ -54,20 +54,6 @@ FileLibraryConnection::AddReport reportOf(QSignalSpy &finished, const std::share
     return {};
 }
 
-//! Changes \a values of \a path in another process, as another tagger would.
-bool tagElsewhere(const QString &path, const QJsonObject &values)
-{
-    QTemporaryDir manifestFolder;
-    QFile manifest(manifestFolder.filePath(QStringLiteral("manifest.json")));
-    if (!manifest.open(QIODevice::WriteOnly))
-        return false;
-    manifest.write(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("values"), values}}}).toJson());
-    manifest.close();
-    QProcess tagger;
-    tagger.start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG), {manifest.fileName()});
-    return tagger.waitForFinished(30000) && tagger.exitStatus() == QProcess::NormalExit && tagger.exitCode() == 0;
-}
-
 }
 
 class tst_FileLibraryConnection : public QObject
@@ -202,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(library.state().values(id)->value(QStringLiteral("pnam")), AudioFileTags::read(path).value(QStringLiteral("name")));
 
         QSignalSpy changed(connection.get(), &ScriptingConnection::tracksChanged);
-        QVERIFY(tagElsewhere(path, {{QStringLiteral("pnam"), QStringLiteral("Retitled elsewhere")}, {QStringLiteral("pYr "), 1987}}));
+        QVERIFY(MediaLibraryStandIn::tagElsewhere(path, {{QStringLiteral("pnam"), QStringLiteral("Retitled elsewhere")}, {QStringLiteral("pYr "), 1987}}));
         QTRY_VERIFY(!changed.isEmpty());
         QCOMPARE(changed.first().at(0).toStringList(), QStringList{specifierOf(id)});
         QTRY_COMPARE(library.state().values(id)->value(QStringLiteral("pnam")), QVariant(QStringLiteral("Retitled elsewhere")));
@@ -340,7 +326,7 @@ private Q_SLOTS:
         const QString year = QStringLiteral("pYr ");
         const QVariant cachedName = connection.getProperties(specifier, {name})->value(name);
         const int fileYear = AudioFileTags::read(path).value(QStringLiteral("year")).toInt();
-        QVERIFY(tagElsewhere(path, {{name, QStringLiteral("Elsewhere")}}));
+        QVERIFY(MediaLibraryStandIn::tagElsewhere(path, {{name, QStringLiteral("Elsewhere")}}));
         QCOMPARE(connection.getProperties(specifier, {name})->value(name), cachedName);
 
         const ScriptingConnection::PropertiesWritten stale =
@@ -432,7 +418,7 @@ private Q_SLOTS:
         }
 
         const QString edited = paths.at(paths.size() / 2);
-        QVERIFY(tagElsewhere(edited, {{QStringLiteral("pCmt"), QStringLiteral("Edited later")}}));
+        QVERIFY(MediaLibraryStandIn::tagElsewhere(edited, {{QStringLiteral("pCmt"), QStringLiteral("Edited later")}}));
         const QVariantMap editedTags = AudioFileTags::read(edited);
 
         // A new start: the journal is all there is.

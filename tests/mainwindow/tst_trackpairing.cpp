@@ -199,8 +199,8 @@ void tst_TrackPairing::addingWithoutTheLibraryRunningShowsTheAlert()
     QTRY_VERIFY(alert->isVisible());
     QCOMPARE(alert->windowModality(), Qt::WindowModal);
     QCOMPARE(QApplication::activeModalWidget(), alert);
-    QCOMPARE(alert->text(), QStringLiteral("iTunes is not running"));
-    QCOMPARE(alert->informativeText(), QStringLiteral("Please launch iTunes and try again."));
+    QCOMPARE(alert->text(), QStringLiteral("The media library is not running"));
+    QVERIFY(alert->informativeText().contains(QStringLiteral("File ▸ Add Folder…")));
     const QList<QAbstractButton *> buttons = alert->buttons();
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first()->text(), QStringLiteral("OK"));

@@ -7,7 +7,9 @@
 #include <QMutexLocker>
 
 #include "ScriptingProtocol.h"
+#include "library/CombinedLibraryConnection.h"
 #include "library/DBusScriptingConnection.h"
+#include "library/FileLibraryConnection.h"
 #include "library/LibraryState.h"
 #include "library/LibraryTrack.h"
 
@@ -18,8 +20,9 @@ std::shared_ptr<MediaLibrary> sharedInstance;
 
 }
 
-MediaLibrary::MediaLibrary(std::shared_ptr<ScriptingConnection> connection)
+MediaLibrary::MediaLibrary(std::shared_ptr<ScriptingConnection> connection, std::shared_ptr<FileLibraryConnection> files)
     : m_connection(std::move(connection))
+    , m_files(std::move(files))
     , m_state(std::make_shared<LibraryState>(m_connection))
 {
 }
@@ -28,8 +31,13 @@ MediaLibrary::~MediaLibrary() = default;
 
 std::shared_ptr<MediaLibrary> MediaLibrary::onSessionBus()
 {
-    return std::make_shared<MediaLibrary>(
-        std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
+    return withFiles(std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName));
+}
+
+std::shared_ptr<MediaLibrary> MediaLibrary::withFiles(std::shared_ptr<ScriptingConnection> application)
+{
+    auto files = std::make_shared<FileLibraryConnection>();
+    return std::make_shared<MediaLibrary>(std::make_shared<CombinedLibraryConnection>(std::move(application), files), files);
 }
 
 std::shared_ptr<MediaLibrary> MediaLibrary::sharedApplication()

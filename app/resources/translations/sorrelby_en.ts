@@ -563,6 +563,106 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
     </message>
 </context>
 <context>
+    <name>FileAdding</name>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="32"/>
+        <source>Stopped adding files: %n tracks were added.</source>
+        <extracomment>Status bar text after the user stopped adding files; %n tracks had been read by then</extracomment>
+        <translation>
+            <numerusform>Stopped adding files: %n track was added.</numerusform>
+            <numerusform>Stopped adding files: %n tracks were added.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="35"/>
+        <source>Added %n tracks.</source>
+        <extracomment>Status bar text after files and folders were added to the window; %n tracks read</extracomment>
+        <translation>
+            <numerusform>Added %n track.</numerusform>
+            <numerusform>Added %n tracks.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="39"/>
+        <source>%n files that are not audio were left out.</source>
+        <extracomment>Follows the status bar text after adding files; %n files had no audio format and were left out</extracomment>
+        <translation>
+            <numerusform>%n file that is not audio was left out.</numerusform>
+            <numerusform>%n files that are not audio were left out.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="49"/>
+        <source>… and %n more.</source>
+        <extracomment>Ends the list of files that could not be added when it is too long to show; %n is the number left out</extracomment>
+        <translation>
+            <numerusform>… and %n more.</numerusform>
+            <numerusform>… and %n more.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="53"/>
+        <source>%n files or folders could not be added.</source>
+        <extracomment>Message of the alert after adding files and folders, when some of them could not be read; %n problems follow</extracomment>
+        <translation>
+            <numerusform>%n file or folder could not be added.</numerusform>
+            <numerusform>%n files or folders could not be added.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="123"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="177"/>
+        <source>Add Files</source>
+        <extracomment>The name of adding files and folders on the undo stack: the Edit menu reads &quot;Undo Add Files&quot;</extracomment>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="175"/>
+        <source>Add Folder</source>
+        <extracomment>Title of the dialog of File ▸ Add Folder…</extracomment>
+        <translation>Add Folder</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="190"/>
+        <source>Audio files (%1)</source>
+        <extracomment>Filter of the dialog of File ▸ Add Files…; %1 lists the file name patterns</extracomment>
+        <translation>Audio files (%1)</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="192"/>
+        <source>All files (*)</source>
+        <extracomment>Filter of the dialog of File ▸ Add Files…</extracomment>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="196"/>
+        <source>Add</source>
+        <extracomment>Button of the dialogs of File ▸ Add Files… and Add Folder…</extracomment>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>FileAddingStatus</name>
+    <message>
+        <location filename="../../ui/mainwindow/FileAddingStatus.cpp" line="17"/>
+        <source>Cancel</source>
+        <extracomment>Button in the status bar that stops adding files and folders</extracomment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileAddingStatus.cpp" line="40"/>
+        <source>Looking for audio files…</source>
+        <extracomment>Status bar text while the folders being added are listed, before their files are read</extracomment>
+        <translation>Looking for audio files…</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/FileAddingStatus.cpp" line="45"/>
+        <source>Reading %1 of %2 files…</source>
+        <extracomment>Status bar text while files are added; %1 files read of %2</extracomment>
+        <translation>Reading %1 of %2 files…</translation>
+    </message>
+</context>
+<context>
     <name>FileLibraryConnection</name>
     <message numerus="yes">
         <location filename="../../core/library/FileLibraryConnection.cpp" line="162"/>
@@ -580,18 +680,18 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>&quot;%1&quot; does not exist.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="247"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="249"/>
         <source>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</source>
         <extracomment>%1 and %2: two paths whose identities collide, which is very rare</extracomment>
         <translation>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="376"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="378"/>
         <source>No track has the ID %1.</source>
         <translation>No track has the ID %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="448"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="450"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>&quot;%1&quot; is not a track specifier.</translation>
     </message>
@@ -878,201 +978,213 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="96"/>
-        <source>Select tracks in the media library and choose Add Selection, then search the store for their album.</source>
-        <extracomment>Shown in the empty main window: how to begin</extracomment>
-        <translation>Select tracks in the media library and choose Add Selection, then search the store for their album.</translation>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="100"/>
+        <source>Choose File ▸ Add Folder… or drop your music files here, or select tracks in the media library and choose Add Selection. Then search the store for their album.</source>
+        <extracomment>Shown in the empty main window: how to begin. Keep the menu items&apos; names as the File menu reads them</extracomment>
+        <translation>Choose File ▸ Add Folder… or drop your music files here, or select tracks in the media library and choose Add Selection. Then search the store for their album.</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="37"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="42"/>
         <source>Search the store for an album</source>
         <extracomment>Placeholder of the search field of the main window</extracomment>
         <translation>Search the store for an album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="63"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="68"/>
         <source>Open Cover Folder</source>
         <extracomment>Status bar button after a save that wrote covers, opening their folder</extracomment>
         <translation>Open Cover Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="127"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="134"/>
         <source>&amp;Add Selection</source>
         <extracomment>Action adding the tracks selected in the media application to the window</extracomment>
         <translation>&amp;Add Selection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="131"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="138"/>
+        <source>Add &amp;Files…</source>
+        <extracomment>Menu item choosing audio files to add to the window</extracomment>
+        <translation>Add &amp;Files…</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="142"/>
+        <source>Add F&amp;older…</source>
+        <extracomment>Menu item choosing a folder whose audio files (in its subfolders too) are added to the window</extracomment>
+        <translation>Add F&amp;older…</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="150"/>
         <source>&amp;Save</source>
         <extracomment>Action writing the store&apos;s tags into the paired library tracks</extracomment>
         <translation>&amp;Save</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="134"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="153"/>
         <source>Save A&amp;rtworks</source>
         <extracomment>Action saving only the covers of the selected albums as files</extracomment>
         <translation>Save A&amp;rtworks</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="138"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="157"/>
         <source>Re&amp;name Files…</source>
         <extracomment>Action renaming and moving the selected tracks&apos; files by a format of their tags</extracomment>
         <translation>Re&amp;name Files…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="140"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="159"/>
         <source>&amp;Remove</source>
         <extracomment>Action removing the selected items from the window (not from the library)</extracomment>
         <translation>&amp;Remove</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="146"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="165"/>
         <source>P&amp;air with Album</source>
         <extracomment>Action pairing the selected unsorted tracks with the selected album (or the only one), as a drop onto the album does</extracomment>
         <translation>P&amp;air with Album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="149"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="168"/>
         <source>&amp;Find</source>
         <extracomment>Action moving the keyboard focus to the search field</extracomment>
         <translation>&amp;Find</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="156"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="175"/>
         <source>Search for Se&amp;lection</source>
         <extracomment>Action searching the store for the album and artist of the selected unsorted tracks</extracomment>
         <translation>Search for Se&amp;lection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="172"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="191"/>
         <source>&amp;Match Unsorted Tracks</source>
         <extracomment>Action finding the albums of the selected unsorted tracks (all of them when none is selected) in the store and pairing them</extracomment>
         <translation>&amp;Match Unsorted Tracks</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="175"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="194"/>
         <source>&amp;Preferences…</source>
         <extracomment>Menu item opening the preferences window</extracomment>
         <translation>&amp;Preferences…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="180"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="199"/>
         <source>&amp;Quit</source>
         <extracomment>Menu item quitting the program</extracomment>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="258"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="279"/>
         <source>&amp;Changes</source>
         <extracomment>Item of the View menu showing or hiding the pane of what a save would change</extracomment>
         <translation>&amp;Changes</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="294"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="315"/>
         <source>&amp;Add Album</source>
         <extracomment>Context menu item of a search result: adds its album to the window, as its Select button does</extracomment>
         <translation>&amp;Add Album</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="317"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="338"/>
         <source>About Sorrelby</source>
         <translation>About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="322"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="343"/>
         <source>Sorrelby %1</source>
         <extracomment>The About box&apos;s first line: the program&apos;s name and version</extracomment>
         <translation>Sorrelby %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="325"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="346"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What the program does, in the About box</extracomment>
         <translation>Completes the tags of a music library from an online store catalogue.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="327"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="348"/>
         <source>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</source>
         <extracomment>The licence line of the About box: the GNU GPL&apos;s own name stays in English, as its translations are unofficial. Change it with LICENSE, .reuse/dep5 and debian/copyright</extracomment>
         <translation>Sorrelby is free software under the GNU General Public License, version 3 or (at your option) any later version; it comes with no warranty. See the licence at https://www.gnu.org/licenses/gpl-3.0.html.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="329"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="350"/>
         <source>Built with Qt %1 (running on %2) and Loomwright %3.</source>
         <extracomment>The libraries line of the About box. %1 is Qt&apos;s version the program was built with, %2 the one it runs on, %3 Loomwright&apos;s</extracomment>
         <translation>Built with Qt %1 (running on %2) and Loomwright %3.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="193"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="212"/>
         <source>&amp;File</source>
         <extracomment>Title of the File menu</extracomment>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="96"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="103"/>
         <source>&amp;Undo</source>
         <extracomment>Menu item taking back the last change when there is none to name</extracomment>
         <translation>&amp;Undo</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="99"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="106"/>
         <source>&amp;Undo %1</source>
         <extracomment>Menu item taking back the last change; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
         <translation>&amp;Undo %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="106"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="113"/>
         <source>Re&amp;do</source>
         <extracomment>Menu item making the last undone change again when there is none to name</extracomment>
         <translation>Re&amp;do</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="109"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="116"/>
         <source>Re&amp;do %1</source>
         <extracomment>Menu item making the last undone change again; %1 names it (&quot;Save&quot;, &quot;Remove&quot;, ...)</extracomment>
         <translation>Re&amp;do %1</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="203"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="224"/>
         <source>&amp;Edit</source>
         <extracomment>Title of the Edit menu</extracomment>
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="215"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="236"/>
         <source>&amp;View</source>
         <extracomment>Title of the View menu</extracomment>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="219"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="240"/>
         <source>&amp;Help</source>
         <extracomment>Title of the Help menu</extracomment>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="221"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="242"/>
         <source>&amp;About Sorrelby</source>
         <extracomment>Menu item showing the program&apos;s version, licence and libraries</extracomment>
         <translation>&amp;About Sorrelby</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="224"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="245"/>
         <source>About &amp;Qt</source>
         <extracomment>Menu item showing Qt&apos;s own about box</extracomment>
         <translation>About &amp;Qt</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="232"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="253"/>
         <source>Toolbar</source>
         <extracomment>Title of the main window&apos;s toolbar</extracomment>
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/MainWindow.cpp" line="250"/>
+        <location filename="../../ui/mainwindow/MainWindow.cpp" line="271"/>
         <source>Changes</source>
         <extracomment>Title of the pane showing what a save would change, and of its item in the View menu</extracomment>
         <translation>Changes</translation>
@@ -2215,7 +2327,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
     </message>
     <message>
         <location filename="../../files/TrackFile.cpp" line="853"/>
-        <location filename="../../files/TrackFile.cpp" line="1071"/>
+        <location filename="../../files/TrackFile.cpp" line="1085"/>
         <source>&quot;%1&quot; was deleted.</source>
         <translation>&quot;%1&quot; was deleted.</translation>
     </message>
@@ -2230,137 +2342,137 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="972"/>
+        <location filename="../../files/TrackFile.cpp" line="986"/>
         <source>A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).</source>
         <translation>A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="977"/>
+        <location filename="../../files/TrackFile.cpp" line="991"/>
         <source>%1 is not a picture type: the types are 0 to 20.</source>
         <translation>%1 is not a picture type: the types are 0 to 20.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="979"/>
+        <location filename="../../files/TrackFile.cpp" line="993"/>
         <source>A cover needs its picture&apos;s bytes.</source>
         <translation>A cover needs its picture&apos;s bytes.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1011"/>
+        <location filename="../../files/TrackFile.cpp" line="1025"/>
         <source>&quot;%1&quot; cannot be opened: %2</source>
         <translation>&quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1021"/>
+        <location filename="../../files/TrackFile.cpp" line="1035"/>
         <source>&quot;%1&quot; cannot be opened.</source>
         <translation>&quot;%1&quot; cannot be opened.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1025"/>
-        <location filename="../../files/TrackFile.cpp" line="1271"/>
+        <location filename="../../files/TrackFile.cpp" line="1039"/>
+        <location filename="../../files/TrackFile.cpp" line="1285"/>
         <source>&quot;%1&quot; is not an audio file that can be read.</source>
         <translation>&quot;%1&quot; is not an audio file that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1074"/>
+        <location filename="../../files/TrackFile.cpp" line="1088"/>
         <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
         <translation>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1078"/>
+        <location filename="../../files/TrackFile.cpp" line="1092"/>
         <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
         <translation>&quot;%1&quot; cannot be reached inside the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1109"/>
+        <location filename="../../files/TrackFile.cpp" line="1123"/>
         <source>&quot;%1&quot; is read-only.</source>
         <translation>&quot;%1&quot; is read-only.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1115"/>
+        <location filename="../../files/TrackFile.cpp" line="1129"/>
         <source>&quot;%1&quot; is locked by another program.</source>
         <translation>&quot;%1&quot; is locked by another program.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1209"/>
+        <location filename="../../files/TrackFile.cpp" line="1223"/>
         <source>&quot;%1&quot; cannot be written: %2</source>
         <translation>&quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1219"/>
+        <location filename="../../files/TrackFile.cpp" line="1233"/>
         <source>&quot;%1&quot; was replaced by another file while it was written.</source>
         <translation>&quot;%1&quot; was replaced by another file while it was written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1238"/>
+        <location filename="../../files/TrackFile.cpp" line="1252"/>
         <source>&quot;%1&quot; does not read back as it was written.</source>
         <translation>&quot;%1&quot; does not read back as it was written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1265"/>
+        <location filename="../../files/TrackFile.cpp" line="1279"/>
         <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>&quot;%1&quot; cannot be read: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1285"/>
+        <location filename="../../files/TrackFile.cpp" line="1299"/>
         <source>The tags of &quot;%1&quot; cannot hold these values.</source>
         <translation>The tags of &quot;%1&quot; cannot hold these values.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1292"/>
+        <location filename="../../files/TrackFile.cpp" line="1306"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1297"/>
+        <location filename="../../files/TrackFile.cpp" line="1311"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>&quot;%1&quot; was left unchanged: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1299"/>
+        <location filename="../../files/TrackFile.cpp" line="1313"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>The tags of &quot;%1&quot; cannot be saved.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1307"/>
+        <location filename="../../files/TrackFile.cpp" line="1321"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1310"/>
+        <location filename="../../files/TrackFile.cpp" line="1324"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1322"/>
+        <location filename="../../files/TrackFile.cpp" line="1336"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1324"/>
+        <location filename="../../files/TrackFile.cpp" line="1338"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1328"/>
+        <location filename="../../files/TrackFile.cpp" line="1342"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1334"/>
-        <location filename="../../files/TrackFile.cpp" line="1340"/>
+        <location filename="../../files/TrackFile.cpp" line="1348"/>
+        <location filename="../../files/TrackFile.cpp" line="1354"/>
         <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
         <translation>&quot;%1&quot; was left unchanged: it could not be read whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1352"/>
+        <location filename="../../files/TrackFile.cpp" line="1366"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>&quot;%1&quot; cannot be examined: %2</translation>
     </message>
     <message>
         <location filename="../../files/TrackFile.cpp" line="870"/>
         <location filename="../../files/TrackFile.cpp" line="873"/>
-        <location filename="../../files/TrackFile.cpp" line="1369"/>
+        <location filename="../../files/TrackFile.cpp" line="1383"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>No copy of &quot;%1&quot; can be made in the library folder: %2</translation>
     </message>
@@ -2370,28 +2482,28 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1378"/>
+        <location filename="../../files/TrackFile.cpp" line="1392"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The permissions of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1383"/>
+        <location filename="../../files/TrackFile.cpp" line="1397"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The owner of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1386"/>
-        <location filename="../../files/TrackFile.cpp" line="1394"/>
+        <location filename="../../files/TrackFile.cpp" line="1400"/>
+        <location filename="../../files/TrackFile.cpp" line="1408"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1390"/>
+        <location filename="../../files/TrackFile.cpp" line="1404"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be flushed to disk: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1399"/>
+        <location filename="../../files/TrackFile.cpp" line="1413"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>&quot;%1&quot; cannot be replaced: %2</translation>
     </message>
@@ -2496,7 +2608,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 <context>
     <name>UndoHistory</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="52"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="54"/>
         <source>Took back the save of %n tracks of “%1”.</source>
         <extracomment>Status bar text after Undo Save; %n library tracks written back, %1 the album the save wrote</extracomment>
         <translation>
@@ -2505,7 +2617,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="54"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="56"/>
         <source>Took back the save of %n tracks.</source>
         <extracomment>Status bar text after Undo Save of a save that wrote no one album; %n library tracks written back</extracomment>
         <translation>
@@ -2514,7 +2626,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="58"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="60"/>
         <source>Saved %n tracks of “%1” again.</source>
         <extracomment>Status bar text after Redo Save; %n library tracks written again, %1 the album the save wrote</extracomment>
         <translation>
@@ -2523,7 +2635,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="60"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="62"/>
         <source>Saved %n tracks again.</source>
         <extracomment>Status bar text after Redo Save of a save that wrote no one album; %n library tracks written again</extracomment>
         <translation>
@@ -2532,7 +2644,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="70"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="72"/>
         <source>The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks of “%2”; Undo Save takes them back.</source>
         <extracomment>Status bar text at the start after a save that stopped as the program was asked to quit; %1 library tracks written of %n, %2 the album</extracomment>
         <translation>
@@ -2541,7 +2653,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="73"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="75"/>
         <source>The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks; Undo Save takes them back.</source>
         <extracomment>Status bar text at the start after a save of no one album that stopped as the program was asked to quit; %1 library tracks written of %n</extracomment>
         <translation>
@@ -2550,7 +2662,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="82"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="84"/>
         <source>… and %n more.</source>
         <extracomment>Ends a list of library files that is too long to show; %n is the number left out</extracomment>
         <translation>
@@ -2559,7 +2671,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="160"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="162"/>
         <source>Undo the save of %n tracks of “%1” made on %2?</source>
         <extracomment>Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when</extracomment>
         <translation>
@@ -2568,7 +2680,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="162"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="164"/>
         <source>Undo the save of %n tracks made on %1?</source>
         <translation>
             <numerusform>Undo the save of %n track made on %1?</numerusform>
@@ -2576,36 +2688,36 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="164"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="166"/>
         <source>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</source>
         <extracomment>Informative text of the question before Undo Save takes back a save made before the program last started</extracomment>
         <translation>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="168"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="170"/>
         <source>Undo Save</source>
         <extracomment>Button of the question before taking back a save made before the program last started</extracomment>
         <translation>Undo Save</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="170"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="172"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="200"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="202"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Undoing the save…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="202"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="204"/>
         <source>Redoing the save…</source>
         <translation>Redoing the save…</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="242"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="252"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -2614,7 +2726,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="244"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="254"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n track changed since the undo and was left as it is:</numerusform>
@@ -2622,7 +2734,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="248"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="258"/>
         <source>%n cover files changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n cover files the save wrote were changed since and were not removed</extracomment>
         <translation>
@@ -2631,7 +2743,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="250"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="260"/>
         <source>%n cover files changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n cover file changed since the undo and was left as it is:</numerusform>
@@ -2639,7 +2751,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="252"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="262"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -2648,13 +2760,13 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="255"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="265"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Not every track could be put back as it was before the save.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="257"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="267"/>
         <source>Not every track could be saved again.</source>
         <translation>Not every track could be saved again.</translation>
     </message>
@@ -2786,54 +2898,54 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
     </message>
     <message>
         <location filename="../../ui/mainwindow/WindowEdits.cpp" line="42"/>
-        <source>iTunes is not running</source>
-        <extracomment>Error message informing the user that iTunes is not currently running.</extracomment>
-        <translation>iTunes is not running</translation>
+        <source>The media library is not running</source>
+        <extracomment>Error message of Add Selection when no media application owns its name on the session bus</extracomment>
+        <translation>The media library is not running</translation>
     </message>
     <message>
         <location filename="../../ui/mainwindow/WindowEdits.cpp" line="44"/>
-        <source>Please launch iTunes and try again.</source>
-        <extracomment>Informative text for the &apos;iTunes is not running&apos; error</extracomment>
-        <translation>Please launch iTunes and try again.</translation>
+        <source>Start the media library and select tracks in it, then try again. To work on your music files without it, choose File ▸ Add Folder…</source>
+        <extracomment>Informative text of the &apos;The media library is not running&apos; error. Keep the menu item&apos;s name as the File menu reads it</extracomment>
+        <translation>Start the media library and select tracks in it, then try again. To work on your music files without it, choose File ▸ Add Folder…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="49"/>
-        <source>iTunes is not answering</source>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="50"/>
+        <source>The media library is not answering</source>
         <extracomment>Error message when the media application runs but did not answer in time</extracomment>
-        <translation>iTunes is not answering</translation>
+        <translation>The media library is not answering</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="51"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="52"/>
         <source>It may be busy. Please try again in a moment.</source>
-        <extracomment>Informative text for the &apos;iTunes is not answering&apos; error</extracomment>
+        <extracomment>Informative text for the &apos;The media library is not answering&apos; error</extracomment>
         <translation>It may be busy. Please try again in a moment.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="55"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="56"/>
         <source>Add Selection</source>
         <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
         <translation>Add Selection</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="63"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="64"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Remove</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="88"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="89"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
         <translation>Pairing</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="118"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="119"/>
         <source>Match Unsorted Tracks</source>
         <extracomment>The name of Match Unsorted Tracks on the undo stack: the Edit menu reads &quot;Undo Match Unsorted Tracks&quot;</extracomment>
         <translation>Match Unsorted Tracks</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="129"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="130"/>
         <source>%n albums found.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n albums were found and added with their tracks paired</extracomment>
         <translation>
@@ -2842,7 +2954,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="132"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="133"/>
         <source>%n groups left unsorted.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n groups of tracks found no album and stay unsorted (their tooltips say why)</extracomment>
         <translation>
@@ -2851,7 +2963,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="136"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="137"/>
         <source>The store could not be asked for %n of them.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; for %n groups of tracks the store could not be asked</extracomment>
         <translation>
@@ -2860,7 +2972,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="140"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="141"/>
         <source>%n tracks the albums lack stay unsorted.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n tracks of the albums found paired with none of their songs</extracomment>
         <translation>
@@ -2990,10 +3102,16 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 <context>
     <name>main</name>
     <message>
-        <location filename="../../main.cpp" line="24"/>
+        <location filename="../../main.cpp" line="27"/>
         <source>Completes the tags of a music library from an online store catalogue.</source>
         <extracomment>What &quot;sorrelby --help&quot; says the program does</extracomment>
         <translation>Completes the tags of a music library from an online store catalogue.</translation>
+    </message>
+    <message>
+        <location filename="../../main.cpp" line="31"/>
+        <source>Audio files and folders (with their subfolders) to add.</source>
+        <extracomment>The arguments &quot;sorrelby --help&quot; lists: files and folders to add to the window</extracomment>
+        <translation>Audio files and folders (with their subfolders) to add.</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,8 @@
 #include "MainViewController.h"
 
 #include "ActionRules.h"
+#include "FileAdding.h"
+#include "FileDropData.h"
 #include "MatchJob.h"
 #include "FileRenaming.h"
 #include "OutlineContent.h"
@@ -53,6 +55,7 @@ MainViewController::MainViewController(const WindowServices &services, QWidget *
                                                                       *m_undoHistory, m_library,
                                                                       [this](const QString &text) { Q_EMIT statusMessage(text); }},
                                                   *m_matchJob))
+    , m_fileAdding(new FileAdding(m_library, *m_trackEdits, *m_undoHistory, *m_saveJob, *this))
 {
     m_outlineView->setHeaderHidden(true);
     m_outlineView->setFrameShape(QFrame::NoFrame);
@@ -68,6 +71,7 @@ MainViewController::MainViewController(const WindowServices &services, QWidget *
     connect(m_saveResults, &SaveResults::coversSaved, this, &MainViewController::coversSaved);
     connect(m_undoHistory, &UndoHistory::statusMessage, this, &MainViewController::statusMessage);
     connect(m_fileRenaming, &FileRenaming::statusMessage, this, &MainViewController::statusMessage);
+    connect(m_fileAdding, &FileAdding::statusMessage, this, &MainViewController::statusMessage);
     viewDidLoad();
 }
 
@@ -92,8 +96,8 @@ void MainViewController::viewDidLoad()
 {
     m_outlineView->setDataSource(this);
     m_outlineView->setDelegate(this);
-    //: Shown in the empty main window: how to begin
-    m_outlineView->setPlaceholderText(tr("Select tracks in the media library and choose Add Selection, then search the store for their album."));
+    //: Shown in the empty main window: how to begin. Keep the menu items' names as the File menu reads them
+    m_outlineView->setPlaceholderText(tr("Choose File ▸ Add Folder… or drop your music files here, or select tracks in the media library and choose Add Selection. Then search the store for their album."));
     connect(m_workspace, &Workspace::changed, this, &MainViewController::reloadData);
     connect(m_search, &StoreSearch::changed, this, &MainViewController::reloadData);
     connect(m_search, &StoreSearch::answerShouldComeIntoView, m_outlineView, &OutlineView::scrollToTop);
@@ -101,7 +105,7 @@ void MainViewController::viewDidLoad()
     connect(&m_preferences, &Preferences::useCensoredNamesChanged, this, &MainViewController::reloadData);
     connect(&m_preferences, &Preferences::caseSensitiveChanged, this, &MainViewController::reloadData);
     m_outlineView->setDraggingSourceOperationMask(Qt::MoveAction, true);
-    m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType});
+    m_outlineView->registerForDraggedTypes({OutlineDragData::PasteboardType, QStringLiteral("text/uri-list")});
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::validationChanged);
     connect(m_outlineView, &OutlineView::selectionDidChange, this, &MainViewController::updateSearchResultFits);
     connect(m_search, &StoreSearch::changed, this, &MainViewController::updateSearchResultFits);
@@ -195,9 +199,21 @@ bool MainViewController::writeItemsToPasteboard(OutlineView *outlineView, const 
     return m_dragging->writeItems(*outlineView, items, pasteboard);
 }
 
-Qt::DropActions MainViewController::validateDrop(OutlineView *outlineView, const QMimeData *, const OutlineItem &proposedItem, int proposedChildIndex)
+Qt::DropActions MainViewController::validateDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &proposedItem, int proposedChildIndex)
 {
+    // Files from a file manager join the unsorted tracks wherever they are dropped.
+    if (!FileDropData::paths(info).isEmpty())
+        return m_fileAdding->canAdd() ? Qt::DropActions(Qt::CopyAction | Qt::LinkAction) : Qt::DropActions(Qt::IgnoreAction);
     return m_dragging->validateDrop(*outlineView, proposedItem, proposedChildIndex);
+}
+
+bool MainViewController::acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int)
+{
+    if (const QStringList paths = FileDropData::paths(info); !paths.isEmpty()) {
+        m_fileAdding->addPaths(paths);
+        return m_fileAdding->canAdd();
+    }
+    return m_windowEdits->acceptDrop(*outlineView, info, item);
 }
 
 OutlineView *MainViewController::outlineView() const

@@ -3,6 +3,7 @@
 #include "saving/SaveEngine.h"
 #include "library/LibraryWriteResult.h"
 #include "mainwindow/ErrorPresenter.h"
+#include "mainwindow/FileAdding.h"
 #include "mainwindow/OutlineRowFactory.h"
 #include "mainwindow/OutlineSection.h"
 #include "mainwindow/SaveJob.h"
@@ -106,10 +107,8 @@ public:
     bool writeItemsToPasteboard(OutlineView *outlineView, const QList<OutlineItem> &items, QMimeData *pasteboard) override;
     Qt::DropActions validateDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &proposedItem,
                                  int proposedChildIndex) override;
-    bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int) override
-    {
-        return m_windowEdits->acceptDrop(*outlineView, info, item);
-    }
+    //! The outline's own rows, or files and folders from a file manager.
+    bool acceptDrop(OutlineView *outlineView, const QMimeData *info, const OutlineItem &item, int) override;
 
     //! Whether the window holds the album of that id: its search result
     //! then reads "Added" and cannot be chosen again.
@@ -154,6 +153,8 @@ public:
     const std::optional<QUrl> &coverFolder() const { return m_saveResults->coverFolder(); }
     void openCoverFolder() { m_saveResults->openCoverFolder(); }
 
+    FileAdding &fileAdding() const { return *m_fileAdding; }
+
     //! Saves and the window's edits (adding, pairing, removing), to undo and redo.
     QUndoStack *undoStack() const { return m_undoHistory->stack(); }
     //! By library track identity: the store track whose tags it last received.
@@ -186,6 +187,10 @@ public Q_SLOTS:
 
     // Adding and removing.
     void addLibrarySelection() { m_windowEdits->addSelection(); }
+    //! Files and folders, read on workers (see FileAdding).
+    void addPaths(const QStringList &paths) { m_fileAdding->addPaths(paths); }
+    void chooseFilesToAdd() { m_fileAdding->chooseFiles(); }
+    void chooseFolderToAdd() { m_fileAdding->chooseFolder(); }
     void removeSelectedItems() { m_windowEdits->removeSelection(); }
     //! Pairs the selected unsorted tracks with the album to pair with, as a
     //! drop onto it does, then selects the album, which Save saves next.
@@ -263,4 +268,5 @@ private:
     MatchJob *const m_matchJob;
     FileRenaming *const m_fileRenaming;
     const std::unique_ptr<WindowEdits> m_windowEdits;
+    FileAdding *const m_fileAdding;
 };

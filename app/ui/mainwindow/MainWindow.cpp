@@ -1,6 +1,9 @@
 #include "MainWindow.h"
 
 #include "mainwindow/ChangesPane.h"
+#include "mainwindow/FileAdding.h"
+#include "mainwindow/FileAddingStatus.h"
+#include "mainwindow/FileDropData.h"
 #include "panes/PreferencesWindow.h"
 #include "preferences/Preferences.h"
 #include "catalogue/SearchResult.h"
@@ -12,6 +15,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -65,6 +70,8 @@ MainWindow::MainWindow(const WindowServices &services, QWidget *parent)
     m_openCoverFolder->setFlat(true);
     m_openCoverFolder->hide();
     statusBar()->addPermanentWidget(m_openCoverFolder);
+    statusBar()->addPermanentWidget(new FileAddingStatus(m_controller->fileAdding(), this));
+    setAcceptDrops(m_controller->fileAdding().canAdd());
     connect(m_openCoverFolder, &QPushButton::clicked, m_controller, &MainViewController::openCoverFolder);
     connect(m_controller, &MainViewController::coversSaved, m_openCoverFolder, &QWidget::show);
     connect(m_controller, &MainViewController::validationChanged, this, &MainWindow::validateActions);
@@ -127,6 +134,18 @@ void MainWindow::buildMenus()
     QAction *add = addControllerAction(Action::AddLibrarySelection, tr("&Add Selection"), QKeySequence(Qt::CTRL | Qt::Key_I),
                                        &MainViewController::addLibrarySelection);
     add->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), style()->standardIcon(QStyle::SP_FileDialogNewFolder)));
+    //: Menu item choosing audio files to add to the window
+    auto *addFiles = new QAction(tr("Add &Files…"), this);
+    addFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    connect(addFiles, &QAction::triggered, m_controller, &MainViewController::chooseFilesToAdd);
+    //: Menu item choosing a folder whose audio files (in its subfolders too) are added to the window
+    auto *addFolder = new QAction(tr("Add F&older…"), this);
+    addFolder->setShortcut(QKeySequence::Open);
+    connect(addFolder, &QAction::triggered, m_controller, &MainViewController::chooseFolderToAdd);
+    for (QAction *adding : {addFiles, addFolder}) {
+        adding->setEnabled(m_controller->fileAdding().canAdd());
+        addAction(adding);
+    }
     //: Action writing the store's tags into the paired library tracks
     QAction *save = addControllerAction(Action::PerformSave, tr("&Save"), QKeySequence::Save, &MainViewController::performSave);
     save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
@@ -191,6 +210,8 @@ void MainWindow::buildMenus()
 
     //: Title of the File menu
     QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(addFolder);
+    file->addAction(addFiles);
     file->addAction(add);
     file->addSeparator();
     file->addAction(save);
@@ -332,6 +353,32 @@ void MainWindow::showAbout()
     };
     box->setInformativeText(lines.join(QLatin1Char('\n')));
     box->open();
+}
+
+void MainWindow::openPaths(const QStringList &paths)
+{
+    m_controller->addPaths(paths);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (FileDropData::paths(event->mimeData()).isEmpty())
+        return QMainWindow::dragEnterEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = FileDropData::paths(event->mimeData());
+    if (paths.isEmpty())
+        return QMainWindow::dropEvent(event);
+    m_controller->addPaths(paths);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void MainWindow::validateActions()

@@ -33,6 +33,8 @@ public:
     QAction *action(MainViewController::Action action) const { return m_actions.value(action); }
 
 public Q_SLOTS:
+    //! Adds files and folders (another launch's, say) and brings the window to the front.
+    void openPaths(const QStringList &paths);
     //! Enables each action by the controller's rules.
     void validateActions();
     //! The menu of a row, not shown yet: the actions that apply to it. The
@@ -47,6 +49,9 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    //! Files and folders dropped anywhere else than on the outline.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

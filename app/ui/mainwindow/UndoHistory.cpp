@@ -3,6 +3,7 @@
 #include "saving/SaveJournal.h"
 #include "catalogue/Track.h"
 #include "catalogue/TrackTag.h"
+#include "library/FileLibraryConnection.h"
 #include "library/LibraryState.h"
 #include "library/LibraryTrack.h"
 #include "library/MediaLibrary.h"
@@ -14,6 +15,7 @@
 #include "platform/Progress.h"
 #include "workspace/Workspace.h"
 
+#include <QDir>
 #include <QHash>
 #include <QLocale>
 #include <QPushButton>
@@ -103,13 +105,13 @@ UndoHistory::~UndoHistory()
     m_stack->disconnect();
 }
 
-void UndoHistory::recordEdit(const QString &text, const std::function<void()> &edit)
+void UndoHistory::recordEdit(const QString &text, const std::function<void()> &edit, int mergeId)
 {
     WindowSnapshot before = m_workspace.snapshot();
     m_workspace.change(edit);
     WindowSnapshot after = m_workspace.snapshot();
     if (!before.holdsSameItems(after))
-        m_stack->push(new WindowEditCommand(this, text, std::move(before), std::move(after)));
+        m_stack->push(new WindowEditCommand(this, text, std::move(before), std::move(after), mergeId));
 }
 
 void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before)
@@ -203,8 +205,16 @@ void UndoHistory::beginSaveReversal(const std::shared_ptr<SaveJournal> &journal,
         SaveJob::mirrorAdditionalDescription(progress, child);
         // As a save does: what is written is read once, when it is done.
         QList<quint64> reversed;
-        for (const SaveJournal::Entry &entry : journal->entries())
+        QStringList files;
+        for (const SaveJournal::Entry &entry : journal->entries()) {
             reversed.append(entry.persistentId);
+            // A file's track is named by its whole path, the application's by its place in its library.
+            if (QDir::isAbsolutePath(entry.location))
+                files.append(entry.location);
+        }
+        // A save of an earlier run finds its files again by their paths.
+        if (const std::shared_ptr<FileLibraryConnection> &library = m_library->files(); library && !files.isEmpty())
+            library->addFiles(files);
         m_job.runOnMainThreadAndWait([this, &reversed] { m_library->state().holdReads(reversed); });
         const SaveReversal::Outcome outcome = SaveReversal::run(*journal, direction, *connection, *child);
         progress->resignCurrent();

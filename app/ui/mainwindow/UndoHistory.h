@@ -39,8 +39,9 @@ public:
     Workspace &workspace() const { return m_workspace; }
 
     //! Makes \a edit, as one change of the workspace, and puts it on the undo
-    //! stack when it changed the window's items.
-    void recordEdit(const QString &text, const std::function<void()> &edit);
+    //! stack when it changed the window's items; edits of one \a mergeId
+    //! (not -1) that follow each other are one step.
+    void recordEdit(const QString &text, const std::function<void()> &edit, int mergeId = -1);
     //! Puts a written save on the undo stack.
     void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before);
     //! Offers to undo the last save of an earlier run, read on a worker.

@@ -12,15 +12,20 @@ class UndoHistory;
 class WindowEditCommand final : public QUndoCommand
 {
 public:
-    //! Pushed after the edit was made: the first redo() does nothing.
-    WindowEditCommand(UndoHistory *history, const QString &text, WindowSnapshot before, WindowSnapshot after);
+    //! Pushed after the edit was made: the first redo() does nothing. Edits
+    //! of one \a mergeId (not -1) that follow each other are one step.
+    WindowEditCommand(UndoHistory *history, const QString &text, WindowSnapshot before, WindowSnapshot after,
+                      int mergeId = -1);
 
     void undo() override;
     void redo() override;
+    int id() const override { return m_mergeId; }
+    bool mergeWith(const QUndoCommand *other) override;
 
 private:
     const QPointer<UndoHistory> m_history;
     const WindowSnapshot m_before;
-    const WindowSnapshot m_after;
+    WindowSnapshot m_after;
+    const int m_mergeId;
     bool m_done = true;
 };

@@ -38,16 +38,17 @@ void WindowEdits::addSelection()
         if (!window)
             return;
         if (!selection.running) {
-            //: Error message informing the user that iTunes is not currently running.
-            SheetAlert::inform(window, tr("iTunes is not running"),
-                               //: Informative text for the 'iTunes is not running' error
-                               tr("Please launch iTunes and try again."));
+            //: Error message of Add Selection when no media application owns its name on the session bus
+            SheetAlert::inform(window, tr("The media library is not running"),
+                               //: Informative text of the 'The media library is not running' error. Keep the menu item's name as the File menu reads it
+                               tr("Start the media library and select tracks in it, then try again. "
+                                  "To work on your music files without it, choose File ▸ Add Folder…"));
             return;
         }
         if (!selection.answered) {
             //: Error message when the media application runs but did not answer in time
-            SheetAlert::inform(window, tr("iTunes is not answering"),
-                               //: Informative text for the 'iTunes is not answering' error
+            SheetAlert::inform(window, tr("The media library is not answering"),
+                               //: Informative text for the 'The media library is not answering' error
                                tr("It may be busy. Please try again in a moment."));
             return;
         }

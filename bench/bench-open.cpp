@@ -2,15 +2,17 @@
 // library's files, made once and copied) with the library over files, in
 // takes, each beside reading the same files' tags with TagLib in one thread.
 // While the library reads, a timer on this thread measures how long its
-// event loop stalls (the rows arrive there). This measures the library
-// alone, without the window. Prints key=value lines; the last is our time
-// over TagLib's sequential one at 20,000 files, the median of the takes'.
+// event loop stalls (the rows arrive there). Then the 20,000 files are
+// added to a window (offscreen), as Add Folder… adds them, watching its
+// stalls while the rows come in and its memory with every row in. Prints
+// key=value lines; the last is our time over TagLib's sequential one at
+// 20,000 files, the median of the takes'.
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -26,8 +28,15 @@
 #include <taglib/tpropertymap.h>
 
 #include "Benchmark.h"
+#include "StallWatch.h"
 #include "library/FileLibraryConnection.h"
+#include "library/LibraryState.h"
+#include "library/LibraryTrack.h"
+#include "library/MediaLibrary.h"
+#include "mainwindow/MainViewController.h"
+#include "mainwindow/WindowServices.h"
 #include "platform/Progress.h"
+#include "preferences/Preferences.h"
 
 namespace {
 
@@ -105,6 +114,41 @@ Opened open(const QString &folder, std::unique_ptr<FileLibraryConnection> *keep 
     return opened;
 }
 
+struct Shown
+{
+    double seconds = 0;
+    double maxStallMs = 0;
+    long residentKilobytes = 0;
+};
+
+//! Adds the folder to a window as its File menu does, and waits until every
+//! row is in and read; the memory is measured with the window still open.
+Shown openInWindow(const QString &folder, qsizetype expected)
+{
+    const std::shared_ptr<MediaLibrary> library = MediaLibrary::onSessionBus();
+    MainViewController controller(WindowServices::forStoreOfSettings(*Preferences::sharedPreferences(), library, *qApp));
+    controller.resize(800, 600);
+    controller.show();
+    Shown shown;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const BenchSupport::StallWatch stalls;
+        controller.addPaths({folder});
+        const auto allRead = [&] {
+            const auto &tracks = controller.unsortedTracks();
+            return !controller.fileAdding().isAdding() && tracks.size() == expected
+                && library->state().values(tracks.last()->persistentId()).has_value();
+        };
+        while (!allRead())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        shown.maxStallMs = stalls.longestMilliseconds();
+    }
+    shown.seconds = clock.nsecsElapsed() / 1e9;
+    shown.residentKilobytes = residentKilobytes();
+    return shown;
+}
+
 //! The same files' tags and audio properties, one after the other.
 double readSequentially(const QStringList &paths)
 {
@@ -126,8 +170,11 @@ double readSequentially(const QStringList &paths)
 
 int benchmark(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    Preferences::sharedPreferences()->initializeDefaultValues();
     qRegisterMetaType<FileLibraryConnection::AddReport>();
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -165,6 +212,8 @@ int benchmark(int argc, char *argv[])
     std::unique_ptr<FileLibraryConnection> kept;
     open(scratch.filePath(QStringLiteral("20000")), &kept);
     const long after = residentKilobytes();
+    kept.reset();
+    const Shown window = openInWindow(scratch.filePath(QStringLiteral("20000")), 20000);
 
     std::printf("cores=%d\n", QThread::idealThreadCount());
     for (int size : sizes) {
@@ -173,7 +222,11 @@ int benchmark(int argc, char *argv[])
     }
     std::printf("ratio_per_file_20000_to_2000=%.3f\n",
                 (median(ours.value(20000)) / 20000) / (median(ours.value(2000)) / 2000));
-    std::printf("max_stall_ms=%.1f\n", maxStallMs);
+    std::printf("window_open_20000_seconds=%.3f\n", window.seconds);
+    std::printf("max_stall_ms_library=%.1f\n", maxStallMs);
+    std::printf("max_stall_ms_window=%.1f\n", window.maxStallMs);
+    std::printf("max_stall_ms=%.1f\n", std::max(maxStallMs, window.maxStallMs));
+    std::printf("resident_mb_20000=%.1f\n", window.residentKilobytes / 1024.0);
     std::printf("resident_mb_20000_tracks_in_library=%.1f\n", after / 1024.0);
     std::printf("library_growth_mb_20000_tracks=%.1f\n", (after - before) / 1024.0);
     std::printf("ratio_to_taglib_sequential=%.3f\n", median(ours.value(20000)) / median(taglib.value(20000)));

@@ -16,13 +16,31 @@
 // time, the peak memory above what was held before, the accuracy on the
 // copies and last the longest stall of the main thread.
 //
+// With --window, that drop through the window itself: TRACKS library tracks
+// of the media library stand-in (copies of the demo's files) added to a
+// window and dropped onto a made-up album of SONGS songs, as the outline's
+// drop does. Prints the time until the tracks are placed, the peak memory
+// above what was held before, and last the longest stall of the window's
+// thread. It runs itself inside dbus-run-session, so it never meets a
+// user's media application.
+//
 //   bench-pairing [ALBUMS]                    (default 1000)
 //   bench-pairing --scale [TRACKS SONGS]      (default 50000 200)
+//   bench-pairing --window [TRACKS SONGS]     (default 50000 200)
 
 #include "Benchmark.h"
 #include "PairedLibrary.h"
 #include "StallWatch.h"
 #include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/Artwork.h"
+#include "library/LibraryState.h"
+#include "library/LibraryTrack.h"
+#include "library/MediaLibrary.h"
+#include "mainwindow/MainViewController.h"
+#include "mainwindow/OutlineDragData.h"
+#include "mainwindow/WindowServices.h"
+#include "platform/OutlineView.h"
 #include "catalogue/Track.h"
 #include "pairing/TrackPairing.h"
 #include "platform/DefaultsStore.h"
@@ -33,7 +51,11 @@
 #include "store/iTunesAnswerParser.h"
 #include "store/iTunesRequests.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMimeData>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -46,12 +68,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <csignal>
 
 namespace {
 
 using BenchSupport::fail;
+
+constexpr char PrivateBusVariable[] = "SORRELBY_BENCH_PAIRING_BUS";
 
 //! The store stand-in over a generated catalogue of \a albums albums.
 class Store final
@@ -327,7 +352,10 @@ std::shared_ptr<Album> madeUpAlbum(int songs, std::mt19937_64 &random)
     constexpr int SongsPerDisc = 20;
     const QDateTime released(QDate(2005, 3, 1), QTime(8, 0), Qt::UTC);
     const QString artist = QStringLiteral("The Lanterns");
-    auto album = std::make_shared<Album>(900001, QStringLiteral("Long Album"), QStringLiteral("Long Album"), QUrl(), nullptr, songs,
+    // A cover nobody serves: the window's album row asks for it, and it never comes.
+    auto artwork = std::make_shared<Artwork>(QUrl(QStringLiteral("http://127.0.0.1:9/image/60x60bb.jpg")),
+                                             QUrl(QStringLiteral("http://127.0.0.1:9/image/100x100bb.jpg")));
+    auto album = std::make_shared<Album>(900001, QStringLiteral("Long Album"), QStringLiteral("Long Album"), QUrl(), artwork, songs,
                                          released, QStringLiteral("Rock"), artist);
     const int discs = (songs + SongsPerDisc - 1) / SongsPerDisc;
     std::uniform_int_distribution<qint64> millis(90000, 480000);
@@ -411,10 +439,79 @@ int runScale(int trackCount, int songCount)
     return 0;
 }
 
+int runWindow(int argc, char *argv[], int trackCount, int songCount)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir work;
+    if (!work.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    BenchSupport::PairedLibrary paired(work, std::max(trackCount, BenchSupport::TrackCount), BenchSupport::AlbumCount);
+    MainViewController controller(WindowServices::forStoreOfSettings(paired.preferences(), paired.library(), *qApp));
+    controller.resize(800, 600);
+    controller.show();
+    const QStringList paths = paired.libraryPaths().mid(0, trackCount);
+    BenchSupport::measureAddSelection(controller, paths);
+    paired.library()->state().waitForIdle();
+    std::mt19937_64 random(trackCount * 7919ull + songCount);
+    const std::shared_ptr<Album> album = madeUpAlbum(songCount, random);
+    controller.albumCollection()->addAlbum(album, false);
+    BenchSupport::settle(200);
+    QList<int> rows;
+    for (const auto &track : controller.unsortedTracks())
+        rows.append(controller.outlineView()->rowForItem(track));
+    QMimeData data;
+    OutlineDragData::write(&data, rows);
+
+    ::malloc_trim(0);
+    BenchSupport::resetPeakMemory();
+    const long before = BenchSupport::statusKilobytes(QStringLiteral("VmRSS"));
+    // The drop ends with its word in the status bar, whether it paired on the window's thread or on a worker.
+    bool placed = false;
+    QObject::connect(&controller, &MainViewController::statusMessage, &controller, [&placed] { placed = true; });
+    const BenchSupport::StallWatch stalls;
+    QElapsedTimer timer;
+    timer.start();
+    if (!controller.acceptDrop(controller.outlineView(), &data, album, -1))
+        fail(QStringLiteral("the drop was refused"));
+    for (const QDeadlineTimer deadline(600000); !placed;) {
+        if (deadline.hasExpired())
+            fail(QStringLiteral("the drop's tracks were not placed"));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    // The rows of the placed tracks are drawn too.
+    BenchSupport::settle(500);
+    const double longestStall = stalls.longestMilliseconds();
+    const long peak = BenchSupport::statusKilobytes(QStringLiteral("VmHWM"));
+    qint64 pairs = 0;
+    for (const auto &song : album->tracks())
+        pairs += song->associatedTracks().size();
+    std::printf("library_tracks=%lld\n", static_cast<long long>(rows.size()));
+    std::printf("songs=%d\n", songCount);
+    std::printf("pairs=%lld\n", static_cast<long long>(pairs));
+    std::printf("left_unsorted=%lld\n", static_cast<long long>(controller.unsortedTracks().size()));
+    std::printf("seconds=%.3f\n", seconds);
+    std::printf("extra_mb=%.1f\n", double(peak - before) / 1024.0);
+    std::printf("max_stall_ms=%.1f\n", longestStall);
+    return 0;
+}
+
 }
 
 int benchmark(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "--window") == 0) {
+        if (const std::optional<int> exitCode = BenchSupport::runOnPrivateBus(argc, argv, PrivateBusVariable))
+            return *exitCode;
+        const int tracks = argc > 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 50000;
+        const int songs = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 200;
+        if (tracks < 1 || songs < 1)
+            fail(QStringLiteral("the numbers of tracks and songs must be whole numbers above 0"));
+        return runWindow(argc, argv, tracks, songs);
+    }
     QCoreApplication application(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--scale") == 0) {
         const int tracks = argc > 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 50000;

@@ -4,6 +4,7 @@
 #include "catalogue/Track.h"
 #include "pairing/Assignment.h"
 #include "pairing/TextSimilarity.h"
+#include "platform/Progress.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -239,7 +240,12 @@ double TrackPairing::lengthTolerance()
     return DurationAgrees;
 }
 
-TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album)
+namespace {
+//! Library tracks scored between two looks at the progress: a few milliseconds' work.
+constexpr qsizetype TracksPerProgressStep = 256;
+}
+
+TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album, Progress *progress)
 {
     QList<Library> library;
     library.reserve(libraryTracks.size());
@@ -268,6 +274,11 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
     })->artists + 1;
     std::vector<ArtistVerdict> artistVerdicts;
     for (qsizetype i = 0; i < library.size(); ++i) {
+        if (progress && i % TracksPerProgressStep == 0) {
+            if (progress->isCancelled())
+                return {};
+            progress->setCompletedUnitCount(i);
+        }
         const qsizetype near = library[i].duration ? songsNear(*library[i].duration, durations) : 0;
         artistVerdicts.assign(artistCount, ArtistVerdict::NotRead);
         for (qsizetype j = 0; j < songs.size(); ++j) {
@@ -435,5 +446,7 @@ TrackPairing::Result TrackPairing::pair(const QList<LibraryTrackDescription> &li
         const Reason reason = score.numbersFind ? Reason::Numbers : Reason::Evidence;
         result.pairs.append({i, j, reason, score.evidence, confidenceOf(score.value)});
     }
+    if (progress)
+        progress->setCompletedUnitCount(library.size());
     return result;
 }

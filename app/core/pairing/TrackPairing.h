@@ -6,6 +6,7 @@
 #include <QList>
 
 class Album;
+class Progress;
 
 //! Pairs library tracks with the songs of a store album, one library track
 //! per song at most; a wrong pair is worse than none.
@@ -85,7 +86,9 @@ public:
     //! The tolerance of a length that agrees, in seconds.
     static double lengthTolerance();
 
-    static Result pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album);
+    //! With \a progress, counts a unit a library track (its total is the
+    //! caller's) and stops early, with nothing paired, once it is cancelled.
+    static Result pair(const QList<LibraryTrackDescription> &libraryTracks, const Album &album, Progress *progress = nullptr);
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TrackPairing::Evidence)

@@ -16,11 +16,6 @@
 
 namespace {
 // Library tracks are equal by their identity in the library, not by object.
-bool containsTrack(const QList<std::shared_ptr<LibraryTrack>> &list, const std::shared_ptr<LibraryTrack> &track)
-{
-    return std::any_of(list.cbegin(), list.cend(), [&track](const auto &other) { return *other == *track; });
-}
-
 bool removeTrack(QList<std::shared_ptr<LibraryTrack>> &list, const std::shared_ptr<LibraryTrack> &track)
 {
     const auto found = std::find_if(list.cbegin(), list.cend(), [&track](const auto &other) { return *other == *track; });
@@ -28,12 +23,6 @@ bool removeTrack(QList<std::shared_ptr<LibraryTrack>> &list, const std::shared_p
         return false;
     list.erase(found);
     return true;
-}
-
-void appendUnique(QList<std::shared_ptr<LibraryTrack>> &list, const std::shared_ptr<LibraryTrack> &track)
-{
-    if (!containsTrack(list, track))
-        list.append(track);
 }
 }
 
@@ -98,24 +87,76 @@ void TrackEdits::remove(const QList<PlacedItem> &items)
 
 QList<std::shared_ptr<LibraryTrack>> TrackEdits::takeDragged(const QList<PlacedItem> &items)
 {
-    QList<std::shared_ptr<LibraryTrack>> moved;
-    auto takeAssociated = [this, &moved](const std::shared_ptr<Track> &track) {
-        for (const auto &associated : track->associatedTracks())
-            appendUnique(moved, associated);
-        m_workspace.setPairedTracks(track, {});
+    // The dragged tracks are all in the window: none comes back null.
+    return takeTracks(draggedTracks(items));
+}
+
+QList<std::shared_ptr<LibraryTrack>> TrackEdits::draggedTracks(const QList<PlacedItem> &items)
+{
+    // By identity in a set: a drop of thousands must not compare every pair.
+    QSet<quint64> seen;
+    QList<std::shared_ptr<LibraryTrack>> dragged;
+    auto add = [&](const std::shared_ptr<LibraryTrack> &track) {
+        if (!seen.contains(track->persistentId())) {
+            seen.insert(track->persistentId());
+            dragged.append(track);
+        }
     };
-    for (const auto &[draggedItem, parent] : items) {
-        if (const auto album = draggedItem.as<Album>()) {
-            for (const auto &track : album->tracks())
-                takeAssociated(track);
-        } else if (const auto track = draggedItem.as<Track>()) {
-            takeAssociated(track);
-        } else if (const auto libraryTrack = draggedItem.as<LibraryTrack>()) {
-            appendUnique(moved, libraryTrack);
-            removeLibraryTrack(libraryTrack, parent);
+    for (const auto &placed : items) {
+        if (const auto album = placed.item.as<Album>()) {
+            for (const auto &track : album->tracks()) {
+                for (const auto &associated : track->associatedTracks())
+                    add(associated);
+            }
+        } else if (const auto track = placed.item.as<Track>()) {
+            for (const auto &associated : track->associatedTracks())
+                add(associated);
+        } else if (const auto libraryTrack = placed.item.as<LibraryTrack>()) {
+            add(libraryTrack);
         }
     }
-    return moved;
+    return dragged;
+}
+
+QList<std::shared_ptr<LibraryTrack>> TrackEdits::takeTracks(const QList<std::shared_ptr<LibraryTrack>> &tracks)
+{
+    QSet<quint64> wanted;
+    for (const auto &track : tracks)
+        wanted.insert(track->persistentId());
+    QSet<quint64> found;
+    // One pass over each list, whatever the number of tracks taken.
+    auto keepOthers = [&](const QList<std::shared_ptr<LibraryTrack>> &list) {
+        QList<std::shared_ptr<LibraryTrack>> kept;
+        for (const auto &track : list) {
+            if (wanted.contains(track->persistentId()))
+                found.insert(track->persistentId());
+            else
+                kept.append(track);
+        }
+        return kept;
+    };
+    if (const QList<std::shared_ptr<LibraryTrack>> unsorted = keepOthers(m_workspace.unsortedTracks());
+        unsorted.size() != m_workspace.unsortedTracks().size())
+        m_workspace.setUnsortedTracks(unsorted);
+    for (const auto &album : m_workspace.albums()) {
+        for (const auto &song : album->tracks()) {
+            if (const QList<std::shared_ptr<LibraryTrack>> associated = keepOthers(song->associatedTracks());
+                associated.size() != song->associatedTracks().size())
+                m_workspace.setPairedTracks(song, associated);
+        }
+    }
+    QList<std::shared_ptr<LibraryTrack>> taken;
+    taken.reserve(tracks.size());
+    for (const auto &track : tracks) {
+        if (!found.contains(track->persistentId())) {
+            taken.append(nullptr);
+            continue;
+        }
+        // Wherever it goes, the last pairing's word on it is old.
+        m_workspace.setLeftReason(track->persistentId(), QString());
+        taken.append(track);
+    }
+    return taken;
 }
 
 QString TrackEdits::place(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &item)
@@ -145,21 +186,37 @@ QString TrackEdits::pairWithAlbum(const QList<std::shared_ptr<LibraryTrack>> &tr
     QList<LibraryTrackDescription> descriptions;
     for (const auto &track : tracks)
         descriptions.append(LibraryTrackDescription::of(*track));
-    const TrackPairing::Result result = TrackPairing::pair(descriptions, album);
-    for (const TrackPairing::Pair &pair : result.pairs) {
+    return placePairing(tracks, descriptions, album, TrackPairing::pair(descriptions, album));
+}
+
+QString TrackEdits::placePairing(const QList<std::shared_ptr<LibraryTrack>> &tracks, const QList<LibraryTrackDescription> &descriptions,
+                                 const Album &album, const TrackPairing::Result &pairing)
+{
+    // What was placed, told as the pairing's outcome: the pairing's own indices, without the tracks that left.
+    TrackPairing::Result placed;
+    for (const TrackPairing::Pair &pair : pairing.pairs) {
+        const std::shared_ptr<LibraryTrack> &track = tracks.at(pair.libraryTrack);
+        if (!track)
+            continue;
         const std::shared_ptr<Track> &song = album.tracks().at(pair.albumTrack);
         QList<std::shared_ptr<LibraryTrack>> associated = song->associatedTracks();
-        associated.append(tracks.at(pair.libraryTrack));
+        associated.append(track);
         m_workspace.setPairedTracks(song, associated);
+        placed.pairs.append(pair);
     }
     QList<std::shared_ptr<LibraryTrack>> unpaired;
-    for (qsizetype i = 0; i < result.unpaired.size(); ++i) {
-        const qsizetype index = result.unpaired.at(i);
-        unpaired.append(tracks.at(index));
-        m_workspace.setLeftReason(tracks.at(index)->persistentId(), PairingOutcome::whyLeft(result.left.value(i), descriptions.at(index), album));
+    for (qsizetype i = 0; i < pairing.unpaired.size(); ++i) {
+        const qsizetype index = pairing.unpaired.at(i);
+        const std::shared_ptr<LibraryTrack> &track = tracks.at(index);
+        if (!track)
+            continue;
+        unpaired.append(track);
+        placed.unpaired.append(index);
+        placed.left.append(pairing.left.value(i));
+        m_workspace.setLeftReason(track->persistentId(), PairingOutcome::whyLeft(placed.left.last(), descriptions.at(index), album));
     }
     m_workspace.appendUnsortedTracks(unpaired);
-    return PairingOutcome::summary(result, descriptions, album);
+    return PairingOutcome::summary(placed, descriptions, album);
 }
 
 TrackEdits::MatchPlacement TrackEdits::placeMatches(const QList<std::shared_ptr<LibraryTrack>> &tracks,

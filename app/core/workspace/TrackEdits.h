@@ -39,6 +39,17 @@ public:
     void remove(const QList<PlacedItem> &items);
     //! Takes the library tracks of the dragged items from where they are, each once.
     QList<std::shared_ptr<LibraryTrack>> takeDragged(const QList<PlacedItem> &items);
+    //! The library tracks of the dragged items, each once, in order; nothing moves.
+    static QList<std::shared_ptr<LibraryTrack>> draggedTracks(const QList<PlacedItem> &items);
+    //! Takes \a tracks from wherever they are in the window now. The
+    //! answer runs beside \a tracks: null where one has left the window.
+    QList<std::shared_ptr<LibraryTrack>> takeTracks(const QList<std::shared_ptr<LibraryTrack>> &tracks);
+    //! Pairs \a tracks (described by \a descriptions) with \a album's songs
+    //! by \a pairing, made of them in that order; the others go to the
+    //! unsorted tracks, saying why. A null track stays out. The status bar's
+    //! text about the pairing.
+    QString placePairing(const QList<std::shared_ptr<LibraryTrack>> &tracks, const QList<LibraryTrackDescription> &descriptions,
+                         const Album &album, const TrackPairing::Result &pairing);
     //! Puts \a tracks under the drop's item: a store track, an album (paired
     //! by evidence; the tracks left keep why) or the unsorted tracks. Gives
     //! the status bar's text of what it did.

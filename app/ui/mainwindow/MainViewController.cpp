@@ -9,6 +9,7 @@
 #include "OutlineDragData.h"
 #include "OutlineDragging.h"
 #include "OutlineRowFactory.h"
+#include "PairingJob.h"
 #include "SheetAlert.h"
 #include "workspace/TrackEdits.h"
 #include "WindowEdits.h"
@@ -51,10 +52,11 @@ MainViewController::MainViewController(const WindowServices &services, QWidget *
     , m_saveReview(new SaveReview(*m_workspace, *m_saveWriter, *m_saveJob, m_preferences, *this))
     , m_matchJob(new MatchJob(services.matchingStore, this))
     , m_fileRenaming(new FileRenaming(*m_content, *m_saveJob, *m_undoHistory->stack(), m_library, m_preferences, *this))
+    , m_pairingJob(new PairingJob(this))
     , m_windowEdits(std::make_unique<WindowEdits>(WindowEdits::Window{*this, *m_workspace, *m_trackEdits, *m_content, *m_outlineView, *m_dragging,
                                                                       *m_undoHistory, m_library,
                                                                       [this](const QString &text) { Q_EMIT statusMessage(text); }},
-                                                  *m_matchJob))
+                                                  *m_matchJob, *m_pairingJob))
     , m_fileAdding(new FileAdding(m_library, *m_trackEdits, *m_undoHistory, *m_saveJob, *this))
 {
     m_outlineView->setHeaderHidden(true);
@@ -83,6 +85,7 @@ MainViewController::~MainViewController()
     // The collaborators go after this body, as children: none may call back into it.
     m_workspace->disconnect(this);
     m_matchJob->disconnect(this);
+    m_pairingJob->disconnect(this);
     m_search->disconnect(this);
     m_library->state().disconnect(this);
     undoStack()->disconnect(this);
@@ -117,6 +120,7 @@ void MainViewController::viewDidLoad()
     connect(undoStack(), &QUndoStack::indexChanged, this, &MainViewController::validationChanged);
     connect(m_matchJob, &MatchJob::finished, this, &MainViewController::validationChanged);
     connect(m_matchJob, &MatchJob::cancelled, this, &MainViewController::validationChanged);
+    connect(m_pairingJob, &PairingJob::busyChanged, this, &MainViewController::validationChanged);
     connect(this, &MainViewController::saveFinished, this, &MainViewController::validationChanged);
     LibraryState *state = &m_library->state();
     // The rows read the state; new values only need the rows drawn again.
@@ -246,6 +250,11 @@ bool MainViewController::isMatching() const
     return m_matchJob->isRunning();
 }
 
+bool MainViewController::isPairing() const
+{
+    return m_pairingJob->isBusy();
+}
+
 void MainViewController::matchUnsortedTracks()
 {
     // A value of the settings, taken now: the match's worker never reads the preferences.
@@ -257,8 +266,9 @@ bool MainViewController::validateUserInterfaceItem(Action action) const
 {
     if (action == Action::MatchUnsortedTracks && !m_matchJob->canMatch())
         return false;
-    // A match's sheet holds the window as a save's does.
-    return ActionRules::allows(action, ActionRules::read(*m_content, m_library->state(), isSaving() || isMatching(), *undoStack()));
+    // A match's sheet holds the window as a save's does; a pairing holds it until its result is in.
+    return ActionRules::allows(action,
+                               ActionRules::read(*m_content, m_library->state(), isSaving() || isMatching() || isPairing(), *undoStack()));
 }
 
 QString MainViewController::addSelectionDisabledReason() const

@@ -35,6 +35,7 @@ class FileRenaming;
 class LibraryTrack;
 class MatchJob;
 class MediaLibrary;
+class PairingJob;
 class OutlineContent;
 class OutlineDragging;
 class OutlineView;
@@ -140,6 +141,8 @@ public:
     void stopSaveForQuit() { m_saveJob->stopForQuit(); }
     //! True while Match Unsorted Tracks runs, until its sheet has closed.
     bool isMatching() const;
+    //! True while a large drop's pairing runs on its worker, or a drop waits for one.
+    bool isPairing() const;
     //! What the last save did to each library track, in the order written.
     const QList<LibraryWriteResult> &lastSaveResults() const { return m_saveResults->lastResults(); }
     //! The last save's result in words, when it wrote tags.
@@ -267,6 +270,7 @@ private:
     SaveReview *const m_saveReview;
     MatchJob *const m_matchJob;
     FileRenaming *const m_fileRenaming;
+    PairingJob *const m_pairingJob;
     const std::unique_ptr<WindowEdits> m_windowEdits;
     FileAdding *const m_fileAdding;
 };

@@ -3,10 +3,13 @@
 #include "MatchJob.h"
 #include "OutlineContent.h"
 #include "OutlineDragging.h"
+#include "PairingJob.h"
 #include "SheetAlert.h"
 #include "workspace/TrackEdits.h"
 #include "UndoHistory.h"
 #include "catalogue/Album.h"
+#include "catalogue/AlbumCollection.h"
+#include "catalogue/Track.h"
 #include "library/LibraryState.h"
 #include "library/LibraryTrack.h"
 #include "library/MediaLibrary.h"
@@ -16,9 +19,16 @@
 #include <QPointer>
 #include <QWidget>
 
-WindowEdits::WindowEdits(Window window, MatchJob &matching)
+namespace {
+//! Library tracks times songs from which a drop pairs on a worker: some tens
+//! of milliseconds of pairing. When changing it, run bench-pairing --window.
+constexpr qsizetype PairsWorthAWorker = 100'000;
+}
+
+WindowEdits::WindowEdits(Window window, MatchJob &matching, PairingJob &pairing)
     : m_window(std::move(window))
     , m_matching(matching)
+    , m_pairing(pairing)
 {
     QObject::connect(&m_matching, &MatchJob::finished, &m_window.widget,
                      [this](const QList<AlbumMatcher::Proposal> &proposals) { placeMatches(proposals); });
@@ -85,11 +95,44 @@ void WindowEdits::pairSelectionWithAlbum()
 
 void WindowEdits::moveOnto(const QList<PlacedItem> &items, const OutlineItem &target)
 {
+    // The tracks the rows meant now; where they are when their turn comes is looked up then.
+    const QList<std::shared_ptr<LibraryTrack>> tracks = TrackEdits::draggedTracks(items);
+    const std::shared_ptr<Album> album = target.as<Album>();
+    if (m_pairing.isBusy() || (album && tracks.size() * album->tracks().size() >= PairsWorthAWorker)) {
+        m_pairing.start(album ? tracks : QList<std::shared_ptr<LibraryTrack>>(), album,
+                        [this, tracks, target](const QList<LibraryTrackDescription> &descriptions, const TrackPairing::Result &pairing) {
+                            placePaired(tracks, target, descriptions, pairing);
+                        });
+        return;
+    }
     //: The name of a drop of tracks on the undo stack: the Edit menu reads "Undo Pairing"
     m_window.history.recordEdit(tr("Pairing"), [&] {
         const QList<std::shared_ptr<LibraryTrack>> moved = m_window.edits.takeDragged(items);
         m_window.workspace.forgetSaved(moved);
         m_window.showStatus(m_window.edits.place(moved, target));
+    });
+}
+
+void WindowEdits::placePaired(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &target,
+                              const QList<LibraryTrackDescription> &descriptions, const TrackPairing::Result &pairing)
+{
+    std::shared_ptr<Album> album = target.as<Album>();
+    if (const auto song = target.as<Track>())
+        album = song->album();
+    if (!target.isNull() && (!album || m_window.workspace.albums().indexOf(album) < 0)) {
+        //: Status bar text when the album that tracks were dropped onto left the window before they were paired
+        m_window.showStatus(tr("The album left the window before the tracks were paired; nothing moved."));
+        return;
+    }
+    m_window.history.recordEdit(tr("Pairing"), [&] {
+        const QList<std::shared_ptr<LibraryTrack>> taken = m_window.edits.takeTracks(tracks);
+        QList<std::shared_ptr<LibraryTrack>> present = taken;
+        present.removeAll(nullptr);
+        m_window.workspace.forgetSaved(present);
+        if (target.is<Album>())
+            m_window.showStatus(m_window.edits.placePairing(taken, descriptions, *album, pairing));
+        else
+            m_window.showStatus(m_window.edits.place(present, target));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "matching/AlbumMatcher.h"
 #include "pairing/LibraryTrackDescription.h"
+#include "pairing/TrackPairing.h"
 #include "workspace/PlacedItem.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 class LibraryTrack;
 class MatchJob;
 class MediaLibrary;
+class PairingJob;
 class OutlineContent;
 class OutlineDragging;
 class OutlineView;
@@ -52,8 +54,8 @@ public:
         std::function<void(const QString &text)> showStatus;
     };
 
-    //! Matches run on \a matching.
-    WindowEdits(Window window, MatchJob &matching);
+    //! Matches run on \a matching, the pairings of large drops on \a pairing.
+    WindowEdits(Window window, MatchJob &matching, PairingJob &pairing);
 
     //! Asks the library for its selection on a worker, then adds it.
     void addSelection();
@@ -70,12 +72,20 @@ public:
 
 private:
     //! Takes the library tracks of \a items from where they are and places
-    //! them on \a target, in one step, saying what it did.
+    //! them on \a target, in one step, saying what it did. Many tracks onto
+    //! an album pair on the pairing job first; while it pairs, later moves
+    //! wait their turn behind it, so they take effect in the order made.
     void moveOnto(const QList<PlacedItem> &items, const OutlineItem &target);
+    //! The pairing job's hand-over: takes \a tracks from wherever they are
+    //! now and places them on \a target by \a pairing, in one step. Tracks
+    //! that left the window stay out; a target that left it takes nothing.
+    void placePaired(const QList<std::shared_ptr<LibraryTrack>> &tracks, const OutlineItem &target,
+                     const QList<LibraryTrackDescription> &descriptions, const TrackPairing::Result &pairing);
     void placeMatches(const QList<AlbumMatcher::Proposal> &proposals);
 
     Window m_window;
     MatchJob &m_matching;
+    PairingJob &m_pairing;
     //! The running match's tracks and what it was told of them.
     QList<std::shared_ptr<LibraryTrack>> m_matchedTracks;
     QList<LibraryTrackDescription> m_matchedDescriptions;

@@ -203,14 +203,20 @@ private Q_SLOTS:
         const std::shared_ptr<Album> found = m_fixture->album(QStringLiteral("N"), 2);
         const LibraryTracks tracks{m_fixture->as<LibraryTrack>(QStringLiteral("u1")), m_fixture->as<LibraryTrack>(QStringLiteral("a1")),
                                    m_fixture->as<LibraryTrack>(QStringLiteral("u2")), n1};
+        auto pairOf = [](qsizetype libraryTrack, qsizetype albumTrack) {
+            TrackPairing::Pair pair;
+            pair.libraryTrack = libraryTrack;
+            pair.albumTrack = albumTrack;
+            return pair;
+        };
         AlbumMatcher::Proposal toA;
         toA.group.members = {0, 1};
         toA.album = answer;
-        toA.pairing.pairs = {{0, 1}, {1, 0}};
+        toA.pairing.pairs = {pairOf(0, 1), pairOf(1, 0)};
         AlbumMatcher::Proposal toN;
         toN.group.members = {2};
         toN.album = found;
-        toN.pairing.pairs = {{0, 0}};
+        toN.pairing.pairs = {pairOf(0, 0)};
         AlbumMatcher::Proposal none;
         none.group.members = {3};
         none.reason = QStringLiteral("No album fits.");

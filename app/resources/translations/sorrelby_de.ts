@@ -978,7 +978,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="100"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="103"/>
         <source>Choose File ▸ Add Folder… or drop your music files here, or select tracks in the media library and choose Add Selection. Then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin. Keep the menu items&apos; names as the File menu reads them</extracomment>
         <translation>Wählen Sie Datei ▸ Ordner hinzufügen… oder ziehen Sie Ihre Musikdateien hierher, oder wählen Sie Titel in der Mediathek aus und dann Auswahl hinzufügen. Suchen Sie danach im Store nach ihrem Album.</translation>
@@ -1263,6 +1263,15 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <source> · </source>
         <extracomment>Separator between the details of a library track in its row (disc and track, artist, file name)</extracomment>
         <translation> · </translation>
+    </message>
+</context>
+<context>
+    <name>PairingJob</name>
+    <message>
+        <location filename="../../ui/mainwindow/PairingJob.cpp" line="51"/>
+        <source>Pairing tracks with “%1”…</source>
+        <extracomment>Description on the progress sheet while dropped tracks are paired with an album&apos;s songs; %1 is the album&apos;s name</extracomment>
+        <translation>Titel werden „%1“ zugeordnet …</translation>
     </message>
 </context>
 <context>
@@ -2273,13 +2282,13 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>TrackEdits</name>
     <message>
-        <location filename="../../core/workspace/TrackEdits.cpp" line="131"/>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="172"/>
         <source>“%1” paired with “%2”.</source>
         <extracomment>Status bar text after one track was dropped onto a song: %1 is the track&apos;s title, %2 the song&apos;s</extracomment>
         <translation>„%1“ dem Titel „%2“ zugeordnet.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/workspace/TrackEdits.cpp" line="134"/>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="175"/>
         <source>%n tracks paired with “%1”.</source>
         <extracomment>Status bar text after tracks were dropped onto a song; %n is how many, %1 the song&apos;s title</extracomment>
         <translation>
@@ -2288,7 +2297,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/workspace/TrackEdits.cpp" line="140"/>
+        <location filename="../../core/workspace/TrackEdits.cpp" line="181"/>
         <source>%n tracks moved to the unsorted tracks.</source>
         <extracomment>Status bar text after tracks were dropped among the unsorted tracks; %n is how many</extracomment>
         <translation>
@@ -2891,61 +2900,68 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>WindowEdits</name>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="29"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="39"/>
         <source>Matching cancelled; nothing changed.</source>
         <extracomment>Status bar text after the user cancelled Match Unsorted Tracks</extracomment>
         <translation>Abgleich abgebrochen; nichts wurde geändert.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="42"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="52"/>
         <source>The media library is not running</source>
         <extracomment>Error message of Add Selection when no media application owns its name on the session bus</extracomment>
         <translation>Die Mediathek ist nicht geöffnet</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="44"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="54"/>
         <source>Start the media library and select tracks in it, then try again. To work on your music files without it, choose File ▸ Add Folder…</source>
         <extracomment>Informative text of the &apos;The media library is not running&apos; error. Keep the menu item&apos;s name as the File menu reads it</extracomment>
         <translation>Öffnen Sie die Mediathek, wählen Sie dort Titel aus und versuchen Sie es erneut. Um ohne sie mit Ihren Musikdateien zu arbeiten, wählen Sie Datei ▸ Ordner hinzufügen…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="50"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="60"/>
         <source>The media library is not answering</source>
         <extracomment>Error message when the media application runs but did not answer in time</extracomment>
         <translation>Die Mediathek antwortet nicht</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="52"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="62"/>
         <source>It may be busy. Please try again in a moment.</source>
         <extracomment>Informative text for the &apos;The media library is not answering&apos; error</extracomment>
         <translation>Vielleicht ist es gerade beschäftigt. Bitte versuchen Sie es gleich noch einmal.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="56"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="66"/>
         <source>Add Selection</source>
         <extracomment>The name of adding the media application&apos;s selection on the undo stack: the Edit menu reads &quot;Undo Add Selection&quot;</extracomment>
         <translation>Auswahl hinzufügen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="64"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="74"/>
         <source>Remove</source>
         <extracomment>The name of removing items from the window on the undo stack: the Edit menu reads &quot;Undo Remove&quot;</extracomment>
         <translation>Entfernen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="89"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="109"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="127"/>
         <source>Pairing</source>
         <extracomment>The name of a drop of tracks on the undo stack: the Edit menu reads &quot;Undo Pairing&quot;</extracomment>
         <translation>Zuordnen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="119"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="124"/>
+        <source>The album left the window before the tracks were paired; nothing moved.</source>
+        <extracomment>Status bar text when the album that tracks were dropped onto left the window before they were paired</extracomment>
+        <translation>Das Album hat das Fenster verlassen, bevor die Titel zugeordnet waren; nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="162"/>
         <source>Match Unsorted Tracks</source>
         <extracomment>The name of Match Unsorted Tracks on the undo stack: the Edit menu reads &quot;Undo Match Unsorted Tracks&quot;</extracomment>
         <translation>Unsortierte Titel abgleichen</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="130"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="173"/>
         <source>%n albums found.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n albums were found and added with their tracks paired</extracomment>
         <translation>
@@ -2954,7 +2970,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="133"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="176"/>
         <source>%n groups left unsorted.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n groups of tracks found no album and stay unsorted (their tooltips say why)</extracomment>
         <translation>
@@ -2963,7 +2979,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="137"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="180"/>
         <source>The store could not be asked for %n of them.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; for %n groups of tracks the store could not be asked</extracomment>
         <translation>
@@ -2972,7 +2988,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="141"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="184"/>
         <source>%n tracks the albums lack stay unsorted.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n tracks of the albums found paired with none of their songs</extracomment>
         <translation>

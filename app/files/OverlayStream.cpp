@@ -1,43 +1,11 @@
 #include "OverlayStream.h"
 
+#include "FileDescriptorIO.h"
+
 #include <algorithm>
 #include <cerrno>
 
 #include <unistd.h>
-
-namespace {
-
-//! Reads exactly `length` bytes at `offset`, or gives the errno (EIO for a short file).
-int readFully(int file, char *into, qint64 length, qint64 offset)
-{
-    while (length > 0) {
-        const ssize_t n = ::pread(file, into, size_t(length), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        into += n;
-        length -= n;
-        offset += n;
-    }
-    return 0;
-}
-
-int writeFully(int file, const char *from, qint64 length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(file, from, size_t(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        from += n;
-        length -= n;
-    }
-    return 0;
-}
-
-} // namespace
 
 OverlayStream::OverlayStream(int file, qint64 length, QByteArray name)
     : m_file(file)
@@ -88,7 +56,7 @@ TagLib::ByteVector OverlayStream::readBlock(unsigned long length)
         if (from < to) {
             char *at = into + (from - m_position);
             if (piece.source >= 0) {
-                if (readFully(m_file, at, to - from, piece.source + (from - pieceStart)) != 0)
+                if (FileDescriptorIO::readExactlyAt(m_file, at, to - from, piece.source + (from - pieceStart)) != 0)
                     m_readError = true;
             } else {
                 std::copy_n(piece.bytes.constData() + (from - pieceStart), to - from, at);
@@ -226,7 +194,7 @@ int OverlayStream::writeTo(int target) const
     QByteArray chunk;
     for (const Piece &piece : m_pieces) {
         if (piece.source < 0) {
-            if (const int error = writeFully(target, piece.bytes.constData(), piece.length))
+            if (const int error = FileDescriptorIO::writeAll(target, piece.bytes.constData(), piece.length))
                 return error;
             continue;
         }
@@ -245,9 +213,9 @@ int OverlayStream::writeTo(int target) const
                 return n == 0 ? EIO : errno;
             // No copy in the kernel between these two: through a buffer then.
             chunk.resize(std::min(left, ChunkSize));
-            if (const int error = readFully(m_file, chunk.data(), chunk.size(), from))
+            if (const int error = FileDescriptorIO::readExactlyAt(m_file, chunk.data(), chunk.size(), from))
                 return error;
-            if (const int error = writeFully(target, chunk.constData(), chunk.size()))
+            if (const int error = FileDescriptorIO::writeAll(target, chunk.constData(), chunk.size()))
                 return error;
             from += chunk.size();
             left -= chunk.size();
@@ -259,7 +227,7 @@ int OverlayStream::writeTo(int target) const
 std::optional<QByteArray> OverlayStream::readOriginal(qint64 offset, qint64 length) const
 {
     QByteArray bytes(length, Qt::Uninitialized);
-    if (readFully(m_file, bytes.data(), length, offset) != 0)
+    if (FileDescriptorIO::readExactlyAt(m_file, bytes.data(), length, offset) != 0)
         return std::nullopt;
     return bytes;
 }

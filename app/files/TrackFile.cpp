@@ -1,5 +1,6 @@
 #include "TrackFile.h"
 
+#include "FileDescriptorIO.h"
 #include "OggFlacFile.h"
 #include "OverlayStream.h"
 #include "PropertyCodes.h"
@@ -1232,15 +1233,8 @@ std::optional<QString> TrackFile::Rewrite::writeInPlace(const WriteJournal::Entr
         || opened.st_dev != locked.st_dev)
         return tr("\"%1\" was replaced by another file while it was written.").arg(m_path);
     for (const WriteJournal::Patch &patch : entry.patches) {
-        for (qsizetype written = 0; written < patch.after.size();) {
-            const ssize_t n = ::pwrite(file, patch.after.constData() + written, size_t(patch.after.size() - written),
-                                       patch.offset + written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return failed(errno);
-            written += n;
-        }
+        if (const int error = FileDescriptorIO::writeAllAt(file, patch.after.constData(), patch.after.size(), patch.offset))
+            return failed(error);
     }
     if (entry.lengthAfter != opened.st_size && ::ftruncate(file, entry.lengthAfter) != 0)
         return failed(errno);

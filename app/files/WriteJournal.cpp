@@ -1,5 +1,7 @@
 #include "WriteJournal.h"
 
+#include "FileDescriptorIO.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
@@ -78,21 +80,6 @@ QList<WriteJournal::Entry> decode(const QByteArray &journal)
     return entries;
 }
 
-int writeFullyAt(int file, const char *from, qint64 length, qint64 offset)
-{
-    while (length > 0) {
-        const ssize_t n = ::pwrite(file, from, size_t(length), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        from += n;
-        length -= n;
-        offset += n;
-    }
-    return 0;
-}
-
 QByteArray readAt(int file, qint64 offset, qint64 length)
 {
     QByteArray bytes(std::max<qint64>(length, 0), Qt::Uninitialized);
@@ -167,7 +154,7 @@ Replay replay(int folder, const WriteJournal::Entry &entry)
     if (!changed)
         return done(Replay::Unchanged);
     for (const WriteJournal::Patch &patch : entry.patches) {
-        if (writeFullyAt(file, patch.after.constData(), patch.after.size(), patch.offset) != 0)
+        if (FileDescriptorIO::writeAllAt(file, patch.after.constData(), patch.after.size(), patch.offset) != 0)
             return done(Replay::Retry);
     }
     if (::ftruncate(file, entry.lengthAfter) != 0 || ::fdatasync(file) != 0)
@@ -253,7 +240,7 @@ WriteJournal::~WriteJournal()
 std::optional<QString> WriteJournal::append(const QList<Entry> &entries)
 {
     const QByteArray record = encode(entries);
-    int error = writeFullyAt(m_file, record.constData(), record.size(), m_size);
+    int error = FileDescriptorIO::writeAllAt(m_file, record.constData(), record.size(), m_size);
     if (error == 0 && ::fdatasync(m_file) != 0)
         error = errno;
     if (error != 0) {

@@ -1,5 +1,7 @@
 #include "FileMove.h"
 
+#include "FileDescriptorIO.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -92,14 +94,8 @@ bool copyContents(int in, int out)
                 continue;
             return false;
         }
-        for (ssize_t written = 0; written < read;) {
-            const ssize_t n = ::write(out, buffer.data() + written, size_t(read - written));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            written += n;
-        }
+        if (FileDescriptorIO::writeAll(out, buffer.data(), read) != 0)
+            return false;
     }
 }
 

@@ -87,6 +87,42 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(plan.moves().first().to).fileName(), name);
     }
 
+    void foldersDifferingOnlyInCaseAreOne_data()
+    {
+        QTest::addColumn<QString>("existingFolder");
+        QTest::addColumn<QVariantMap>("otherTrack");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("artists within the rename") << QString() << tags("MIRA SOL", "Tides", 2001, 1, 2, "Two")
+                                                   << QStringList{"in/1.mp3 > out/Mira Sol/Tides (2001)/01 One.mp3",
+                                                                  "in/2.mp3 > out/Mira Sol/Tides (2001)/02 Two.mp3"};
+        QTest::newRow("albums within the rename") << QString() << tags("Mira Sol", "TIDES", 2001, 1, 2, "Two")
+                                                  << QStringList{"in/1.mp3 > out/Mira Sol/Tides (2001)/01 One.mp3",
+                                                                 "in/2.mp3 > out/Mira Sol/Tides (2001)/02 Two.mp3"};
+        QTest::newRow("discs of one album") << QString() << tags("mira sol", "tides", 2001, 2, 1, "Two")
+                                            << QStringList{"in/1.mp3 > out/Mira Sol/Tides (2001)/1-01 One.mp3",
+                                                           "in/2.mp3 > out/Mira Sol/Tides (2001)/2-01 Two.mp3"};
+        QTest::newRow("a folder already there") << "out/mira sol/TIDES (2001)" << tags("Mira Sol", "Tides", 2001, 1, 2, "Two")
+                                                << QStringList{"in/1.mp3 > out/mira sol/TIDES (2001)/01 One.mp3",
+                                                               "in/2.mp3 > out/mira sol/TIDES (2001)/02 Two.mp3"};
+        QTest::newRow("other artists stay apart") << QString() << tags("Mira Solé", "Tides", 2001, 1, 2, "Two")
+                                                  << QStringList{"in/1.mp3 > out/Mira Sol/Tides (2001)/01 One.mp3",
+                                                                 "in/2.mp3 > out/Mira Solé/Tides (2001)/02 Two.mp3"};
+    }
+    void foldersDifferingOnlyInCaseAreOne()
+    {
+        QFETCH(QString, existingFolder);
+        QFETCH(QVariantMap, otherTrack);
+        QFETCH(QStringList, expected);
+        if (!existingFolder.isEmpty())
+            QVERIFY(QDir().mkpath(path(existingFolder)));
+        write(path("in/1.mp3"), "1");
+        write(path("in/2.mp3"), "2");
+        const RenamePlan plan = RenamePlan::make({{path("in/1.mp3"), tags("Mira Sol", "Tides", 2001, 1, 1, "One")}, {path("in/2.mp3"), otherTrack}},
+                                                 RenameFormat(), path("out"));
+        QCOMPARE(changes(plan), expected);
+        QVERIFY(plan.isRunnable());
+    }
+
     void coversGoWithTheirTracks_data()
     {
         QTest::addColumn<QStringList>("otherFiles");

@@ -52,14 +52,57 @@ qlonglong number(const QVariantMap &values, TrackTag tag)
     return values.value(TrackTags::rawValue(tag)).toLongLong();
 }
 
-//! Albums by album artist (or artist) and name, as a person sorting them would.
+//! Albums by album artist (or artist) and name, as a person sorting them
+//! would: "Mira Sol" and "MIRA SOL" are one artist.
 QString albumKey(const QVariantMap &values)
 {
     QString artist = text(values, TrackTag::AlbumArtist);
     if (artist.isEmpty())
         artist = text(values, TrackTag::Artist);
-    return artist + QChar(u'\n') + text(values, TrackTag::AlbumName);
+    return (artist + QChar(u'\n') + text(values, TrackTag::AlbumName)).toCaseFolded();
 }
+
+//! Folder names that differ only in case name one folder, spelled as it is
+//! already on disk or else as the first track of the rename has it, so that
+//! tags in another case do not split an album or an artist into two folders.
+class FolderSpelling final
+{
+public:
+    QString spelled(const QString &root, const QStringList &folders)
+    {
+        QString path = root;
+        for (const QString &folder : folders) {
+            listOnce(path);
+            path = spellingOf(QDir(path).filePath(folder));
+        }
+        return path;
+    }
+
+private:
+    void listOnce(const QString &path)
+    {
+        if (m_listed.contains(path))
+            return;
+        m_listed.insert(path);
+        const QDir folder(path);
+        for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+            spellingOf(folder.filePath(name));
+    }
+
+    //! The spelling taken for \a path, which it becomes when it is the first.
+    QString spellingOf(const QString &path)
+    {
+        const QString key = path.toCaseFolded();
+        const auto found = m_spelling.constFind(key);
+        if (found != m_spelling.cend())
+            return *found;
+        m_spelling.insert(key, path);
+        return path;
+    }
+
+    QHash<QString, QString> m_spelling;
+    QSet<QString> m_listed;
+};
 
 //! An album has several discs when its tags say so or its files carry more
 //! than one disc number.
@@ -139,12 +182,14 @@ RenamePlan RenamePlan::make(const QList<Track> &tracks, const RenameFormat &form
     const QSet<QString> severalDiscs = albumsOfSeveralDiscs(unique);
     QHash<QString, QSet<QString>> newFoldersBySource;
     QHash<QString, QStringList> albumNamesBySource;
+    FolderSpelling folderSpelling;
     for (const Track &track : std::as_const(unique)) {
         Move move;
         move.from = track.path;
         const QStringList components = format.components(track.values, severalDiscs.contains(albumKey(track.values)),
                                                          QFileInfo(track.path).suffix(), longestName);
-        move.to = QDir::cleanPath(plan.m_targetFolder + QLatin1Char('/') + components.join(QLatin1Char('/')));
+        const QString folder = folderSpelling.spelled(plan.m_targetFolder, components.first(components.size() - 1));
+        move.to = QDir::cleanPath(QDir(folder).filePath(components.last()));
         switch (kindAt(track.path)) {
         case Kind::File:
             break;
@@ -157,9 +202,9 @@ RenamePlan RenamePlan::make(const QList<Track> &tracks, const RenameFormat &form
             move.problem = translated(QT_TRANSLATE_NOOP("RenamePlan", "“%1” is not a file."), track.path);
             break;
         }
-        const QString folder = QFileInfo(track.path).path();
-        newFoldersBySource[folder].insert(QFileInfo(move.to).path());
-        albumNamesBySource[folder].append(track.values.value(TrackTags::rawValue(TrackTag::AlbumName)).toString());
+        const QString sourceFolder = QFileInfo(track.path).path();
+        newFoldersBySource[sourceFolder].insert(QFileInfo(move.to).path());
+        albumNamesBySource[sourceFolder].append(track.values.value(TrackTags::rawValue(TrackTag::AlbumName)).toString());
         plan.m_moves.append(move);
     }
 

@@ -219,12 +219,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(locations().filter(sorted + QLatin1Char('/')).size(), 21, MoveTimeoutMs);
         m_window->action(Action::Undo)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!controller()->isSaving() && treeUnder(m_music) == before, MoveTimeoutMs);
+
+        // The next rename starts with the format this one used.
+        QCOMPARE(m_preferences->preferences().renameFormat(), QStringLiteral("%{album}/[%{multidisc}-]%{track:02}"));
+        m_window->action(Action::RenameFiles)->trigger();
+        QTRY_VERIFY(m_window->findChild<RenameFilesDialog *>());
+        QCOMPARE(m_window->findChild<RenameFilesDialog *>()->formatText(), QStringLiteral("%{album}/[%{multidisc}-]%{track:02}"));
+        m_window->findChild<RenameFilesDialog *>()->reject();
     }
 
     void collisionsAreShownAndNothingMoves()
     {
         const QMap<QString, QByteArray> before = treeUnder(m_music);
         const int steps = controller()->undoStack()->count();
+        const QString remembered = m_preferences->preferences().renameFormat();
         select(m_tracks);
         // Both MP3s of Harbour Lights get its name.
         RenameFilesDialog *dialog = openDialog(QStringLiteral("%{album}"), m_music);
@@ -258,6 +266,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isPreviewCurrent());
         QVERIFY(renameButton(dialog)->isEnabled());
         dialog->reject();
+        QCOMPARE(m_preferences->preferences().renameFormat(), remembered);
         QVERIFY(QDir(m_music + QStringLiteral("/harbour lights")).removeRecursively());
         QCOMPARE(treeUnder(m_music), before);
         QCOMPARE(controller()->undoStack()->count(), steps);

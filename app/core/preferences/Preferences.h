@@ -2,6 +2,7 @@
 
 #include "catalogue/TrackTag.h"
 #include "preferences/TagSavingBehavior.h"
+#include "renaming/RenameFormat.h"
 
 #include <QMap>
 #include <QObject>
@@ -43,7 +44,8 @@ using TagSavingBehaviorMap = QMap<TrackTag, TagSavingBehavior>;
       withinEmbeddedArtworkSizes) \
     X(QString, const QString &, storeHost, StoreHost, "Store Host", QString(), hostOrDefaultStoreHost) \
     X(QString, const QString &, storeTrustedCertificates, StoreTrustedCertificates, "Store Trusted Certificates", QString(), \
-      asStored)
+      asStored) \
+    X(QString, const QString &, renameFormat, RenameFormat, "Rename Format", RenameFormat::defaultText(), asStored)
 
 #define SORRELBY_PREFERENCES_PROPERTY(Type, Parameter, name, Key, storedKey, registered, read) \
     Q_PROPERTY(Type name READ name WRITE set##Key NOTIFY name##Changed)

@@ -51,7 +51,7 @@ std::shared_ptr<Progress> childOf(const std::shared_ptr<Progress> &progress, con
 }
 
 FileRenaming::FileRenaming(const OutlineContent &content, SaveJob &job, QUndoStack &stack, std::shared_ptr<MediaLibrary> library,
-                           const Preferences &preferences, QWidget &window)
+                           Preferences &preferences, QWidget &window)
     : QObject(&window)
     , m_content(content)
     , m_job(job)
@@ -93,11 +93,13 @@ void FileRenaming::renameSelection()
     const QList<RenamePlan::Track> tracks = selection.planTracks(SaveSettings::of(m_preferences));
     if (tracks.isEmpty() || m_job.isRunning())
         return;
-    auto *dialog = new RenameFilesDialog(tracks, selection.applicationTracks, &m_window);
+    auto *dialog = new RenameFilesDialog(tracks, selection.applicationTracks, m_preferences.renameFormat(), &m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, tracks] {
-        if (!m_job.isRunning())
-            beginRename({tracks, dialog->formatText(), dialog->targetFolder()});
+        if (m_job.isRunning())
+            return;
+        m_preferences.setRenameFormat(dialog->formatText());
+        beginRename({tracks, dialog->formatText(), dialog->targetFolder()});
     });
     dialog->open();
 }

@@ -25,7 +25,7 @@ class FileRenaming final : public QObject
 
 public:
     FileRenaming(const OutlineContent &content, SaveJob &job, QUndoStack &stack, std::shared_ptr<MediaLibrary> library,
-                 const Preferences &preferences, QWidget &window);
+                 Preferences &preferences, QWidget &window);
 
     //! Opens the dialog for the selection; a rename follows when it is accepted.
     void renameSelection();
@@ -49,6 +49,6 @@ private:
     SaveJob &m_job;
     QUndoStack &m_stack;
     const std::shared_ptr<MediaLibrary> m_library;
-    const Preferences &m_preferences;
+    Preferences &m_preferences;
     QWidget &m_window;
 };

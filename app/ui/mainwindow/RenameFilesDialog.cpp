@@ -31,7 +31,7 @@ QStringList pathsOf(const QList<RenamePlan::Track> &tracks)
 
 }
 
-RenameFilesDialog::RenameFilesDialog(QList<RenamePlan::Track> tracks, qsizetype leftOut, QWidget *parent)
+RenameFilesDialog::RenameFilesDialog(QList<RenamePlan::Track> tracks, qsizetype leftOut, const QString &format, QWidget *parent)
     : QDialog(parent)
     , m_tracks(std::move(tracks))
 {
@@ -54,7 +54,7 @@ RenameFilesDialog::RenameFilesDialog(QList<RenamePlan::Track> tracks, qsizetype 
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(choose);
 
-    m_format = new QLineEdit(RenameFormat::defaultText(), this);
+    m_format = new QLineEdit(format, this);
     m_format->setObjectName(QStringLiteral("renameFormatField"));
     //: Tooltip of the rename dialog's format field: what it can hold
     m_format->setToolTip(tr("%{albumartist}, %{album}, %{artist}, %{title}, %{year}, %{disc}, %{track}, %{genre}, %{composer}…: "

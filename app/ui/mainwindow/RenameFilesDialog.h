@@ -24,8 +24,9 @@ class RenameFilesDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(RenameFilesDialog)
 
 public:
-    //! \a leftOut: the media application's tracks of the selection, which are not renamed.
-    RenameFilesDialog(QList<RenamePlan::Track> tracks, qsizetype leftOut, QWidget *parent = nullptr);
+    //! \a leftOut: the media application's tracks of the selection, which are
+    //! not renamed; \a format: the format it starts with.
+    RenameFilesDialog(QList<RenamePlan::Track> tracks, qsizetype leftOut, const QString &format, QWidget *parent = nullptr);
     ~RenameFilesDialog() override;
 
     QString formatText() const;

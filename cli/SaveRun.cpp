@@ -57,11 +57,9 @@ SaveRun::Outcome SaveRun::run(const LibraryMatch &match, ScriptingConnection &co
 
     if (settings.saveArtwork && !outcome.cancelled && outcome.journalError.isEmpty()) {
         CoverFileClaims claims;
+        // In the save's journal, so that undo takes them back with the tags.
         for (const auto &album : std::as_const(albums)) {
-            ErrorPtr error = claims.claim(*album);
-            if (!error)
-                error = settings.coverFiles.saveCover(*album);
-            if (error)
+            if (const ErrorPtr error = settings.coverFiles.saveCover(*album, claims, journal.get()))
                 outcome.coverFailures.append(error->localizedDescription());
         }
     }

@@ -16,7 +16,7 @@ class ScriptingConnection;
 //! The save of what sorrelby-cli matched: every matched file written
 //! through the save engine in one journaled save (so that Undo, in the
 //! window or here, takes all of it back), then the album covers saved as
-//! the settings say. Runs on a worker; the caller's thread waits in an
+//! the settings say, noted in the same journal as the window's are. Runs on a worker; the caller's thread waits in an
 //! event loop, so termination signals still reach cancel().
 class SaveRun final
 {

@@ -40,6 +40,8 @@ int undoSave(SaveJournal &journal)
                 static_cast<long long>(SaveReversal::trackCount(journal)));
     for (const QString &changed : outcome.changed)
         std::printf("  changed since the save, left as it is: %s\n", qPrintable(changed));
+    for (const QString &coverFile : outcome.changedCoverFiles)
+        std::printf("  cover file changed since the save, left as it is: %s\n", qPrintable(coverFile));
     for (const QString &failed : outcome.failed)
         std::printf("  not written: %s\n", qPrintable(failed));
     return outcome.failed.isEmpty() ? 0 : Output::fail(QStringLiteral("not every track could be put back"));

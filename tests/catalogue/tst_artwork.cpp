@@ -2,6 +2,7 @@
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
 #include "catalogue/ArtworkImage.h"
+#include "saving/CoverFileClaims.h"
 #include "saving/CoverFileSettings.h"
 #include "PreferencesFixture.h"
 #include "store/iTunesType.h"
@@ -395,12 +396,13 @@ private Q_SLOTS:
                                                    std::make_shared<Artwork>(QUrl(server.url("/f/60x60bb.jpg")), QUrl(server.url("/f/100x100bb.jpg"))),
                                                    1, QDateTime(), QStringLiteral("Rock"), QStringLiteral("Dana"));
         m_preferences->preferences().setUseCensoredNames(true);
-        QCOMPARE(CoverFileSettings::of(preferences()).saveCover(*album), nullptr); // no folder set: nothing to do
+        CoverFileClaims claims;
+        QCOMPARE(CoverFileSettings::of(preferences()).saveCover(*album, claims), nullptr); // no folder set: nothing to do
         QCOMPARE(server.requests(), 0);
 
         const QString folder = m_preferences->folder(QStringLiteral("target"));
         m_preferences->preferences().setArtworkTarget(QUrl::fromLocalFile(folder));
-        QCOMPARE(CoverFileSettings::of(preferences()).saveCover(*album), nullptr);
+        QCOMPARE(CoverFileSettings::of(preferences()).saveCover(*album, claims), nullptr);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Fuck Yeah.tiff"});
     }
 

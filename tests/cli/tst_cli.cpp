@@ -4,6 +4,8 @@
 
 #include "AudioFileTags.h"
 #include "StoreStandIn.h"
+#include "platform/DefaultsStore.h"
+#include "preferences/Preferences.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -410,6 +413,62 @@ private Q_SLOTS:
         const Run third = cli({QStringLiteral("undo")}, false);
         QCOMPARE(third.exitCode, 1);
         QVERIFY2(third.err.contains(QStringLiteral("the last save was taken back already, and no rename is left to take back")), qPrintable(third.err));
+    }
+
+    // The cover files a save writes are in its journal, as the window's are:
+    // undo removes one the save made and puts back one it replaced, and
+    // leaves one changed since, naming it.
+    void undoTakesBackTheCoverFiles_data()
+    {
+        QTest::addColumn<bool>("changedSince");
+        QTest::newRow("as the save left them") << false;
+        QTest::newRow("one changed since") << true;
+    }
+    void undoTakesBackTheCoverFiles()
+    {
+        QFETCH(bool, changedSince);
+        const QString music = copyOfLibrary(QStringLiteral("covers-%1").arg(changedSince));
+        const QString covers = m_home.filePath(QStringLiteral("covers-%1-files").arg(changedSince));
+        const QString made = QDir(covers).filePath(QStringLiteral("Harbour Lights.tiff"));
+        const QString replaced = QDir(covers).filePath(QStringLiteral("Quiet Hours.tiff"));
+        const auto contents = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        const QByteArray earlier("an earlier cover file");
+        QVERIFY(QDir().mkpath(covers));
+        QVERIFY(write(replaced, earlier));
+        const QString settingsFile = m_home.filePath(QStringLiteral("config/sorrelby/sorrelby.conf"));
+        {
+            DefaultsStore store(settingsFile);
+            Preferences preferences(store);
+            preferences.setSaveArtwork(true);
+            preferences.setOverwriteExistingFiles(true);
+            preferences.setArtworkTarget(QUrl::fromLocalFile(covers));
+        }
+        const auto removeSettings = qScopeGuard([&settingsFile] { QFile::remove(settingsFile); });
+
+        const Run saved = cli({QStringLiteral("save"), music});
+        QVERIFY2(saved.exitCode == 0, qPrintable(saved.err));
+        for (const QString &cover : {made, replaced})
+            QVERIFY2(contents(cover).startsWith("II*") || contents(cover).startsWith("MM"), qPrintable(cover));
+        const QByteArray edited("edited by hand");
+        if (changedSince)
+            QVERIFY(write(made, edited));
+
+        const Run undone = cli({QStringLiteral("undo")}, false);
+        QCOMPARE(undone.exitCode, 0);
+        QVERIFY2(undone.out.contains(QStringLiteral("Took back the save of 21 of 21 tracks.")), qPrintable(undone.out));
+        QCOMPARE(contents(replaced), earlier);
+        QCOMPARE(undone.out.contains(QStringLiteral("cover file changed since the save, left as it is: ") + made), changedSince);
+        if (changedSince)
+            QCOMPARE(contents(made), edited);
+        else
+            QVERIFY(!QFileInfo::exists(made));
     }
 
     void helpAndVersion()

@@ -1,9 +1,11 @@
 #include "AudioFileTags.h"
 #include "MediaLibraryStandIn.h"
+#include "StoreStandIn.h"
 #include "ScriptingProtocol.h"
 #include "saving/SaveJournal.h"
 #include "saving/SaveReversal.h"
 #include "library/DBusScriptingConnection.h"
+#include "library/FileLibraryConnection.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
 #include "platform/Progress.h"
@@ -40,6 +42,12 @@ qint64 bytesRead()
             return line.mid(6).trimmed().toLongLong();
     }
     return -1;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray fileHash(const QString &path)
@@ -243,6 +251,78 @@ private Q_SLOTS:
                 QCOMPARE(AudioFileTags::read(path), tags.value(path));
             }
         }
+    }
+
+    // A save's cover file is named in its journal before it is written: a
+    // save killed just before the file is in place leaves nothing to take
+    // back, one killed just after it leaves the file to Undo, which removes
+    // it or puts back the file it replaced, and claims no change either way.
+    void undoTakesBackACoverFileCutShort_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("killed before the file is in place") << "before" << false;
+        QTest::newRow("killed once the file is in place") << "after" << false;
+        QTest::newRow("killed before it replaces a file") << "before" << true;
+        QTest::newRow("killed once it replaced a file") << "after" << true;
+        QTest::newRow("not killed") << "none" << false;
+    }
+
+    void undoTakesBackACoverFileCutShort()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, earlierFile);
+        const QString folder = m_folder.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString music = QDir(folder).filePath(QStringLiteral("music"));
+        const QString journals = QDir(folder).filePath(QStringLiteral("journals"));
+        QVERIFY(QDir().mkpath(music));
+        const QString track = QDir(music).filePath(QStringLiteral("track.") + QFileInfo(m_templates.first()).suffix());
+        QVERIFY(QFile::copy(m_templates.first(), track));
+        const QVariantMap tags = AudioFileTags::read(track);
+        const QString cover = QDir(music).filePath(QStringLiteral("Long Player.tiff"));
+        const QByteArray earlier("an earlier cover file");
+        if (earlierFile) {
+            QFile file(cover);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+        }
+        StoreStandIn store;
+        QVERIFY(store.start());
+
+        QProcess save;
+        save.start(QStringLiteral(SORRELBY_PROGRAM_SAVE_JOURNAL_DRIVER),
+                   {QStringLiteral("cover"), journals, QDir(folder).filePath(QStringLiteral("settings.conf")), track,
+                    store.url(QStringLiteral("/image/1101/60x60bb.jpg")).toString(),
+                    store.url(QStringLiteral("/image/1101/100x100bb.jpg")).toString(), cut});
+        QVERIFY(save.waitForFinished(60000));
+        if (cut == QLatin1String("none")) {
+            QCOMPARE(save.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(save.exitCode(), 0);
+        } else {
+            QCOMPARE(save.exitStatus(), QProcess::CrashExit);
+        }
+        QCOMPARE(AudioFileTags::read(track).value(QStringLiteral("name")).toString(), QStringLiteral("Song 1"));
+        const QByteArray written = contentsOf(cover);
+        if (cut == QLatin1String("before"))
+            QCOMPARE(written, earlierFile ? earlier : QByteArray());
+        else
+            QVERIFY(written.startsWith("II*") || written.startsWith("MM"));
+
+        // A new start: the journal is all there is.
+        const std::unique_ptr<SaveJournal> journal = SaveJournal::openLatest(journals);
+        QVERIFY(journal);
+        QCOMPARE(journal->coverFiles().size(), 1);
+        FileLibraryConnection files;
+        QCOMPARE(files.addFiles({track}).size(), 1);
+        const std::shared_ptr<Progress> progress = Progress::progressWithTotalUnitCount(SaveReversal::trackCount(*journal));
+        const SaveReversal::Outcome outcome = SaveReversal::run(*journal, SaveReversal::Direction::Undo, files, *progress);
+        QCOMPARE(outcome.failed, QStringList());
+        QCOMPARE(outcome.changed, QStringList());
+        QCOMPARE(outcome.changedCoverFiles, QStringList());
+        QCOMPARE(outcome.written.size(), 1);
+        QCOMPARE(AudioFileTags::read(track), tags);
+        QCOMPARE(QFile::exists(cover), earlierFile);
+        if (earlierFile)
+            QCOMPARE(contentsOf(cover), earlier);
     }
 
     void keepsTheLastTwentyJournals()

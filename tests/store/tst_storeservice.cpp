@@ -1,6 +1,7 @@
 #include "StoreStandIn.h"
 #include "catalogue/Album.h"
 #include "catalogue/Artwork.h"
+#include "saving/CoverFileClaims.h"
 #include "saving/CoverFileSettings.h"
 #include "catalogue/Track.h"
 #include "PreferencesFixture.h"
@@ -335,7 +336,8 @@ private Q_SLOTS:
         QVERIFY(album->name().contains('/'));
         QTemporaryDir folder;
         m_preferences->preferences().setArtworkTarget(QUrl::fromLocalFile(folder.path()));
-        QCOMPARE(CoverFileSettings::of(m_preferences->preferences()).saveCover(*album), nullptr);
+        CoverFileClaims claims;
+        QCOMPARE(CoverFileSettings::of(m_preferences->preferences()).saveCover(*album, claims), nullptr);
         QImageReader reader(folder.filePath(Artwork::fileNameForName(album->name())));
         QCOMPARE(reader.format(), QByteArray("tiff"));
         QCOMPARE(reader.size(), QSize(1500, 1500));

@@ -119,7 +119,7 @@ QString Artwork::fileNameForName(const QString &fileName, int longestName)
     return FileNames::component(fileName, QStringLiteral(".tiff"), longestName - SaveFileSuffixBytes, untitled);
 }
 
-ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles, SavedFile *saved) const
+ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles, const BeforeWriting &beforeWriting) const
 {
     if (!folder.isLocalFile()) {
         //: Error message: covers can only be saved into a folder on this computer. %1 is the folder's address.
@@ -160,11 +160,17 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool ov
     // What an Undo would put back; unreadable, the file is not taken back at all.
     std::optional<QByteArray> previous;
     bool previousRead = true;
-    if (saved && QFileInfo::exists(filePath)) {
+    if (beforeWriting && QFileInfo::exists(filePath)) {
         QFile old(filePath);
         previousRead = old.open(QIODevice::ReadOnly);
         if (previousRead)
             previous = old.readAll();
+    }
+    if (beforeWriting && previousRead && !beforeWriting({filePath, encoded.data(), std::move(previous)})) {
+        //: Error message: a cover file was not written, as the undo journal could not note it first. %1 is its path.
+        return fileError(CocoaErrorCode::FileWriteUnknown,
+                         QCoreApplication::translate("Artwork", "The cover file “%1” was not written: what it changes could not be kept for Undo.").arg(filePath),
+                         filePath);
     }
     // The old file stays whole until the new one is complete.
     QSaveFile file(filePath);
@@ -178,7 +184,5 @@ ErrorPtr Artwork::saveToURL(const QUrl &folder, const QString &fileName, bool ov
     }
     if (!file.commit())
         return writeFailed(file.error(), file.errorString());
-    if (saved && previousRead)
-        *saved = {filePath, encoded.data(), std::move(previous)};
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,18 +53,21 @@ public:
     //! cover that cannot be fetched or decoded writes nothing and fails. A
     //! failure's description names the file or folder and the system's
     //! reason. Blocks while the cover is fetched: call it on a worker.
-    //! What saveToURL() wrote, so that a journaled save can take it back.
+    //! What saveToURL() is about to write, so that a journaled save can take it back.
     struct SavedFile
     {
         QString path;
         QByteArray contents;
-        //! What the file held before, when the save replaced it.
+        //! What the file holds, when the save replaces it.
         std::optional<QByteArray> previous;
     };
-    //! \a saved, when given, gets what was written; its path stays empty
-    //! when nothing was, or when an earlier file it replaced could not be read.
+    //! Told what is about to be written before the file changes, so that a
+    //! crash at any moment leaves nothing the journal does not name; false
+    //! stops the save with nothing written. Not told when an earlier file
+    //! it would replace cannot be read.
+    using BeforeWriting = std::function<bool(const SavedFile &file)>;
     ErrorPtr saveToURL(const QUrl &folder, const QString &fileName, bool overwriteExistingFiles,
-                       SavedFile *saved = nullptr) const;
+                       const BeforeWriting &beforeWriting = {}) const;
 
     //! The name of the file saveToURL writes for \a fileName into a folder
     //! whose file system takes names of up to \a longestName bytes, made by

@@ -8,7 +8,9 @@
 #include "platform/Error.h"
 
 class Album;
+class CoverFileClaims;
 class Preferences;
+class SaveJournal;
 
 //! Where and how an album's cover is saved as a file: "Artwork Target"
 //! (none: covers are not saved) and "Overwrite Existing Files".
@@ -19,7 +21,11 @@ struct CoverFileSettings {
     static CoverFileSettings of(const Preferences &preferences);
 
     //! Saves \a album's cover into the folder under the album's name (never
-    //! the censored one). Nothing happens when no folder is set. \a saved:
-    //! see Artwork::saveToURL().
-    ErrorPtr saveCover(const Album &album, Artwork::SavedFile *saved = nullptr) const;
+    //! the censored one), once \a claims has let the album take that name.
+    //! Nothing happens when no folder is set. With \a journal, the file is
+    //! named in it, with what it replaces, before it is written, so that
+    //! Undo Save takes it back whenever the save ends; a file the journal
+    //! cannot note is not written. The one way a save writes cover files, in
+    //! the window and on the command line.
+    ErrorPtr saveCover(const Album &album, CoverFileClaims &claims, SaveJournal *journal = nullptr) const;
 };

@@ -345,15 +345,8 @@ bool SaveJournal::append(const QList<Entry> &entries)
         lines += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     }
     lines += QJsonDocument(QJsonObject{{BatchKey, int(entries.size())}}).toJson(QJsonDocument::Compact) + '\n';
-    const qint64 kept = m_file.size();
-    if (!writeKeptCovers() || !writeLines(lines)) {
-        // What did reach the disk goes, so that no reader takes it for a batch
-        // that was sent; the next lines are appended at the end kept.
-        m_file.unsetError();
-        if (::ftruncate(m_file.handle(), kept) == 0)
-            ::fdatasync(m_file.handle());
+    if (!writeKeptCovers() || !writeLines(lines))
         return false;
-    }
     m_entries.append(entries);
     return true;
 }
@@ -472,5 +465,14 @@ bool SaveJournal::writeKeptCovers()
 
 bool SaveJournal::writeLines(const QByteArray &lines)
 {
-    return m_file.write(lines) == lines.size() && m_file.flush() && ::fdatasync(m_file.handle()) == 0;
+    const qint64 kept = m_file.size();
+    if (m_file.write(lines) == lines.size() && m_file.flush() && ::fdatasync(m_file.handle()) == 0)
+        return true;
+    // What did reach the disk goes, so that no reader takes it for a batch
+    // that was sent, or for a cover file the save wrote; the next lines are
+    // appended at the end kept.
+    m_file.unsetError();
+    if (::ftruncate(m_file.handle(), kept) == 0)
+        ::fdatasync(m_file.handle());
+    return false;
 }

@@ -27,9 +27,11 @@
 //! full disk) is ignored on reading, and none of its writes were sent. One
 //! file per save in folder(), one JSON object a line, its first line giving
 //! the journal's sequence number: journals are ordered by it, never by the
-//! clock, and the newest KeptJournals are kept. Lines of their own name the
-//! cover files the save wrote (their bytes, and those they replaced, beside
-//! the journal as the covers' are), and say that the save was undone, and that it was cut short as the program ended,
+//! clock, and the newest KeptJournals are kept. Lines of their own name each
+//! cover file the save writes, synced before the file is written (their
+//! bytes, and those they replace, beside the journal as the covers' are): a
+//! file named may not have been written, and Undo finds it as it was. Others
+//! say that the save was undone, and that it was cut short as the program ended,
 //! with what it wrote, until a start has told the user. Journals of the first
 //! format, without batches or a sequence, are still read, as older than
 //! every other.
@@ -72,8 +74,8 @@ public:
         bool told = false;
     };
 
-    //! A cover file the save wrote; its bytes, and those it replaced, lie
-    //! beside the journal as the covers' do.
+    //! A cover file the save writes, named before it is written; its bytes,
+    //! and those it replaces, lie beside the journal as the covers' do.
     struct CoverFile
     {
         QString path;
@@ -128,8 +130,9 @@ public:
     bool setUndone(bool undone);
     const std::optional<Interruption> &interruption() const { return m_interruption; }
     const QList<CoverFile> &coverFiles() const { return m_coverFiles; }
-    //! Notes a cover file the save wrote (\a contents), with what it replaced,
-    //! their bytes beside the journal, synced; false when that failed.
+    //! Notes a cover file the save is about to write (\a contents), with what
+    //! it replaces, their bytes beside the journal, synced; false when that
+    //! failed, and then nothing of it is read back.
     bool appendCoverFile(const QString &path, const QByteArray &contents, const std::optional<QByteArray> &previous);
     //! The bytes kept beside the journal under \a hash; nothing when they
     //! cannot be read as they were kept.

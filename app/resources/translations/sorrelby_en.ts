@@ -292,6 +292,12 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <extracomment>Error message: a cover file could not be written. %1 is its path, %2 the system&apos;s reason (e.g. &quot;No space left on device&quot;).</extracomment>
         <translation>The cover file “%1” could not be written: %2.</translation>
     </message>
+    <message>
+        <location filename="../../core/catalogue/Artwork.cpp" line="172"/>
+        <source>The cover file “%1” was not written: what it changes could not be kept for Undo.</source>
+        <extracomment>Error message: a cover file was not written, as the undo journal could not note it first. %1 is its path.</extracomment>
+        <translation>The cover file “%1” was not written: what it changes could not be kept for Undo.</translation>
+    </message>
 </context>
 <context>
     <name>ArtworkImage</name>
@@ -2101,32 +2107,32 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>Saving artworks…</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="281"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="278"/>
         <source>There is no folder set to save artworks to.</source>
         <extracomment>Error message informing the user that there is no directory set in the preferences that can be used to save artworks to.</extracomment>
         <translation>There is no folder set to save artworks to.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="283"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="280"/>
         <source>You must select a folder to save artworks to. The folder can be changed in the preferences.</source>
         <extracomment>Informative text for the &apos;no folder to save artworks to&apos; error.</extracomment>
         <translation>You must select a folder to save artworks to. The folder can be changed in the preferences.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="286"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="283"/>
         <source>Use Downloads Folder</source>
         <extracomment>Button title offering the user to automatically use the downloads directory instead of manually choosing a directory.</extracomment>
         <translation>Use Downloads Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="288"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="285"/>
         <source>Choose Folder…</source>
         <extracomment>Button title prompting the user to choose a folder.</extracomment>
         <translation>Choose Folder…</translation>
     </message>
     <message>
         <location filename="../../ui/mainwindow/SaveWriter.cpp" line="188"/>
-        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="290"/>
+        <location filename="../../ui/mainwindow/SaveWriter.cpp" line="287"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Cancel</translation>
@@ -2309,210 +2315,210 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 <context>
     <name>TrackFile</name>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="226"/>
+        <location filename="../../files/TrackFile.cpp" line="227"/>
         <source>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</source>
         <translation>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="276"/>
+        <location filename="../../files/TrackFile.cpp" line="277"/>
         <source>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</source>
         <translation>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="288"/>
+        <location filename="../../files/TrackFile.cpp" line="289"/>
         <source>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</source>
         <translation>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="570"/>
+        <location filename="../../files/TrackFile.cpp" line="571"/>
         <source>An APE tag holds at most %1 bytes (16 MiB), all its items together, as ffmpeg reads no larger one.</source>
         <translation>An APE tag holds at most %1 bytes (16 MiB), all its items together, as ffmpeg reads no larger one.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="821"/>
+        <location filename="../../files/TrackFile.cpp" line="822"/>
         <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
         <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
         <translation>&quot;%1&quot; is not a file of a format the library reads (%2).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="853"/>
-        <location filename="../../files/TrackFile.cpp" line="1085"/>
+        <location filename="../../files/TrackFile.cpp" line="854"/>
+        <location filename="../../files/TrackFile.cpp" line="1086"/>
         <source>&quot;%1&quot; was deleted.</source>
         <translation>&quot;%1&quot; was deleted.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="857"/>
+        <location filename="../../files/TrackFile.cpp" line="858"/>
         <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
         <translation>&quot;%1&quot; is no longer a file: it is a folder.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="859"/>
+        <location filename="../../files/TrackFile.cpp" line="860"/>
         <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
         <translation>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="986"/>
+        <location filename="../../files/TrackFile.cpp" line="987"/>
         <source>A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).</source>
         <translation>A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="991"/>
+        <location filename="../../files/TrackFile.cpp" line="992"/>
         <source>%1 is not a picture type: the types are 0 to 20.</source>
         <translation>%1 is not a picture type: the types are 0 to 20.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="993"/>
+        <location filename="../../files/TrackFile.cpp" line="994"/>
         <source>A cover needs its picture&apos;s bytes.</source>
         <translation>A cover needs its picture&apos;s bytes.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1025"/>
+        <location filename="../../files/TrackFile.cpp" line="1026"/>
         <source>&quot;%1&quot; cannot be opened: %2</source>
         <translation>&quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1035"/>
+        <location filename="../../files/TrackFile.cpp" line="1036"/>
         <source>&quot;%1&quot; cannot be opened.</source>
         <translation>&quot;%1&quot; cannot be opened.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1039"/>
-        <location filename="../../files/TrackFile.cpp" line="1285"/>
+        <location filename="../../files/TrackFile.cpp" line="1040"/>
+        <location filename="../../files/TrackFile.cpp" line="1279"/>
         <source>&quot;%1&quot; is not an audio file that can be read.</source>
         <translation>&quot;%1&quot; is not an audio file that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1088"/>
+        <location filename="../../files/TrackFile.cpp" line="1089"/>
         <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
         <translation>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1092"/>
+        <location filename="../../files/TrackFile.cpp" line="1093"/>
         <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
         <translation>&quot;%1&quot; cannot be reached inside the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1123"/>
+        <location filename="../../files/TrackFile.cpp" line="1124"/>
         <source>&quot;%1&quot; is read-only.</source>
         <translation>&quot;%1&quot; is read-only.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1129"/>
+        <location filename="../../files/TrackFile.cpp" line="1130"/>
         <source>&quot;%1&quot; is locked by another program.</source>
         <translation>&quot;%1&quot; is locked by another program.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1223"/>
+        <location filename="../../files/TrackFile.cpp" line="1224"/>
         <source>&quot;%1&quot; cannot be written: %2</source>
         <translation>&quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1233"/>
+        <location filename="../../files/TrackFile.cpp" line="1234"/>
         <source>&quot;%1&quot; was replaced by another file while it was written.</source>
         <translation>&quot;%1&quot; was replaced by another file while it was written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1252"/>
+        <location filename="../../files/TrackFile.cpp" line="1246"/>
         <source>&quot;%1&quot; does not read back as it was written.</source>
         <translation>&quot;%1&quot; does not read back as it was written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1279"/>
+        <location filename="../../files/TrackFile.cpp" line="1273"/>
         <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>&quot;%1&quot; cannot be read: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1299"/>
+        <location filename="../../files/TrackFile.cpp" line="1293"/>
         <source>The tags of &quot;%1&quot; cannot hold these values.</source>
         <translation>The tags of &quot;%1&quot; cannot hold these values.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1306"/>
+        <location filename="../../files/TrackFile.cpp" line="1300"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1311"/>
+        <location filename="../../files/TrackFile.cpp" line="1305"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>&quot;%1&quot; was left unchanged: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1313"/>
+        <location filename="../../files/TrackFile.cpp" line="1307"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>The tags of &quot;%1&quot; cannot be saved.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1321"/>
+        <location filename="../../files/TrackFile.cpp" line="1315"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1324"/>
+        <location filename="../../files/TrackFile.cpp" line="1318"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1336"/>
+        <location filename="../../files/TrackFile.cpp" line="1330"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1338"/>
+        <location filename="../../files/TrackFile.cpp" line="1332"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1342"/>
+        <location filename="../../files/TrackFile.cpp" line="1336"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</translation>
     </message>
     <message>
+        <location filename="../../files/TrackFile.cpp" line="1342"/>
         <location filename="../../files/TrackFile.cpp" line="1348"/>
-        <location filename="../../files/TrackFile.cpp" line="1354"/>
         <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
         <translation>&quot;%1&quot; was left unchanged: it could not be read whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1366"/>
+        <location filename="../../files/TrackFile.cpp" line="1360"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>&quot;%1&quot; cannot be examined: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="870"/>
-        <location filename="../../files/TrackFile.cpp" line="873"/>
-        <location filename="../../files/TrackFile.cpp" line="1383"/>
+        <location filename="../../files/TrackFile.cpp" line="871"/>
+        <location filename="../../files/TrackFile.cpp" line="874"/>
+        <location filename="../../files/TrackFile.cpp" line="1377"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>No copy of &quot;%1&quot; can be made in the library folder: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="879"/>
+        <location filename="../../files/TrackFile.cpp" line="880"/>
         <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
         <translation>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1392"/>
+        <location filename="../../files/TrackFile.cpp" line="1386"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The permissions of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1397"/>
+        <location filename="../../files/TrackFile.cpp" line="1391"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The owner of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1400"/>
-        <location filename="../../files/TrackFile.cpp" line="1408"/>
+        <location filename="../../files/TrackFile.cpp" line="1394"/>
+        <location filename="../../files/TrackFile.cpp" line="1402"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1404"/>
+        <location filename="../../files/TrackFile.cpp" line="1398"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be flushed to disk: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1413"/>
+        <location filename="../../files/TrackFile.cpp" line="1407"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>&quot;%1&quot; cannot be replaced: %2</translation>
     </message>
@@ -3000,12 +3006,12 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
 <context>
     <name>WriteJournal</name>
     <message>
-        <location filename="../../files/WriteJournal.cpp" line="204"/>
+        <location filename="../../files/WriteJournal.cpp" line="191"/>
         <source>No write-ahead journal can be made in the library folder: %1</source>
         <translation>No write-ahead journal can be made in the library folder: %1</translation>
     </message>
     <message>
-        <location filename="../../files/WriteJournal.cpp" line="261"/>
+        <location filename="../../files/WriteJournal.cpp" line="248"/>
         <source>The write-ahead journal cannot be written: %1</source>
         <translation>The write-ahead journal cannot be written: %1</translation>
     </message>

@@ -257,12 +257,9 @@ bool SaveWriter::writeArtworks(const QList<Item> &items, const CoverFileSettings
     for (const auto &album : albums) {
         if (child->isCancelled())
             return false;
-        Artwork::SavedFile saved;
-        if (ErrorPtr error = claims.claim(*album); error || (error = settings.saveCover(*album, journal ? &saved : nullptr)))
+        // Undo Save takes back the file with the tags.
+        if (ErrorPtr error = settings.saveCover(*album, claims, journal))
             failures.append(std::move(error));
-        // Undo Save takes back the file with the tags; one the journal could not keep stays after an Undo.
-        else if (journal && !saved.path.isEmpty())
-            journal->appendCoverFile(saved.path, saved.contents, saved.previous);
         SaveJob::completeUnit(child);
     }
     const qsizetype written = albums.size() - failures.size();

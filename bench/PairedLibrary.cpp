@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <malloc.h>
 #include <sys/prctl.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUndoStack>
 
 #include "ScriptingProtocol.h"
 #include "catalogue/Album.h"
@@ -128,6 +130,29 @@ void resetPeakMemory()
         fail(QStringLiteral("cannot reset the peak memory"));
 }
 
+double trimmedResidentMegabytes()
+{
+    settle(200);
+    ::malloc_trim(0);
+    return statusKilobytes(QStringLiteral("VmRSS")) / 1024.0;
+}
+
+void removeUnsortedTracks(MainViewController &controller)
+{
+    OutlineView *outline = controller.outlineView();
+    const int firstRow = outline->rowForItem(controller.unsortedTracks().value(0));
+    QList<int> rows;
+    for (int row = firstRow; firstRow >= 0 && row < outline->numberOfRows(); ++row)
+        rows.append(row);
+    outline->selectRowIndexes(rows, false);
+    controller.removeSelectedItems();
+    if (!controller.unsortedTracks().isEmpty())
+        fail(QStringLiteral("%1 tracks stayed after their removal").arg(controller.unsortedTracks().size()));
+    controller.undoStack()->clear();
+    // The rows drawn last hold their tracks until the next reload.
+    controller.reloadData();
+}
+
 void endWithParent(QProcess &process)
 {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -223,8 +248,11 @@ PairedLibrary::PairedLibrary(const QTemporaryDir &work, int libraryTracks, int s
             fail(QStringLiteral("the media library stand-in did not start"));
     }
     selectInLibrary(paths);
-    // The window's own application object, so that the rows read its state.
-    m_library = MediaLibrary::sharedApplication();
+    // The window's own application object, so that the rows read its state;
+    // made here so that the transport's figures can be read.
+    m_transport = std::make_shared<DBusScriptingConnection>(bus, ScriptingProtocol::ServiceName);
+    m_library = MediaLibrary::withFiles(m_transport);
+    MediaLibrary::setSharedApplication(m_library);
     m_selection = m_library->selection();
     if (m_selection.size() != TrackCount)
         fail(QStringLiteral("the selection holds %1 tracks").arg(m_selection.size()));
@@ -252,13 +280,9 @@ PairedLibrary::PairedLibrary(const QTemporaryDir &work, int libraryTracks, int s
 PairedLibrary::~PairedLibrary()
 {
     Preferences::setSharedPreferences(nullptr);
+    MediaLibrary::setSharedApplication(nullptr);
     m_standIn.terminate();
     m_standIn.waitForFinished();
-}
-
-const DBusScriptingConnection &PairedLibrary::transport() const
-{
-    return static_cast<const DBusScriptingConnection &>(*m_library->connection());
 }
 
 } // namespace BenchSupport

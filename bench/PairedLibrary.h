@@ -61,6 +61,12 @@ double measureAddSelection(MainViewController &controller, const QStringList &pa
 long statusKilobytes(const QString &key);
 //! Starts the peak of resident memory ("VmHWM") again from what is resident now.
 void resetPeakMemory();
+//! Resident megabytes once the events of a moment have run and freed
+//! memory went back to the system (malloc_trim).
+double trimmedResidentMegabytes();
+//! Takes every unsorted track out of the window as Remove does, and clears
+//! the undo stack, so that nothing the window holds needs them any more.
+void removeUnsortedTracks(MainViewController &controller);
 
 //! The store stand-in over a generated catalogue, for the albums' covers,
 //! searches and lookups.
@@ -100,9 +106,9 @@ public:
     const StoreServer &store() const { return *m_store; }
     QProcess &standIn() { return m_standIn; }
     Preferences &preferences() { return *m_preferences; }
-    //! The window's own application object and its transport.
+    //! The window's own application object (the shared one) and its transport to the stand-in.
     const std::shared_ptr<MediaLibrary> &library() const { return m_library; }
-    const DBusScriptingConnection &transport() const;
+    const DBusScriptingConnection &transport() const { return *m_transport; }
     //! The first TrackCount library tracks, selected in the stand-in.
     const QList<std::shared_ptr<LibraryTrack>> &selection() const { return m_selection; }
     const QList<std::shared_ptr<Album>> &albums() const { return m_albums; }
@@ -111,6 +117,7 @@ private:
     QStringList m_libraryPaths;
     std::unique_ptr<StoreServer> m_store;
     QProcess m_standIn;
+    std::shared_ptr<DBusScriptingConnection> m_transport;
     std::shared_ptr<MediaLibrary> m_library;
     QList<std::shared_ptr<LibraryTrack>> m_selection;
     std::unique_ptr<DefaultsStore> m_defaults;

@@ -28,6 +28,7 @@
 #include <taglib/tpropertymap.h>
 
 #include "Benchmark.h"
+#include "PairedLibrary.h"
 #include "StallWatch.h"
 #include "library/FileLibraryConnection.h"
 #include "library/LibraryState.h"
@@ -119,10 +120,13 @@ struct Shown
     double seconds = 0;
     double maxStallMs = 0;
     long residentKilobytes = 0;
+    double residentMegabytesBefore = 0;
+    double residentMegabytesAfterLeave = 0;
 };
 
 //! Adds the folder to a window as its File menu does, and waits until every
-//! row is in and read; the memory is measured with the window still open.
+//! row is in and read; the memory is measured with the window still open,
+//! before the add and once the tracks have left the window again.
 Shown openInWindow(const QString &folder, qsizetype expected)
 {
     const std::shared_ptr<MediaLibrary> library = MediaLibrary::onSessionBus();
@@ -130,6 +134,7 @@ Shown openInWindow(const QString &folder, qsizetype expected)
     controller.resize(800, 600);
     controller.show();
     Shown shown;
+    shown.residentMegabytesBefore = BenchSupport::trimmedResidentMegabytes();
     QElapsedTimer clock;
     clock.start();
     {
@@ -146,6 +151,8 @@ Shown openInWindow(const QString &folder, qsizetype expected)
     }
     shown.seconds = clock.nsecsElapsed() / 1e9;
     shown.residentKilobytes = residentKilobytes();
+    BenchSupport::removeUnsortedTracks(controller);
+    shown.residentMegabytesAfterLeave = BenchSupport::trimmedResidentMegabytes();
     return shown;
 }
 
@@ -227,6 +234,9 @@ int benchmark(int argc, char *argv[])
     std::printf("max_stall_ms_window=%.1f\n", window.maxStallMs);
     std::printf("max_stall_ms=%.1f\n", std::max(maxStallMs, window.maxStallMs));
     std::printf("resident_mb_20000=%.1f\n", window.residentKilobytes / 1024.0);
+    std::printf("rss_before_window_20000_mb=%.1f\n", window.residentMegabytesBefore);
+    std::printf("rss_after_leave_mb=%.1f\n", window.residentMegabytesAfterLeave);
+    std::printf("rss_kept_after_leave_mb=%.1f\n", window.residentMegabytesAfterLeave - window.residentMegabytesBefore);
     std::printf("resident_mb_20000_tracks_in_library=%.1f\n", after / 1024.0);
     std::printf("library_growth_mb_20000_tracks=%.1f\n", (after - before) / 1024.0);
     std::printf("ratio_to_taglib_sequential=%.3f\n", median(ours.value(20000)) / median(taglib.value(20000)));

@@ -4,8 +4,9 @@
 // and the library round trips per reload for each, what one saved() check
 // costs, the resident memory, and last the ratio of the two reload times.
 // Before that last line, a block on long lists: Add Selection of 10,000
-// library tracks, reloads with 1,000 and 10,000 unsorted tracks, a 2,000-album
-// search answer and a 100,000-song lookup in both orders.
+// library tracks, reloads with 1,000 and 10,000 unsorted tracks, resident
+// memory before the 10,000 came and after they left the window again, a
+// 2,000-album search answer and a 100,000-song lookup in both orders.
 //
 // It runs itself inside dbus-run-session, so it never meets a user's media
 // application; the stand-ins are started from the build folder.
@@ -159,14 +160,18 @@ void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingCo
 {
     double addMilliseconds[2] = {};
     double reloadMilliseconds[2] = {};
+    double residentBefore = 0;
+    double residentAfterLeave = 0;
     const int counts[2] = {LongListTracks / 10, LongListTracks};
     for (int i = 0; i < 2; ++i) {
         MainViewController controller(WindowServices::forStoreOfSettings(*Preferences::sharedPreferences(), MediaLibrary::sharedApplication(), *qApp));
         controller.resize(800, 600);
         controller.show();
-        settle(200);
+        residentBefore = trimmedResidentMegabytes();
         addMilliseconds[i] = measureAddSelection(controller, libraryPaths.first(counts[i]));
         reloadMilliseconds[i] = measureReloads(controller, transport).millisecondsPerReload;
+        removeUnsortedTracks(controller);
+        residentAfterLeave = trimmedResidentMegabytes();
     }
 
     // What a search's completion does with the answer: parse it, keep its
@@ -204,6 +209,9 @@ void printLongListFigures(const QStringList &libraryPaths, const DBusScriptingCo
     std::printf("ms_add_10000_tracks=%.3f\n", addMilliseconds[1]);
     std::printf("ms_reload_1000_unsorted=%.3f\n", reloadMilliseconds[0]);
     std::printf("ms_reload_10000_unsorted=%.3f\n", reloadMilliseconds[1]);
+    std::printf("rss_before_add_10000_mb=%.1f\n", residentBefore);
+    std::printf("rss_after_leave_mb=%.1f\n", residentAfterLeave);
+    std::printf("rss_kept_after_leave_10000_mb=%.1f\n", residentAfterLeave - residentBefore);
     std::printf("ms_search_2000_albums=%.3f\n", searchMilliseconds);
     std::printf("ms_lookup_100000_songs_ascending=%.3f\n", lookupAscending);
     std::printf("ms_lookup_100000_songs_descending=%.3f\n", lookupDescending);

@@ -58,7 +58,7 @@ DBusScriptingConnection::~DBusScriptingConnection() = default;
 
 DBusScriptingConnection::Statistics DBusScriptingConnection::statistics() const
 {
-    return {m_requests, m_blockingOnMainThread, m_failedFast};
+    return {m_requests, m_blockingOnMainThread, m_failedFast, m_trackReads};
 }
 
 bool DBusScriptingConnection::isRunning()
@@ -126,6 +126,8 @@ std::optional<QVariant> DBusScriptingConnection::get(const QString &specifier, c
 {
     if (!mayCall())
         return std::nullopt;
+    if (specifier != ScriptingProtocol::ApplicationSpecifier)
+        ++m_trackReads;
     QDBusPendingReply<QDBusVariant> reply = m_proxy->Get(specifier, code);
     wait(reply);
     if (reply.isError())
@@ -137,6 +139,8 @@ std::optional<QVariantMap> DBusScriptingConnection::getProperties(const QString 
 {
     if (!mayCall())
         return std::nullopt;
+    if (specifier != ScriptingProtocol::ApplicationSpecifier)
+        ++m_trackReads;
     QDBusPendingReply<QVariantMap> reply = m_proxy->GetProperties(specifier, codes);
     wait(reply);
     if (reply.isError())
@@ -152,6 +156,7 @@ std::optional<QHash<QString, QVariantMap>> DBusScriptingConnection::getPropertie
 {
     if (!mayCall())
         return std::nullopt;
+    m_trackReads += int(specifiers.size());
     QDBusPendingReply<TrackPropertiesMap> reply = m_proxy->GetPropertiesOfTracks(specifiers, codes);
     wait(reply);
     if (reply.isError())

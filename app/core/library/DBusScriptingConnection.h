@@ -34,6 +34,8 @@ public:
         //! Requests that waited on the thread of the application's event loop.
         int blockingOnMainThread = 0;
         int failedFast = 0;
+        //! Tracks whose properties were asked for, once per track and request.
+        int trackReads = 0;
     };
 
     //! Made on the thread whose event loop delivers the signals.
@@ -89,4 +91,5 @@ private:
     std::atomic<int> m_requests = 0;
     std::atomic<int> m_blockingOnMainThread = 0;
     std::atomic<int> m_failedFast = 0;
+    std::atomic<int> m_trackReads = 0;
 };

@@ -7,6 +7,7 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "ScriptingProtocol.h"
+#include "library/DBusScriptingConnection.h"
 #include "library/LibraryState.h"
 #include "library/MediaLibrary.h"
 #include "library/LibraryTrack.h"
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -38,11 +40,13 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -74,6 +78,7 @@ private Q_SLOTS:
     void addingTheSelectionTwiceAddsItOnce();
     void addingSkipsTracksAlreadyPaired();
     void addedTracksAreReadOnceAndForgottenWhenRemoved();
+    void addingOverTheBusReadsEachTrackOnce();
     void libraryTracksPairWithTheirAlbum_data();
     void libraryTracksPairWithTheirAlbum();
 
@@ -292,6 +297,46 @@ void tst_TrackPairing::addedTracksAreReadOnceAndForgottenWhenRemoved()
     controller()->reloadData();
     QCOMPARE(known(), 0);
     QVERIFY(state.values(before->persistentId()));
+}
+
+void tst_TrackPairing::addingOverTheBusReadsEachTrackOnce()
+{
+    QVERIFY(startLibrary());
+    // The window's library over a transport whose requests can be counted.
+    const auto transport = std::make_shared<DBusScriptingConnection>(QDBusConnection::sessionBus(), ScriptingProtocol::ServiceName);
+    // The stand-in announces every track once its first scan is done: let
+    // that pass first, or the tracks added before it are rightly read again.
+    QSignalSpy scanned(transport.get(), &ScriptingConnection::tracksChanged);
+    scanned.wait(2000);
+    MediaLibrary::setSharedApplication(MediaLibrary::withFiles(transport));
+    showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const LibraryState &state = MediaLibrary::sharedApplication()->state();
+    QTRY_VERIFY(state.isRunningKnown());
+    QVERIFY(m_standIn->setSelection(m_demoFiles));
+    const int readsBefore = transport->statistics().trackReads;
+
+    addSelection();
+    QList<quint64> ids;
+    for (const auto &track : controller()->unsortedTracks())
+        ids.append(track->persistentId());
+    QCOMPARE(ids.size(), m_demoFiles.size());
+    // Once the rows are shown and the window watches them, nothing is read again.
+    QTRY_COMPARE(outline()->numberOfRows(), m_demoFiles.size() + 1);
+    QTest::qWait(100);
+    MediaLibrary::sharedApplication()->state().waitForIdle();
+    QCOMPARE(transport->statistics().trackReads - readsBefore, m_demoFiles.size());
+    for (quint64 id : std::as_const(ids))
+        QVERIFY(state.values(id));
+
+    // Gone from the window and from the undo stack, they are forgotten.
+    outline()->selectAll();
+    controller()->removeSelectedItems();
+    controller()->undoStack()->clear();
+    controller()->reloadData();
+    QVERIFY(controller()->unsortedTracks().isEmpty());
+    for (quint64 id : std::as_const(ids))
+        QVERIFY(!state.values(id));
 }
 
 void tst_TrackPairing::addingSkipsTracksAlreadyPaired()

@@ -5,7 +5,7 @@
 #include "library/FileLibraryConnection.h"
 #include "library/MediaLibrary.h"
 #include "platform/Progress.h"
-#include "renaming/RenameEngine.h"
+#include "renaming/LastChange.h"
 #include "saving/SaveJournal.h"
 #include "saving/SaveReversal.h"
 
@@ -66,17 +66,18 @@ int undoRename(RenameEngine &engine, const RenameEngine::LastRename &rename)
 int UndoRun::run()
 {
     RenameEngine renames;
-    bool renameRunning = false;
-    const std::optional<RenameEngine::LastRename> rename = renames.lastRename(&renameRunning);
-    if (renameRunning)
+    const LastChange last = LastChange::find(SaveJournal::folder(), renames);
+    switch (last.kind) {
+    case LastChange::Kind::RenameRunning:
         return Output::fail(QStringLiteral("a rename is still running; undo when it is over"));
-    const std::unique_ptr<SaveJournal> save = SaveJournal::openLatest(SaveJournal::folder());
-    const bool saveIsLater = save && (!rename || save->sequence() > rename->savesBefore);
-    if (saveIsLater && !save->isUndone())
-        return undoSave(*save);
-    if (rename)
-        return undoRename(renames, *rename);
-    if (save)
+    case LastChange::Kind::Save:
+        return undoSave(*last.newestSave);
+    case LastChange::Kind::Rename:
+        return undoRename(renames, *last.rename);
+    case LastChange::Kind::SaveTakenBack:
         return Output::fail(QStringLiteral("the last save was taken back already, and no rename is left to take back"));
+    case LastChange::Kind::Nothing:
+        break;
+    }
     return Output::fail(QStringLiteral("there is no save or rename to take back"));
 }

@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -284,6 +285,46 @@ private Q_SLOTS:
         QCOMPARE(rename->statusTip(), QString());
         outline()->selectRowIndexes({}, false);
         QVERIFY(!rename->isEnabled());
+    }
+
+    void aRenameOfAnEarlierRunIsTakenBackAfterAQuestion()
+    {
+        const QMap<QString, QByteArray> before = treeUnder(m_music);
+        const QStringList locationsBefore = locations();
+        const QString sorted = m_folder.filePath(QStringLiteral("sorted-earlier"));
+        select(m_tracks);
+        RenameFilesDialog *dialog = openDialog(QStringLiteral("%{album}/[%{multidisc}-]%{track:02}"), sorted);
+        QVERIFY(dialog);
+        QTest::mouseClick(renameButton(dialog), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller()->isSaving() && audioFilesUnder(sorted).size() == 21, MoveTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(locations().filter(sorted + QLatin1Char('/')).size(), 21, MoveTimeoutMs);
+        const QMap<QString, QByteArray> renamed = treeUnder(sorted);
+
+        // A new run, with the files added where they are now: nothing on its
+        // stack but the rename, which asks first.
+        m_window = std::make_unique<MainWindow>(windowServices(m_preferences->preferences(), *this));
+        m_window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->action(Action::Undo)->isEnabled(), MoveTimeoutMs);
+        controller()->setUnsortedTracks(m_tracks);
+        QCOMPARE(controller()->undoStack()->undoText(), QStringLiteral("Rename"));
+        m_window->action(Action::Undo)->trigger();
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY((question = m_window->findChild<QMessageBox *>(QStringLiteral("undoEarlierRenameQuestion"))));
+        QVERIFY2(question->text().startsWith(QStringLiteral("Undo the rename of 22 files made on ")), qPrintable(question->text()));
+        QCOMPARE(treeUnder(sorted), renamed);
+        QAbstractButton *undo = nullptr;
+        for (QAbstractButton *button : question->buttons()) {
+            if (button->text() == QLatin1String("Undo Rename"))
+                undo = button;
+        }
+        QVERIFY(undo);
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller()->isSaving() && treeUnder(m_music) == before, MoveTimeoutMs);
+        QVERIFY(!QFileInfo::exists(sorted));
+        // The rows follow the files back; without its plan it cannot be redone.
+        QTRY_COMPARE_WITH_TIMEOUT(locations(), locationsBefore, MoveTimeoutMs);
+        QVERIFY(!m_window->action(Action::Undo)->isEnabled());
+        QVERIFY(!m_window->action(Action::Redo)->isEnabled());
     }
 };
 

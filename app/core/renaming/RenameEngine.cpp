@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -390,9 +391,19 @@ std::optional<RenameEngine::LastRename> RenameEngine::lastRename(bool *running) 
     const std::unique_ptr<RenameJournal> journal = journalToUndo(std::nullopt, &busy);
     if (running)
         *running = busy;
-    if (journal)
-        return LastRename{journal->sequence(), journal->savesBefore(), journal->stepsOf(1).size()};
-    return std::nullopt;
+    if (!journal)
+        return std::nullopt;
+    // A file put aside in stage 1 reaches its new place in stage 2.
+    QHash<QString, QString> placedFromAside;
+    for (qsizetype index : journal->stepsOf(2))
+        placedFromAside.insert(journal->steps().at(index).from, journal->steps().at(index).to);
+    LastRename last{journal->sequence(), journal->savesBefore(), journal->stepsOf(1).size(), {},
+                    QFileInfo(journal->path()).lastModified()};
+    for (qsizetype index : journal->stepsOf(1)) {
+        const RenameJournal::Step &step = journal->steps().at(index);
+        last.moves.append({step.from, placedFromAside.value(step.to, step.to)});
+    }
+    return last;
 }
 
 RenameEngine::Outcome RenameEngine::undo(std::optional<qint64> sequence, const std::shared_ptr<Progress> &progress)

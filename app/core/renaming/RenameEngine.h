@@ -3,6 +3,7 @@
 #include "renaming/RenameJournal.h"
 #include "saving/SaveJournal.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -52,6 +53,10 @@ public:
         quint64 savesBefore = 0;
         //! The files it moved, covers included.
         qsizetype fileCount = 0;
+        //! Each file's place before and after the rename.
+        QList<std::pair<QString, QString>> moves;
+        //! When it ended.
+        QDateTime finished;
     };
 
     //! Renames journaled in \a journalFolder, each ordered after the newest

@@ -717,19 +717,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>Eine Umbenennung, die beim letzten Beenden von Sorrelby abgebrochen wurde, konnte nicht abgeschlossen werden.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="110"/>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="112"/>
         <source>Renaming the files…</source>
         <extracomment>Alert message while Rename Files… moves the files</extracomment>
         <translation>Die Dateien werden umbenannt …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="132"/>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="134"/>
         <source>The files were not renamed as planned.</source>
         <extracomment>Message when Rename Files… did not move every file as planned</extracomment>
         <translation>Die Dateien wurden nicht wie geplant umbenannt.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="135"/>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="137"/>
         <source>Renamed %n files.</source>
         <extracomment>Status bar text after Rename Files…: %n files were moved</extracomment>
         <translation>
@@ -738,19 +738,19 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="153"/>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="155"/>
         <source>Putting the files back…</source>
         <extracomment>Alert message while Undo Rename puts the files back</extracomment>
         <translation>Die Dateien werden zurückgelegt …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="166"/>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="168"/>
         <source>Not every file could be put back where it was.</source>
         <extracomment>Message when Undo Rename did not put every file back where it was</extracomment>
         <translation>Nicht jede Datei konnte an ihren alten Ort zurückgelegt werden.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="169"/>
+        <location filename="../../ui/mainwindow/FileRenaming.cpp" line="171"/>
         <source>Put %n files back where they were.</source>
         <extracomment>Status bar text after Undo Rename: %n files are back where they were</extracomment>
         <translation>
@@ -1443,25 +1443,25 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>RenameEngine</name>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="77"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="78"/>
         <source>“%1” no longer exists or is no longer a file; nothing was moved.</source>
         <extracomment>Why a rename did not start: one of its files is gone or is no longer a file. %1 is its path.</extracomment>
         <translation>„%1“ existiert nicht mehr oder ist keine Datei mehr; nichts wurde verschoben.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="157"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="158"/>
         <source>“%1” is taken by another file.</source>
         <extracomment>Why a file was not moved: another file is at the place it should go. %1 is that place.</extracomment>
         <translation>„%1“ ist von einer anderen Datei belegt.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="163"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="164"/>
         <source>It no longer exists.</source>
         <extracomment>Why a file was not moved: it was deleted or moved by something else.</extracomment>
         <translation>Sie existiert nicht mehr.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/renaming/RenameEngine.cpp" line="182"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="183"/>
         <source>%n file(s) cannot be renamed as planned; nothing was moved.</source>
         <extracomment>Why a rename did not start: some files cannot go where the format puts them; each says why in the preview.</extracomment>
         <translation>
@@ -1470,50 +1470,50 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="198"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="199"/>
         <source>The rename journal %1 cannot be written; nothing was moved.</source>
         <extracomment>Why a rename did not start: its journal cannot be written; %1 is the journal&apos;s path</extracomment>
         <translation>Das Umbenennungsprotokoll %1 kann nicht geschrieben werden; nichts wurde verschoben.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="224"/>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="415"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="225"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="426"/>
         <source>The rename journal %1 cannot be written.</source>
         <extracomment>Why a rename was taken back: its journal could not be written. %1 is the journal&apos;s path.</extracomment>
         <translation>Das Umbenennungsprotokoll %1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="232"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="233"/>
         <source>The rename was cancelled.</source>
         <extracomment>Why a rename was taken back: the user cancelled it.</extracomment>
         <translation>Das Umbenennen wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="248"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="249"/>
         <source>The folder “%1” cannot be created.</source>
         <extracomment>Why a rename was taken back: a folder of a new path could not be made. %1 is the folder.</extracomment>
         <translation>Der Ordner „%1“ kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="262"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="263"/>
         <source>“%1” cannot be moved to “%2”: %3.</source>
         <extracomment>Why a rename was taken back: %1 could not be moved to %2; %3 is the system&apos;s reason.</extracomment>
         <translation>„%1“ kann nicht nach „%2“ verschoben werden: %3.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="305"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="306"/>
         <source>It was changed after the rename.</source>
         <extracomment>Why Undo left a file where the rename put it: it was edited after the rename.</extracomment>
         <translation>Sie wurde nach dem Umbenennen geändert.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="364"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="365"/>
         <source>Every file was put back.</source>
         <extracomment>Follows the reason a rename was stopped, when every file it had moved is back at its old place.</extracomment>
         <translation>Jede Datei ist wieder an ihrem Platz.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../core/renaming/RenameEngine.cpp" line="366"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="367"/>
         <source>%n file(s) could not be put back.</source>
         <translation>
             <numerusform>%n Datei konnte nicht zurückgelegt werden.</numerusform>
@@ -1521,18 +1521,18 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="406"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="417"/>
         <source>The rename is still running.</source>
         <extracomment>Why Undo did nothing: the rename it would take back is still running, in this or another program.</extracomment>
         <translation>Das Umbenennen läuft noch.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="408"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="419"/>
         <source>There is no rename to undo.</source>
         <translation>Es gibt kein Umbenennen zum Widerrufen.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenameEngine.cpp" line="454"/>
+        <location filename="../../core/renaming/RenameEngine.cpp" line="465"/>
         <source>The rename was being taken back when the program stopped.</source>
         <extracomment>Why a rename was taken back at start: the program stopped while it was taking the rename back.</extracomment>
         <translation>Das Umbenennen wurde gerade zurückgenommen, als das Programm endete.</translation>
@@ -1757,49 +1757,49 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>RenamePlan</name>
     <message>
-        <location filename="../../core/renaming/RenamePlan.cpp" line="128"/>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="171"/>
         <source>There are no files to rename.</source>
         <extracomment>Why a rename cannot be made: it was given no files.</extracomment>
         <translation>Es gibt keine Dateien zum Umbenennen.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenamePlan.cpp" line="134"/>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="177"/>
         <source>The target folder “%1” is not a full path.</source>
         <extracomment>Why a rename cannot be made: the target folder is given relative to nothing. %1 is what was given.</extracomment>
         <translation>Der Zielordner „%1“ ist kein vollständiger Pfad.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenamePlan.cpp" line="153"/>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="198"/>
         <source>“%1” no longer exists.</source>
         <extracomment>Why a file cannot be renamed: it is not there any more.</extracomment>
         <translation>„%1“ existiert nicht mehr.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenamePlan.cpp" line="157"/>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="202"/>
         <source>“%1” is not a file.</source>
         <extracomment>Why a file cannot be renamed: it is a folder, a link or a device, not a file.</extracomment>
         <translation>„%1“ ist keine Datei.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenamePlan.cpp" line="203"/>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="248"/>
         <source>“%1” would also be the new name of “%2”.</source>
         <extracomment>Why a file cannot be renamed: another file of the rename gets the same new name. %1 is the new path, %2 the other file.</extracomment>
         <translation>„%1“ wäre auch der neue Name von „%2“.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenamePlan.cpp" line="210"/>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="255"/>
         <source>“%1” already exists.</source>
         <extracomment>Why a file cannot be renamed: its new name is taken by a file that is not part of the rename.</extracomment>
         <translation>„%1“ existiert bereits.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenamePlan.cpp" line="213"/>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="258"/>
         <source>“%1” is a file, so it cannot hold a folder.</source>
         <extracomment>Why a file cannot be renamed: a folder of its new path would have to be where a file is.</extracomment>
         <translation>„%1“ ist eine Datei und kann daher keinen Ordner enthalten.</translation>
     </message>
     <message>
-        <location filename="../../core/renaming/RenamePlan.cpp" line="216"/>
+        <location filename="../../core/renaming/RenamePlan.cpp" line="261"/>
         <source>The new path of “%1” is longer than the file system takes.</source>
         <extracomment>Why a file cannot be renamed: its new path is too long.</extracomment>
         <translation>Der neue Pfad von „%1“ ist länger, als das Dateisystem erlaubt.</translation>
@@ -2623,7 +2623,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>UndoHistory</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="54"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="57"/>
         <source>Took back the save of %n tracks of “%1”.</source>
         <extracomment>Status bar text after Undo Save; %n library tracks written back, %1 the album the save wrote</extracomment>
         <translation>
@@ -2632,7 +2632,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="56"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="59"/>
         <source>Took back the save of %n tracks.</source>
         <extracomment>Status bar text after Undo Save of a save that wrote no one album; %n library tracks written back</extracomment>
         <translation>
@@ -2641,7 +2641,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="60"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="63"/>
         <source>Saved %n tracks of “%1” again.</source>
         <extracomment>Status bar text after Redo Save; %n library tracks written again, %1 the album the save wrote</extracomment>
         <translation>
@@ -2650,7 +2650,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="62"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="65"/>
         <source>Saved %n tracks again.</source>
         <extracomment>Status bar text after Redo Save of a save that wrote no one album; %n library tracks written again</extracomment>
         <translation>
@@ -2659,7 +2659,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="72"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="75"/>
         <source>The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks of “%2”; Undo Save takes them back.</source>
         <extracomment>Status bar text at the start after a save that stopped as the program was asked to quit; %1 library tracks written of %n, %2 the album</extracomment>
         <translation>
@@ -2668,7 +2668,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="75"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="78"/>
         <source>The last save stopped as Sorrelby was asked to quit, after %1 of %n tracks; Undo Save takes them back.</source>
         <extracomment>Status bar text at the start after a save of no one album that stopped as the program was asked to quit; %1 library tracks written of %n</extracomment>
         <translation>
@@ -2677,7 +2677,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="84"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="87"/>
         <source>… and %n more.</source>
         <extracomment>Ends a list of library files that is too long to show; %n is the number left out</extracomment>
         <translation>
@@ -2686,7 +2686,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="162"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="175"/>
         <source>Undo the save of %n tracks of “%1” made on %2?</source>
         <extracomment>Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when</extracomment>
         <translation>
@@ -2695,7 +2695,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="164"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="177"/>
         <source>Undo the save of %n tracks made on %1?</source>
         <translation>
             <numerusform>Das Speichern von %n Titel vom %1 widerrufen?</numerusform>
@@ -2703,36 +2703,57 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="166"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="179"/>
         <source>It was made before Sorrelby last started. Undo writes back the values the tracks had before it, except in tracks changed since.</source>
         <extracomment>Informative text of the question before Undo Save takes back a save made before the program last started</extracomment>
         <translation>Es wurde vor dem letzten Start von Sorrelby ausgeführt. Widerrufen schreibt die Werte zurück, die die Titel davor hatten, außer in seither geänderten Titeln.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="170"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="182"/>
         <source>Undo Save</source>
         <extracomment>Button of the question before taking back a save made before the program last started</extracomment>
         <translation>Speichern widerrufen</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="190"/>
+        <source>Undo the rename of %n files made on %1?</source>
+        <extracomment>Question before Undo Rename takes back a rename made before the program last started; %n files, %1 when</extracomment>
+        <translation>
+            <numerusform>Das Umbenennen von %n Datei vom %1 widerrufen?</numerusform>
+            <numerusform>Das Umbenennen von %n Dateien vom %1 widerrufen?</numerusform>
+        </translation>
+    </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="172"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="193"/>
+        <source>It was made before Sorrelby last started. Undo puts every file back where it was, except files changed since; it cannot be redone.</source>
+        <extracomment>Informative text of the question before Undo Rename takes back a rename made before the program last started</extracomment>
+        <translation>Es wurde vor dem letzten Start von Sorrelby ausgeführt. Widerrufen bringt jede Datei an ihren alten Ort zurück, außer seither geänderten Dateien; es kann nicht wiederholt werden.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="196"/>
+        <source>Undo Rename</source>
+        <extracomment>Button of the question before taking back a rename made before the program last started</extracomment>
+        <translation>Umbenennen widerrufen</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="206"/>
         <source>Cancel</source>
         <extracomment>Button title</extracomment>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="202"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="236"/>
         <source>Undoing the save…</source>
         <extracomment>Alert message while Undo Save writes the library tracks&apos; earlier values back</extracomment>
         <translation>Speichern wird widerrufen …</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="204"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="238"/>
         <source>Redoing the save…</source>
         <translation>Speichern wird wiederholt …</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="252"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="286"/>
         <source>%n tracks changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n library tracks were changed after the save and were not written</extracomment>
         <translation>
@@ -2741,7 +2762,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="254"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="288"/>
         <source>%n tracks changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n Titel wurde seit dem Widerrufen geändert und bleibt, wie er ist:</numerusform>
@@ -2749,7 +2770,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="258"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="292"/>
         <source>%n cover files changed since the save and were left as they are:</source>
         <extracomment>Informative text after Undo Save: %n cover files the save wrote were changed since and were not removed</extracomment>
         <translation>
@@ -2758,7 +2779,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="260"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="294"/>
         <source>%n cover files changed since the undo and were left as they are:</source>
         <translation>
             <numerusform>%n Cover-Datei wurde seit dem Widerrufen geändert und bleibt, wie sie ist:</numerusform>
@@ -2766,7 +2787,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="262"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="296"/>
         <source>%n tracks could not be written:</source>
         <extracomment>Informative text after Undo Save or Redo Save: %n library tracks could not be written, named below with the reason</extracomment>
         <translation>
@@ -2775,13 +2796,13 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="265"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="299"/>
         <source>Not every track could be put back as it was before the save.</source>
         <extracomment>Message when Undo Save did not put every library track back</extracomment>
         <translation>Nicht jeder Titel konnte wieder so hergestellt werden, wie er vor dem Speichern war.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="267"/>
+        <location filename="../../ui/mainwindow/UndoHistory.cpp" line="301"/>
         <source>Not every track could be saved again.</source>
         <translation>Nicht jeder Titel konnte erneut gespeichert werden.</translation>
     </message>

@@ -127,7 +127,7 @@ void MainViewController::viewDidLoad()
     connect(state, &LibraryState::valuesChanged, this, &MainViewController::reloadData);
     connect(state, &LibraryState::runningChanged, this, &MainViewController::validationChanged);
     connect(state, &LibraryState::hasSelectionChanged, this, &MainViewController::validationChanged);
-    m_undoHistory->offerLastSave();
+    m_undoHistory->offerLastChange(*m_fileRenaming);
 }
 
 bool MainViewController::eventFilter(QObject *watched, QEvent *event)

@@ -14,10 +14,18 @@ RenameUndoCommand::RenameUndoCommand(FileRenaming *renaming, Request request, qi
 {
 }
 
+RenameUndoCommand::RenameUndoCommand(FileRenaming *renaming, const RenameEngine::LastRename &earlier)
+    : RenameUndoCommand(renaming, {}, earlier.sequence, earlier.moves)
+{
+    m_earlier = earlier;
+}
+
 void RenameUndoCommand::undo()
 {
     if (m_renaming)
         m_renaming->beginUndo(this);
+    // Without its plan it cannot be made again.
+    setObsolete(m_earlier.has_value());
 }
 
 void RenameUndoCommand::redo()

@@ -7,12 +7,15 @@
 #include "library/LibraryState.h"
 #include "library/LibraryTrack.h"
 #include "library/MediaLibrary.h"
+#include "mainwindow/FileRenaming.h"
+#include "mainwindow/RenameUndoCommand.h"
 #include "mainwindow/SaveJob.h"
 #include "mainwindow/SaveUndoCommand.h"
 #include "mainwindow/SheetAlert.h"
 #include "mainwindow/WindowEditCommand.h"
 
 #include "platform/Progress.h"
+#include "renaming/LastChange.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>
@@ -120,32 +123,42 @@ void UndoHistory::recordSave(const std::shared_ptr<SaveJournal> &journal, const 
         m_stack->push(new SaveUndoCommand(this, journal, before, m_workspace.snapshot()));
 }
 
-void UndoHistory::offerLastSave()
+void UndoHistory::offerLastChange(FileRenaming &renaming)
 {
     // A journal with its covers can be large: read it apart from the window.
     QPointer<UndoHistory> self(this);
-    QThreadPool::globalInstance()->start([self, folder = m_journalFolder] {
-        std::shared_ptr<SaveJournal> journal = SaveJournal::openLatest(folder);
-        if (!journal || journal->isUndone() || journal->entries().isEmpty())
+    QPointer<FileRenaming> renamingLeft(&renaming);
+    QThreadPool::globalInstance()->start([self, renamingLeft, folder = m_journalFolder] {
+        const LastChange last = LastChange::find(folder, RenameEngine(RenameJournal::folder(), folder));
+        if (!last.newestSave && last.kind != LastChange::Kind::Rename)
             return;
-        QMetaObject::invokeMethod(self, [self, journal] {
+        QMetaObject::invokeMethod(self, [self, renamingLeft, last] {
             if (!self)
                 return;
-            // What the user did meanwhile comes after it, and a new save replaces it.
-            if (self->m_stack->count() == 0 && !self->m_job.isRunning())
-                self->m_stack->push(new SaveUndoCommand(self, journal));
+            // What the user did meanwhile comes after it, and a new change replaces it.
+            if (self->m_stack->count() == 0 && !self->m_job.isRunning()) {
+                if (last.kind == LastChange::Kind::Save)
+                    self->m_stack->push(new SaveUndoCommand(self, last.newestSave));
+                else if (last.kind == LastChange::Kind::Rename && renamingLeft)
+                    self->m_stack->push(new RenameUndoCommand(renamingLeft, *last.rename));
+            }
             // Told once: the run it stopped in ended before anyone saw it.
-            if (journal->interruption() && !journal->interruption()->told && journal->setInterruptionTold())
-                Q_EMIT self->statusMessage(interruptedText(*journal));
+            const std::shared_ptr<SaveJournal> &save = last.newestSave;
+            if (save && save->interruption() && !save->interruption()->told && save->setInterruptionTold())
+                Q_EMIT self->statusMessage(interruptedText(*save));
         }, Qt::QueuedConnection);
     });
 }
 
 void UndoHistory::undo()
 {
-    auto *save = dynamic_cast<SaveUndoCommand *>(const_cast<QUndoCommand *>(m_stack->command(m_stack->index() - 1)));
-    if (save && save->asksBeforeUndo()) {
+    QUndoCommand *next = const_cast<QUndoCommand *>(m_stack->command(m_stack->index() - 1));
+    if (auto *save = dynamic_cast<SaveUndoCommand *>(next); save && save->asksBeforeUndo()) {
         askToUndoEarlierSave(save);
+        return;
+    }
+    if (auto *rename = dynamic_cast<RenameUndoCommand *>(next); rename && rename->asksBeforeUndo()) {
+        askToUndoEarlierRename(rename);
         return;
     }
     m_stack->undo();
@@ -157,25 +170,46 @@ void UndoHistory::askToUndoEarlierSave(SaveUndoCommand *command)
     const int tracks = int(SaveReversal::trackCount(journal));
     const QString when = QLocale().toString(journal.created().toLocalTime(), QLocale::LongFormat);
     const std::optional<QString> album = albumOf(journal);
-    QMessageBox *question = SheetAlert::make(&m_window, album
+    askBeforeUndo(command, album
         //: Question before Undo Save takes back a save made before the program last started; %n tracks, %1 the album, %2 when
         ? tr("Undo the save of %n tracks of “%1” made on %2?", nullptr, tracks).arg(*album, when)
         //: Question before Undo Save takes back a save made before the program last started, which wrote no one album; %n tracks, %1 when
         : tr("Undo the save of %n tracks made on %1?", nullptr, tracks).arg(when),
         //: Informative text of the question before Undo Save takes back a save made before the program last started
         tr("It was made before Sorrelby last started. Undo writes back the values the tracks had before it, "
-           "except in tracks changed since."));
-    question->setObjectName(QStringLiteral("undoEarlierSaveQuestion"));
-    //: Button of the question before taking back a save made before the program last started
-    QPushButton *undo = question->addButton(tr("Undo Save"), QMessageBox::AcceptRole);
+           "except in tracks changed since."),
+        //: Button of the question before taking back a save made before the program last started
+        tr("Undo Save"), QStringLiteral("undoEarlierSaveQuestion"), [command] { command->confirmUndo(); });
+}
+
+void UndoHistory::askToUndoEarlierRename(RenameUndoCommand *command)
+{
+    const RenameEngine::LastRename &rename = *command->earlier();
+    askBeforeUndo(command,
+        //: Question before Undo Rename takes back a rename made before the program last started; %n files, %1 when
+        tr("Undo the rename of %n files made on %1?", nullptr, int(rename.fileCount))
+            .arg(QLocale().toString(rename.finished.toLocalTime(), QLocale::LongFormat)),
+        //: Informative text of the question before Undo Rename takes back a rename made before the program last started
+        tr("It was made before Sorrelby last started. Undo puts every file back where it was, except files changed "
+           "since; it cannot be redone."),
+        //: Button of the question before taking back a rename made before the program last started
+        tr("Undo Rename"), QStringLiteral("undoEarlierRenameQuestion"), [command] { command->confirmUndo(); });
+}
+
+void UndoHistory::askBeforeUndo(const QUndoCommand *command, const QString &message, const QString &informativeText,
+                                const QString &undoButton, const QString &objectName, const std::function<void()> &confirmed)
+{
+    QMessageBox *question = SheetAlert::make(&m_window, message, informativeText);
+    question->setObjectName(objectName);
+    QPushButton *undo = question->addButton(undoButton, QMessageBox::AcceptRole);
     //: Button title
     question->setDefaultButton(question->addButton(tr("Cancel"), QMessageBox::RejectRole));
     const QPointer<QUndoStack> stack(m_stack);
-    connect(question, &QMessageBox::buttonClicked, this, [this, stack, command, undo](QAbstractButton *button) {
+    connect(question, &QMessageBox::buttonClicked, this, [this, stack, command, undo, confirmed](QAbstractButton *button) {
         // Still the next step back: nothing was pushed meanwhile.
         if (button != undo || !stack || stack->command(stack->index() - 1) != command)
             return;
-        command->confirmUndo();
+        confirmed();
         // After the question has gone, so the progress sheet is not stacked on it.
         QMetaObject::invokeMethod(this, [stack] {
             if (stack)

@@ -10,7 +10,10 @@
 #include <memory>
 #include <optional>
 
+class FileRenaming;
 class MediaLibrary;
+class RenameUndoCommand;
+class QUndoCommand;
 class QUndoStack;
 class QWidget;
 class SaveJob;
@@ -21,8 +24,8 @@ class Workspace;
 //! The window's undo stack: its own edits (adding, pairing, removing) as
 //! snapshots of the workspace, and saves through their journals, whose undo
 //! and redo write the library tracks again on the save job. At the start it
-//! offers the last save of an earlier run, and it names in an alert what a
-//! save's journal or an undo could not do. Main thread only.
+//! offers the last save or rename of an earlier run, and it names in an
+//! alert what a save's journal or an undo could not do. Main thread only.
 class UndoHistory final : public QObject
 {
     Q_OBJECT
@@ -44,10 +47,11 @@ public:
     void recordEdit(const QString &text, const std::function<void()> &edit, int mergeId = -1);
     //! Puts a written save on the undo stack.
     void recordSave(const std::shared_ptr<SaveJournal> &journal, const WindowSnapshot &before);
-    //! Offers to undo the last save of an earlier run, read on a worker.
-    void offerLastSave();
-    //! Undoes the last step; a save of an earlier run only once the user
-    //! has been told which save it is and agreed.
+    //! Offers to undo the last save or rename of an earlier run (the one
+    //! that came last), read on a worker; a rename is taken back by \a renaming.
+    void offerLastChange(FileRenaming &renaming);
+    //! Undoes the last step; a save or rename of an earlier run only once
+    //! the user has been told which it is and agreed.
     void undo();
     //! Undoes or redoes a journaled save on the job, then puts \a windowState
     //! back when given; names the tracks left alone or not written in an alert.
@@ -60,6 +64,11 @@ Q_SIGNALS:
 
 private:
     void askToUndoEarlierSave(SaveUndoCommand *command);
+    void askToUndoEarlierRename(RenameUndoCommand *command);
+    //! Asks \a message with \a informativeText; \a confirmed and Undo follow
+    //! when the user agrees and \a command is still the next step back.
+    void askBeforeUndo(const QUndoCommand *command, const QString &message, const QString &informativeText,
+                       const QString &undoButton, const QString &objectName, const std::function<void()> &confirmed);
     void showReversalAlert(const SaveReversal::Outcome &outcome, SaveReversal::Direction direction);
 
     Workspace &m_workspace;

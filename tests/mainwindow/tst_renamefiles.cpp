@@ -298,10 +298,13 @@ private Q_SLOTS:
         QTest::mouseClick(renameButton(dialog), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!controller()->isSaving() && audioFilesUnder(sorted).size() == 21, MoveTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(locations().filter(sorted + QLatin1Char('/')).size(), 21, MoveTimeoutMs);
+        // On the stack once its journal is closed.
+        QTRY_COMPARE_WITH_TIMEOUT(controller()->undoStack()->undoText(), QStringLiteral("Rename"), MoveTimeoutMs);
         const QMap<QString, QByteArray> renamed = treeUnder(sorted);
 
         // A new run, with the files added where they are now: nothing on its
         // stack but the rename, which asks first.
+        m_window.reset();
         m_window = std::make_unique<MainWindow>(windowServices(m_preferences->preferences(), *this));
         m_window->show();
         QTRY_VERIFY_WITH_TIMEOUT(m_window->action(Action::Undo)->isEnabled(), MoveTimeoutMs);

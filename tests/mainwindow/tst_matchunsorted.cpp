@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -156,6 +157,11 @@ private Q_SLOTS:
         QCOMPARE(controller()->unsortedTracks().size(), 21);
         QCOMPARE(m_window->statusBar()->currentMessage(),
                  QStringLiteral("0 albums found. 2 groups left unsorted. The store could not be asked for 2 of them."));
+        // Nothing came of it: an alert gives the store's reason.
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = m_window->findChild<QMessageBox *>()) && alert->isVisible());
+        QVERIFY2(alert->text().startsWith(QStringLiteral("The store is not available right now (503).")), qPrintable(alert->text()));
+        alert->done(QMessageBox::Ok);
         // Nothing changed, so nothing to undo.
         QCOMPARE(controller()->undoStack()->count(), steps);
         for (const auto &track : controller()->unsortedTracks()) {
@@ -163,6 +169,28 @@ private Q_SLOTS:
             QVERIFY(row);
             QVERIFY2(row->toolTip().startsWith(QStringLiteral("The store could not be asked. ")), qPrintable(row->toolTip()));
         }
+    }
+
+    void tracksNotReadYetAreLeftOut()
+    {
+        // A track the library never answers for has no tags to go by.
+        const std::shared_ptr<LibraryTrack> unread = MediaLibrary::sharedApplication()->track(987654321);
+        controller()->setUnsortedTracks(QList(controller()->unsortedTracks()) << unread);
+        QVERIFY(!unread->knownValues());
+        action()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller()->isMatching(), 30000);
+        QCOMPARE(albumIds().size(), 2);
+        QCOMPARE(controller()->unsortedTracks(), QList<std::shared_ptr<LibraryTrack>>{unread});
+        QVERIFY2(m_window->statusBar()->currentMessage().endsWith(QStringLiteral(" 1 tracks whose tags have not been read were left out.")),
+                 qPrintable(m_window->statusBar()->currentMessage()));
+
+        // With nothing read there is nothing to match, and the window says so.
+        const int steps = controller()->undoStack()->count();
+        controller()->setUnsortedTracks({unread});
+        action()->trigger();
+        QVERIFY(!controller()->isMatching());
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("The tracks' tags have not been read yet; match them once they are shown."));
+        QCOMPARE(controller()->undoStack()->count(), steps);
     }
 
     void cancelLeavesTheWindowAsItWas()

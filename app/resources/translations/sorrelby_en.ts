@@ -481,37 +481,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>DBusScriptingConnection</name>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="178"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="183"/>
         <source>The value cannot be sent to the media library.</source>
         <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
         <translation>The value cannot be sent to the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="221"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="226"/>
         <source>The media application did not write this tag.</source>
         <extracomment>Why the media application did not write a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application did not write this tag.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="271"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="276"/>
         <source>The track is no longer in the media library.</source>
         <extracomment>Why a track was not written: the media application no longer has it; its own words follow as a detail</extracomment>
         <translation>The track is no longer in the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="275"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="280"/>
         <source>The media application does not know one of the tags.</source>
         <extracomment>Why a track was not written: the media application does not know a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application does not know one of the tags.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="279"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="284"/>
         <source>The media application refused one of the values.</source>
         <extracomment>Why a track was not written: the media application refused a value it was sent; its own words follow as a detail</extracomment>
         <translation>The media application refused one of the values.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="282"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="287"/>
         <source>The media application could not write the file.</source>
         <extracomment>Why a track was not written: the media application could not write its file (read-only, no space, ...); its own words follow as a detail</extracomment>
         <translation>The media application could not write the file.</translation>
@@ -984,7 +984,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>MainViewController</name>
     <message>
-        <location filename="../../ui/mainwindow/MainViewController.cpp" line="103"/>
+        <location filename="../../ui/mainwindow/MainViewController.cpp" line="104"/>
         <source>Choose File ▸ Add Folder… or drop your music files here, or select tracks in the media library and choose Add Selection. Then search the store for their album.</source>
         <extracomment>Shown in the empty main window: how to begin. Keep the menu items&apos; names as the File menu reads them</extracomment>
         <translation>Choose File ▸ Add Folder… or drop your music files here, or select tracks in the media library and choose Add Selection. Then search the store for their album.</translation>
@@ -2982,13 +2982,19 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>The album left the window before the tracks were paired; nothing moved.</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="162"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="154"/>
+        <source>The tracks&apos; tags have not been read yet; match them once they are shown.</source>
+        <extracomment>Status bar text when Match Unsorted Tracks has nothing to go by yet</extracomment>
+        <translation>The tracks&apos; tags have not been read yet; match them once they are shown.</translation>
+    </message>
+    <message>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="171"/>
         <source>Match Unsorted Tracks</source>
         <extracomment>The name of Match Unsorted Tracks on the undo stack: the Edit menu reads &quot;Undo Match Unsorted Tracks&quot;</extracomment>
         <translation>Match Unsorted Tracks</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="173"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="182"/>
         <source>%n albums found.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n albums were found and added with their tracks paired</extracomment>
         <translation>
@@ -2997,7 +3003,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="176"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="185"/>
         <source>%n groups left unsorted.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n groups of tracks found no album and stay unsorted (their tooltips say why)</extracomment>
         <translation>
@@ -3006,7 +3012,7 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="180"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="189"/>
         <source>The store could not be asked for %n of them.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; for %n groups of tracks the store could not be asked</extracomment>
         <translation>
@@ -3015,12 +3021,21 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="184"/>
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="193"/>
         <source>%n tracks the albums lack stay unsorted.</source>
         <extracomment>Status bar text after Match Unsorted Tracks; %n tracks of the albums found paired with none of their songs</extracomment>
         <translation>
             <numerusform>%n track the albums lack stays unsorted.</numerusform>
             <numerusform>%n tracks the albums lack stay unsorted.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../ui/mainwindow/WindowEdits.cpp" line="197"/>
+        <source>%n tracks whose tags have not been read were left out.</source>
+        <extracomment>Status bar text after Match Unsorted Tracks; %n tracks were left out because their tags had not been read</extracomment>
+        <translation>
+            <numerusform>%n tracks whose tags have not been read were left out.</numerusform>
+            <numerusform>%n tracks whose tags have not been read were left out.</numerusform>
         </translation>
     </message>
 </context>

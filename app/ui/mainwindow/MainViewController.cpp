@@ -55,7 +55,8 @@ MainViewController::MainViewController(const WindowServices &services, QWidget *
     , m_pairingJob(new PairingJob(this))
     , m_windowEdits(std::make_unique<WindowEdits>(WindowEdits::Window{*this, *m_workspace, *m_trackEdits, *m_content, *m_outlineView, *m_dragging,
                                                                       *m_undoHistory, m_library,
-                                                                      [this](const QString &text) { Q_EMIT statusMessage(text); }},
+                                                                      [this](const QString &text) { Q_EMIT statusMessage(text); },
+                                                                      [this](const ErrorPtr &error) { presentError(error); }},
                                                   *m_matchJob, *m_pairingJob))
     , m_fileAdding(new FileAdding(m_library, *m_trackEdits, *m_undoHistory, *m_saveJob, *this))
 {

@@ -145,6 +145,15 @@ void WindowEdits::matchUnsortedTracks(const StoreSettings &settings)
         tracks = m_window.workspace.unsortedTracks();
     if (tracks.isEmpty())
         return;
+    // Without its tags a track would be matched by nothing but its length.
+    const qsizetype all = tracks.size();
+    tracks.removeIf([](const auto &track) { return !track->knownValues(); });
+    m_unreadTracks = all - tracks.size();
+    if (tracks.isEmpty()) {
+        //: Status bar text when Match Unsorted Tracks has nothing to go by yet
+        m_window.showStatus(tr("The tracks' tags have not been read yet; match them once they are shown."));
+        return;
+    }
     QList<LibraryTrackDescription> descriptions;
     for (const auto &track : std::as_const(tracks))
         descriptions.append(LibraryTrackDescription::of(*track));
@@ -183,5 +192,12 @@ void WindowEdits::placeMatches(const QList<AlbumMatcher::Proposal> &proposals)
         //: Status bar text after Match Unsorted Tracks; %n tracks of the albums found paired with none of their songs
         message += QLatin1Char(' ') + tr("%n tracks the albums lack stay unsorted.", nullptr, placement.tracksLeft);
     }
+    if (m_unreadTracks > 0) {
+        //: Status bar text after Match Unsorted Tracks; %n tracks were left out because their tags had not been read
+        message += QLatin1Char(' ') + tr("%n tracks whose tags have not been read were left out.", nullptr, int(m_unreadTracks));
+    }
     m_window.showStatus(message);
+    // Nothing came of it at all: the reason is worth more than a line.
+    if (failed > 0 && failed == proposals.size())
+        m_window.presentError(proposals.first().error);
 }

@@ -3,6 +3,7 @@
 #include "matching/AlbumMatcher.h"
 #include "pairing/LibraryTrackDescription.h"
 #include "pairing/TrackPairing.h"
+#include "platform/Error.h"
 #include "workspace/PlacedItem.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,8 @@ public:
         UndoHistory &history;
         std::shared_ptr<MediaLibrary> library;
         std::function<void(const QString &text)> showStatus;
+        //! Shows an error in an alert on the window.
+        std::function<void(const ErrorPtr &error)> presentError;
     };
 
     //! Matches run on \a matching, the pairings of large drops on \a pairing.
@@ -67,7 +70,9 @@ public:
     //! Matches the selected unsorted tracks (all of them when none is
     //! selected) with the store's albums, asking it with \a settings. The
     //! albums found come into the window with their tracks paired, as one
-    //! step, and selected; the status bar says what was found.
+    //! step, and selected; the status bar says what was found. Tracks whose
+    //! tags have not been read are left out, and said to be; when the
+    //! store could be asked for none of the groups, an alert says why.
     void matchUnsortedTracks(const StoreSettings &settings);
 
 private:
@@ -89,4 +94,5 @@ private:
     //! The running match's tracks and what it was told of them.
     QList<std::shared_ptr<LibraryTrack>> m_matchedTracks;
     QList<LibraryTrackDescription> m_matchedDescriptions;
+    qsizetype m_unreadTracks = 0;
 };

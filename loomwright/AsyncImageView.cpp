@@ -33,7 +33,11 @@ UrlSession &sharedSession()
     if (!session) {
         UrlSession::Configuration configuration;
         configuration.cacheDirectory = UrlSession::standardCacheDirectory();
-        session = new UrlSession(configuration, QCoreApplication::instance());
+        session = new UrlSession(configuration);
+        // Deleted while the application still exists, not as its child after
+        // it: closing the session's kept TLS connections then would revive
+        // Qt's TLS backend with no application to end it, and leak it.
+        qAddPostRoutine([] { delete session; });
     }
     return *session;
 }

@@ -44,7 +44,7 @@ SaveReport::SaveReport(const QList<LibraryWriteResult> &results, const QStringLi
                 //: Why a library track could not be saved: the media application quit during the save or was never started
                 reason = tr("The media application is not running or quit before it answered.");
             }
-            m_failures.append({file, {}, reason});
+            m_failures.append({file, {}, reason, {}});
             continue;
         }
         // A read-only file refuses every tag for the same reason: one line, not seventeen.

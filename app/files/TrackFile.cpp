@@ -1291,8 +1291,11 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
 
     if (!applyValues(file, format, edit.values))
         return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("The tags of \"%1\" cannot hold these values.").arg(m_path)};
-    if (edit.removeCovers)
+    std::optional<EmbeddedArtworkList> originalCovers;
+    if (edit.removeCovers) {
+        originalCovers = format.covers(file);
         format.removeCovers(file);
+    }
     for (const EmbeddedArtwork &cover : edit.addCovers) {
         if (format.addCover(file, cover))
             continue;
@@ -1349,8 +1352,9 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
         inPlace = WriteJournal::Entry{target->relativePath, quint64(status.st_dev), quint64(status.st_ino),
                                       stream.originalLength(), stream.currentLength(), *patches};
     }
-    return std::unique_ptr<Rewrite>(
-        new Rewrite(*this, std::move(target), std::move(overlay), before, readBack, std::move(inPlace)));
+    std::unique_ptr<Rewrite> rewrite(new Rewrite(*this, std::move(target), std::move(overlay), before, readBack, std::move(inPlace)));
+    rewrite->m_originalCovers = std::move(originalCovers);
+    return rewrite;
 }
 
 std::optional<QString> TrackFile::replaceContents(const Target &target, const OverlayStream &contents) const

@@ -123,6 +123,10 @@ public:
         //! What the file held when prepare() read it, under the lock: a
         //! conditional write checks it and drops the rewrite if it differs.
         const Contents &original() const { return m_original; }
+        //! Of an edit that removes the covers: those the file held when
+        //! prepare() read it, under the lock, as stored. A conditional write
+        //! of covers checks them.
+        const std::optional<EmbeddedArtworkList> &originalCovers() const { return m_originalCovers; }
         //! The bytes that differ, when the tags fit where they were.
         const std::optional<WriteJournal::Entry> &inPlaceEntry() const { return m_inPlace; }
         //! The library folder (a descriptor), whose copies folder it makes if needed.
@@ -148,6 +152,7 @@ public:
         std::unique_ptr<Target> m_target;
         std::unique_ptr<OverlayStream> m_stream;
         const Contents m_original;
+        std::optional<EmbeddedArtworkList> m_originalCovers;
         const Contents m_contents;
         const std::optional<WriteJournal::Entry> m_inPlace;
     };

@@ -360,7 +360,9 @@ std::variant<EmbeddedArtworkList, ScriptingFailure> Library::covers(qint64 id)
     return ScriptingFailure{ScriptingFailure::Kind::WriteFailed, error};
 }
 
-std::optional<ScriptingFailure> Library::setCovers(qint64 id, const EmbeddedArtworkList &covers)
+std::optional<ScriptingFailure> Library::setCovers(qint64 id, const EmbeddedArtworkList &covers,
+                                                   const std::optional<CoverFingerprintList> &expected,
+                                                   std::optional<CoverFingerprintList> *found)
 {
     flush(id);
     const int index = indexOf(id);
@@ -373,10 +375,19 @@ std::optional<ScriptingFailure> Library::setCovers(qint64 id, const EmbeddedArtw
     TrackFile::Edit edit;
     edit.removeCovers = true;
     edit.addCovers = covers;
-    return write(id, edit);
+    if (!expected)
+        return write(id, edit);
+    return write(id, edit, [&expected, found](const TrackFile::Rewrite &rewrite) {
+        const CoverFingerprintList held = CoverFingerprint::of(rewrite.originalCovers().value_or(EmbeddedArtworkList()));
+        if (held == *expected)
+            return true;
+        if (found)
+            *found = held;
+        return false;
+    });
 }
 
-std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit &edit)
+std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit &edit, const Condition &holds)
 {
     const int index = indexOf(id);
     if (index < 0)
@@ -388,6 +399,9 @@ std::optional<ScriptingFailure> Library::write(qint64 id, const TrackFile::Edit 
         return *failure;
     // Through the writer, which writes in place what fits.
     const std::shared_ptr<TrackFile::Rewrite> rewrite = std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared));
+    // Dropped, the rewrite lets go of the file untouched.
+    if (holds && !holds(*rewrite))
+        return std::nullopt;
     QFuture<std::optional<ScriptingFailure>> result = m_diskWriter.commit(rewrite);
     result.waitForFinished();
     if (const std::optional<ScriptingFailure> failure = result.result())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoverFingerprint.h"
 #include "ScriptingFailure.h"
 #include "TrackFile.h"
 #include "TrackFileWriter.h"
@@ -111,7 +112,12 @@ public:
     //! The track's embedded covers exactly as the file stores them.
     std::variant<EmbeddedArtworkList, ScriptingFailure> covers(qint64 id);
     //! Replaces every cover of the track with these, in order, in one rewrite.
-    std::optional<ScriptingFailure> setCovers(qint64 id, const EmbeddedArtworkList &covers);
+    //! With `expected`, only if the file, read under the rewrite's lock,
+    //! holds those covers, in order; otherwise nothing is written and
+    //! `found`, when given, names the covers it holds.
+    std::optional<ScriptingFailure> setCovers(qint64 id, const EmbeddedArtworkList &covers,
+                                              const std::optional<CoverFingerprintList> &expected = std::nullopt,
+                                              std::optional<CoverFingerprintList> *found = nullptr);
 
     //! The ID that a file at `relativePath` gets when nothing else has it.
     static qint64 idForRelativePath(const QString &relativePath);
@@ -147,7 +153,11 @@ private:
     //! Waits until the first `count` commits are on disk, and finishes them.
     void settleFirst(qsizetype count);
     std::optional<ScriptingFailure> checkWritable(const Track &track) const;
-    std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit);
+    //! Whether the file, as a rewrite read it under its lock, still holds
+    //! what a conditional write expects.
+    using Condition = std::function<bool(const TrackFile::Rewrite &rewrite)>;
+    //! With `holds`, only if it says yes; else nothing is written (and nothing failed).
+    std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit, const Condition &holds = {});
     //! Takes what a rewrite of the track's file put in it, for every track of that file.
     void setWritten(int index, const TrackFile::Contents &contents);
 

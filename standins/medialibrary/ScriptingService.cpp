@@ -339,6 +339,21 @@ void ScriptingService::SetArtworks(const QString &specifier, const EmbeddedArtwo
         reply(m_library->setCovers(qint64(target->trackId), artworks));
 }
 
+bool ScriptingService::SetArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                     const CoverFingerprintList &expected, CoverFingerprintList &found)
+{
+    const std::optional<Specifier> target = parse(specifier, Specifier::Kind::Artworks);
+    if (!target)
+        return false;
+    std::optional<CoverFingerprintList> held;
+    if (const std::optional<ScriptingFailure> failure = m_library->setCovers(qint64(target->trackId), artworks, expected, &held)) {
+        reply(failure);
+        return false;
+    }
+    found = held.value_or(CoverFingerprintList());
+    return !held;
+}
+
 void ScriptingService::SetSelection(const QStringList &paths)
 {
     // What was written before a selection changes is on disk when it has changed.

@@ -21,7 +21,8 @@ class Library;
 //! protocol's D-Bus errors with a message; app/library/ is the client.
 //! Set and Unset answer when their value is on disk (see Library::setValue);
 //! SetProperties and SetPropertiesIf answer once their rewrite is on disk,
-//! and read the next request meanwhile; a call that reads, counts, deletes or selects writes
+//! and read the next request meanwhile; SetArtworks and SetArtworksIf write
+//! before they answer; a call that reads, counts, deletes or selects writes
 //! what waits first.
 class ScriptingService final : public QObject, protected QDBusContext
 {
@@ -48,6 +49,8 @@ public Q_SLOTS:
     void Delete(const QString &specifier);
     EmbeddedArtworkList GetArtworks(const QString &specifier);
     void SetArtworks(const QString &specifier, const EmbeddedArtworkList &artworks);
+    bool SetArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks, const CoverFingerprintList &expected,
+                       CoverFingerprintList &found);
     void SetSelection(const QStringList &paths);
     void Rescan();
 

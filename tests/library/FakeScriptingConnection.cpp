@@ -239,6 +239,23 @@ ScriptingConnection::WriteResult FakeScriptingConnection::setArtworks(const QStr
     return WriteResult::Written;
 }
 
+ScriptingConnection::ArtworksWritten FakeScriptingConnection::setArtworksIf(const QString &specifier,
+                                                                            const EmbeddedArtworkList &artworks,
+                                                                            const CoverFingerprintList &expected)
+{
+    const QMutexLocker locker(&m_mutex);
+    FakeTrack *track = trackLocked(specifier, QStringLiteral("/cArt"));
+    if (const WriteResult refusal = refusalLocked(track, QString()); refusal != WriteResult::Written)
+        return {refusal};
+    // Compared and written under the fake's lock, as the file's lock would.
+    if (const CoverFingerprintList held = CoverFingerprint::of(track->covers); held != expected)
+        return {WriteResult::Refused, held};
+    m_log.append(QStringLiteral("SetArtworksIf %1 %2").arg(specifier).arg(artworks.size()));
+    track->covers = artworks;
+    track->artworks = int(artworks.size());
+    return {WriteResult::Written};
+}
+
 FakeScriptingConnection::FakeTrack *FakeScriptingConnection::trackLocked(const QString &specifier,
                                                                          const QString &suffix)
 {

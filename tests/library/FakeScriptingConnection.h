@@ -54,6 +54,8 @@ public:
     WriteResult deleteElements(const QString &specifier) override;
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
     WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override;
+    ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                  const CoverFingerprintList &expected) override;
 
 private:
     struct FakeTrack {

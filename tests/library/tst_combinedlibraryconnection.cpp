@@ -95,6 +95,16 @@ private Q_SLOTS:
                  (QVariantMap{{NameCode, QStringLiteral("On the bus")}}));
         QCOMPARE(AudioFileTags::read(m_paths.first()).value(QStringLiteral("name")), QVariant(QStringLiteral("Once more")));
         QCOMPARE(m_application->property(ApplicationTrack, NameCode), QVariant(QStringLiteral("On the bus")));
+        // And one of covers.
+        const EmbeddedArtworkList cover{{QStringLiteral("image/png"), QString(), 3, QByteArray("\x89PNG\r\n\x1A\ncover")}};
+        const QString fileCovers = ScriptingProtocol::artworksSpecifier(m_fileTracks.first());
+        const std::optional<EmbeddedArtworkList> held = m_files->getArtworks(fileCovers);
+        QVERIFY(held);
+        QCOMPARE(m_connection->setArtworksIf(fileCovers, cover, CoverFingerprint::of(*held)).result, ScriptingConnection::WriteResult::Written);
+        QCOMPARE(m_files->getArtworks(fileCovers).value_or(EmbeddedArtworkList()).value(0).data, cover.first().data);
+        QCOMPARE(m_connection->setArtworksIf(ScriptingProtocol::artworksSpecifier(ApplicationTrack), cover, {}).result,
+                 ScriptingConnection::WriteResult::Written);
+        QCOMPARE(m_application->log().last(), QStringLiteral("SetArtworksIf track/3/cArt 1"));
         QCOMPARE(m_connection->count(ScriptingProtocol::artworksSpecifier(m_fileTracks.first())),
                  m_files->count(ScriptingProtocol::artworksSpecifier(m_fileTracks.first())));
     }

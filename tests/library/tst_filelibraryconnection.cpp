@@ -354,6 +354,35 @@ private Q_SLOTS:
         QCOMPARE(after.readAll(), bytes);
     }
 
+    // So does a conditional write of covers: another program's covers, set
+    // since this connection read them, are found and stay.
+    void conditionalCoverWriteChecksTheFile()
+    {
+        const QString path = QDir(m_folder->path()).filePath(QStringLiteral("covers-") + QFileInfo(m_templates.first()).fileName());
+        QVERIFY(QFile::copy(m_templates.first(), path));
+        FileLibraryConnection connection;
+        const QList<quint64> ids = connection.addFiles({path});
+        QCOMPARE(ids.size(), 1);
+        const QString covers = ScriptingProtocol::artworksSpecifier(ids.first());
+        const std::optional<EmbeddedArtworkList> read = connection.getArtworks(covers);
+        QVERIFY(read);
+        FileLibraryConnection other;
+        QCOMPARE(other.addFiles({path}).size(), 1);
+        const EmbeddedArtworkList elsewhere{{QStringLiteral("image/png"), QString(), 3, QByteArray("\x89PNG\r\n\x1A\nelsewhere")}};
+        QCOMPARE(other.setArtworks(covers, elsewhere), ScriptingConnection::WriteResult::Written);
+
+        const EmbeddedArtworkList ours{{QStringLiteral("image/jpeg"), QString(), 3, QByteArray("\xFF\xD8\xFF\xE0ours")}};
+        const ScriptingConnection::ArtworksWritten stale = connection.setArtworksIf(covers, ours, CoverFingerprint::of(*read));
+        QCOMPARE(stale.result, ScriptingConnection::WriteResult::Refused);
+        QCOMPARE(stale.found, std::optional(CoverFingerprint::of(elsewhere)));
+        QCOMPARE(connection.getArtworks(covers), std::optional(elsewhere));
+
+        const ScriptingConnection::ArtworksWritten current = connection.setArtworksIf(covers, ours, CoverFingerprint::of(elsewhere));
+        QCOMPARE(current.result, ScriptingConnection::WriteResult::Written);
+        QCOMPARE(current.found, std::nullopt);
+        QCOMPARE(AudioFileTags::pictures(path).value().value(0).data, ours.first().data);
+    }
+
     // The window's save path on files: the journal names each file by its
     // path, and Undo after a new start finds them by it, leaving alone the
     // one another program changed since.

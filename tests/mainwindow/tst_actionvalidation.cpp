@@ -89,6 +89,11 @@ public:
     {
         return m_library->setArtworks(specifier, artworks);
     }
+    ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                  const CoverFingerprintList &expected) override
+    {
+        return m_library->setArtworksIf(specifier, artworks, expected);
+    }
 
 private:
     const std::shared_ptr<ScriptingConnection> m_library;

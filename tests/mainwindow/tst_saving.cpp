@@ -134,6 +134,11 @@ public:
     {
         return m_library->setArtworks(specifier, artworks);
     }
+    ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                  const CoverFingerprintList &expected) override
+    {
+        return m_library->setArtworksIf(specifier, artworks, expected);
+    }
 
 private:
     //! The request has gone out; its answer waits at the gate.

@@ -68,6 +68,12 @@ public:
         noteJournaled(specifier);
         return m_library->setArtworks(specifier, artworks);
     }
+    ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                  const CoverFingerprintList &expected) override
+    {
+        noteJournaled(specifier);
+        return m_library->setArtworksIf(specifier, artworks, expected);
+    }
 
 private:
     void noteJournaled(const QString &specifier)

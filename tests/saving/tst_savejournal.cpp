@@ -173,18 +173,29 @@ private Q_SLOTS:
     }
 
     // Undo writes a track only if it still holds what Undo read: a second
-    // client's edit, acknowledged at any moment before Undo's write of that
-    // track, stays, and the track is named as changed since.
+    // client's edit of its tags or of its covers, acknowledged at any moment
+    // before Undo's write of them, stays, and the track is named as changed since.
+    void undoKeepsEditsMadeWhileItRuns_data()
+    {
+        QTest::addColumn<bool>("covers");
+        QTest::newRow("names") << false;
+        QTest::newRow("covers") << true;
+    }
+
     void undoKeepsEditsMadeWhileItRuns()
     {
-        const QString folder = m_folder.filePath(QStringLiteral("edited-while-undoing"));
+        QFETCH(bool, covers);
+        const QString folder = m_folder.filePath(QStringLiteral("edited-while-undoing-%1").arg(QLatin1String(QTest::currentDataTag())));
         const QString music = QDir(folder).filePath(QStringLiteral("music"));
         const QString journals = QDir(folder).filePath(QStringLiteral("journals"));
         const QStringList paths = copyTemplates(music);
         QCOMPARE(paths.size(), TrackCount);
         QHash<QString, QVariantMap> tags;
-        for (const QString &path : paths)
+        QHash<QString, QList<AudioFileTags::Picture>> pictures;
+        for (const QString &path : paths) {
             tags.insert(path, AudioFileTags::read(path));
+            pictures.insert(path, AudioFileTags::pictures(path).value());
+        }
         MediaLibraryStandIn library;
         QVERIFY(library.start(music));
         QProcess save;
@@ -200,15 +211,23 @@ private Q_SLOTS:
         DBusScriptingConnection editing(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second client")),
                                         ScriptingProtocol::ServiceName);
         QMutex mutex;
-        QHash<QString, QString> acknowledged; // edited name by location
+        QHash<QString, QString> acknowledged; // edited name or cover by location
+        // False for a track whose covers Undo does not write: it has none to put back.
         const auto edit = [&](const SaveJournal::Entry &entry) {
-            const QString name = QStringLiteral("Edited %1").arg(entry.location);
-            const ScriptingConnection::PropertiesWritten answer =
-                editing.setProperties(ScriptingProtocol::trackSpecifier(entry.persistentId), {{QStringLiteral("pnam"), name}}, {})();
-            if (answer.answered && answer.refused.isEmpty()) {
+            const QString edited = QStringLiteral("Edited %1").arg(entry.location);
+            if (covers && entry.artworksBefore == entry.artworksAfter)
+                return false;
+            const bool written = covers
+                ? editing.setArtworks(ScriptingProtocol::artworksSpecifier(entry.persistentId),
+                                      {{QStringLiteral("image/jpeg"), QString(), 3, "\xff\xd8\xff\xe0" + edited.toUtf8()}})
+                      == ScriptingConnection::WriteResult::Written
+                : editing.setProperties(ScriptingProtocol::trackSpecifier(entry.persistentId), {{QStringLiteral("pnam"), edited}}, {})()
+                      .refused.isEmpty();
+            if (written) {
                 const QMutexLocker locker(&mutex);
-                acknowledged.insert(entry.location, name);
+                acknowledged.insert(entry.location, edited);
             }
+            return true;
         };
         // Once the first track is answered, Undo has read the batch and sent
         // the second track: every third track after them is edited then,
@@ -220,8 +239,8 @@ private Q_SLOTS:
             if (answered != 1)
                 return;
             for (qsizetype i = 2; i < TrackCount; i += 3) {
-                edit(journal->entries().at(i));
-                editedBeforeTheWrite.append(journal->entries().at(i).location);
+                if (edit(journal->entries().at(i)))
+                    editedBeforeTheWrite.append(journal->entries().at(i).location);
             }
             paused = true;
         }, Qt::DirectConnection);
@@ -236,6 +255,7 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.failed, QStringList());
         QCOMPARE(outcome.written.size() + outcome.changed.size(), TrackCount);
+        QVERIFY(editedBeforeTheWrite.size() > TrackCount / 4);
         for (const QString &location : std::as_const(editedBeforeTheWrite)) {
             QVERIFY2(acknowledged.contains(location), qPrintable(location));
             QVERIFY2(outcome.changed.contains(location), qPrintable(location));
@@ -244,11 +264,16 @@ private Q_SLOTS:
             const QString path = QDir(music).filePath(entry.location);
             const bool written = outcome.written.contains(entry.persistentId);
             QVERIFY2(written != outcome.changed.contains(entry.location), qPrintable(entry.location));
-            if (acknowledged.contains(entry.location)) {
-                QCOMPARE(AudioFileTags::read(path).value(QStringLiteral("name")).toString(), acknowledged.value(entry.location));
-            } else {
+            if (!acknowledged.contains(entry.location)) {
                 QVERIFY2(written, qPrintable(entry.location));
                 QCOMPARE(AudioFileTags::read(path), tags.value(path));
+                QCOMPARE(AudioFileTags::pictures(path), pictures.value(path));
+            } else if (covers) {
+                const QList<AudioFileTags::Picture> held = AudioFileTags::pictures(path).value();
+                QCOMPARE(held.size(), 1);
+                QVERIFY2(held.first().data.endsWith(acknowledged.value(entry.location).toUtf8()), qPrintable(entry.location));
+            } else {
+                QCOMPARE(AudioFileTags::read(path).value(QStringLiteral("name")).toString(), acknowledged.value(entry.location));
             }
         }
     }

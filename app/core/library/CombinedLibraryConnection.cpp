@@ -117,3 +117,10 @@ ScriptingConnection::WriteResult CombinedLibraryConnection::setArtworks(const QS
 {
     return route(specifier).setArtworks(specifier, artworks);
 }
+
+ScriptingConnection::ArtworksWritten CombinedLibraryConnection::setArtworksIf(const QString &specifier,
+                                                                              const EmbeddedArtworkList &artworks,
+                                                                              const CoverFingerprintList &expected)
+{
+    return route(specifier).setArtworksIf(specifier, artworks, expected);
+}

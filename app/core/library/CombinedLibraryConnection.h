@@ -39,6 +39,8 @@ public:
     WriteResult deleteElements(const QString &specifier) override;
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
     WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override;
+    ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                  const CoverFingerprintList &expected) override;
     void filesMoved(const QList<std::pair<QString, QString>> &moves) override;
     //! The files' tracks apart from the application's.
     QList<QStringList> requestGroups(const QStringList &specifiers) override;

@@ -333,3 +333,16 @@ ScriptingConnection::WriteResult DBusScriptingConnection::setArtworks(const QStr
     QDBusPendingCall reply = m_proxy->SetArtworks(specifier, artworks);
     return resultOf(reply);
 }
+
+ScriptingConnection::ArtworksWritten DBusScriptingConnection::setArtworksIf(const QString &specifier,
+                                                                            const EmbeddedArtworkList &artworks,
+                                                                            const CoverFingerprintList &expected)
+{
+    if (!mayCall())
+        return {};
+    QDBusPendingReply<bool, CoverFingerprintList> reply = m_proxy->SetArtworksIf(specifier, artworks, expected);
+    const WriteResult result = resultOf(reply);
+    if (result != WriteResult::Written || reply.argumentAt<0>())
+        return {result};
+    return {WriteResult::Refused, reply.argumentAt<1>()};
+}

@@ -56,6 +56,8 @@ public:
     WriteResult deleteElements(const QString &specifier) override;
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
     WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override;
+    ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                  const CoverFingerprintList &expected) override;
 
     Statistics statistics() const;
     //! True from a time-out until the application answers again.

@@ -365,8 +365,7 @@ void FileLibraryConnection::settle(quint64 id)
     last.waitForFinished();
 }
 
-QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id, const TrackFile::Edit &edit,
-                                                                       const QVariantMap *expected, QVariantMap *found)
+QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id, const TrackFile::Edit &edit, const Condition &holds)
 {
     const auto failed = [](const ScriptingFailure &failure) {
         return QtFuture::makeReadyFuture<std::optional<ScriptingFailure>>(failure);
@@ -383,11 +382,8 @@ QFuture<std::optional<ScriptingFailure>> FileLibraryConnection::write(quint64 id
     std::shared_ptr<TrackFile::Rewrite> rewrite = std::move(std::get<std::unique_ptr<TrackFile::Rewrite>>(prepared));
     // Read from the file under the rewrite's lock, not from what was cached:
     // another program may have written it since.
-    if (expected) {
-        *found = PropertyCodes::differing(*expected, rewrite->original().values);
-        if (!found->isEmpty())
-            return QtFuture::makeReadyFuture<std::optional<ScriptingFailure>>(std::nullopt);
-    }
+    if (holds && !holds(*rewrite))
+        return QtFuture::makeReadyFuture<std::optional<ScriptingFailure>>(std::nullopt);
     QFuture<std::optional<ScriptingFailure>> written =
         m_writer.commit(rewrite).then(QtFuture::Launch::Sync, [this, id, rewrite](const std::optional<ScriptingFailure> &failure) {
             if (!failure) {
@@ -483,7 +479,14 @@ ScriptingConnection::PendingWrite FileLibraryConnection::writeProperties(const Q
     if (edit.values.isEmpty())
         return [answer] { return answer; };
     auto found = std::make_shared<QVariantMap>();
-    QFuture<std::optional<ScriptingFailure>> written = write(*id, edit, expected ? &condition : nullptr, found.get());
+    Condition holds;
+    if (expected) {
+        holds = [condition, found](const TrackFile::Rewrite &rewrite) {
+            *found = PropertyCodes::differing(condition, rewrite.original().values);
+            return found->isEmpty();
+        };
+    }
+    QFuture<std::optional<ScriptingFailure>> written = write(*id, edit, holds);
     return [answer, written, found, codes = edit.values.keys()]() mutable {
         written.waitForFinished();
         // A failure of the rewrite refuses every value it was to write.
@@ -537,6 +540,30 @@ ScriptingConnection::WriteResult FileLibraryConnection::setArtworks(const QStrin
     QFuture<std::optional<ScriptingFailure>> written = write(*id, edit);
     written.waitForFinished();
     return written.result() ? WriteResult::Refused : WriteResult::Written;
+}
+
+ScriptingConnection::ArtworksWritten FileLibraryConnection::setArtworksIf(const QString &specifier,
+                                                                        const EmbeddedArtworkList &artworks,
+                                                                        const CoverFingerprintList &expected)
+{
+    const std::optional<quint64> id = trackOf(specifier, true);
+    if (!id || TrackFile::checkCovers(artworks))
+        return {WriteResult::Refused};
+    TrackFile::Edit edit;
+    edit.removeCovers = true;
+    edit.addCovers = artworks;
+    std::optional<CoverFingerprintList> found;
+    // Called before write() returns, on this thread.
+    QFuture<std::optional<ScriptingFailure>> written = write(*id, edit, [&expected, &found](const TrackFile::Rewrite &rewrite) {
+        const CoverFingerprintList held = CoverFingerprint::of(rewrite.originalCovers().value_or(EmbeddedArtworkList()));
+        if (held != expected)
+            found = held;
+        return !found;
+    });
+    written.waitForFinished();
+    if (found)
+        return {WriteResult::Refused, found};
+    return {written.result() ? WriteResult::Refused : WriteResult::Written};
 }
 
 void FileLibraryConnection::noteChanged(const QList<quint64> &ids)

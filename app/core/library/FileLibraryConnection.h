@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,6 +92,8 @@ public:
     WriteResult deleteElements(const QString &specifier) override;
     std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) override;
     WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) override;
+    ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                  const CoverFingerprintList &expected) override;
 
     //! A file another program changed is read again this long after the
     //! first sign of it, with whatever else changed meanwhile.
@@ -127,12 +130,13 @@ private:
     quint64 readInto(const QString &path, const QString &folder, QString *problem);
     //! Waits until the last rewrite of the track is on disk.
     void settle(quint64 id);
+    //! Whether the file, as a rewrite read it under its lock, still holds
+    //! what a conditional write expects.
+    using Condition = std::function<bool(const TrackFile::Rewrite &rewrite)>;
     //! Writes \a edit in one rewrite, handed to the writer; nothing or why not.
-    //! With \a expected, only if the file holds those values when the
-    //! rewrite has it locked; else nothing is written and \a found gets
-    //! those that differ.
-    QFuture<std::optional<ScriptingFailure>> write(quint64 id, const TrackFile::Edit &edit,
-                                                   const QVariantMap *expected = nullptr, QVariantMap *found = nullptr);
+    //! With \a holds, only if it says yes; else nothing is written (and
+    //! nothing failed).
+    QFuture<std::optional<ScriptingFailure>> write(quint64 id, const TrackFile::Edit &edit, const Condition &holds = {});
     //! setProperties(), and setPropertiesIf() with \a expected.
     PendingWrite writeProperties(const QString &specifier, const QVariantMap &values, const QStringList &unset,
                                  const QVariantMap *expected);

@@ -51,6 +51,15 @@ public:
     //! Waits for a write's answer; called once.
     using PendingWrite = std::function<PropertiesWritten()>;
 
+    //! The answer to a conditional write of covers.
+    struct ArtworksWritten
+    {
+        WriteResult result = WriteResult::NoAnswer;
+        //! Refused as the track held other covers than expected: those it
+        //! holds (result is Refused). Nothing was written.
+        std::optional<CoverFingerprintList> found = std::nullopt;
+    };
+
     ~ScriptingConnection() override;
 
     //! True while the application can be reached.
@@ -91,6 +100,11 @@ public:
     virtual std::optional<EmbeddedArtworkList> getArtworks(const QString &specifier) = 0;
     //! Replaces them all, in order; an empty list deletes them.
     virtual WriteResult setArtworks(const QString &specifier, const EmbeddedArtworkList &artworks) = 0;
+    //! The same, written only if the track still holds \a expected, in
+    //! order, checked under the file's lock: otherwise nothing is written
+    //! and the answer's found names the covers it holds.
+    virtual ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
+                                          const CoverFingerprintList &expected) = 0;
 
     //! A value as the protocol carries it: a text as is, a whole number as
     //! a 32-bit int; nothing for a number out of that range or any other kind.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QFileInfo>
@@ -395,7 +394,7 @@ bool SaveJournal::appendCoverFile(const QString &path, const QByteArray &content
 
 QByteArray SaveJournal::hashOf(const QByteArray &data)
 {
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    return CoverFingerprint::hashOf(data);
 }
 
 std::optional<QByteArray> SaveJournal::keptBytes(const QByteArray &hash) const
@@ -412,17 +411,9 @@ std::optional<QByteArray> SaveJournal::keptBytes(const QByteArray &hash) const
     return data;
 }
 
-SaveJournal::CoverList SaveJournal::coversOf(const EmbeddedArtworkList &artworks)
-{
-    CoverList covers;
-    for (const EmbeddedArtwork &artwork : artworks)
-        covers.append({artwork.mimeType, artwork.description, artwork.pictureType, hashOf(artwork.data)});
-    return covers;
-}
-
 SaveJournal::CoverList SaveJournal::keepCovers(const EmbeddedArtworkList &artworks)
 {
-    const CoverList covers = coversOf(artworks);
+    const CoverList covers = CoverFingerprint::of(artworks);
     for (qsizetype i = 0; i < covers.size(); ++i)
         m_keptCovers.insert(covers.at(i).hash, artworks.at(i).data);
     return covers;

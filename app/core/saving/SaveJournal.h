@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "CoverFingerprint.h"
 #include "ScriptingTypes.h"
 
 //! What one save changes in the library tracks, kept on disk so that the
@@ -38,18 +39,10 @@
 class SaveJournal final
 {
 public:
-    //! A cover as an entry keeps it, its bytes named by their hash.
-    struct Cover
-    {
-        QString mimeType;
-        QString description;
-        uint pictureType = 3;
-        //! SHA-256 of the bytes.
-        QByteArray hash;
-
-        bool operator==(const Cover &) const = default;
-    };
-    using CoverList = QList<Cover>;
+    //! A cover as an entry keeps it, its bytes named by their hash, as a
+    //! conditional write of covers names the covers it expects.
+    using Cover = CoverFingerprint;
+    using CoverList = CoverFingerprintList;
 
     struct Entry
     {
@@ -115,10 +108,7 @@ public:
     //! Whether the save was taken back last (then Redo puts it again).
     bool isUndone() const { return m_undone; }
 
-    //! The covers as an entry names them, without keeping their bytes: what
-    //! a track holds now compares with what the journal kept.
-    static CoverList coversOf(const EmbeddedArtworkList &artworks);
-    //! coversOf(), with the bytes kept for the next append() to write.
+    //! CoverFingerprint::of(), with the bytes kept for the next append() to write.
     CoverList keepCovers(const EmbeddedArtworkList &artworks);
     //! The covers with their bytes, read from beside the journal; nothing
     //! when one of them cannot be read as it was kept.

@@ -69,6 +69,8 @@ struct Plan
     QString reason;
     //! What the track held when it was read: it is written only if it still does.
     QVariantMap expected = {};
+    //! The covers it held then, when artworks are written.
+    SaveJournal::CoverList artworksExpected = {};
 };
 
 Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &current,
@@ -93,6 +95,7 @@ Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &cur
         if (*currentArtworks != artworksFrom.value_or(SaveJournal::CoverList()))
             return {Plan::Kind::Changed, {}, {}, {}, {}};
         result.artworks = artworksTo;
+        result.artworksExpected = *currentArtworks;
     }
     if (!result.values.isEmpty() || !result.unset.isEmpty() || result.artworks)
         result.kind = Plan::Kind::Write;
@@ -194,7 +197,7 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                     plans.append({Plan::Kind::Failed, {}, {}, {}, noAnswer()});
                     continue;
                 }
-                artworks = SaveJournal::coversOf(*held);
+                artworks = CoverFingerprint::of(*held);
             }
             plans.append(undo ? plan(entry.after, entry.before, *values, entry.artworksAfter, entry.artworksBefore, artworks)
                               : plan(entry.before, entry.after, *values, entry.artworksBefore, entry.artworksAfter, artworks));
@@ -214,7 +217,8 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                 if (!planned.values.isEmpty() || !planned.unset.isEmpty())
                     pending = connection.setPropertiesIf(ScriptingProtocol::trackSpecifier(id), planned.values, planned.unset,
                                                          planned.expected);
-                return [&connection, &journal, &changedBeforeWrite, i, id, pending, covers = planned.artworks] {
+                return [&connection, &journal, &changedBeforeWrite, i, id, pending, covers = planned.artworks,
+                        coversExpected = planned.artworksExpected] {
                     LibraryWriteResult result{id, true, {}};
                     if (pending) {
                         const ScriptingConnection::PropertiesWritten answer = pending();
@@ -231,7 +235,14 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                                               QCoreApplication::translate("SaveReversal", "The covers kept for Undo cannot be read."));
                         return result;
                     }
-                    switch (connection.setArtworks(ScriptingProtocol::artworksSpecifier(id), *artworks)) {
+                    // Conditional too: covers another client set since the read stay.
+                    const ScriptingConnection::ArtworksWritten answer =
+                        connection.setArtworksIf(ScriptingProtocol::artworksSpecifier(id), *artworks, coversExpected);
+                    if (answer.found) {
+                        changedBeforeWrite[size_t(i)] = true;
+                        return result;
+                    }
+                    switch (answer.result) {
                     case ScriptingConnection::WriteResult::Written:
                         break;
                     case ScriptingConnection::WriteResult::Refused:

@@ -13,8 +13,11 @@ class ScriptingConnection;
 //! A track is written only where its values are still those the save left
 //! (or, for Redo, those it found): a property already at its goal is left,
 //! and a track with any other value was changed since and is not touched at
-//! all. So a save cut short by a crash is undone exactly for the tracks it
-//! reached, and running either twice changes nothing more. Cover files the
+//! all. Every write is conditional (SetPropertiesIf, SetArtworksIf), so a
+//! track edited by anyone between the read and its write is not touched
+//! further and is named as changed since. So a save cut short by a crash is
+//! undone exactly for the tracks it reached, and running either twice
+//! changes nothing more. Cover files the
 //! save wrote go the same way: Undo removes one that still holds what the
 //! save wrote (or puts back the file it replaced), Redo writes it again, and
 //! one changed since is left and named.

@@ -692,12 +692,12 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>„%1“ kann nicht neben „%2“ hinzugefügt werden, das dieselbe Kennung hat.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="378"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="377"/>
         <source>No track has the ID %1.</source>
         <translation>Kein Titel hat die Kennung %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="450"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="446"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>„%1“ bezeichnet keinen Titel.</translation>
     </message>
@@ -1817,13 +1817,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="191"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="190"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="207"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="206"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>Das Protokoll zum Widerrufen %1 kann nicht geschrieben werden: %2</translation>
@@ -1988,43 +1988,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReversal</name>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="105"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="108"/>
         <source>The media library does not answer.</source>
         <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
         <translation>Die Mediathek antwortet nicht.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="111"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="114"/>
         <source>The track is no longer in the library.</source>
         <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
         <translation>Der Titel ist nicht mehr in der Mediathek.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="124"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="127"/>
         <source>%1: %2</source>
         <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="147"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="150"/>
         <source>The cover file cannot be removed.</source>
         <extracomment>Why Undo Save could not remove a cover file the save had written</extracomment>
         <translation>Die Cover-Datei kann nicht entfernt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="153"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="156"/>
         <source>The cover file cannot be put back.</source>
         <extracomment>Why Undo Save or Redo Save could not put a cover file back: its copy beside the journal is gone, or the file cannot be written</extracomment>
         <translation>Die Cover-Datei kann nicht wiederhergestellt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="231"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="235"/>
         <source>The covers kept for Undo cannot be read.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back: their copies beside the undo journal are gone or changed</extracomment>
         <translation>Die für das Widerrufen aufbewahrten Cover können nicht gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="240"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="251"/>
         <source>The media library refused the covers.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
         <translation>Die Mediathek hat die Cover abgelehnt.</translation>
@@ -2433,61 +2433,61 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         <translation>Die Tags von „%1“ können diese Werte nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1300"/>
+        <location filename="../../files/TrackFile.cpp" line="1303"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>„%1“ blieb unverändert: Eine %2-Datei fasst ein Cover je Bildart.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1305"/>
+        <location filename="../../files/TrackFile.cpp" line="1308"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>„%1“ blieb unverändert: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1307"/>
+        <location filename="../../files/TrackFile.cpp" line="1310"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>Die Tags von „%1“ können nicht gespeichert werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1315"/>
+        <location filename="../../files/TrackFile.cpp" line="1318"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>„%1“ blieb unverändert: Der neu geschriebene Inhalt ist kein lesbares Audio.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1318"/>
+        <location filename="../../files/TrackFile.cpp" line="1321"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>„%1“ blieb unverändert: Das neu geschriebene Audio weicht vom Original ab.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1330"/>
+        <location filename="../../files/TrackFile.cpp" line="1333"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1332"/>
+        <location filename="../../files/TrackFile.cpp" line="1335"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie zuvor.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1336"/>
+        <location filename="../../files/TrackFile.cpp" line="1339"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>„%1“ blieb unverändert: Die Datei würde mit %2 Covern zurückgelesen, nicht mit %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1342"/>
-        <location filename="../../files/TrackFile.cpp" line="1348"/>
+        <location filename="../../files/TrackFile.cpp" line="1345"/>
+        <location filename="../../files/TrackFile.cpp" line="1351"/>
         <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
         <translation>&quot;%1&quot; blieb unverändert: Die Datei konnte nicht ganz gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1360"/>
+        <location filename="../../files/TrackFile.cpp" line="1364"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>„%1“ kann nicht untersucht werden: %2</translation>
     </message>
     <message>
         <location filename="../../files/TrackFile.cpp" line="871"/>
         <location filename="../../files/TrackFile.cpp" line="874"/>
-        <location filename="../../files/TrackFile.cpp" line="1377"/>
+        <location filename="../../files/TrackFile.cpp" line="1381"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>Im Bibliotheksordner kann keine Kopie von „%1“ angelegt werden: %2</translation>
     </message>
@@ -2497,28 +2497,28 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
         <translation>„%1“ liegt auf einem anderen Dateisystem als der Bibliotheksordner, daher kann keine Kopie sie als Ganzes ersetzen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1386"/>
+        <location filename="../../files/TrackFile.cpp" line="1390"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>Die Zugriffsrechte von „%1“ können nicht beibehalten werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1391"/>
+        <location filename="../../files/TrackFile.cpp" line="1395"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>Der Eigentümer von „%1“ kann nicht beibehalten werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1394"/>
-        <location filename="../../files/TrackFile.cpp" line="1402"/>
+        <location filename="../../files/TrackFile.cpp" line="1398"/>
+        <location filename="../../files/TrackFile.cpp" line="1406"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>Die Kopie von „%1“ kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1398"/>
+        <location filename="../../files/TrackFile.cpp" line="1402"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>Die Kopie von „%1“ kann nicht auf die Platte geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1407"/>
+        <location filename="../../files/TrackFile.cpp" line="1411"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>„%1“ kann nicht ersetzt werden: %2</translation>
     </message>

@@ -692,12 +692,12 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="378"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="377"/>
         <source>No track has the ID %1.</source>
         <translation>No track has the ID %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="450"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="446"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>&quot;%1&quot; is not a track specifier.</translation>
     </message>
@@ -1817,13 +1817,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="191"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="190"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="207"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="206"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>The undo journal %1 cannot be written: %2</translation>
@@ -1988,43 +1988,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReversal</name>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="105"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="108"/>
         <source>The media library does not answer.</source>
         <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
         <translation>The media library does not answer.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="111"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="114"/>
         <source>The track is no longer in the library.</source>
         <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
         <translation>The track is no longer in the library.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="124"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="127"/>
         <source>%1: %2</source>
         <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="147"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="150"/>
         <source>The cover file cannot be removed.</source>
         <extracomment>Why Undo Save could not remove a cover file the save had written</extracomment>
         <translation>The cover file cannot be removed.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="153"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="156"/>
         <source>The cover file cannot be put back.</source>
         <extracomment>Why Undo Save or Redo Save could not put a cover file back: its copy beside the journal is gone, or the file cannot be written</extracomment>
         <translation>The cover file cannot be put back.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="231"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="235"/>
         <source>The covers kept for Undo cannot be read.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back: their copies beside the undo journal are gone or changed</extracomment>
         <translation>The covers kept for Undo cannot be read.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="240"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="251"/>
         <source>The media library refused the covers.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
         <translation>The media library refused the covers.</translation>
@@ -2433,61 +2433,61 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>The tags of &quot;%1&quot; cannot hold these values.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1300"/>
+        <location filename="../../files/TrackFile.cpp" line="1303"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1305"/>
+        <location filename="../../files/TrackFile.cpp" line="1308"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>&quot;%1&quot; was left unchanged: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1307"/>
+        <location filename="../../files/TrackFile.cpp" line="1310"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>The tags of &quot;%1&quot; cannot be saved.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1315"/>
+        <location filename="../../files/TrackFile.cpp" line="1318"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1318"/>
+        <location filename="../../files/TrackFile.cpp" line="1321"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1330"/>
+        <location filename="../../files/TrackFile.cpp" line="1333"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1332"/>
+        <location filename="../../files/TrackFile.cpp" line="1335"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1336"/>
+        <location filename="../../files/TrackFile.cpp" line="1339"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1342"/>
-        <location filename="../../files/TrackFile.cpp" line="1348"/>
+        <location filename="../../files/TrackFile.cpp" line="1345"/>
+        <location filename="../../files/TrackFile.cpp" line="1351"/>
         <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
         <translation>&quot;%1&quot; was left unchanged: it could not be read whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1360"/>
+        <location filename="../../files/TrackFile.cpp" line="1364"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>&quot;%1&quot; cannot be examined: %2</translation>
     </message>
     <message>
         <location filename="../../files/TrackFile.cpp" line="871"/>
         <location filename="../../files/TrackFile.cpp" line="874"/>
-        <location filename="../../files/TrackFile.cpp" line="1377"/>
+        <location filename="../../files/TrackFile.cpp" line="1381"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>No copy of &quot;%1&quot; can be made in the library folder: %2</translation>
     </message>
@@ -2497,28 +2497,28 @@ Saving without Undo writes the tracks all the same, and Undo Save cannot take th
         <translation>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1386"/>
+        <location filename="../../files/TrackFile.cpp" line="1390"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The permissions of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1391"/>
+        <location filename="../../files/TrackFile.cpp" line="1395"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>The owner of &quot;%1&quot; cannot be kept: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1394"/>
-        <location filename="../../files/TrackFile.cpp" line="1402"/>
+        <location filename="../../files/TrackFile.cpp" line="1398"/>
+        <location filename="../../files/TrackFile.cpp" line="1406"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1398"/>
+        <location filename="../../files/TrackFile.cpp" line="1402"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>The copy of &quot;%1&quot; cannot be flushed to disk: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1407"/>
+        <location filename="../../files/TrackFile.cpp" line="1411"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>&quot;%1&quot; cannot be replaced: %2</translation>
     </message>

@@ -576,6 +576,8 @@ private Q_SLOTS:
     void refusedWrites();
     void conditionalWrite_data();
     void conditionalWrite();
+    void conditionalCoverWrite_data();
+    void conditionalCoverWrite();
     void selection();
     void idsSurviveRestartAndRescan();
     void secondInstanceRefuses();
@@ -893,6 +895,15 @@ void tst_ScriptingService::badRequests_data()
         << "SetPropertiesIf" << QVariantList{"%track", rename, QStringList{"pnam"}, QVariantMap()} << "BadValue";
     QTest::newRow("conditional write of an unknown track")
         << "SetPropertiesIf" << QVariantList{"track/2", rename, QStringList(), QVariantMap()} << "NoSuchObject";
+    const QVariant noCovers = QVariant::fromValue(CoverFingerprintList());
+    QTest::newRow("conditional covers of an unknown track")
+        << "SetArtworksIf" << QVariantList{"track/2/cArt", QVariant::fromValue(EmbeddedArtworkList()), noCovers} << "NoSuchObject";
+    QTest::newRow("conditional covers of a track, not its list")
+        << "SetArtworksIf" << QVariantList{"%track", QVariant::fromValue(EmbeddedArtworkList()), noCovers} << "NoSuchObject";
+    QTest::newRow("conditional write of an empty picture")
+        << "SetArtworksIf"
+        << QVariantList{"%track/cArt", QVariant::fromValue(EmbeddedArtworkList{{"image/jpeg", "", 3, QByteArray()}}), noCovers}
+        << "BadValue";
 }
 
 void tst_ScriptingService::badRequests()
@@ -1029,6 +1040,81 @@ void tst_ScriptingService::conditionalWrite()
         QCOMPARE(bytesOf(path(file)), before);
     }
     QCOMPARE(readWithTagLib(path(file))->values, held);
+}
+
+void tst_ScriptingService::conditionalCoverWrite_data()
+{
+    // How the covers the write expects differ from the track's one front
+    // cover, or what changes it just before the write: "bus", a SetArtworks
+    // of another client; "file", another program, unseen by the stand-in.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("the covers held") << "" << true;
+    QTest::newRow("other bytes") << "bytes" << false;
+    QTest::newRow("another description") << "description" << false;
+    QTest::newRow("another picture type") << "type" << false;
+    QTest::newRow("none where one is held") << "none" << false;
+    QTest::newRow("one more than held") << "more" << false;
+    QTest::newRow("a cover set over the bus just before") << "bus" << false;
+    QTest::newRow("another program's cover") << "file" << false;
+}
+
+void tst_ScriptingService::conditionalCoverWrite()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+    const QString file = fileOf("mp3");
+    const QString covers = specifierFor(file) + "/cArt";
+    const EmbeddedArtworkList held{{"image/jpeg", "front", 3, QByteArray("\xFF\xD8\xFF\xE0" "held")}};
+    const QDBusMessage prepared = call("SetArtworks", {covers, QVariant::fromValue(held)});
+    QVERIFY2(prepared.type() == QDBusMessage::ReplyMessage, qPrintable(prepared.errorMessage()));
+
+    CoverFingerprintList expected = CoverFingerprint::of(held);
+    if (change == "bytes")
+        expected[0].hash = CoverFingerprint::hashOf("other");
+    else if (change == "description")
+        expected[0].description = "back";
+    else if (change == "type")
+        expected[0].pictureType = 4;
+    else if (change == "none")
+        expected.clear();
+    else if (change == "more")
+        expected.append(expected.first());
+    const EmbeddedArtworkList edited{{"image/png", "", 3, QByteArray("\x89PNG\r\n\x1A\nedited")}};
+    if (change == "bus") {
+        QCOMPARE(call("SetArtworks", {covers, QVariant::fromValue(edited)}).type(), QDBusMessage::ReplyMessage);
+    } else if (change == "file") {
+        TagLib::MPEG::File other(QFile::encodeName(path(file)).constData());
+        auto *picture = new TagLib::ID3v2::AttachedPictureFrame;
+        picture->setMimeType("image/png");
+        picture->setPicture(TagLib::ByteVector(edited.first().data.constData(), uint(edited.first().data.size())));
+        other.ID3v2Tag(true)->addFrame(picture);
+        QVERIFY(other.save());
+    }
+    const QByteArray before = bytesOf(path(file));
+
+    const EmbeddedArtworkList ours{{"image/jpeg", "ours", 3, QByteArray("\xFF\xD8\xFF\xE0" "ours")}};
+    const QDBusMessage reply = call("SetArtworksIf", {covers, QVariant::fromValue(ours), QVariant::fromValue(expected)});
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(reply.arguments().value(0).toBool(), written);
+    const CoverFingerprintList found = qdbus_cast<CoverFingerprintList>(reply.arguments().value(1));
+    const EmbeddedArtworkList now = qdbus_cast<EmbeddedArtworkList>(call("GetArtworks", {covers}).arguments().value(0));
+    if (written) {
+        QCOMPARE(found, CoverFingerprintList());
+        QCOMPARE(now, ours);
+    } else {
+        // Named as GetArtworks gives them, the file untouched.
+        QCOMPARE(found, CoverFingerprint::of(now));
+        QCOMPARE(bytesOf(path(file)), before);
+        if (change == "bus") {
+            QCOMPARE(now, edited);
+        } else if (change == "file") {
+            QCOMPARE(now.size(), 2);
+            QCOMPARE(now.last().data, edited.first().data);
+        } else {
+            QCOMPARE(now, held);
+        }
+    }
 }
 
 void tst_ScriptingService::selection()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoverFingerprint.h"
 #include "EmbeddedArtwork.h"
 
 #include <QDBusArgument>
@@ -20,6 +21,8 @@ using StringMap = QMap<QString, QString>;
 
 QDBusArgument &operator<<(QDBusArgument &argument, const EmbeddedArtwork &artwork);
 const QDBusArgument &operator>>(const QDBusArgument &argument, EmbeddedArtwork &artwork);
+QDBusArgument &operator<<(QDBusArgument &argument, const CoverFingerprint &fingerprint);
+const QDBusArgument &operator>>(const QDBusArgument &argument, CoverFingerprint &fingerprint);
 
 namespace ScriptingTypes {
 //! Registers the types with QtDBus; needed once per process before a call.

@@ -38,6 +38,7 @@
 #include <taglib/tpropertymap.h>
 
 #include "PairedLibrary.h"
+#include "RealSizeFiles.h"
 #include "SavingLibrary.h"
 #include "catalogue/Album.h"
 #include "platform/Progress.h"
@@ -155,45 +156,6 @@ bool writeWithKid3(const QString &kid3, const QStringList &paths, const Album &a
     return true;
 }
 
-struct RealFormat
-{
-    const char *key;    //!< in the figures' names
-    const char *suffix;
-    QStringList codec;  //!< ffmpeg's arguments for the audio
-};
-
-void runFfmpeg(const QStringList &arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y", "-nostdin"} + arguments);
-    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        fail(QStringLiteral("ffmpeg failed: %1").arg(arguments.join(u' ')));
-}
-
-//! Four minutes of pink noise (which compresses as music does) with a
-//! 500 × 500 cover, made once and kept in the cache folder; under a name of
-//! its own until it is whole, so that a run cut short keeps nothing.
-QString realFile(const RealFormat &format)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/sorrelby/bench-save");
-    QDir().mkpath(folder);
-    const QString cover = folder + QStringLiteral("/cover-500.jpg");
-    if (!QFileInfo::exists(cover)) {
-        runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=500x500", "-frames:v", "1", "-q:v", "3", cover + ".part.jpg"});
-        QFile::rename(cover + ".part.jpg", cover);
-    }
-    const QString path = folder + QStringLiteral("/4-minutes.") + QLatin1String(format.suffix);
-    if (!QFileInfo::exists(path)) {
-        const QString part = folder + QStringLiteral("/4-minutes.part.") + QLatin1String(format.suffix);
-        runFfmpeg(QStringList{"-f", "lavfi", "-i", "anoisesrc=duration=240:color=pink:amplitude=0.05:sample_rate=44100", "-i",
-                              cover, "-map", "0:a", "-map", "1:v", "-ac", "2"}
-                  + format.codec + QStringList{"-c:v", "copy", "-disposition:v", "attached_pic", part});
-        QFile::rename(part, path);
-    }
-    return path;
-}
-
 //! The bytes of the file's tags: an MP3's ID3v2 tag, a FLAC file's metadata
 //! blocks, an MP4's `moov/udta/meta` atom; padding included.
 qint64 tagBytes(const QString &path)
@@ -296,16 +258,14 @@ double saveThrough(const BenchSupport::SavingLibrary &library, const Album &albu
 //! Takes on files of real size through the stand-in and kid3-cli, per format.
 void realSizeTakes(const QTemporaryDir &work)
 {
-    const QList<RealFormat> formats{
-        {"mp3", "mp3", {"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "3"}},
-        {"flac", "flac", {"-c:a", "flac"}},
-        {"mp4", "m4a", {"-c:a", "aac", "-b:a", "128k"}},
-    };
     const QString kid3 = QStandardPaths::findExecutable(QStringLiteral("kid3-cli"));
     qint64 mostBytes = 0;
     int take = 0;
-    for (const RealFormat &format : formats) {
-        const QString source = realFile(format);
+    for (const RealSizeFiles::Format &format : RealSizeFiles::formats()) {
+        QString error;
+        const QString source = RealSizeFiles::path(format, &error);
+        if (source.isEmpty())
+            fail(error);
         const QString key = QLatin1String(format.key);
         BenchSupport::SavingLibrary library(work, RealTrackCount, {source});
         const QStringList kid3Paths =

@@ -1,6 +1,8 @@
 #include "KillRun.h"
 
 #include "RealSizeFiles.h"
+#include "ScriptingProtocol.h"
+#include "TrackFile.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -13,6 +15,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
@@ -23,16 +28,11 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 namespace {
-
-const QString Service = QStringLiteral("org.sorrelby.MediaLibrary");
-const QString ObjectPath = QStringLiteral("/application");
-const QString Interface = QStringLiteral("org.sorrelby.Scripting1");
-// Where the stand-in keeps its copies and journals (TrackFile::CopiesFolder):
-// a start that made the files whole leaves none.
-const QString CopiesFolder = QStringLiteral(".medialibrary-copies");
 
 //! Shape A's comment; B's is longer by a file's growth.
 constexpr int CommentLength = 100;
@@ -41,7 +41,7 @@ constexpr int FittingGrowth = 600;
 //! ... and beyond what any format keeps as padding (1 % of the file, at
 //! most 1 MiB: a 4-minute FLAC keeps 230 KiB), so that shrinking drops it too.
 constexpr int OutgrowingGrowth = 320 * 1024;
-//! One start in this many is killed while the stand-in starts, before it has answered.
+//! One start in this many is killed while the writer starts, before it is ready.
 constexpr int KillDuringStartOneIn = 8;
 constexpr int StartKillWindowMs = 150;
 //! A kill lands up to this long after the write that sets it off was sent.
@@ -105,25 +105,24 @@ std::optional<Read> readWithTagLib(const QString &path)
 
 QDBusMessage callStandIn(const QString &method, const QVariantList &arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(Service, ObjectPath, Interface, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, ScriptingProtocol::ObjectPath, ScriptingProtocol::Interface, method);
     message.setArguments(arguments);
-    // A start makes the files whole before it answers: a FLAC file rewritten then takes a while.
+    // The first answer after a start waits for the scan, which makes the files whole first.
     return QDBusConnection::sessionBus().call(message, QDBus::Block, 120000);
 }
 
 } // namespace
 
-KillRun::KillRun(const Settings &settings, QString work)
+KillRun::KillRun(const Settings &settings, const QString &work)
     : m_settings(settings)
-    , m_work(std::move(work))
-    , m_folder(m_work + QStringLiteral("/library"))
+    , m_folder(work + QStringLiteral("/library"))
     , m_random(settings.seed)
 {
 }
 
 KillRun::~KillRun()
 {
-    if (m_standIn)
+    if (m_writer)
         kill();
 }
 
@@ -163,7 +162,7 @@ std::variant<KillRun::Figures, QString> KillRun::run()
             if (std::optional<QString> failed = waitUntilGone())
                 return *failed;
         } else {
-            // The last writes run to their end, and the stand-in ends as asked: the last start checks them.
+            // The last writes run to their end, and the writer ends as asked: the last start checks them.
             writeUntilKilled(std::nullopt, 0);
             if (std::optional<QString> failed = stop())
                 return *failed;
@@ -212,19 +211,33 @@ std::optional<QString> KillRun::makeFiles()
 
 std::optional<QString> KillRun::start()
 {
-    m_standIn = std::make_unique<QProcess>();
-    m_standIn->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_standIn->start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), m_folder});
-    if (!m_standIn->waitForStarted())
-        return QStringLiteral("the media library stand-in does not start");
+    m_writer = std::make_unique<QProcess>();
+    m_writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Should this process end first, the writer goes too.
+    m_writer->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    if (m_settings.writer == Writer::MediaLibrary)
+        m_writer->start(QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY), {QStringLiteral("--no-window"), m_folder});
+    else
+        m_writer->start(QStringLiteral(SORRELBY_PROGRAM_KILL_ENGINE_WRITER), {m_folder});
+    if (!m_writer->waitForStarted())
+        return QStringLiteral("the writer does not start");
     return std::nullopt;
 }
 
 std::optional<QString> KillRun::waitUntilReady()
 {
-    const QDeadlineTimer deadline(60000);
-    while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(Service)) {
-        if (m_standIn->state() == QProcess::NotRunning || deadline.hasExpired())
+    const QDeadlineTimer deadline(120000);
+    if (m_settings.writer == Writer::Engine) {
+        while (!m_writer->canReadLine()) {
+            if (!m_writer->waitForReadyRead(int(deadline.remainingTime())))
+                return QStringLiteral("the engine's writer did not start");
+        }
+        if (m_writer->readLine() != "ready\n")
+            return QStringLiteral("the engine's writer did not get ready");
+        return std::nullopt;
+    }
+    while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(ScriptingProtocol::ServiceName)) {
+        if (m_writer->state() == QProcess::NotRunning || deadline.hasExpired())
             return QStringLiteral("the media library stand-in did not come onto the bus");
         QThread::msleep(2);
     }
@@ -236,31 +249,37 @@ std::optional<QString> KillRun::waitUntilReady()
 
 void KillRun::kill()
 {
-    m_standIn->kill();
-    m_standIn->waitForFinished();
-    m_standIn.reset();
+    m_writer->kill();
+    m_writer->waitForFinished();
+    m_writer.reset();
     ++m_figures.kills;
 }
 
 std::optional<QString> KillRun::stop()
 {
-    if (!m_standIn)
+    if (!m_writer)
         return std::nullopt;
-    m_standIn->terminate();
-    const bool ended = m_standIn->waitForFinished(30000) && m_standIn->exitStatus() == QProcess::NormalExit;
+    // The stand-in ends on SIGTERM, the engine's writer at the end of its input.
+    if (m_settings.writer == Writer::MediaLibrary)
+        m_writer->terminate();
+    else
+        m_writer->closeWriteChannel();
+    const bool ended = m_writer->waitForFinished(120000) && m_writer->exitStatus() == QProcess::NormalExit && m_writer->exitCode() == 0;
     if (!ended)
-        m_standIn->kill();
-    m_standIn->waitForFinished();
-    m_standIn.reset();
+        m_writer->kill();
+    m_writer->waitForFinished();
+    m_writer.reset();
     if (!ended)
-        return QStringLiteral("the media library stand-in did not end when asked");
+        return QStringLiteral("the writer did not end when asked");
     return waitUntilGone();
 }
 
 std::optional<QString> KillRun::waitUntilGone()
 {
+    if (m_settings.writer == Writer::Engine)
+        return std::nullopt;
     const QDeadlineTimer deadline(30000);
-    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(Service)) {
+    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(ScriptingProtocol::ServiceName)) {
         if (deadline.hasExpired())
             return QStringLiteral("the killed media library stand-in stays on the bus");
         QThread::msleep(2);
@@ -270,6 +289,9 @@ std::optional<QString> KillRun::waitUntilGone()
 
 std::optional<QString> KillRun::findSpecifiers()
 {
+    // The engine's writer knows the files by their paths.
+    if (m_settings.writer == Writer::Engine)
+        return std::nullopt;
     for (File &file : m_files) {
         const QString relativePath = QDir(m_folder).relativeFilePath(file.path);
         const QDBusMessage selected = callStandIn(QStringLiteral("SetSelection"), {QStringList{relativePath}});
@@ -319,60 +341,95 @@ void KillRun::writeUntilKilled(std::optional<int> killAfter, int jitterMs)
     QEventLoop loop;
     QObject calls;
     int sent = 0;
-    int waiting = 0;
     bool killed = false;
+    //! The writes under way, by file and write.
+    QSet<std::pair<int, int>> waiting;
     const auto quitWhenDone = [&] {
-        if (waiting == 0 && (killed || m_figures.writes >= m_settings.writes))
+        if (waiting.isEmpty() && (killed || m_figures.writes >= m_settings.writes))
             loop.quit();
     };
-    std::function<void(File &)> send = [&](File &target) {
+    std::function<void(int)> send;
+    const auto answered = [&](int index, int serial, const std::optional<QString> &failure) {
+        if (!waiting.remove({index, serial}))
+            return;
+        File &file = m_files[index];
+        if (!failure) {
+            ++m_figures.acknowledged;
+            file.onDisk = serial;
+            file.underWay.reset();
+            file.acknowledgedSinceCheck = true;
+            ++(inodeOf(file.path) == file.inodeBefore ? m_figures.inPlace : m_figures.rewritten);
+            send(index);
+        } else if (!killed) {
+            // Refused while the writer lived: the file must be as it was.
+            file.underWay.reset();
+            note(m_figures.writeErrors, QStringLiteral("write %1 of %2 failed: %3").arg(serial).arg(file.path, *failure));
+            send(index);
+        }
+        quitWhenDone();
+    };
+    // The engine's answers, a line each.
+    const auto readAnswers = [&] {
+        while (m_writer->canReadLine()) {
+            const QList<QByteArray> words = m_writer->readLine().trimmed().split(' ');
+            const QList<QByteArray> token = words.value(1).split('-');
+            const std::optional<QString> failure =
+                words.first() == "written" ? std::nullopt : std::optional(QString::fromUtf8(words.mid(2).join(' ')));
+            answered(token.value(0).toInt(), token.value(1).toInt(), failure);
+        }
+    };
+    if (m_settings.writer == Writer::Engine)
+        QObject::connect(m_writer.get(), &QProcess::readyReadStandardOutput, &calls, readAnswers);
+    send = [&](int index) {
         if (killed || m_figures.writes >= m_settings.writes)
             return;
-        File *const written = &target;
-        const int serial = ++target.lastSent;
-        target.underWay = serial;
-        target.inodeBefore = inodeOf(target.path);
-        QDBusMessage message = QDBusMessage::createMethodCall(Service, ObjectPath, Interface, QStringLiteral("SetProperties"));
-        message.setArguments({target.specifier, valuesOf(target, serial), QStringList()});
-        auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, 120000), &calls);
-        ++waiting;
+        File &file = m_files[index];
+        const int serial = ++file.lastSent;
+        file.underWay = serial;
+        file.inodeBefore = inodeOf(file.path);
+        waiting.insert({index, serial});
         ++m_figures.writes;
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls, [&, written, serial](QDBusPendingCallWatcher *answer) {
-            File &file = *written;
-            answer->deleteLater();
-            --waiting;
-            const QDBusMessage reply = answer->reply();
-            QMap<QString, QString> refused;
-            if (reply.type() == QDBusMessage::ReplyMessage)
-                reply.arguments().value(0).value<QDBusArgument>() >> refused;
-            if (reply.type() == QDBusMessage::ReplyMessage && refused.isEmpty()) {
-                ++m_figures.acknowledged;
-                file.onDisk = serial;
-                file.underWay.reset();
-                file.acknowledgedSinceCheck = true;
-                ++(inodeOf(file.path) == file.inodeBefore ? m_figures.inPlace : m_figures.rewritten);
-                send(file);
-            } else if (!killed) {
-                // Refused while the stand-in lived: the file must be as it was.
-                file.underWay.reset();
-                note(m_figures.writeErrors, QStringLiteral("write %1 of %2 failed: %3 %4")
-                                                .arg(serial)
-                                                .arg(file.path, reply.errorMessage(), QStringList(refused.values()).join(u' ')));
-                send(file);
-            }
-            quitWhenDone();
-        });
+        if (m_settings.writer == Writer::MediaLibrary) {
+            QDBusMessage message = QDBusMessage::createMethodCall(ScriptingProtocol::ServiceName, ScriptingProtocol::ObjectPath, ScriptingProtocol::Interface, QStringLiteral("SetProperties"));
+            message.setArguments({file.specifier, valuesOf(file, serial), QStringList()});
+            auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, 120000), &calls);
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls, [&, index, serial](QDBusPendingCallWatcher *call) {
+                call->deleteLater();
+                const QDBusMessage reply = call->reply();
+                QMap<QString, QString> refused;
+                if (reply.type() == QDBusMessage::ReplyMessage)
+                    reply.arguments().value(0).value<QDBusArgument>() >> refused;
+                if (reply.type() != QDBusMessage::ReplyMessage)
+                    answered(index, serial, reply.errorMessage());
+                else if (!refused.isEmpty())
+                    answered(index, serial, QStringList(refused.values()).join(u' '));
+                else
+                    answered(index, serial, std::nullopt);
+            });
+        } else {
+            const QByteArray values = QJsonDocument(QJsonObject::fromVariantMap(valuesOf(file, serial))).toJson(QJsonDocument::Compact);
+            m_writer->write(QByteArray::number(index) + '-' + QByteArray::number(serial) + '\t' + QFile::encodeName(file.path) + '\t'
+                            + values + '\n');
+        }
         if (killAfter && ++sent == *killAfter) {
             QTimer::singleShot(jitterMs, &calls, [&] {
-                kill();
-                // The answers still on their way are read before the loop ends.
+                m_writer->kill();
+                m_writer->waitForFinished();
                 killed = true;
+                // The answers given before the kill still count: the engine's
+                // are read here, the bus's come in before the loop ends.
+                if (m_settings.writer == Writer::Engine) {
+                    readAnswers();
+                    waiting.clear();
+                }
+                m_writer.reset();
+                ++m_figures.kills;
                 quitWhenDone();
             });
         }
     };
-    for (File &file : m_files)
-        send(file);
+    for (int i = 0; i < m_files.size(); ++i)
+        send(i);
     quitWhenDone();
     loop.exec();
 }
@@ -380,8 +437,9 @@ void KillRun::writeUntilKilled(std::optional<int> killAfter, int jitterMs)
 void KillRun::checkFiles()
 {
     ++m_figures.startsChecked;
-    if (QFileInfo::exists(m_folder + u'/' + CopiesFolder))
-        note(m_figures.leftovers, QStringLiteral("the start left %1 in the library folder").arg(CopiesFolder));
+    // The copies and journals of the writes a kill cut short are gone once the files are whole.
+    if (QFileInfo::exists(m_folder + u'/' + TrackFile::CopiesFolder))
+        note(m_figures.leftovers, QStringLiteral("the start left %1 in the library folder").arg(TrackFile::CopiesFolder));
     QStringList paths;
     for (const File &file : std::as_const(m_files))
         paths.append(file.path);

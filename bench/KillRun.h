@@ -12,13 +12,14 @@
 #include <variant>
 
 //! Writes of tags into files of real size (RealSizeFiles: MP3, FLAC, MP4
-//! with its index after and before the audio) through the media library
-//! stand-in on the session bus, killed with SIGKILL at random moments and
-//! started again; after each start, once it has made the files whole, every
-//! file is checked: TagLib opens it, its decoded audio and its cover hash as
-//! the original's (ffmpeg), its tags are exactly those of one write (the
-//! last one acknowledged before the kill, or the one then under way; a
-//! write's answer read after the kill counts as acknowledged too).
+//! with its index after and before the audio) through a writer process
+//! (the media library stand-in on the session bus, or the program's own
+//! engine), killed with SIGKILL at random moments and started again. After
+//! each start, once the writer has made the files whole, every file is
+//! checked: TagLib opens it, its decoded audio and its cover hash as the
+//! original's (ffmpeg), and its tags are exactly those of one write: the
+//! last one acknowledged before the kill, or the one then under way (an
+//! answer read after the kill counts as acknowledged too).
 //!
 //! Every file has one write under way at a time, so the writer always has
 //! a batch waiting. A file's writes alternate between two shapes of tags: A,
@@ -31,8 +32,17 @@
 class KillRun final
 {
 public:
+    enum class Writer {
+        //! The media library stand-in on the session bus, which makes the files whole at its start.
+        MediaLibrary,
+        //! The program's own library over files (kill-engine-writer), which
+        //! makes them whole as a folder is added.
+        Engine,
+    };
+
     struct Settings
     {
+        Writer writer = Writer::MediaLibrary;
         //! Writes sent in all.
         int writes = 10'000;
         //! The kills' moments and the values; the writer's timing varies from run to run.
@@ -52,7 +62,7 @@ public:
         int inPlace = 0;
         int rewritten = 0;
         int kills = 0;
-        //! Of them, kills before the stand-in had answered after its start (while it made files whole).
+        //! Of them, kills before the writer was ready after its start (while it made files whole).
         int killsDuringStart = 0;
         //! Starts after which every file was checked, and the checks.
         int startsChecked = 0;
@@ -69,7 +79,7 @@ public:
     };
 
     //! Works in the folder \a work, which it fills.
-    KillRun(const Settings &settings, QString work);
+    KillRun(const Settings &settings, const QString &work);
     ~KillRun();
     Q_DISABLE_COPY_MOVE(KillRun)
 
@@ -101,16 +111,16 @@ private:
     };
 
     std::optional<QString> makeFiles();
-    //! Starts the stand-in; nothing, or why it did not start.
+    //! Starts the writer; nothing, or why it did not start.
     std::optional<QString> start();
-    //! Until the stand-in answers, which it does once the files are whole.
+    //! Until the writer is ready, which it is once the files are whole.
     std::optional<QString> waitUntilReady();
     void kill();
     std::optional<QString> stop();
     std::optional<QString> waitUntilGone();
     std::optional<QString> findSpecifiers();
     //! Sends writes until \a killAfter were sent since the start, then kills
-    //! the stand-in \a jitterMs later; without \a killAfter, sends the rest
+    //! the writer \a jitterMs later; without \a killAfter, sends the rest
     //! and waits for their answers.
     void writeUntilKilled(std::optional<int> killAfter, int jitterMs);
     void checkFiles();
@@ -120,11 +130,10 @@ private:
     void note(int &count, const QString &problem);
 
     const Settings m_settings;
-    const QString m_work;
     const QString m_folder;
     QRandomGenerator m_random;
     QMap<QString, Original> m_originals;
     QList<File> m_files;
-    std::unique_ptr<QProcess> m_standIn;
+    std::unique_ptr<QProcess> m_writer;
     Figures m_figures;
 };

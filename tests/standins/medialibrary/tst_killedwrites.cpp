@@ -15,14 +15,24 @@ class tst_KilledWrites : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void everyFileWholeAfterEveryKill_data();
     void everyFileWholeAfterEveryKill();
 };
 
+void tst_KilledWrites::everyFileWholeAfterEveryKill_data()
+{
+    QTest::addColumn<KillRun::Writer>("writer");
+    QTest::newRow("media library stand-in") << KillRun::Writer::MediaLibrary;
+    QTest::newRow("the program's engine") << KillRun::Writer::Engine;
+}
+
 void tst_KilledWrites::everyFileWholeAfterEveryKill()
 {
+    QFETCH(KillRun::Writer, writer);
     QTemporaryDir work;
     QVERIFY(work.isValid());
     KillRun::Settings settings;
+    settings.writer = writer;
     settings.writes = 400;
     settings.filesPerFormat = 2;
     settings.meanWritesPerKill = 20;

@@ -447,6 +447,7 @@ void KillRun::checkFiles()
     for (qsizetype i = 0; i < m_files.size(); ++i) {
         File &file = m_files[i];
         ++m_figures.filesChecked;
+        m_figures.underWay += file.underWay ? 1 : 0;
         const Original &original = m_originals.value(file.format);
         const std::optional<Read> read = readWithTagLib(file.path);
         if (!read || read->seconds != original.seconds || hashes.at(i) != original.hash) {
@@ -460,6 +461,7 @@ void KillRun::checkFiles()
             m_figures.acknowledgedChecked += file.acknowledgedSinceCheck ? 1 : 0;
         } else if (file.underWay && read->tags == tagsOf(file, *file.underWay)) {
             m_figures.acknowledgedChecked += file.acknowledgedSinceCheck ? 1 : 0;
+            ++m_figures.underWayWritten;
             file.onDisk = *file.underWay;
         } else {
             // An older write, or a mix: the title tells which write the file claims to hold.

@@ -62,13 +62,17 @@ public:
         int inPlace = 0;
         int rewritten = 0;
         int kills = 0;
-        //! Of them, kills before the writer was ready after its start (while it made files whole).
+        //! Of them, kills in the first moments of a start, before the writer
+        //! was asked anything (while it makes the files whole, if it still does).
         int killsDuringStart = 0;
         //! Starts after which every file was checked, and the checks.
         int startsChecked = 0;
         int filesChecked = 0;
         //! Files checked that had an acknowledged write since the check before.
         int acknowledgedChecked = 0;
+        //! Writes under way at a kill, and those of them found written.
+        int underWay = 0;
+        int underWayWritten = 0;
         double seconds = 0;
         //! Findings; each also in problems.
         int writeErrors = 0;

@@ -46,6 +46,8 @@ KillRun::Figures runWith(KillRun::Settings settings, const char *suffix)
     print("starts_checked", figures.startsChecked);
     print("files_checked", figures.filesChecked);
     print("acknowledged_checked", figures.acknowledgedChecked);
+    print("under_way_at_kill", figures.underWay);
+    print("under_way_found_written", figures.underWayWritten);
     std::printf("seconds_%s=%.1f\n", suffix, figures.seconds);
     print("write_errors", figures.writeErrors);
     print("leftovers", figures.leftovers);

@@ -44,9 +44,10 @@ void tst_KilledWrites::everyFileWholeAfterEveryKill()
     if (const QString *failed = std::get_if<QString>(&result))
         QFAIL(qPrintable(*failed));
     const KillRun::Figures &figures = std::get<KillRun::Figures>(result);
-    qInfo("%d writes, %d acknowledged (%d in place, %d rewritten), %d kills (%d while starting), %d files checked",
+    qInfo("%d writes, %d acknowledged (%d in place, %d rewritten), %d kills (%d while starting), %d files checked, "
+          "%d of the %d writes under way at a kill found written",
           figures.writes, figures.acknowledged, figures.inPlace, figures.rewritten, figures.kills, figures.killsDuringStart,
-          figures.filesChecked);
+          figures.filesChecked, figures.underWayWritten, figures.underWay);
     QVERIFY2(figures.problems.isEmpty(), qPrintable(figures.problems.join(u'\n')));
     QCOMPARE(figures.writes, settings.writes);
     // The kills landed among writes of both kinds, and the checks saw their outcome.
@@ -54,6 +55,7 @@ void tst_KilledWrites::everyFileWholeAfterEveryKill()
     QVERIFY(figures.inPlace > 0);
     QVERIFY(figures.rewritten > 0);
     QVERIFY(figures.acknowledgedChecked > 0);
+    QVERIFY(figures.underWay > 0);
     QCOMPARE(figures.filesChecked, figures.startsChecked * figures.files);
 }
 

@@ -27,6 +27,14 @@ QVariant plainValue(const QVariant &value)
     return value;
 }
 
+//! Whether the calling thread runs the application's event loop; a worker
+//! may still ask while the application object is already gone.
+bool onMainThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
 bool isTimeOut(const QDBusError &error)
 {
     return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
@@ -72,7 +80,7 @@ bool DBusScriptingConnection::isRunning()
     // the application does not answer.
     QDBusPendingCall call = m_connection.asyncCall(message, m_timeoutMs);
     ++m_requests;
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (onMainThread())
         ++m_blockingOnMainThread;
     call.waitForFinished();
     const QDBusMessage reply = call.reply();
@@ -108,7 +116,7 @@ bool DBusScriptingConnection::mayCall()
 
 void DBusScriptingConnection::wait(QDBusPendingCall &call)
 {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (onMainThread())
         ++m_blockingOnMainThread;
     call.waitForFinished();
     if (call.isError() && isTimeOut(call.error()))

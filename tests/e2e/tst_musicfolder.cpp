@@ -1,6 +1,7 @@
 // The user's own files through the real window, on a session bus where no
 // media application runs: the ways in (the command line, Add Folder…, a
-// drop, a second launch), saving, Undo Save, and another program's changes.
+// drop, a second launch), forgetting what left, saving, Undo Save, and
+// another program's changes.
 
 #include "AudioFileTags.h"
 #include "MediaLibraryStandIn.h"
@@ -10,6 +11,7 @@
 #include "catalogue/SearchResult.h"
 #include "catalogue/Track.h"
 #include "instance/SingleInstance.h"
+#include "library/FileLibraryConnection.h"
 #include "library/LibraryState.h"
 #include "library/LibraryTrack.h"
 #include "library/MediaLibrary.h"
@@ -45,6 +47,8 @@
 #include <QToolBar>
 #include <QTranslator>
 #include <QUndoStack>
+
+#include <algorithm>
 
 #include "loomwright/AdvancedTableCellView.h"
 
@@ -234,6 +238,56 @@ private Q_SLOTS:
         QVERIFY(!status.isEmpty());
         QVERIFY2(status.last().at(0).toString().startsWith(QStringLiteral("Stopped adding files")), qPrintable(status.last().at(0).toString()));
         QVERIFY(controller()->unsortedTracks().size() <= m_files.size());
+    }
+
+    // Files that left the window, and that Undo no longer needs, are
+    // forgotten, by the library over files too; added again, they are read again.
+    void forgetsFilesThatLeft()
+    {
+        const MediaLibrary &library = *MediaLibrary::sharedApplication();
+        // The tracks of the folder once they are all in and read.
+        const auto addAll = [&] {
+            m_window->openPaths({m_music});
+            QList<quint64> ids;
+            if (!QTest::qWaitFor([&] { return !controller()->fileAdding().isAdding(); }, StepTimeoutMs))
+                return ids;
+            library.state().waitForIdle();
+            for (const auto &track : controller()->unsortedTracks()) {
+                if (track->knownValues())
+                    ids.append(track->persistentId());
+            }
+            return ids;
+        };
+        const auto removeAll = [&] {
+            controller()->outlineView()->selectAll();
+            controller()->removeSelectedItems();
+            QVERIFY(controller()->unsortedTracks().isEmpty());
+        };
+        const auto remembered = [&](const QList<quint64> &ids) {
+            return std::count_if(ids.cbegin(), ids.cend(), [&](quint64 id) {
+                return library.state().values(id).has_value() || !library.files()->path(id).isEmpty();
+            });
+        };
+
+        const QList<quint64> ids = addAll();
+        QCOMPARE(ids.size(), m_files.size());
+        // Undo may bring them back, so they are kept, and come back known.
+        removeAll();
+        QCOMPARE(remembered(ids), ids.size());
+        controller()->undo();
+        QCOMPARE(controller()->unsortedTracks().size(), m_files.size());
+        for (const auto &track : controller()->unsortedTracks())
+            QVERIFY(track->knownValues());
+
+        removeAll();
+        controller()->undoStack()->clear();
+        // The rows drawn last hold their tracks until the next reload.
+        controller()->reloadData();
+        QCOMPARE(remembered(ids), 0);
+
+        QCOMPARE(addAll(), ids);
+        for (const auto &track : controller()->unsortedTracks())
+            QCOMPARE(track->knownValues()->value(QStringLiteral("location")).toString(), library.files()->path(track->persistentId()));
     }
 
     // A second launch, as a file manager's Open With makes it, hands its

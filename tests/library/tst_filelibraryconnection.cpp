@@ -19,6 +19,7 @@
 #include "saving/SaveReversal.h"
 #include "saving/SaveSettings.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -166,6 +170,43 @@ private Q_SLOTS:
         QCOMPARE(answer->size(), report.added.size());
         QTest::qWait(100);
         QCOMPARE(progress->completedUnitCount(), completed);
+    }
+
+    // Forgotten tracks are unknown until their files are added again; a
+    // track read by an adding that has not told of it yet is kept.
+    void forgetsTracksUntilAddedAgain()
+    {
+        const QDir root(m_folder->path());
+        QList<quint64> ids;
+        for (const QString &source : std::as_const(m_templates)) {
+            const QString path = root.filePath(QFileInfo(source).fileName());
+            QVERIFY(QFile::copy(source, path));
+            ids.append(quint64(TrackFile::identityOf(path)));
+        }
+        FileLibraryConnection connection;
+        QSignalSpy finished(&connection, &FileLibraryConnection::addingFinished);
+        const auto known = [&] {
+            return std::count_if(ids.cbegin(), ids.cend(), [&](quint64 id) { return !connection.path(id).isEmpty(); });
+        };
+        QCOMPARE(reportOf(finished, connection.addPaths({root.path()})).added.size(), ids.size());
+        connection.forget(ids);
+        QCOMPARE(known(), 0);
+        QStringList specifiers;
+        for (quint64 id : std::as_const(ids))
+            specifiers.append(specifierOf(id));
+        QCOMPARE(connection.getPropertiesOfTracks(specifiers, {QStringLiteral("pnam")}).value_or(QHash<QString, QVariantMap>()).size(), 0);
+
+        // Read again, but not told of: this thread's loop, which delivers tracksAdded, does not run.
+        const std::shared_ptr<Progress> again = connection.addPaths({root.path()});
+        for (const QDeadlineTimer deadline(20000); again->completedUnitCount() < ids.size() && !deadline.hasExpired();)
+            QThread::msleep(5);
+        QCOMPARE(again->completedUnitCount(), qint64(ids.size()));
+        connection.forget(ids);
+        QCOMPARE(known(), ids.size());
+        QCOMPARE(reportOf(finished, again).added.size(), ids.size());
+        QCOMPARE(connection.getPropertiesOfTracks(specifiers, {QStringLiteral("pnam")})->size(), ids.size());
+        connection.forget(ids);
+        QCOMPARE(known(), 0);
     }
 
     // The library state, the rows' values, follows the files as it follows

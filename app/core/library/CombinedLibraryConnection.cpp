@@ -97,6 +97,11 @@ void CombinedLibraryConnection::filesMoved(const QList<std::pair<QString, QStrin
     m_files->filesMoved(moves);
 }
 
+void CombinedLibraryConnection::forgetTracks(const QList<quint64> &persistentIds)
+{
+    m_files->forget(persistentIds);
+}
+
 std::optional<int> CombinedLibraryConnection::count(const QString &specifier)
 {
     return route(specifier).count(specifier);

@@ -42,6 +42,8 @@ public:
     ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
                                   const CoverFingerprintList &expected) override;
     void filesMoved(const QList<std::pair<QString, QString>> &moves) override;
+    //! The files' tracks are forgotten by the library over files.
+    void forgetTracks(const QList<quint64> &persistentIds) override;
     //! The files' tracks apart from the application's.
     QList<QStringList> requestGroups(const QStringList &specifiers) override;
 

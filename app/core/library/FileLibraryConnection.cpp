@@ -199,7 +199,7 @@ std::shared_ptr<Progress> FileLibraryConnection::addPaths(const QStringList &pat
                 for (qsizetype i = chunk * FilesPerChunk; i < end && !adding->progress->isCancelled(); ++i) {
                     const Adding::File &file = adding->files.at(i);
                     QString problem;
-                    const quint64 id = readInto(file.path, file.folder, &problem);
+                    const quint64 id = readInto(file.path, file.folder, &problem, true);
                     {
                         const QMutexLocker locker(&adding->mutex);
                         if (problem.isEmpty()) {
@@ -211,8 +211,17 @@ std::shared_ptr<Progress> FileLibraryConnection::addPaths(const QStringList &pat
                     }
                     adding->progress->setCompletedUnitCount(++adding->done);
                 }
-                if (!read.isEmpty())
-                    QMetaObject::invokeMethod(this, [this, read] { Q_EMIT tracksAdded(read); });
+                if (!read.isEmpty()) {
+                    QMetaObject::invokeMethod(this, [this, read] {
+                        Q_EMIT tracksAdded(read);
+                        const QMutexLocker locker(&m_mutex);
+                        for (quint64 id : read) {
+                            const auto arriving = m_arriving.find(id);
+                            if (--*arriving == 0)
+                                m_arriving.erase(arriving);
+                        }
+                    });
+                }
                 chunkDone();
             });
         }
@@ -236,7 +245,7 @@ QList<quint64> FileLibraryConnection::addFiles(const QStringList &absolutePaths)
     return ids;
 }
 
-quint64 FileLibraryConnection::readInto(const QString &path, const QString &folder, QString *problem)
+quint64 FileLibraryConnection::readInto(const QString &path, const QString &folder, QString *problem, bool arriving)
 {
     quint64 id = quint64(TrackFile::identityOf(path));
     {
@@ -251,6 +260,8 @@ quint64 FileLibraryConnection::readInto(const QString &path, const QString &fold
         }
         if (known != m_tracks.cend() && known->contents) {
             problem->clear();
+            if (arriving)
+                ++m_arriving[id];
             return id;
         }
     }
@@ -261,7 +272,22 @@ quint64 FileLibraryConnection::readInto(const QString &path, const QString &fold
     watchFolder(QFileInfo(path).absolutePath());
     const QMutexLocker locker(&m_mutex);
     m_tracks.insert(id, track);
+    if (arriving)
+        ++m_arriving[id];
     return id;
+}
+
+void FileLibraryConnection::forget(const QList<quint64> &persistentIds)
+{
+    const QMutexLocker locker(&m_mutex);
+    for (quint64 id : persistentIds) {
+        const auto write = m_lastWrites.constFind(id);
+        if (m_arriving.contains(id) || (write != m_lastWrites.cend() && !write->isFinished()))
+            continue;
+        if (write != m_lastWrites.cend())
+            m_lastWrites.erase(write);
+        m_tracks.remove(id);
+    }
 }
 
 QString FileLibraryConnection::path(quint64 persistentId) const

@@ -75,6 +75,12 @@ public:
     QList<quint64> addFiles(const QStringList &absolutePaths);
     //! The absolute path of a track's file; empty for an unknown ID.
     QString path(quint64 persistentId) const;
+    //! Forgets these tracks until their files are added again, so that the
+    //! memory of what the window no longer holds goes back. A track still
+    //! on its way to tracksAdded()'s listeners, or with a write under way, stays.
+    //! The window's library forgets through CombinedLibraryConnection; the
+    //! command line keeps what a run read until it ends.
+    void forget(const QList<quint64> &persistentIds);
     //! Files of tracks moved (a rename): each track keeps its identity, so
     //! the rows and the undo stack that hold it follow its file, and is read
     //! at its new path, which "pLoc" gives from then on. Blocks: for a worker.
@@ -126,8 +132,9 @@ private:
     //! The track whose file is at \a path, with the mutex held.
     std::optional<quint64> trackAt(const QString &path) const;
     QVariantMap valuesOf(const FileTrack &track, const QStringList &codes) const;
-    //! Reads the file and adds or updates its track; its ID.
-    quint64 readInto(const QString &path, const QString &folder, QString *problem);
+    //! Reads the file and adds or updates its track; its ID. \a arriving:
+    //! tracksAdded() will tell of it, and until then it is not forgotten.
+    quint64 readInto(const QString &path, const QString &folder, QString *problem, bool arriving = false);
     //! Waits until the last rewrite of the track is on disk.
     void settle(quint64 id);
     //! Whether the file, as a rewrite read it under its lock, still holds
@@ -152,6 +159,8 @@ private:
     //! are of their first paths.
     QHash<QString, quint64> m_movedIds;
     QHash<quint64, QFuture<std::optional<ScriptingFailure>>> m_lastWrites;
+    //! Tracks read by an adding that tracksAdded() has not told yet, how many times.
+    QHash<quint64, int> m_arriving;
     QSet<QString> m_foldersWritten;
     TrackFileWriter m_writer;
     QThreadPool m_readers;

@@ -117,6 +117,7 @@ std::optional<QVariantMap> LibraryState::values(quint64 persistentId) const
 
 void LibraryState::setWatchedTracks(const QList<quint64> &persistentIds)
 {
+    QList<quint64> left;
     {
         const QMutexLocker locker(&m_mutex);
         const QSet<quint64> watched(persistentIds.cbegin(), persistentIds.cend());
@@ -126,10 +127,15 @@ void LibraryState::setWatchedTracks(const QList<quint64> &persistentIds)
                 m_pendingReads.insert(id);
         }
         for (quint64 id : std::as_const(m_watched)) {
-            if (!watched.contains(id) && !m_liveTracks.contains(id))
+            if (!watched.contains(id) && !m_liveTracks.contains(id)) {
                 m_values.remove(id);
+                left.append(id);
+            }
         }
         m_watched = watched;
+        // Under the lock, so that a track that comes back meanwhile is not forgotten.
+        if (!left.isEmpty())
+            m_connection->forgetTracks(left);
     }
     scheduleReads();
 }
@@ -147,8 +153,10 @@ void LibraryState::release(quint64 persistentId)
     if (live == m_liveTracks.end() || --*live > 0)
         return;
     m_liveTracks.erase(live);
-    if (!m_watched.contains(persistentId))
-        m_values.remove(persistentId);
+    if (m_watched.contains(persistentId))
+        return;
+    m_values.remove(persistentId);
+    m_connection->forgetTracks({persistentId});
 }
 
 void LibraryState::watch(const QList<quint64> &persistentIds)

@@ -38,7 +38,8 @@ public:
     //! The tracks in the window: those not known yet, or watched again, are
     //! read; only watched tracks follow the application's changes. The values
     //! of the others are kept while a LibraryTrack of theirs lives (on the
-    //! undo stack, say), so that what is kept follows what the window holds.
+    //! undo stack, say), so that what is kept follows what the window holds;
+    //! once neither holds a track, the connection may forget it (forgetTracks()).
     void setWatchedTracks(const QList<quint64> &persistentIds);
     //! Adds tracks to the watched ones and reads them.
     void watch(const QList<quint64> &persistentIds);

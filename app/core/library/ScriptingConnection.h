@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -91,6 +92,12 @@ public:
     //! Files of tracks moved, old path to new (a rename of the user's
     //! files); the media application moves its own files, and knows no moves.
     virtual void filesMoved(const QList<std::pair<QString, QString>> &moves) { Q_UNUSED(moves) }
+
+    //! Tracks that nothing holds any more: the window neither shows them nor
+    //! keeps them for Undo. A library in process may forget them until they
+    //! are added again; the media application keeps its own library. Called
+    //! with the library state's lock held: it must not call back into the state.
+    virtual void forgetTracks(const QList<quint64> &persistentIds) { Q_UNUSED(persistentIds) }
 
     //! The size of an element list.
     virtual std::optional<int> count(const QString &specifier) = 0;

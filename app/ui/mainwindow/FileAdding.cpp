@@ -5,6 +5,7 @@
 #include "TrackFile.h"
 #include "UndoHistory.h"
 #include "library/FileLibraryConnection.h"
+#include "library/LibraryTrack.h"
 #include "library/MediaLibrary.h"
 #include "platform/Progress.h"
 #include "workspace/TrackEdits.h"
@@ -76,8 +77,10 @@ FileAdding::FileAdding(std::shared_ptr<MediaLibrary> library, TrackEdits &edits,
     if (!files)
         return;
     connect(files.get(), &FileLibraryConnection::tracksAdded, this, [this](const QList<quint64> &ids) {
-        if (isAdding())
-            m_arrived.append(ids);
+        if (!isAdding())
+            return;
+        for (quint64 id : ids)
+            m_arrived.append(m_library->track(id));
     });
     connect(files.get(), &FileLibraryConnection::addingFinished, this, [this](const FileLibraryConnection::AddReport &report) {
         if (!m_addings.removeOne(report.progress))
@@ -118,9 +121,13 @@ void FileAdding::showArrivedTracks()
     // A save's sheet keeps the window's items as they are until it closes:
     // the timer runs on until they are shown.
     if (!m_arrived.isEmpty() && !m_saveJob.isRunning()) {
-        const QList<quint64> arrived = std::exchange(m_arrived, {});
+        const QList<std::shared_ptr<LibraryTrack>> arrived = std::exchange(m_arrived, {});
+        QList<quint64> ids;
+        ids.reserve(arrived.size());
+        for (const auto &track : arrived)
+            ids.append(track->persistentId());
         //: The name of adding files and folders on the undo stack: the Edit menu reads "Undo Add Files"
-        m_history.recordEdit(tr("Add Files"), [&] { m_edits.addTracks(arrived, *m_library); }, m_mergeId);
+        m_history.recordEdit(tr("Add Files"), [&] { m_edits.addTracks(ids, *m_library); }, m_mergeId);
     }
     if (!isAdding() && m_arrived.isEmpty())
         m_showTimer.stop();

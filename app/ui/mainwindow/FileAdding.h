@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class LibraryTrack;
 class MediaLibrary;
 class Progress;
 class SaveJob;
@@ -67,8 +68,8 @@ private:
     SaveJob &m_saveJob;
     QWidget &m_window;
     QList<std::shared_ptr<Progress>> m_addings;
-    //! Read, not shown yet.
-    QList<quint64> m_arrived;
+    //! Read, not shown yet; held, so that the library does not forget them meanwhile.
+    QList<std::shared_ptr<LibraryTrack>> m_arrived;
     QTimer m_showTimer;
     //! The undo step of the addings under way: one per stretch of adding.
     int m_mergeId = 0;

@@ -368,6 +368,44 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Full.tiff"});
     }
 
+    // A journaled save is told what it will write while the file still
+    // holds what it replaces; told no, it writes nothing and says why.
+    void saveIsNotedBeforeItWrites_data()
+    {
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("noted") << true;
+        QTest::newRow("not noted") << false;
+    }
+    void saveIsNotedBeforeItWrites()
+    {
+        QFETCH(bool, noted);
+        CoverServer server;
+        const Artwork artwork(QUrl(server.url("/g/60x60bb.jpg")), QUrl(server.url("/g/100x100bb.jpg")));
+        const QString folder = m_preferences->folder(QStringLiteral("covers"));
+        const QString path = folder + QStringLiteral("/Noted.tiff");
+        write(path, "old cover");
+        QList<Artwork::SavedFile> told;
+        QByteArray heldWhenTold;
+        const ErrorPtr error = artwork.saveToURL(QUrl::fromLocalFile(folder), QStringLiteral("Noted"), true, [&](const Artwork::SavedFile &file) {
+            told.append(file);
+            heldWhenTold = contents(path);
+            return noted;
+        });
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().path, path);
+        QCOMPARE(told.first().previous, std::optional(QByteArray("old cover")));
+        QCOMPARE(heldWhenTold, QByteArray("old cover"));
+        if (noted) {
+            QCOMPARE(error, nullptr);
+            QCOMPARE(contents(path), told.first().contents);
+        } else {
+            QVERIFY(error);
+            QVERIFY(error->localizedDescription().contains(QStringLiteral("could not be kept for Undo")));
+            QCOMPARE(contents(path), QByteArray("old cover"));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Noted.tiff"});
+    }
+
     void unusableFolders_data()
     {
         QTest::addColumn<QUrl>("folder");

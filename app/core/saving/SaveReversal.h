@@ -29,7 +29,9 @@ struct Outcome
 {
     //! The library tracks written.
     QList<quint64> written;
-    //! Library paths of the tracks changed since, left as they are.
+    //! Library paths of the tracks changed since: what changed is left as it
+    //! is (a track whose covers changed as its write was made may have its
+    //! tags back already).
     QStringList changed;
     //! Library paths of the tracks not written, each with the reason.
     QStringList failed;

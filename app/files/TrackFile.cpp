@@ -31,7 +31,6 @@
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/speexfile.h>
-#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -179,6 +178,15 @@ TagLib::ByteVector toByteVector(const QByteArray &bytes)
     return TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size()));
 }
 
+//! Whether a list of covers carries their pictures: counting them needs no
+//! copy of bytes that can be hundreds of kilobytes each.
+enum class CoverBytes { Copied, Skipped };
+
+QByteArray coverBytes(const TagLib::ByteVector &bytes, CoverBytes kept)
+{
+    return kept == CoverBytes::Copied ? fromByteVector(bytes) : QByteArray();
+}
+
 // The ID3v2 version that a write keeps: readers tell 2.3 from 2.4 (some
 // read only 2.3). TagLib writes 2.3 and 2.4; a 2.2 tag becomes 2.3, which
 // every reader of 2.2 reads too, and a file without one gets 2.4.
@@ -189,7 +197,7 @@ TagLib::ID3v2::Version id3v2Version(const TagLib::ID3v2::Tag *tag)
 
 // Covers by the kind of tag that holds them; the formats below combine these.
 
-EmbeddedArtworkList id3v2Covers(const TagLib::ID3v2::Tag *tag)
+EmbeddedArtworkList id3v2Covers(const TagLib::ID3v2::Tag *tag, CoverBytes bytes)
 {
     EmbeddedArtworkList covers;
     if (!tag)
@@ -197,7 +205,7 @@ EmbeddedArtworkList id3v2Covers(const TagLib::ID3v2::Tag *tag)
     for (const TagLib::ID3v2::Frame *frame : tag->frameList("APIC")) {
         if (const auto *picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame *>(frame))
             covers.append({fromTagLib(picture->mimeType()), fromTagLib(picture->description()), uint(picture->type()),
-                           fromByteVector(picture->picture())});
+                           coverBytes(picture->picture(), bytes)});
     }
     return covers;
 }
@@ -228,10 +236,10 @@ std::optional<QString> id3v2Limit(const TagLib::ID3v2::Tag *tag)
     return std::nullopt;
 }
 
-EmbeddedArtwork fromPicture(const TagLib::FLAC::Picture &picture)
+EmbeddedArtwork fromPicture(const TagLib::FLAC::Picture &picture, CoverBytes bytes)
 {
     return {fromTagLib(picture.mimeType()), fromTagLib(picture.description()), uint(picture.type()),
-            fromByteVector(picture.data())};
+            coverBytes(picture.data(), bytes)};
 }
 
 TagLib::FLAC::Picture *toPicture(const EmbeddedArtwork &cover)
@@ -244,12 +252,12 @@ TagLib::FLAC::Picture *toPicture(const EmbeddedArtwork &cover)
     return picture;
 }
 
-EmbeddedArtworkList xiphCovers(TagLib::Ogg::XiphComment *comment)
+EmbeddedArtworkList xiphCovers(TagLib::Ogg::XiphComment *comment, CoverBytes bytes)
 {
     EmbeddedArtworkList covers;
     if (comment) {
         for (const TagLib::FLAC::Picture *picture : comment->pictureList())
-            covers.append(fromPicture(*picture));
+            covers.append(fromPicture(*picture, bytes));
     }
     return covers;
 }
@@ -322,13 +330,13 @@ TagLib::MP4::CoverArt::Format mp4Format(const QString &mimeType)
 }
 
 // MP4 keeps neither a description nor a picture type: its covers read as front covers.
-EmbeddedArtworkList mp4Covers(TagLib::File *file)
+EmbeddedArtworkList mp4Covers(TagLib::File *file, CoverBytes bytes)
 {
     EmbeddedArtworkList covers;
     TagLib::MP4::Tag *tag = as<TagLib::MP4::File>(file)->tag();
     if (tag->contains("covr")) {
         for (const TagLib::MP4::CoverArt &art : tag->item("covr").toCoverArtList())
-            covers.append({mp4MimeType(art.format()), QString(), 3, fromByteVector(art.data())});
+            covers.append({mp4MimeType(art.format()), QString(), 3, coverBytes(art.data(), bytes)});
     }
     return covers;
 }
@@ -360,11 +368,11 @@ const std::array<const char *, 21> &apeCoverKeys()
     return keys;
 }
 
-QString imageMimeType(const QByteArray &image)
+QString imageMimeType(const TagLib::ByteVector &image)
 {
     if (image.startsWith("\xFF\xD8\xFF"))
         return QStringLiteral("image/jpeg");
-    if (image.startsWith("\x89PNG\r\n\x1A\n"))
+    if (image.startsWith(TagLib::ByteVector("\x89PNG\r\n\x1A\n", 8)))
         return QStringLiteral("image/png");
     if (image.startsWith("GIF8"))
         return QStringLiteral("image/gif");
@@ -373,7 +381,7 @@ QString imageMimeType(const QByteArray &image)
     return QString();
 }
 
-EmbeddedArtworkList apeCovers(const TagLib::APE::Tag *tag)
+EmbeddedArtworkList apeCovers(const TagLib::APE::Tag *tag, CoverBytes bytes)
 {
     EmbeddedArtworkList covers;
     if (!tag)
@@ -383,11 +391,11 @@ EmbeddedArtworkList apeCovers(const TagLib::APE::Tag *tag)
         const auto *key = std::find(apeCoverKeys().begin(), apeCoverKeys().end(), it->first.upper());
         if (key == apeCoverKeys().end() || it->second.type() != TagLib::APE::Item::Binary)
             continue;
-        const QByteArray value = fromByteVector(it->second.binaryData());
-        const qsizetype end = value.indexOf('\0');
-        const QByteArray image = end < 0 ? value : value.mid(end + 1);
-        covers.append({imageMimeType(image), end < 0 ? QString() : QString::fromUtf8(value.left(end)),
-                       uint(key - apeCoverKeys().begin()), image});
+        const TagLib::ByteVector value = it->second.binaryData();
+        const int end = value.find('\0');
+        const TagLib::ByteVector image = end < 0 ? value : value.mid(static_cast<unsigned int>(end) + 1);
+        covers.append({imageMimeType(image), end < 0 ? QString() : QString::fromUtf8(fromByteVector(value.mid(0, static_cast<unsigned int>(end)))),
+                       uint(key - apeCoverKeys().begin()), coverBytes(image, bytes)});
     }
     return covers;
 }
@@ -411,14 +419,14 @@ bool addApeCover(TagLib::APE::Tag *tag, const EmbeddedArtwork &cover)
 
 const TagLib::String AsfPictureKey = "WM/Picture";
 
-EmbeddedArtworkList asfCovers(TagLib::File *file)
+EmbeddedArtworkList asfCovers(TagLib::File *file, CoverBytes bytes)
 {
     EmbeddedArtworkList covers;
     for (const TagLib::ASF::Attribute &attribute : as<TagLib::ASF::File>(file)->tag()->attribute(AsfPictureKey)) {
         const TagLib::ASF::Picture picture = attribute.toPicture();
         if (picture.isValid())
             covers.append({fromTagLib(picture.mimeType()), fromTagLib(picture.description()), uint(picture.type()),
-                           fromByteVector(picture.picture())});
+                           coverBytes(picture.picture(), bytes)});
     }
     return covers;
 }
@@ -511,7 +519,7 @@ struct TrackFile::Format
     //! The types a file manager gives these files, for the desktop entry.
     QStringList mimeTypes;
     std::unique_ptr<TagLib::File> (*open)(TagLib::IOStream *stream);
-    EmbeddedArtworkList (*covers)(TagLib::File *file);
+    EmbeddedArtworkList (*covers)(TagLib::File *file, CoverBytes bytes);
     void (*removeCovers)(TagLib::File *file);
     //! False when the tags cannot hold the cover beside the others.
     bool (*addCover)(TagLib::File *file, const EmbeddedArtwork &cover);
@@ -547,7 +555,7 @@ Format xiphFormat(const char *name, QStringList suffixes, QStringList mimeTypes)
         .suffixes = suffixes,
         .mimeTypes = mimeTypes,
         .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
-        .covers = [](TagLib::File *file) { return xiphCovers(oggComment<File>(file)); },
+        .covers = [](TagLib::File *file, CoverBytes bytes) { return xiphCovers(oggComment<File>(file), bytes); },
         .removeCovers = [](TagLib::File *file) { removeXiphCovers(oggComment<File>(file)); },
         .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) { return addXiphCover(oggComment<File>(file), cover); },
         .separateTotals = true,
@@ -581,7 +589,7 @@ Format apeFormat(const char *name, QStringList suffixes, QStringList mimeTypes)
         .suffixes = suffixes,
         .mimeTypes = mimeTypes,
         .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
-        .covers = [](TagLib::File *file) { return apeCovers(apeTag<File>(file)); },
+        .covers = [](TagLib::File *file, CoverBytes bytes) { return apeCovers(apeTag<File>(file), bytes); },
         .removeCovers = [](TagLib::File *file) { removeApeCovers(apeTag<File>(file)); },
         .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) { return addApeCover(apeTag<File>(file, true), cover); },
         .exceededLimit = [](TagLib::File *file) { return apeTagLimit(apeTag<File>(file)); },
@@ -610,7 +618,7 @@ Format riffFormat(const char *name, const QStringList &suffixes, const QStringLi
         .suffixes = suffixes,
         .mimeTypes = mimeTypes,
         .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> { return std::make_unique<File>(stream); },
-        .covers = [](TagLib::File *file) { return id3v2Covers(riffId3v2Tag<File>(file)); },
+        .covers = [](TagLib::File *file, CoverBytes bytes) { return id3v2Covers(riffId3v2Tag<File>(file), bytes); },
         .removeCovers = [](TagLib::File *file) { removeId3v2Covers(riffId3v2Tag<File>(file)); },
         .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) { return addId3v2Cover(riffId3v2Tag<File>(file), cover); },
         .exceededLimit = [](TagLib::File *file) { return id3v2Limit(riffId3v2Tag<File>(file)); },
@@ -635,7 +643,7 @@ const QList<Format> &formats()
             .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
                 return std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance());
             },
-            .covers = [](TagLib::File *file) { return id3v2Covers(mpegId3v2Tag(file)); },
+            .covers = [](TagLib::File *file, CoverBytes bytes) { return id3v2Covers(mpegId3v2Tag(file), bytes); },
             .removeCovers = [](TagLib::File *file) { removeId3v2Covers(mpegId3v2Tag(file)); },
             .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) {
                 return addId3v2Cover(as<TagLib::MPEG::File>(file)->ID3v2Tag(true), cover);
@@ -661,12 +669,12 @@ const QList<Format> &formats()
             .open = [](TagLib::IOStream *stream) -> std::unique_ptr<TagLib::File> {
                 return std::make_unique<TagLib::FLAC::File>(stream, TagLib::ID3v2::FrameFactory::instance());
             },
-            .covers = [](TagLib::File *file) {
+            .covers = [](TagLib::File *file, CoverBytes bytes) {
                 auto *flac = as<TagLib::FLAC::File>(file);
                 EmbeddedArtworkList covers;
                 for (const TagLib::FLAC::Picture *picture : flac->pictureList())
-                    covers.append(fromPicture(*picture));
-                return covers + xiphCovers(flac->hasXiphComment() ? flac->xiphComment() : nullptr);
+                    covers.append(fromPicture(*picture, bytes));
+                return covers + xiphCovers(flac->hasXiphComment() ? flac->xiphComment() : nullptr, bytes);
             },
             .removeCovers = [](TagLib::File *file) {
                 auto *flac = as<TagLib::FLAC::File>(file);
@@ -793,7 +801,7 @@ TrackFile::Contents contentsOf(TagLib::File *file, const Format &format)
     contents.values.insert(TrackCount, track.count);
     contents.values.insert(DiscNumber, disc.number);
     contents.values.insert(DiscCount, disc.count);
-    contents.coverCount = int(format.covers(file).size());
+    contents.coverCount = int(format.covers(file, CoverBytes::Skipped).size());
     if (const TagLib::AudioProperties *audio = file->audioProperties())
         contents.durationSeconds = audio->lengthInMilliseconds() / 1000.0;
     return contents;
@@ -1029,13 +1037,14 @@ std::optional<Result> TrackFile::readWith(QString *errorMessage, const Read &rea
         ::close(descriptor);
         return fail(*refused);
     }
-    // The stream owns the descriptor once it is open.
-    TagLib::FileStream stream(descriptor, true);
-    if (!stream.isOpen()) {
-        ::close(descriptor);
-        return fail(tr("\"%1\" cannot be opened.").arg(m_path));
-    }
+    const auto closeFile = qScopeGuard([descriptor] { ::close(descriptor); });
+    // Read where TagLib asks, as a write reads it: a buffered FILE costs a
+    // third more here, as TagLib seeks often and asks for the length again
+    // and again (measured with the demo library's files).
+    OverlayStream stream(descriptor, status.st_size, QFile::encodeName(m_path));
     const OpenedFile opened = openFile(candidates, &stream);
+    if (stream.hasReadError())
+        return fail(tr("\"%1\" cannot be read: %2").arg(m_path, systemError(EIO)));
     if (!opened.file)
         return fail(tr("\"%1\" is not an audio file that can be read.").arg(m_path));
     return read(opened.file.get(), *opened.format);
@@ -1048,7 +1057,9 @@ std::optional<TrackFile::Contents> TrackFile::read(QString *errorMessage) const
 
 std::optional<EmbeddedArtworkList> TrackFile::readCovers(QString *errorMessage) const
 {
-    return readWith<EmbeddedArtworkList>(errorMessage, [](TagLib::File *file, const Format &format) { return format.covers(file); });
+    return readWith<EmbeddedArtworkList>(errorMessage, [](TagLib::File *file, const Format &format) {
+        return format.covers(file, CoverBytes::Copied);
+    });
 }
 
 //! The file a write goes to, reached from the library folder one name at a
@@ -1293,7 +1304,7 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
         return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("The tags of \"%1\" cannot hold these values.").arg(m_path)};
     std::optional<EmbeddedArtworkList> originalCovers;
     if (edit.removeCovers) {
-        originalCovers = format.covers(file);
+        originalCovers = format.covers(file, CoverBytes::Copied);
         format.removeCovers(file);
     }
     for (const EmbeddedArtwork &cover : edit.addCovers) {

@@ -2315,210 +2315,206 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>TrackFile</name>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="227"/>
+        <location filename="../../files/TrackFile.cpp" line="235"/>
         <source>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</source>
         <translation>Ein ID3v2-Tag fasst höchstens %1 Bytes (256 MiB), alle seine Frames zusammen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="277"/>
+        <location filename="../../files/TrackFile.cpp" line="285"/>
         <source>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</source>
         <translation>Der Kommentarblock einer FLAC-Datei fasst höchstens %1 Bytes (16 MiB), alle seine Felder zusammen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="289"/>
+        <location filename="../../files/TrackFile.cpp" line="297"/>
         <source>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</source>
         <translation>Ein Cover einer FLAC-Datei fasst höchstens %1 Bytes (16 MiB).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="571"/>
+        <location filename="../../files/TrackFile.cpp" line="579"/>
         <source>An APE tag holds at most %1 bytes (16 MiB), all its items together, as ffmpeg reads no larger one.</source>
         <translation>Ein APE-Tag fasst höchstens %1 Bytes (16 MiB), alle seine Einträge zusammen, da ffmpeg kein größeres liest.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="822"/>
+        <location filename="../../files/TrackFile.cpp" line="830"/>
         <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
         <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
         <translation>„%1“ ist keine Datei eines Formats, das die Bibliothek liest (%2).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="854"/>
-        <location filename="../../files/TrackFile.cpp" line="1086"/>
+        <location filename="../../files/TrackFile.cpp" line="862"/>
+        <location filename="../../files/TrackFile.cpp" line="1097"/>
         <source>&quot;%1&quot; was deleted.</source>
         <translation>„%1“ wurde gelöscht.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="858"/>
+        <location filename="../../files/TrackFile.cpp" line="866"/>
         <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
         <translation>„%1“ ist keine Datei mehr, sondern ein Ordner.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="860"/>
+        <location filename="../../files/TrackFile.cpp" line="868"/>
         <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
         <translation>„%1“ ist keine Datei mehr, sondern eine benannte Pipe, ein Gerät oder ein Socket, die nie gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="987"/>
+        <location filename="../../files/TrackFile.cpp" line="995"/>
         <source>A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).</source>
         <translation>Eine Datei fasst höchstens %1 Cover, da ffmpeg nicht mehr liest (1.000 Datenströme, der Ton einer davon).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="992"/>
+        <location filename="../../files/TrackFile.cpp" line="1000"/>
         <source>%1 is not a picture type: the types are 0 to 20.</source>
         <translation>%1 ist keine Bildart: Die Bildarten sind 0 bis 20.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="994"/>
+        <location filename="../../files/TrackFile.cpp" line="1002"/>
         <source>A cover needs its picture&apos;s bytes.</source>
         <translation>Ein Cover braucht die Bytes seines Bildes.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1026"/>
+        <location filename="../../files/TrackFile.cpp" line="1034"/>
         <source>&quot;%1&quot; cannot be opened: %2</source>
         <translation>„%1“ kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1036"/>
-        <source>&quot;%1&quot; cannot be opened.</source>
-        <translation>„%1“ kann nicht geöffnet werden.</translation>
-    </message>
-    <message>
-        <location filename="../../files/TrackFile.cpp" line="1040"/>
-        <location filename="../../files/TrackFile.cpp" line="1279"/>
+        <location filename="../../files/TrackFile.cpp" line="1049"/>
+        <location filename="../../files/TrackFile.cpp" line="1290"/>
         <source>&quot;%1&quot; is not an audio file that can be read.</source>
         <translation>„%1“ ist keine lesbare Audiodatei.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1089"/>
+        <location filename="../../files/TrackFile.cpp" line="1100"/>
         <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
         <translation>„%1“ liegt außerhalb des Bibliotheksordners „%2“, und außerhalb wird nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1093"/>
+        <location filename="../../files/TrackFile.cpp" line="1104"/>
         <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
         <translation>„%1“ ist im Bibliotheksordner nicht erreichbar: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1124"/>
+        <location filename="../../files/TrackFile.cpp" line="1135"/>
         <source>&quot;%1&quot; is read-only.</source>
         <translation>„%1“ ist schreibgeschützt.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1130"/>
+        <location filename="../../files/TrackFile.cpp" line="1141"/>
         <source>&quot;%1&quot; is locked by another program.</source>
         <translation>„%1“ ist von einem anderen Programm gesperrt.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1224"/>
+        <location filename="../../files/TrackFile.cpp" line="1235"/>
         <source>&quot;%1&quot; cannot be written: %2</source>
         <translation>&quot;%1&quot; kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1234"/>
+        <location filename="../../files/TrackFile.cpp" line="1245"/>
         <source>&quot;%1&quot; was replaced by another file while it was written.</source>
         <translation>&quot;%1&quot; wurde während des Schreibens durch eine andere Datei ersetzt.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1246"/>
+        <location filename="../../files/TrackFile.cpp" line="1257"/>
         <source>&quot;%1&quot; does not read back as it was written.</source>
         <translation>&quot;%1&quot; liest sich nicht so zurück, wie es geschrieben wurde.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1273"/>
+        <location filename="../../files/TrackFile.cpp" line="1047"/>
+        <location filename="../../files/TrackFile.cpp" line="1284"/>
         <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>„%1“ kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1293"/>
+        <location filename="../../files/TrackFile.cpp" line="1304"/>
         <source>The tags of &quot;%1&quot; cannot hold these values.</source>
         <translation>Die Tags von „%1“ können diese Werte nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1303"/>
+        <location filename="../../files/TrackFile.cpp" line="1314"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>„%1“ blieb unverändert: Eine %2-Datei fasst ein Cover je Bildart.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1308"/>
+        <location filename="../../files/TrackFile.cpp" line="1319"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>„%1“ blieb unverändert: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1310"/>
+        <location filename="../../files/TrackFile.cpp" line="1321"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>Die Tags von „%1“ können nicht gespeichert werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1318"/>
+        <location filename="../../files/TrackFile.cpp" line="1329"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>„%1“ blieb unverändert: Der neu geschriebene Inhalt ist kein lesbares Audio.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1321"/>
+        <location filename="../../files/TrackFile.cpp" line="1332"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>„%1“ blieb unverändert: Das neu geschriebene Audio weicht vom Original ab.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1333"/>
+        <location filename="../../files/TrackFile.cpp" line="1344"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1335"/>
+        <location filename="../../files/TrackFile.cpp" line="1346"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie zuvor.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1339"/>
+        <location filename="../../files/TrackFile.cpp" line="1350"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>„%1“ blieb unverändert: Die Datei würde mit %2 Covern zurückgelesen, nicht mit %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1345"/>
-        <location filename="../../files/TrackFile.cpp" line="1351"/>
+        <location filename="../../files/TrackFile.cpp" line="1356"/>
+        <location filename="../../files/TrackFile.cpp" line="1362"/>
         <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
         <translation>&quot;%1&quot; blieb unverändert: Die Datei konnte nicht ganz gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1364"/>
+        <location filename="../../files/TrackFile.cpp" line="1375"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>„%1“ kann nicht untersucht werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="871"/>
-        <location filename="../../files/TrackFile.cpp" line="874"/>
-        <location filename="../../files/TrackFile.cpp" line="1381"/>
+        <location filename="../../files/TrackFile.cpp" line="879"/>
+        <location filename="../../files/TrackFile.cpp" line="882"/>
+        <location filename="../../files/TrackFile.cpp" line="1392"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>Im Bibliotheksordner kann keine Kopie von „%1“ angelegt werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="880"/>
+        <location filename="../../files/TrackFile.cpp" line="888"/>
         <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
         <translation>„%1“ liegt auf einem anderen Dateisystem als der Bibliotheksordner, daher kann keine Kopie sie als Ganzes ersetzen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1390"/>
+        <location filename="../../files/TrackFile.cpp" line="1401"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>Die Zugriffsrechte von „%1“ können nicht beibehalten werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1395"/>
+        <location filename="../../files/TrackFile.cpp" line="1406"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>Der Eigentümer von „%1“ kann nicht beibehalten werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1398"/>
-        <location filename="../../files/TrackFile.cpp" line="1406"/>
+        <location filename="../../files/TrackFile.cpp" line="1409"/>
+        <location filename="../../files/TrackFile.cpp" line="1417"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>Die Kopie von „%1“ kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1402"/>
+        <location filename="../../files/TrackFile.cpp" line="1413"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>Die Kopie von „%1“ kann nicht auf die Platte geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1411"/>
+        <location filename="../../files/TrackFile.cpp" line="1422"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>„%1“ kann nicht ersetzt werden: %2</translation>
     </message>

@@ -1,8 +1,9 @@
 // bench-scan: the media library stand-in started over a folder of 50,000
 // files (links to the demo library's, so that the disk holds them once and
 // the scan reads warm files): how long until it answers its first request,
-// and how long SetSelection of every file takes. Prints key=value lines; the
-// last is the time to the first answer.
+// until TracksChanged has told of every track, and how long SetSelection of
+// every file takes then. Prints key=value lines; the last is the time until
+// every track is there.
 
 #include <cstdio>
 
@@ -11,12 +12,15 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,6 +36,18 @@ namespace {
 
 constexpr int FileCount = 50'000;
 constexpr int FilesPerFolder = 500;
+
+//! The tracks that TracksChanged has told of.
+class Arrivals final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QSet<QString> tracks;
+
+public Q_SLOTS:
+    void tracksChanged(const QStringList &specifiers) { tracks.unite(QSet<QString>(specifiers.cbegin(), specifiers.cend())); }
+};
 
 } // namespace
 
@@ -56,6 +72,13 @@ int benchmark(int argc, char *argv[])
         relativePaths.append(relative);
     }
 
+    // From any sender: the stand-in is the only one on this private bus, and
+    // its first signals may come before its name's owner is known here.
+    Arrivals arrivals;
+    if (!QDBusConnection::sessionBus().connect(QString(), ScriptingProtocol::ObjectPath, QStringLiteral("org.sorrelby.Scripting1"),
+                                               QStringLiteral("TracksChanged"), &arrivals, SLOT(tracksChanged(QStringList))))
+        fail(QStringLiteral("cannot listen to TracksChanged"));
+
     QProcess standIn;
     standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     BenchSupport::endWithParent(standIn);
@@ -74,6 +97,14 @@ int benchmark(int argc, char *argv[])
             break;
     }
     const double firstAnswer = timer.nsecsElapsed() / 1e9;
+    for (const QDeadlineTimer deadline(120'000); arrivals.tracks.size() < FileCount;) {
+        if (deadline.hasExpired() || standIn.state() == QProcess::NotRunning)
+            fail(QStringLiteral("TracksChanged told of %1 tracks only").arg(arrivals.tracks.size()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    const double allTracks = timer.nsecsElapsed() / 1e9;
+    if (arrivals.tracks.size() != FileCount)
+        fail(QStringLiteral("TracksChanged told of %1 tracks").arg(arrivals.tracks.size()));
 
     timer.restart();
     const QDBusMessage selected = application.call(QStringLiteral("SetSelection"), relativePaths);
@@ -81,13 +112,21 @@ int benchmark(int argc, char *argv[])
     if (selected.type() != QDBusMessage::ReplyMessage)
         fail(QStringLiteral("SetSelection failed: %1").arg(selected.errorMessage()));
     const QDBusMessage selection = application.call(QStringLiteral("Get"), QStringLiteral("application"), QStringLiteral("sele"));
-    if (selection.arguments().value(0).value<QDBusVariant>().variant().toStringList().size() != FileCount)
+    const QStringList selectedTracks = selection.arguments().value(0).value<QDBusVariant>().variant().toStringList();
+    if (selectedTracks.size() != FileCount)
         fail(QStringLiteral("the selection does not hold every file"));
     standIn.terminate();
     standIn.waitForFinished();
 
+    if (QSet<QString>(selectedTracks.cbegin(), selectedTracks.cend()) != arrivals.tracks)
+        fail(QStringLiteral("the tracks TracksChanged told of are not those of the files"));
+
     std::printf("files=%d\n", FileCount);
-    std::printf("set_selection_seconds=%.3f\n", setSelection);
-    std::printf("first_answer_seconds=%.3f\n", firstAnswer);
+    std::printf("threads=%d\n", QThread::idealThreadCount());
+    std::printf("set_selection_s=%.3f\n", setSelection);
+    std::printf("first_answer_s=%.3f\n", firstAnswer);
+    std::printf("all_tracks_s=%.3f\n", allTracks);
     return 0;
 }
+
+#include "bench-scan.moc"

@@ -44,6 +44,8 @@ public:
         QVariantMap values;
         int coverCount = 0;
         double durationSeconds = 0;
+
+        bool operator==(const Contents &other) const = default;
     };
 
     struct Edit

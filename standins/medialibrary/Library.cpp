@@ -3,15 +3,10 @@
 #include "PropertyCodes.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 Library::Library(QString folder, QObject *parent)
     : QObject(parent)
@@ -33,6 +28,7 @@ Library::Library(QString folder, QObject *parent)
 
 Library::~Library()
 {
+    m_scan.reset();
     flushAll();
     m_diskWriter.flushFiles();
     TrackFile::recoverInterruptedWrites(m_folder);
@@ -43,76 +39,134 @@ qint64 Library::idForRelativePath(const QString &relativePath)
     return TrackFile::identityOf(relativePath);
 }
 
-void Library::rescan()
+void Library::startScan()
 {
     flushAll();
     // A quiet moment: the files written in place go to disk, and their journals with them.
     m_diskWriter.flushFiles();
-    Q_EMIT aboutToRescan();
+    m_scan.reset();
     // What a write that was killed left: copies, and files to make whole.
     TrackFile::recoverInterruptedWrites(m_folder);
-    const QDir root(m_folder);
-    QStringList relativePaths;
-    int notFiles = 0;
-    QDirIterator it(m_folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relativePath = root.relativeFilePath(path);
-        if (!TrackFile::isTrackPath(path) || relativePath.startsWith(TrackFile::CopiesFolder + QLatin1Char('/')))
-            continue;
-        // FIFOs, devices, sockets and links to them or to nothing are listed
-        // as System; they are never read.
-        struct stat status = {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-            ++notFiles;
-        else
-            relativePaths.append(relativePath);
-    }
-    if (notFiles > 0)
+    const FolderScan::Listing listing = FolderScan::list(m_folder);
+    if (listing.notFiles > 0)
         qWarning("medialibrary: left out %d entries named like audio files that are no files (FIFOs, devices, sockets, broken links)",
-                 notFiles);
-    // Sorted, so that the rare hash collision is resolved the same way each run.
-    std::sort(relativePaths.begin(), relativePaths.end());
+                 listing.notFiles);
+    if (!listing.error.isEmpty())
+        qWarning("medialibrary: %s could not be listed whole: %s", qPrintable(m_folder), qPrintable(listing.error));
 
-    // The files are read on every core: what a start waits for is mostly
-    // TagLib's parsing, which runs apart for each file.
-    const QString folder = m_folder;
-    struct Read
-    {
-        TrackFile::Contents contents;
-        QString error;
-        QString canonicalPath;
-    };
-    const QList<Read> reads = QtConcurrent::blockingMapped(relativePaths, [&root, folder](const QString &relativePath) {
-        Read read;
-        const QString path = root.filePath(relativePath);
-        read.contents = TrackFile(path, folder).read(&read.error).value_or(TrackFile::emptyContents());
-        read.canonicalPath = QFileInfo(path).canonicalFilePath();
-        return read;
-    });
+    // In sorted order, so that the rare hash collision is resolved the same way each run.
+    const QDir root(m_folder);
+    QHash<qint64, QString> listed;
+    m_scanIds.clear();
+    m_scanPaths.clear();
+    m_unread.clear();
+    m_idsByPath.clear();
+    for (const FolderScan::Entry &entry : listing.entries) {
+        qint64 id = idForRelativePath(entry.relativePath);
+        while (listed.contains(id))
+            id = (id + 2) & 0xFFFF'FFFF'FFFF;
+        listed.insert(id, entry.relativePath);
+        m_unread.insert(id, m_scanIds.size());
+        m_scanIds.append(id);
+        m_scanPaths.append(entry.relativePath);
+        m_idsByPath.insert(root.filePath(entry.relativePath), id);
+    }
+    QList<qint64> gone;
+    for (const Track &track : std::as_const(m_tracks)) {
+        if (listed.value(track.id) != track.relativePath)
+            gone.append(track.id);
+    }
+    if (!gone.isEmpty()) {
+        Q_EMIT tracksAboutToBeRemoved();
+        const QSet<qint64> leaving(gone.cbegin(), gone.cend());
+        m_tracks.removeIf([&leaving](const Track &track) { return leaving.contains(track.id); });
+        reindex();
+        Q_EMIT tracksRemoved(gone);
+        if (m_selection.removeIf([this](qint64 id) { return !m_indexes.contains(id); }) > 0)
+            Q_EMIT selectionChanged();
+    }
+    m_scan = std::make_unique<FolderScan>(m_folder, listing.entries);
+    connect(m_scan.get(), &FolderScan::readsReady, this, &Library::takeReads);
+    if (listing.entries.isEmpty())
+        Q_EMIT scanFinished();
+}
 
-    m_tracks.clear();
+void Library::rescan()
+{
+    startScan();
+    load(QList<qint64>(m_unread.keyBegin(), m_unread.keyEnd()));
+}
+
+void Library::load(const QList<qint64> &ids)
+{
+    QList<qsizetype> entries;
+    for (qint64 id : ids) {
+        if (const auto unread = m_unread.constFind(id); unread != m_unread.cend())
+            entries.append(*unread);
+    }
+    if (entries.isEmpty())
+        return;
+    m_scan->readNow(entries);
+    takeReads();
+}
+
+void Library::takeReads()
+{
+    if (!m_scan)
+        return;
+    const QDir root(m_folder);
+    QList<Track> added;
+    const bool wasScanning = isScanning();
+    for (FolderScan::Read &read : m_scan->takeReads()) {
+        const qint64 id = m_scanIds.at(read.index);
+        if (!m_unread.remove(id))
+            continue;
+        if (const int index = indexOf(id); index >= 0) {
+            Track &track = m_tracks[index];
+            if (track.file != read.file) {
+                m_idsByFile.remove(track.file, id);
+                m_idsByFile.insert(read.file, id);
+                track.file = read.file;
+            }
+            if (track.contents == read.contents && track.readError == read.error)
+                continue;
+            track.contents = std::move(read.contents);
+            track.readError = read.error;
+            Q_EMIT trackChanged(index);
+            continue;
+        }
+        Track track;
+        track.id = id;
+        track.relativePath = m_scanPaths.at(read.index);
+        track.path = root.filePath(track.relativePath);
+        track.contents = std::move(read.contents);
+        track.readError = read.error;
+        track.file = read.file;
+        added.append(std::move(track));
+    }
+    if (!added.isEmpty()) {
+        const int first = int(m_tracks.size());
+        const int last = first + int(added.size()) - 1;
+        Q_EMIT tracksAboutToBeAdded(first, last);
+        for (Track &track : added) {
+            m_indexes.insert(track.id, int(m_tracks.size()));
+            m_idsByFile.insert(track.file, track.id);
+            m_tracks.append(std::move(track));
+        }
+        Q_EMIT tracksAdded(first, last);
+    }
+    if (wasScanning && !isScanning())
+        Q_EMIT scanFinished();
+}
+
+void Library::reindex()
+{
     m_indexes.clear();
     m_idsByFile.clear();
-    m_idsByPath.clear();
-    m_tracks.reserve(relativePaths.size());
-    for (qsizetype i = 0; i < relativePaths.size(); ++i) {
-        Track track;
-        track.relativePath = relativePaths.at(i);
-        track.path = root.filePath(track.relativePath);
-        track.id = idForRelativePath(track.relativePath);
-        while (m_indexes.contains(track.id))
-            track.id = (track.id + 2) & 0xFFFF'FFFF'FFFF;
-        track.contents = reads.at(i).contents;
-        track.readError = reads.at(i).error;
-        m_indexes.insert(track.id, int(m_tracks.size()));
-        m_idsByFile.insert(reads.at(i).canonicalPath, track.id);
-        m_idsByPath.insert(track.path, track.id);
-        m_tracks.append(track);
+    for (qsizetype i = 0; i < m_tracks.size(); ++i) {
+        m_indexes.insert(m_tracks.at(i).id, int(i));
+        m_idsByFile.insert(m_tracks.at(i).file, m_tracks.at(i).id);
     }
-    m_selection.removeIf([this](qint64 id) { return !m_indexes.contains(id); });
-    Q_EMIT rescanned();
-    Q_EMIT selectionChanged();
 }
 
 int Library::indexOf(qint64 id) const
@@ -152,6 +206,7 @@ std::optional<ScriptingFailure> Library::setSelectionByPaths(const QStringList &
                                     tr("No track of the library has the file \"%1\".").arg(path)};
         ids.append(*found);
     }
+    load(ids);
     setSelection(ids);
     return std::nullopt;
 }
@@ -418,6 +473,9 @@ void Library::setWritten(int index, const TrackFile::Contents &contents)
     QList<qint64> ids = file.isEmpty() ? QList<qint64>() : m_idsByFile.values(file);
     if (!ids.contains(m_tracks.at(index).id))
         ids.append(m_tracks.at(index).id);
+    // A read of the file that the scan began before this write is done again.
+    if (isScanning())
+        m_scan->noteWritten(file);
     for (qint64 id : std::as_const(ids)) {
         const int same = indexOf(id);
         m_tracks[same].contents = contents;

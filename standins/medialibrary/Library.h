@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoverFingerprint.h"
+#include "FolderScan.h"
 #include "ScriptingFailure.h"
 #include "TrackFile.h"
 #include "TrackFileWriter.h"
@@ -29,6 +30,10 @@
 //! and taken from each write as it rendered them into the file; the file is
 //! the truth, this is its cache.
 //!
+//! A scan lists the folder at once and reads the files in the background
+//! (FolderScan): tracks come as their files are read, and a track whose
+//! file is listed but not read yet is read when it is asked for (load()).
+//!
 //! Writes wait in memory until the event loop has had no new write for a
 //! moment, so that a burst of writes to one file (a client saving a track
 //! sends its values together) costs one safe rewrite, not one per value.
@@ -48,26 +53,40 @@ public:
         QString relativePath; //!< to the folder, with '/'
         TrackFile::Contents contents;
         QString readError;    //!< why the file could not be read, if it could not
+        //! The file read: `path`, or where a link leads (empty for a broken link).
+        QString file;
     };
 
-    //! Empty until the first rescan().
+    //! Empty until the first scan.
     explicit Library(QString folder, QObject *parent = nullptr);
     ~Library() override;
 
     QString folder() const { return m_folder; }
 
-    //! Reads the folder again: tracks of new files are added, those of gone
-    //! files removed; a file that stays keeps its ID.
+    //! Reads the folder again, its files in the background: the tracks of
+    //! gone files are removed at once, those of new files are added as they
+    //! are read (tracksAdded()), and a file that stays keeps its track, its ID
+    //! and its values until it is read again (trackChanged() if they differ).
+    //! A scan under way is dropped for the new one.
+    void startScan();
+    //! startScan(), returning once every file is read.
     void rescan();
+    //! Whether files listed by the last scan are still to be read.
+    bool isScanning() const { return !m_unread.isEmpty(); }
+    //! Reads now the files of these tracks that the scan has listed and not
+    //! read yet, so that whatever names a track is answered from its file as
+    //! it is now; their tracks are then in tracks(). Returns at once for tracks read.
+    void load(const QList<qint64> &ids);
 
+    //! In the order their files were first read.
     const QList<Track> &tracks() const { return m_tracks; }
-    //! Index into tracks(), or -1.
+    //! Index into tracks(), or -1 (also for a track not read yet: see load()).
     int indexOf(qint64 id) const;
 
     //! In the order of the window's rows, or as given to setSelectionByPaths().
     QList<qint64> selection() const { return m_selection; }
     void setSelection(const QList<qint64> &ids);
-    //! Absolute paths or paths relative to the folder.
+    //! Absolute paths or paths relative to the folder; files not read yet are read first.
     std::optional<ScriptingFailure> setSelectionByPaths(const QStringList &paths);
 
     //! Told once a write is on disk, or why it is not.
@@ -123,9 +142,15 @@ public:
     static qint64 idForRelativePath(const QString &relativePath);
 
 Q_SIGNALS:
-    void aboutToRescan();
-    void rescanned();
+    //! Tracks `first` to `last` of tracks() are coming, at its end.
+    void tracksAboutToBeAdded(int first, int last);
+    void tracksAdded(int first, int last);
+    //! A scan found files gone: their tracks are leaving tracks(), which is reordered.
+    void tracksAboutToBeRemoved();
+    void tracksRemoved(const QList<qint64> &ids);
     void trackChanged(int index);
+    //! Every file the scan listed has been read.
+    void scanFinished();
     void selectionChanged();
 
 private:
@@ -160,14 +185,24 @@ private:
     std::optional<ScriptingFailure> write(qint64 id, const TrackFile::Edit &edit, const Condition &holds = {});
     //! Takes what a rewrite of the track's file put in it, for every track of that file.
     void setWritten(int index, const TrackFile::Contents &contents);
+    //! Takes the scan's reads into the tracks.
+    void takeReads();
+    //! m_indexes and m_idsByFile from m_tracks.
+    void reindex();
 
     QString m_folder;
     QList<Track> m_tracks;
     QHash<qint64, int> m_indexes;
     //! Tracks by their files' canonical paths: a link's track and its target's share one.
     QMultiHash<QString, qint64> m_idsByFile;
-    //! Tracks by their absolute paths as scanned.
+    //! Tracks by their absolute paths as listed, read or not.
     QHash<QString, qint64> m_idsByPath;
+    std::unique_ptr<FolderScan> m_scan;
+    //! By the index of the scan's entry.
+    QList<qint64> m_scanIds;
+    QStringList m_scanPaths;
+    //! The tracks listed whose files the scan has not read yet, with their entries' indexes.
+    QHash<qint64, qsizetype> m_unread;
     QList<qint64> m_selection;
     //! Measured with bench-save: 0.2 ms takes a whole track's writes in about
     //! four tracks of five; with no wait at all only one in three.

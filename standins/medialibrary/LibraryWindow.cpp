@@ -44,7 +44,7 @@ LibraryWindow::LibraryWindow(Library *library, QWidget *parent)
     //: Menu title
     QMenu *libraryMenu = menuBar()->addMenu(tr("&Library"));
     //: Menu item: reads the music folder again for added and removed files
-    QAction *rescan = libraryMenu->addAction(tr("&Rescan Folder"), library, &Library::rescan);
+    QAction *rescan = libraryMenu->addAction(tr("&Rescan Folder"), library, &Library::startScan);
     rescan->setShortcut(QKeySequence::Refresh);
     libraryMenu->addSeparator();
     //: Menu item
@@ -56,7 +56,8 @@ LibraryWindow::LibraryWindow(Library *library, QWidget *parent)
         statusBar()->showMessage(tr("Tracks: %1").arg(m_library->tracks().size()));
     };
     showCount();
-    connect(library, &Library::rescanned, this, showCount);
+    connect(library, &Library::tracksAdded, this, showCount);
+    connect(library, &Library::tracksRemoved, this, showCount);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LibraryWindow::selectionChangedInView);
     connect(library, &Library::selectionChanged, this, &LibraryWindow::showLibrarySelection);

@@ -11,15 +11,6 @@ using ScriptingProtocol::Specifier;
 
 namespace {
 
-//! What a client can see of a track, to tell whether a rescan changed it.
-QVariantMap observable(const Library::Track &track)
-{
-    QVariantMap values = track.contents.values;
-    values.insert(ScriptingProtocol::ArtworksCode, track.contents.coverCount);
-    values.insert(ScriptingProtocol::DurationCode, track.contents.durationSeconds);
-    return values;
-}
-
 //! The values to set, and the codes to unset as no value.
 QVariantMap writesOf(const QVariantMap &values, const QStringList &unset)
 {
@@ -47,8 +38,15 @@ ScriptingService::ScriptingService(Library *library, QObject *parent)
         Q_EMIT TracksChanged(specifiers);
     });
     connect(m_library, &Library::trackChanged, this, [this](int index) { noteChanged(m_library->tracks().at(index).id); });
-    connect(m_library, &Library::aboutToRescan, this, &ScriptingService::snapshotBeforeRescan);
-    connect(m_library, &Library::rescanned, this, &ScriptingService::noteRescanned);
+    // A track that a scan reads first is new to every client, and a gone one changed too: a client learns that it is gone.
+    connect(m_library, &Library::tracksAdded, this, [this](int first, int last) {
+        for (int index = first; index <= last; ++index)
+            noteChanged(m_library->tracks().at(index).id);
+    });
+    connect(m_library, &Library::tracksRemoved, this, [this](const QList<qint64> &ids) {
+        for (qint64 id : ids)
+            noteChanged(id);
+    });
 }
 
 ScriptingService::~ScriptingService() = default;
@@ -58,27 +56,6 @@ void ScriptingService::noteChanged(qint64 trackId)
     m_changed.insert(trackId);
     if (!m_changeTimer.isActive())
         m_changeTimer.start();
-}
-
-void ScriptingService::snapshotBeforeRescan()
-{
-    m_beforeRescan.clear();
-    for (const Library::Track &track : m_library->tracks())
-        m_beforeRescan.insert(track.id, observable(track));
-}
-
-void ScriptingService::noteRescanned()
-{
-    QHash<qint64, QVariantMap> before = std::exchange(m_beforeRescan, {});
-    for (const Library::Track &track : m_library->tracks()) {
-        const auto found = before.constFind(track.id);
-        if (found == before.cend() || *found != observable(track))
-            noteChanged(track.id);
-        before.remove(track.id);
-    }
-    // Gone tracks changed too: a client learns that they are gone.
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        noteChanged(it.key());
 }
 
 void ScriptingService::reply(const std::optional<ScriptingFailure> &failure)
@@ -94,6 +71,9 @@ std::optional<Specifier> ScriptingService::parse(const QString &text, Specifier:
         reply(ScriptingFailure{Kind::NoSuchObject, tr("\"%1\" is not an object specifier.").arg(text)});
         return std::nullopt;
     }
+    // A track the scan has not read yet is read now.
+    if (specifier->kind != Specifier::Kind::Application)
+        m_library->load({qint64(specifier->trackId)});
     if (specifier->kind != Specifier::Kind::Application && m_library->indexOf(qint64(specifier->trackId)) < 0) {
         reply(ScriptingFailure{Kind::NoSuchObject, tr("No track has the ID %1.").arg(specifier->trackId)});
         return std::nullopt;
@@ -183,6 +163,7 @@ TrackPropertiesMap ScriptingService::GetPropertiesOfTracks(const QStringList &sp
             return {};
         }
     }
+    m_library->load(ids);
     TrackPropertiesMap answer;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         // A track that is gone is left out: the others still answer.

@@ -5,7 +5,6 @@
 
 #include <QDBusContext>
 #include <QDBusVariant>
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -71,12 +70,8 @@ private:
     void reply(const std::optional<ScriptingFailure> &failure);
 
     void noteChanged(qint64 trackId);
-    void snapshotBeforeRescan();
-    void noteRescanned();
 
     Library *m_library = nullptr;
     QSet<qint64> m_changed;
     QTimer m_changeTimer;
-    //! What each track held before a rescan, to tell which ones it changed.
-    QHash<qint64, QVariantMap> m_beforeRescan;
 };

@@ -26,8 +26,10 @@ TrackTableModel::TrackTableModel(Library *library, QObject *parent)
     : QAbstractTableModel(parent)
     , m_library(library)
 {
-    connect(library, &Library::aboutToRescan, this, &TrackTableModel::beginResetModel);
-    connect(library, &Library::rescanned, this, &TrackTableModel::endResetModel);
+    connect(library, &Library::tracksAboutToBeAdded, this, [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(library, &Library::tracksAdded, this, &TrackTableModel::endInsertRows);
+    connect(library, &Library::tracksAboutToBeRemoved, this, &TrackTableModel::beginResetModel);
+    connect(library, &Library::tracksRemoved, this, &TrackTableModel::endResetModel);
     connect(library, &Library::trackChanged, this,
             [this](int row) { Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1)); });
 }

@@ -104,8 +104,9 @@ int main(int argc, char *argv[])
     dbus_connection_set_max_received_size(static_cast<DBusConnection *>(bus.internalPointer()), ReceiveBudget);
 
     // The object is in place before the name is taken, and calls wait in the
-    // event loop until the folder is scanned; a refused second instance has
-    // not touched the folder.
+    // event loop until the folder is listed; they are answered while its
+    // files are read, a file that a call names being read at once. A
+    // refused second instance has not touched the folder.
     Library library(parser.positionalArguments().first());
     ScriptingService service(&library);
     new ScriptingAdaptor(&service);
@@ -119,7 +120,7 @@ int main(int argc, char *argv[])
                  .arg(ScriptingProtocol::ServiceName));
         return 1;
     }
-    library.rescan();
+    library.startScan();
 
     std::unique_ptr<LibraryWindow> window;
     if (!noWindow) {

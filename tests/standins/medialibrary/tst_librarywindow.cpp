@@ -169,8 +169,9 @@ void tst_LibraryWindow::rescanMenuItemFindsNewFiles()
     QVERIFY(rescan);
     const qsizetype before = m_library->tracks().size();
 
+    // The files are read in the background; the window goes on meanwhile.
     rescan->trigger();
-    QCOMPARE(m_window->tableView()->model()->rowCount(), before + 1);
+    QTRY_COMPARE(m_window->tableView()->model()->rowCount(), before + 1);
     QCOMPARE(m_library->tracks().at(m_library->indexOf(kept.id)).path, kept.path);
     QCOMPARE(m_library->selection(), QList<qint64>{kept.id});
     QCOMPARE(m_window->tableView()->selectionModel()->selectedRows().size(), 1);

@@ -72,6 +72,8 @@ private:
     void replace(qint64 start, qint64 length, const QByteArray &data);
     //! The index of the piece that starts at `offset`, splitting one if needed.
     size_t splitAt(qint64 offset);
+    //! Reads the file's bytes through m_window: 0, or the errno.
+    int readFile(char *into, qint64 length, qint64 offset);
 
     int m_file = -1;
     QByteArray m_name;
@@ -80,4 +82,8 @@ private:
     qint64 m_position = 0;
     bool m_readOnly = false;
     bool m_readError = false;
+    //! The file's bytes from m_windowOffset, read at once for the small reads
+    //! that follow: TagLib reads a tag a few bytes at a time.
+    QByteArray m_window;
+    qint64 m_windowOffset = 0;
 };

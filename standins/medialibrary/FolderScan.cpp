@@ -1,5 +1,6 @@
 #include "FolderScan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -18,6 +19,7 @@ struct FolderScan::State
 {
     State(const QString &folder, const QList<Entry> &entries)
         : folder(folder)
+        , root(folder)
         , entries(entries)
         , claimed(std::make_unique<std::atomic<bool>[]>(size_t(entries.size())))
         , done(size_t(entries.size()), false)
@@ -33,6 +35,7 @@ struct FolderScan::State
     bool deliver(Read read);
 
     const QString folder;
+    const QDir root;
     const QList<Entry> entries;
     std::unique_ptr<std::atomic<bool>[]> claimed;
     std::atomic<qsizetype> cursor = 0;
@@ -74,7 +77,7 @@ FolderScan::Read FolderScan::State::read(qsizetype index) const
     read.index = index;
     read.writesBefore = writes;
     const Entry &entry = entries.at(index);
-    const QString path = folder + QLatin1Char('/') + entry.relativePath;
+    const QString path = root.filePath(entry.relativePath);
     read.contents = TrackFile(path, folder).read(&read.error).value_or(TrackFile::emptyContents());
     // The folder is canonical and no link to a folder is followed, so only
     // a link has a path of its own to resolve.
@@ -100,6 +103,7 @@ FolderScan::Listing FolderScan::list(const QString &folder)
     namespace fs = std::filesystem;
     Listing listing;
     const QByteArray root = QFile::encodeName(folder);
+    const qsizetype prefix = root.endsWith('/') ? root.size() : root.size() + 1;
     const std::string copiesFolder = QFile::encodeName(TrackFile::CopiesFolder).toStdString();
     // The folders' entries say which are files, folders or links: only a
     // link costs a look at what it leads to.
@@ -115,7 +119,7 @@ FolderScan::Listing FolderScan::list(const QString &folder)
             continue;
         }
         const std::string &path = entry.path().native();
-        const QString relativePath = QFile::decodeName(QByteArray(path.data() + root.size() + 1, qsizetype(path.size()) - root.size() - 1));
+        const QString relativePath = QFile::decodeName(QByteArray(path.data() + prefix, qsizetype(path.size()) - prefix));
         if (!TrackFile::isTrackPath(relativePath))
             continue;
         if (entry.is_regular_file(kindError))
@@ -133,7 +137,6 @@ FolderScan::Listing FolderScan::list(const QString &folder)
 FolderScan::FolderScan(const QString &folder, const QList<Entry> &entries, QObject *parent)
     : QObject(parent)
     , m_state(std::make_shared<State>(folder, entries))
-    , m_entryCount(entries.size())
 {
     const int workers = int(std::min<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), entries.size()));
     for (int i = 0; i < workers; ++i) {
@@ -187,7 +190,6 @@ QList<FolderScan::Read> FolderScan::takeReads()
         if (m_written.value(read.file, 0) > read.writesBefore)
             read = m_state->read(read.index);
     }
-    m_taken += reads.size();
     return reads;
 }
 

@@ -66,8 +66,6 @@ public:
     void readNow(const QList<qsizetype> &indexes);
     //! The reads done since the last call.
     QList<Read> takeReads();
-    //! Whether every entry's read has been taken.
-    bool isFinished() const { return m_taken == m_entryCount; }
     //! A write has changed `file` (a path as Read::file gives it): a read of
     //! it that began before is done again before takeReads() gives it.
     void noteWritten(const QString &file);
@@ -81,8 +79,6 @@ private:
 
     std::shared_ptr<State> m_state;
     QList<QFuture<void>> m_workers;
-    const qsizetype m_entryCount = 0;
-    qsizetype m_taken = 0;
     //! The files written during the scan, with the count of writes after each one's last.
     QHash<QString, quint64> m_written;
 };

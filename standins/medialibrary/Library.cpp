@@ -28,9 +28,10 @@ Library::Library(QString folder, QObject *parent)
 
 Library::~Library()
 {
-    m_scan.reset();
     flushAll();
     m_diskWriter.flushFiles();
+    // Its workers may be reading a large file to its end.
+    m_scan.reset();
     TrackFile::recoverInterruptedWrites(m_folder);
 }
 
@@ -87,8 +88,6 @@ void Library::startScan()
     }
     m_scan = std::make_unique<FolderScan>(m_folder, listing.entries);
     connect(m_scan.get(), &FolderScan::readsReady, this, &Library::takeReads);
-    if (listing.entries.isEmpty())
-        Q_EMIT scanFinished();
 }
 
 void Library::rescan()
@@ -116,7 +115,6 @@ void Library::takeReads()
         return;
     const QDir root(m_folder);
     QList<Track> added;
-    const bool wasScanning = isScanning();
     for (FolderScan::Read &read : m_scan->takeReads()) {
         const qint64 id = m_scanIds.at(read.index);
         if (!m_unread.remove(id))
@@ -155,8 +153,6 @@ void Library::takeReads()
         }
         Q_EMIT tracksAdded(first, last);
     }
-    if (wasScanning && !isScanning())
-        Q_EMIT scanFinished();
 }
 
 void Library::reindex()

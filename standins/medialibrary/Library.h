@@ -149,8 +149,6 @@ Q_SIGNALS:
     void tracksAboutToBeRemoved();
     void tracksRemoved(const QList<qint64> &ids);
     void trackChanged(int index);
-    //! Every file the scan listed has been read.
-    void scanFinished();
     void selectionChanged();
 
 private:

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void followsChangesMadeByOthers();
     void heldTracksAreReadOnRelease();
     void followsTheApplicationStartingAndEnding();
+    void readsTracksWhileTheLibraryReadsItsFolder();
     void aStoppedLibraryCostsOneTimeOut();
     void writeOutcomes();
     void artworksExactlyAsStored_data();
@@ -178,6 +179,51 @@ void tst_LibraryState::followsTheApplicationStartingAndEnding()
     m_standIn = std::make_unique<MediaLibraryStandIn>();
     QVERIFY(m_standIn->start(m_folder->filePath(QStringLiteral("music"))));
     QTRY_VERIFY(state.isRunning());
+}
+
+void tst_LibraryState::readsTracksWhileTheLibraryReadsItsFolder()
+{
+    LibraryState &state = m_application->state();
+    QList<quint64> ids;
+    for (const auto &track : std::as_const(m_tracks))
+        ids.append(track->persistentId());
+    state.setWatchedTracks(ids);
+    state.waitForIdle();
+    QTRY_VERIFY(state.isRunning());
+
+    // While the library is down, another tagger renames a track, and the
+    // folder gains a file that takes the library's scan seconds to read
+    // (TagLib looks through all of it for audio).
+    m_standIn->kill();
+    QTRY_VERIFY(!state.isRunning());
+    QVERIFY(MediaLibraryStandIn::tagElsewhere(m_paths.first(), {{QStringLiteral("pnam"), QStringLiteral("Renamed While Down")}}));
+    QFile zeros(m_folder->filePath(QStringLiteral("music/zeros.mp3")));
+    QVERIFY(zeros.open(QIODevice::WriteOnly) && zeros.resize(32 << 20));
+    zeros.close();
+
+    // Its tracks are answered while it reads: none of the window's is ever
+    // taken for gone, and the renamed one is picked up.
+    bool everUnknown = false;
+    connect(&state, &LibraryState::valuesChanged, this, [&] {
+        for (quint64 id : std::as_const(ids))
+            everUnknown = everUnknown || !state.values(id);
+    });
+    m_standIn = std::make_unique<MediaLibraryStandIn>();
+    QVERIFY(m_standIn->start(m_folder->filePath(QStringLiteral("music"))));
+    QTRY_COMPARE(state.values(ids.first()).value_or(QVariantMap()).value(QStringLiteral("pnam")),
+                 QVariant(QStringLiteral("Renamed While Down")));
+    // A selection made meanwhile comes with every track's values.
+    QVERIFY(m_standIn->setSelection(m_paths));
+    std::optional<LibraryState::Selection> fetched;
+    state.fetchSelection([&fetched](const LibraryState::Selection &selection) { fetched = selection; });
+    QTRY_VERIFY(fetched);
+    QCOMPARE(fetched->persistentIds, ids);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const std::optional<QVariantMap> values = state.values(ids.at(i));
+        QVERIFY(values && !values->value(QStringLiteral("pnam")).toString().isEmpty());
+        QCOMPARE(values->value(QStringLiteral("pnam")), AudioFileTags::read(m_paths.at(i)).value(QStringLiteral("name")));
+    }
+    QVERIFY(!everUnknown);
 }
 
 void tst_LibraryState::aStoppedLibraryCostsOneTimeOut()

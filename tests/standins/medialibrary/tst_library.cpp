@@ -1,6 +1,7 @@
 // The library's waiting writes, in process so that what reaches the disk and
 // when can be watched exactly: a burst of writes to a file is one rewrite,
 // nothing is answered before it is on disk, a refusal hits only its own write.
+// And its scan, with the thread pool held so that the files wait to be read.
 
 #include "Library.h"
 #include "PropertyCodes.h"
@@ -10,6 +11,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void writesStayInsideTheFolder_data();
     void writesStayInsideTheFolder();
     void rescanRemovesOnlyItsOwnCopies();
+    void answersWhileItReads();
 
 private:
     const Library::Track &trackOf(const QString &suffix) const;
@@ -403,6 +407,71 @@ void tst_Library::rescanRemovesOnlyItsOwnCopies()
     QVERIFY(!QFileInfo::exists(root.filePath(TrackFile::CopiesFolder)));
     for (const Library::Track &listed : m_library->tracks())
         QVERIFY2(!listed.relativePath.contains(TrackFile::CopiesFolder), qPrintable(listed.relativePath));
+}
+
+void tst_Library::answersWhileItReads()
+{
+    // The tracks as a whole scan read them.
+    const QList<Library::Track> whole = m_library->tracks();
+    const Library::Track named = trackOf("flac");
+    const Library::Track selected = trackOf("ogg");
+    m_library.reset();
+
+    // The pool's one thread held: the scan's reads wait for it.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore gate;
+    pool->start([&gate] { gate.acquire(); });
+    const auto restore = qScopeGuard([&] {
+        gate.release();
+        pool->waitForDone();
+        pool->setMaxThreadCount(threads);
+    });
+
+    Library library(m_folder->path());
+    QSignalSpy added(&library, &Library::tracksAdded);
+    library.startScan();
+    QVERIFY(library.isScanning());
+    QVERIFY(library.tracks().isEmpty());
+
+    // What names a track not read yet reads it first: by ID, and by path.
+    library.load({named.id});
+    QCOMPARE(library.tracks().size(), 1);
+    QCOMPARE(library.tracks().first().contents, named.contents);
+    QCOMPARE(library.tracks().first().relativePath, named.relativePath);
+    QVERIFY(!library.setSelectionByPaths({selected.relativePath}));
+    QCOMPARE(library.selection(), QList<qint64>{selected.id});
+    QCOMPARE(library.value(selected.id, PropertyCodes::Name), selected.contents.values.value(PropertyCodes::Name));
+    // A write meanwhile is what the track holds once the scan is done.
+    QVERIFY(!library.setValue(named.id, PropertyCodes::Name, QStringLiteral("Written While Scanning")));
+    library.flush(named.id);
+    QVERIFY(library.isScanning());
+
+    gate.release();
+    QTRY_VERIFY(!library.isScanning());
+    // Every file once, as a whole scan finds them, the rows told as they came.
+    QCOMPARE(library.tracks().size(), whole.size());
+    int told = 0;
+    for (const QList<QVariant> &rows : std::as_const(added))
+        told += rows.at(1).toInt() - rows.at(0).toInt() + 1;
+    QCOMPARE(told, whole.size());
+    for (const Library::Track &track : whole) {
+        const int index = library.indexOf(track.id);
+        QVERIFY2(index >= 0, qPrintable(track.relativePath));
+        QCOMPARE(library.tracks().at(index).relativePath, track.relativePath);
+        if (track.id != named.id)
+            QCOMPARE(library.tracks().at(index).contents, track.contents);
+    }
+    QCOMPARE(library.value(named.id, PropertyCodes::Name), QVariant(QStringLiteral("Written While Scanning")));
+
+    // A library that goes while its files wait to be read does not wait for them.
+    pool->start([&gate] { gate.acquire(); });
+    {
+        Library leaving(m_folder->path());
+        leaving.startScan();
+        QVERIFY(leaving.isScanning());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Library)

@@ -559,6 +559,10 @@ class tst_ScriptingService : public QObject
 {
     Q_OBJECT
 
+public Q_SLOTS:
+    //! TracksChanged, from whoever sends it on the test's bus.
+    void noteAnnounced(const QStringList &specifiers) { m_announced += specifiers; }
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -580,6 +584,7 @@ private Q_SLOTS:
     void conditionalCoverWrite();
     void selection();
     void idsSurviveRestartAndRescan();
+    void answersWhileItReads();
     void secondInstanceRefuses();
     void writeInPlaceOrWhole_data();
     void writeInPlaceOrWhole();
@@ -610,6 +615,7 @@ private:
     QTemporaryDir m_template;
     std::unique_ptr<QTemporaryDir> m_library;
     std::unique_ptr<QProcess> m_process;
+    QStringList m_announced;
 };
 
 void tst_ScriptingService::initTestCase()
@@ -1158,6 +1164,75 @@ void tst_ScriptingService::idsSurviveRestartAndRescan()
     QCOMPARE(idsNow.mid(0, idsNow.size() - 1), ids.mid(1));
     QVERIFY(!ids.contains(idsNow.last()));
     verifyError(call("Get", {ids.at(0), "pnam"}), "NoSuchObject");
+}
+
+void tst_ScriptingService::answersWhileItReads()
+{
+    // Many files, whose IDs a client has kept from the last run.
+    stop();
+    const QStringList demo = audioFiles();
+    constexpr int Links = 20'000;
+    for (int i = 0; i < Links; ++i) {
+        const QString source = demo.at(i % demo.size());
+        const QString link = QStringLiteral("Many/%1/%2.%3").arg(i / 500, 2, 10, QLatin1Char('0')).arg(i, 5, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
+        if (i % 500 == 0)
+            QVERIFY(QDir().mkpath(QFileInfo(path(link)).absolutePath()));
+        QVERIFY(::link(QFile::encodeName(path(source)).constData(), QFile::encodeName(path(link)).constData()) == 0);
+    }
+    QStringList files = audioFiles() << NotAudio << MonkeysAudio;
+    files.sort();
+    start();
+    QCOMPARE(call("SetSelection", {files}).type(), QDBusMessage::ReplyMessage);
+    const QStringList tracks = unwrap(call("Get", {"application", "sele"})).toStringList();
+    QCOMPARE(tracks.size(), files.size());
+    stop();
+    // And one that takes a worker seconds: TagLib looks through all of it
+    // for audio. Until its track is told of, the scan is still reading.
+    const QString slow = QStringLiteral("Odds and Ends/zeros.mp3");
+    QFile zeros(path(slow));
+    QVERIFY(zeros.open(QIODevice::WriteOnly) && zeros.resize(32 << 20));
+    zeros.close();
+
+    QVERIFY(QDBusConnection::sessionBus().connect(QString(), "/application", "org.sorrelby.Scripting1", "TracksChanged", this,
+                                                  SLOT(noteAnnounced(QStringList))));
+    const auto disconnect = qScopeGuard([this] {
+        QDBusConnection::sessionBus().disconnect(QString(), "/application", "org.sorrelby.Scripting1", "TracksChanged", this,
+                                                 SLOT(noteAnnounced(QStringList)));
+    });
+    m_announced.clear();
+    start();
+    // The last files in their order are the last the scan would read.
+    const qsizetype late = tracks.size() - 300;
+    const QDBusMessage reply = call("GetPropertiesOfTracks", {tracks.mid(late), TextCodes + NumberCodes});
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    const TrackPropertiesMap answer = qdbus_cast<TrackPropertiesMap>(reply.arguments().value(0));
+    QCOMPARE(answer.size(), tracks.size() - late);
+    for (qsizetype i = late; i < tracks.size(); i += 30)
+        QCOMPARE(answer.value(tracks.at(i)), readWithTagLib(path(files.at(i)))->values);
+    QCOMPARE(call("SetSelection", {QStringList{files.first()}}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(unwrap(call("Get", {"application", "sele"})).toStringList(), QStringList{tracks.first()});
+    const QStringList announcedWhileReading = m_announced;
+    // A file that a worker is reading is waited for.
+    QDBusInterface application(Service, "/application", "org.sorrelby.Scripting1");
+    application.setTimeout(120'000);
+    QCOMPARE(application.call("SetSelection", QStringList{slow}).type(), QDBusMessage::ReplyMessage);
+    const QString slowTrack = unwrap(call("Get", {"application", "sele"})).toStringList().value(0);
+    QVERIFY(slowTrack.startsWith("track/"));
+    QVERIFY(!announcedWhileReading.contains(slowTrack));
+
+    // TracksChanged tells of every track once.
+    QTRY_VERIFY_WITH_TIMEOUT(m_announced.size() > tracks.size(), 10'000);
+    QTest::qWait(300);
+    QCOMPARE(m_announced.size(), tracks.size() + 1);
+    QCOMPARE(QSet<QString>(m_announced.cbegin(), m_announced.cend()),
+             QSet<QString>(tracks.cbegin(), tracks.cend()) + QSet<QString>{slowTrack});
+    // Every file has its track, with the ID it had.
+    QCOMPARE(call("SetSelection", {files}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(unwrap(call("Get", {"application", "sele"})).toStringList(), tracks);
+    const QDBusMessage locations = call("GetPropertiesOfTracks", {tracks, QStringList{"pLoc"}});
+    const TrackPropertiesMap located = qdbus_cast<TrackPropertiesMap>(locations.arguments().value(0));
+    QCOMPARE(located.size(), tracks.size());
+    QCOMPARE(located.value(tracks.last()).value("pLoc").toString(), files.last());
 }
 
 void tst_ScriptingService::secondInstanceRefuses()

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <filesystem>
 #include <vector>
 
 struct FolderScan::State
@@ -96,42 +95,6 @@ bool FolderScan::State::deliver(Read read)
     }
     delivered.wakeAll();
     return announce;
-}
-
-FolderScan::Listing FolderScan::list(const QString &folder)
-{
-    namespace fs = std::filesystem;
-    Listing listing;
-    const QByteArray root = QFile::encodeName(folder);
-    const qsizetype prefix = root.endsWith('/') ? root.size() : root.size() + 1;
-    const std::string copiesFolder = QFile::encodeName(TrackFile::CopiesFolder).toStdString();
-    // The folders' entries say which are files, folders or links: only a
-    // link costs a look at what it leads to.
-    std::error_code error;
-    fs::recursive_directory_iterator it(root.toStdString(), fs::directory_options::skip_permission_denied, error);
-    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
-        const fs::directory_entry &entry = *it;
-        std::error_code kindError;
-        const bool isLink = entry.is_symlink(kindError);
-        if (!isLink && entry.is_directory(kindError)) {
-            if (it.depth() == 0 && entry.path().filename() == copiesFolder)
-                it.disable_recursion_pending();
-            continue;
-        }
-        const std::string &path = entry.path().native();
-        const QString relativePath = QFile::decodeName(QByteArray(path.data() + prefix, qsizetype(path.size()) - prefix));
-        if (!TrackFile::isTrackPath(relativePath))
-            continue;
-        if (entry.is_regular_file(kindError))
-            listing.entries.append({relativePath, isLink});
-        else if (!entry.is_directory(kindError))
-            ++listing.notFiles;
-    }
-    if (error)
-        listing.error = QString::fromLocal8Bit(error.message().c_str());
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [](const Entry &a, const Entry &b) { return a.relativePath < b.relativePath; });
-    return listing;
 }
 
 FolderScan::FolderScan(const QString &folder, const QList<Entry> &entries, QObject *parent)

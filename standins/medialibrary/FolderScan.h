@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderListing.h"
 #include "TrackFile.h"
 
 #include <QFuture>
@@ -21,25 +22,7 @@ class FolderScan final : public QObject
     Q_DISABLE_COPY_MOVE(FolderScan)
 
 public:
-    struct Entry
-    {
-        QString relativePath; //!< to the folder, with '/'
-        bool isLink = false;  //!< a symbolic link, whose target is the file read
-    };
-    struct Listing
-    {
-        //! Sorted by relative path.
-        QList<Entry> entries;
-        //! Entries named like audio files that are no files: FIFOs, devices,
-        //! sockets, links to them or to nothing; they are never read.
-        int notFiles = 0;
-        //! Why part of the folder could not be listed, if it could not.
-        QString error;
-    };
-    //! The files of the folder and its subfolders that the library reads,
-    //! without following links to folders and without the copies folder.
-    //! Only links are looked at beyond the folders' own entries.
-    static Listing list(const QString &folder);
+    using Entry = FolderListing::Entry;
 
     struct Read
     {

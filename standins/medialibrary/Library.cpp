@@ -48,7 +48,7 @@ void Library::startScan()
     m_scan.reset();
     // What a write that was killed left: copies, and files to make whole.
     TrackFile::recoverInterruptedWrites(m_folder);
-    const FolderScan::Listing listing = FolderScan::list(m_folder);
+    const FolderListing listing = FolderListing::of(m_folder);
     if (listing.notFiles > 0)
         qWarning("medialibrary: left out %d entries named like audio files that are no files (FIFOs, devices, sockets, broken links)",
                  listing.notFiles);

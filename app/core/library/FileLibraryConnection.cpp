@@ -4,16 +4,15 @@
 #include <vector>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "FolderListing.h"
 #include "PropertyCodes.h"
 #include "ScriptingProtocol.h"
 #include "platform/Progress.h"
@@ -36,19 +35,6 @@ bool sameContents(const std::optional<TrackFile::Contents> &a, const std::option
 QString absolute(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-bool isInCopiesFolder(const QString &path)
-{
-    return path.contains(QLatin1Char('/') + TrackFile::CopiesFolder + QLatin1Char('/'));
-}
-
-//! Whether \a path, links followed, is a regular file; stat() opens nothing,
-//! so a FIFO or a device cannot make it wait.
-bool isRegularFile(const QString &path)
-{
-    struct stat status = {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }
@@ -139,28 +125,18 @@ std::shared_ptr<Progress> FileLibraryConnection::addPaths(const QStringList &pat
             // What a write cut short by a crash left is made whole before it is read.
             TrackFile::recoverInterruptedWrites(info.isDir() ? path : info.absolutePath());
             if (info.isDir()) {
-                int notFiles = 0;
-                QStringList found;
-                QDirIterator it(path, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                QDirIterator::Subdirectories);
-                while (it.hasNext() && !adding->progress->isCancelled()) {
-                    const QString file = it.next();
-                    if (isInCopiesFolder(file))
-                        continue;
-                    if (!TrackFile::isTrackPath(file))
-                        ++adding->report.skipped;
-                    else if (!isRegularFile(file))
-                        ++notFiles;
-                    else
-                        found.append(file);
-                }
-                found.sort();
-                for (const QString &file : std::as_const(found))
-                    list(file, path);
-                if (notFiles > 0) {
+                const FolderListing listing = FolderListing::of(path, [&] { return adding->progress->isCancelled(); });
+                for (const FolderListing::Entry &entry : listing.entries)
+                    list(QDir(path).filePath(entry.relativePath), path);
+                adding->report.skipped += listing.otherFiles;
+                if (listing.notFiles > 0) {
                     //: %1: a folder's path; what is left out are named pipes, devices, sockets and folders whose names end like audio files'
-                    const QString left = tr("\"%1\" holds %n entries named like audio files that are not files; they were left out.", "", notFiles);
+                    const QString left = tr("\"%1\" holds %n entries named like audio files that are not files; they were left out.", "", listing.notFiles);
                     adding->report.unreadable.append(left.arg(path));
+                }
+                if (!listing.error.isEmpty()) {
+                    //: %1: a folder's path, %2 the system's reason
+                    adding->report.unreadable.append(tr("\"%1\" could not be read whole: %2").arg(path, listing.error));
                 }
             } else if (!info.exists() && !info.isSymLink()) {
                 //: %1: a path the user gave

@@ -481,37 +481,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>DBusScriptingConnection</name>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="183"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="191"/>
         <source>The value cannot be sent to the media library.</source>
         <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
         <translation>The value cannot be sent to the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="226"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="234"/>
         <source>The media application did not write this tag.</source>
         <extracomment>Why the media application did not write a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application did not write this tag.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="276"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="284"/>
         <source>The track is no longer in the media library.</source>
         <extracomment>Why a track was not written: the media application no longer has it; its own words follow as a detail</extracomment>
         <translation>The track is no longer in the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="280"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="288"/>
         <source>The media application does not know one of the tags.</source>
         <extracomment>Why a track was not written: the media application does not know a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application does not know one of the tags.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="284"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="292"/>
         <source>The media application refused one of the values.</source>
         <extracomment>Why a track was not written: the media application refused a value it was sent; its own words follow as a detail</extracomment>
         <translation>The media application refused one of the values.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="287"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="295"/>
         <source>The media application could not write the file.</source>
         <extracomment>Why a track was not written: the media application could not write its file (read-only, no space, ...); its own words follow as a detail</extracomment>
         <translation>The media application could not write the file.</translation>
@@ -571,7 +571,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>FileAdding</name>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="32"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="33"/>
         <source>Stopped adding files: %n tracks were added.</source>
         <extracomment>Status bar text after the user stopped adding files; %n tracks had been read by then</extracomment>
         <translation>
@@ -580,7 +580,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="35"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="36"/>
         <source>Added %n tracks.</source>
         <extracomment>Status bar text after files and folders were added to the window; %n tracks read</extracomment>
         <translation>
@@ -589,7 +589,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="39"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="40"/>
         <source>%n files that are not audio were left out.</source>
         <extracomment>Follows the status bar text after adding files; %n files had no audio format and were left out</extracomment>
         <translation>
@@ -598,7 +598,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="49"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="50"/>
         <source>… and %n more.</source>
         <extracomment>Ends the list of files that could not be added when it is too long to show; %n is the number left out</extracomment>
         <translation>
@@ -607,7 +607,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="53"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="54"/>
         <source>%n files or folders could not be added.</source>
         <extracomment>Message of the alert after adding files and folders, when some of them could not be read; %n problems follow</extracomment>
         <translation>
@@ -616,32 +616,32 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="123"/>
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="177"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="130"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="184"/>
         <source>Add Files</source>
         <extracomment>The name of adding files and folders on the undo stack: the Edit menu reads &quot;Undo Add Files&quot;</extracomment>
         <translation>Add Files</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="175"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="182"/>
         <source>Add Folder</source>
         <extracomment>Title of the dialog of File ▸ Add Folder…</extracomment>
         <translation>Add Folder</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="190"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="197"/>
         <source>Audio files (%1)</source>
         <extracomment>Filter of the dialog of File ▸ Add Files…; %1 lists the file name patterns</extracomment>
         <translation>Audio files (%1)</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="192"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="199"/>
         <source>All files (*)</source>
         <extracomment>Filter of the dialog of File ▸ Add Files…</extracomment>
         <translation>All files (*)</translation>
     </message>
     <message>
-        <location filename="../../ui/mainwindow/FileAdding.cpp" line="196"/>
+        <location filename="../../ui/mainwindow/FileAdding.cpp" line="203"/>
         <source>Add</source>
         <extracomment>Button of the dialogs of File ▸ Add Files… and Add Folder…</extracomment>
         <translation>Add</translation>
@@ -671,7 +671,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>FileLibraryConnection</name>
     <message numerus="yes">
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="162"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="134"/>
         <source>&quot;%1&quot; holds %n entries named like audio files that are not files; they were left out.</source>
         <extracomment>%1: a folder&apos;s path; what is left out are named pipes, devices, sockets and folders whose names end like audio files&apos;</extracomment>
         <translation>
@@ -680,24 +680,30 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         </translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="167"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="139"/>
+        <source>&quot;%1&quot; could not be read whole: %2</source>
+        <extracomment>%1: a folder&apos;s path, %2 the system&apos;s reason</extracomment>
+        <translation>&quot;%1&quot; could not be read whole: %2</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="143"/>
         <source>&quot;%1&quot; does not exist.</source>
         <extracomment>%1: a path the user gave</extracomment>
         <translation>&quot;%1&quot; does not exist.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="249"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="234"/>
         <source>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</source>
         <extracomment>%1 and %2: two paths whose identities collide, which is very rare</extracomment>
         <translation>&quot;%1&quot; cannot be added beside &quot;%2&quot;, which has the same identity.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="377"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="379"/>
         <source>No track has the ID %1.</source>
         <translation>No track has the ID %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="446"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="448"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>&quot;%1&quot; is not a track specifier.</translation>
     </message>

@@ -1704,7 +1704,9 @@ private Q_SLOTS:
             QCOMPARE(lines.at(1), QStringLiteral("    The media application said: \"%1\" is read-only.").arg(QFileInfo(readOnly).absoluteFilePath()));
             QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("11 of 12 tracks saved; 1 failed."));
         } else if (quits) {
-            QCOMPARE(alert->text(), QStringLiteral("%1 tracks could not be saved.").arg(12 - saved));
+            // Killed before its first answer, the application saved none.
+            QCOMPARE(alert->text(), saved == 0 ? QStringLiteral("None of the 12 tracks could be saved.")
+                                               : QStringLiteral("%1 tracks could not be saved.").arg(12 - saved));
             const QStringList lines = alert->detailedText().split(u'\n');
             QCOMPARE(lines.size(), 12 - saved);
             // Each unsaved file by name, with the reason: a track whose request the application had

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ScriptingCallContext.h"
 #include "ScriptingFailure.h"
 #include "ScriptingTypes.h"
 
-#include <QDBusContext>
 #include <QDBusVariant>
 #include <QObject>
 #include <QSet>
@@ -15,15 +15,16 @@
 
 class Library;
 
-//! The scripting interface of org.sorrelby.Scripting1.xml, exported through
-//! its generated adaptor at ScriptingProtocol::ObjectPath. Failures are the
-//! protocol's D-Bus errors with a message; app/library/ is the client.
+//! The scripting interface of org.sorrelby.Scripting1.xml, called through
+//! its generated adaptor by ScriptingGate, which serves it at
+//! ScriptingProtocol::ObjectPath. Failures are the protocol's D-Bus errors
+//! with a message; app/library/ is the client.
 //! Set and Unset answer when their value is on disk (see Library::setValue);
 //! SetProperties and SetPropertiesIf answer once their rewrite is on disk,
 //! and read the next request meanwhile; SetArtworks and SetArtworksIf write
 //! before they answer; a call that reads, counts, deletes or selects writes
 //! what waits first.
-class ScriptingService final : public QObject, protected QDBusContext
+class ScriptingService final : public QObject, public ScriptingCallContext
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScriptingService)

@@ -3,6 +3,7 @@
 
 #include "Library.h"
 #include "LibraryWindow.h"
+#include "ScriptingGate.h"
 #include "ScriptingService.h"
 #include "scriptingadaptor.h"
 
@@ -11,11 +12,14 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -96,12 +100,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     // libdbus stops reading a connection while the calls it has handed over
-    // hold more than 63 MiB, and QtDBus cannot start it again from the thread
-    // that frees them: one large call left the service deaf for good. With a
-    // budget above the largest message the bus delivers (128 MiB), a call of
-    // any size is read and answered; Library refuses texts that are too long.
-    constexpr long ReceiveBudget = 1024L * 1024 * 1024;
-    dbus_connection_set_max_received_size(static_cast<DBusConnection *>(bus.internalPointer()), ReceiveBudget);
+    // hold more than its budget, and starts it again from the thread that
+    // frees the last of them, where QtDBus cannot: the service went deaf for
+    // good. So libdbus's budget is never reached; the gate holds what is held
+    // to its own, judging each call on QtDBus's thread as it is read.
+    dbus_connection_set_max_received_size(static_cast<DBusConnection *>(bus.internalPointer()),
+                                          std::numeric_limits<long>::max());
 
     // The object is in place before the name is taken, and calls wait in the
     // event loop until the folder is listed; they are answered while its
@@ -109,8 +113,21 @@ int main(int argc, char *argv[])
     // refused second instance has not touched the folder.
     Library library(parser.positionalArguments().first());
     ScriptingService service(&library);
-    new ScriptingAdaptor(&service);
-    bus.registerObject(ScriptingProtocol::ObjectPath, &service, QDBusConnection::ExportAdaptors);
+    const auto gate = std::make_unique<ScriptingGate>(new ScriptingAdaptor(&service), &service, bus);
+    gate->moveToThread(bus.interface()->thread());
+    bus.registerVirtualObject(ScriptingProtocol::ObjectPath, gate.get());
+    const auto endGate = qScopeGuard([&] {
+        bus.unregisterObject(ScriptingProtocol::ObjectPath);
+        // Once the calls handed to it before are judged, nothing reaches it
+        // any more, and it can go from here.
+        QMetaObject::invokeMethod(gate.get(), [] {}, Qt::BlockingQueuedConnection);
+    });
+    QObject::connect(&service, &ScriptingService::TracksChanged, &service, [bus](const QStringList &specifiers) {
+        QDBusMessage changed = QDBusMessage::createSignal(ScriptingProtocol::ObjectPath, ScriptingProtocol::Interface,
+                                                          QStringLiteral("TracksChanged"));
+        changed << specifiers;
+        bus.send(changed);
+    });
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> registered = bus.interface()->registerService(
         ScriptingProtocol::ServiceName, QDBusConnectionInterface::DontQueueService,
         QDBusConnectionInterface::DontAllowReplacement);

@@ -10,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
-#include <QLocale>
 #include <QMetaClassInfo>
 
 #include <array>
@@ -64,11 +63,6 @@ QVariant argumentAs(const QVariant &given, QMetaType type)
         return taken;
     }
     return {};
-}
-
-QString bytesInWords(qint64 bytes)
-{
-    return QLocale::c().toString(bytes);
 }
 
 }
@@ -158,21 +152,21 @@ void ScriptingGate::refuse(const QDBusMessage &message, RequestBudget::Verdict v
         refusal = message.createErrorReply(
             ScriptingProtocol::errorName(ScriptingProtocol::Error::BadValue),
             tr("The request is too large: it carries %1 bytes, and one may carry at most %2.")
-                .arg(bytesInWords(bytes), bytesInWords(limits.perRequest)));
+                .arg(QString::number(bytes), QString::number(limits.perRequest)));
         break;
     case Verdict::OverClientBudget:
         refusal = message.createErrorReply(
             QDBusError::LimitsExceeded,
             tr("Too many pending requests from this client: with this one of %1 bytes they would carry more than the "
                "%2 bytes a client may have pending. Retry once earlier ones are answered.")
-                .arg(bytesInWords(bytes), bytesInWords(limits.perClient)));
+                .arg(QString::number(bytes), QString::number(limits.perClient)));
         break;
     case Verdict::OverTotalBudget:
         refusal = message.createErrorReply(
             QDBusError::LimitsExceeded,
             tr("The media library is busy: with this request of %1 bytes, the pending requests of all clients would "
                "carry more than %2 bytes. Retry once earlier ones are answered.")
-                .arg(bytesInWords(bytes), bytesInWords(limits.total)));
+                .arg(QString::number(bytes), QString::number(limits.total)));
         break;
     case Verdict::Taken:
         return;

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -53,7 +55,7 @@ private Q_SLOTS:
                    {m_template.path(), QStringLiteral("--tagger"), SORRELBY_PROGRAM_MEDIALIBRARY_TAG});
         QVERIFY(make.waitForFinished(60000));
         QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-        QDirIterator it(m_template.path(), {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(m_template.path(), {QStringLiteral("*.ogg")}, QDir::Files, QDirIterator::Subdirectories);
         QVERIFY(it.hasNext());
         m_mp3 = it.next();
     }
@@ -85,50 +87,111 @@ private Q_SLOTS:
     }
 
     // Four clients, each on a connection of its own, send six covers of 60 MB
-    // without waiting for an answer between them.
+    // each without waiting for an answer between them. Every call is
+    // answered, written or refused with why; each track holds the last cover
+    // written to it; every client is answered at once afterwards.
     void manyLargeCoversAtOnce()
     {
         QStringList tracks;
         for (int i = 0; i < Clients; ++i) {
-            tracks.append(selectedTrack(QStringLiteral("track %1.mp3").arg(i)));
+            tracks.append(selectedTrack(QStringLiteral("track %1.ogg").arg(i)));
             QVERIFY(!tracks.last().isEmpty());
         }
-        const QByteArray bytes(60'000'000, 'c');
         QList<QDBusConnection> clients;
-        QList<QDBusPendingCall> calls;
+        QList<QList<QDBusPendingCall>> calls(Clients);
         for (int client = 0; client < Clients; ++client) {
             clients.append(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client %1").arg(client)));
             QVERIFY(clients.last().isConnected());
-            for (int cover = 0; cover < CoversEach; ++cover) {
-                const EmbeddedArtworkList covers{{QStringLiteral("image/jpeg"), QString::number(cover), 3, bytes}};
-                calls.append(clients.last().asyncCall(
-                    callOf(QStringLiteral("SetArtworks"), {tracks.at(client) + QStringLiteral("/cArt"), QVariant::fromValue(covers)}),
-                    AnswerMs));
-            }
+            for (int cover = 0; cover < CoversEach; ++cover)
+                calls[client].append(clients.last().asyncCall(setCover(tracks.at(client), client, cover), AnswerMs));
         }
+        const auto disconnect = qScopeGuard([&clients] {
+            for (const QDBusConnection &client : std::as_const(clients))
+                QDBusConnection::disconnectFromBus(client.name());
+        });
+
         int written = 0;
-        for (QDBusPendingCall &call : calls) {
-            call.waitForFinished();
-            if (!call.isError()) {
-                ++written;
+        for (int client = 0; client < Clients; ++client) {
+            int lastWritten = -1;
+            for (int cover = 0; cover < CoversEach; ++cover) {
+                QDBusPendingCall &call = calls[client][cover];
+                call.waitForFinished();
+                if (!call.isError()) {
+                    lastWritten = cover;
+                    ++written;
+                    continue;
+                }
+                // Refused for the budget, in words: nothing else may go wrong.
+                QCOMPARE(call.error().type(), QDBusError::LimitsExceeded);
+                QVERIFY2(call.error().message().contains(QLatin1String("Retry once earlier ones are answered")),
+                         qPrintable(call.error().message()));
+            }
+            // Calls of one client are answered in their order.
+            const QDBusMessage stored = clients.at(client).call(
+                callOf(QStringLiteral("GetArtworks"), {tracks.at(client) + QStringLiteral("/cArt")}), QDBus::Block, AnswerMs);
+            QCOMPARE(stored.type(), QDBusMessage::ReplyMessage);
+            const auto covers = qdbus_cast<EmbeddedArtworkList>(stored.arguments().value(0));
+            if (lastWritten < 0) {
+                QCOMPARE(covers.size(), 1);
+                QVERIFY(covers.first().data.size() < CoverBytes);
                 continue;
             }
-            qDebug() << call.error().name() << call.error().message();
+            QCOMPARE(covers.size(), 1);
+            QCOMPARE(covers.first().description, descriptionOf(client, lastWritten));
+            QCOMPARE(covers.first().data, coverBytes(client, lastWritten));
         }
-        qDebug() << "written" << written;
-        QDBusMessage next = callOf(QStringLiteral("Get"), {tracks.first(), QStringLiteral("pnam")});
-        const QDBusMessage answer = QDBusConnection::sessionBus().call(next, QDBus::Block, 1000);
-        QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
-        for (const QDBusConnection &client : std::as_const(clients))
-            QDBusConnection::disconnectFromBus(client.name());
+        QVERIFY(written >= 1);
+        qDebug("%d of %d covers written", written, Clients * CoversEach);
+
+        for (int client = 0; client < Clients; ++client) {
+            const QDBusMessage name =
+                clients.at(client).call(callOf(QStringLiteral("Get"), {tracks.at(client), QStringLiteral("pnam")}), QDBus::Block, 1000);
+            QVERIFY2(name.type() == QDBusMessage::ReplyMessage, qPrintable(name.errorMessage()));
+        }
+    }
+
+    // A request over what one may carry is refused at once, with the limit
+    // (a text: D-Bus carries no array, and so no list of covers, over 64 MiB).
+    void tooLargeARequest()
+    {
+        const QString track = selectedTrack(QStringLiteral("track 0.ogg"));
+        const QByteArray before = bytesOf(trackPath(0));
+        const QString comment(100'000'001, QLatin1Char('c'));
+        const QDBusMessage refused = QDBusConnection::sessionBus().call(
+            callOf(QStringLiteral("Set"), {track, QStringLiteral("pCmt"), QVariant::fromValue(QDBusVariant(comment))}),
+            QDBus::Block, AnswerMs);
+        QCOMPARE(refused.errorName(), ScriptingProtocol::errorName(ScriptingProtocol::Error::BadValue));
+        QVERIFY2(refused.errorMessage().contains(QLatin1String("too large")), qPrintable(refused.errorMessage()));
+        QVERIFY2(refused.errorMessage().contains(QLatin1String("at most 100000000")), qPrintable(refused.errorMessage()));
+        QCOMPARE(bytesOf(trackPath(0)), before);
     }
 
 private:
     static constexpr int Clients = 4;
     static constexpr int CoversEach = 6;
-    static constexpr int AnswerMs = 300'000;
+    static constexpr int AnswerMs = 120'000;
+    static constexpr int CoverBytes = 60'000'000;
 
-    QString trackPath(int i) const { return QDir(m_folder->path()).filePath(QStringLiteral("track %1.mp3").arg(i)); }
+    static QString descriptionOf(int client, int cover) { return QStringLiteral("client %1, cover %2").arg(client).arg(cover); }
+    //! A cover of its own for each call, so that the one a track ends with tells which call wrote it.
+    static QByteArray coverBytes(int client, int cover)
+    {
+        QByteArray bytes(CoverBytes, 'c');
+        bytes.replace(0, 12, QByteArray::number(client * 100 + cover).leftJustified(12, ' '));
+        return bytes;
+    }
+    static QDBusMessage setCover(const QString &track, int client, int cover)
+    {
+        const EmbeddedArtworkList covers{{QStringLiteral("image/jpeg"), descriptionOf(client, cover), 3, coverBytes(client, cover)}};
+        return callOf(QStringLiteral("SetArtworks"), {track + QStringLiteral("/cArt"), QVariant::fromValue(covers)});
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString trackPath(int i) const { return QDir(m_folder->path()).filePath(QStringLiteral("track %1.ogg").arg(i)); }
 
     //! The specifier of the track of \a relativePath, through the selection.
     QString selectedTrack(const QString &relativePath)

@@ -7,6 +7,8 @@ RequestBudget::RequestBudget(Limits limits)
 
 RequestBudget::Verdict RequestBudget::take(const QString &client, qint64 bytes)
 {
+    if (bytes <= 0)
+        qFatal("RequestBudget: a request is at least a byte");
     if (bytes > m_limits.perRequest)
         return Verdict::TooLarge;
     const std::lock_guard locker(m_mutex);
@@ -24,7 +26,8 @@ void RequestBudget::release(const QString &client, qint64 bytes)
 {
     const std::lock_guard locker(m_mutex);
     const auto found = m_byClient.find(client);
-    Q_ASSERT(found != m_byClient.end() && *found >= bytes);
+    if (found == m_byClient.end() || *found < bytes)
+        qFatal("RequestBudget: %s gives back more than it was given", qPrintable(client));
     *found -= bytes;
     m_total -= bytes;
     // A client that has gone leaves nothing behind.

@@ -30,7 +30,8 @@ public:
     Q_DISABLE_COPY_MOVE(RequestBudget)
 
     Limits limits() const { return m_limits; }
-    //! Counts the request if it fits, and says why not otherwise.
+    //! Counts the request if it fits, and says why not otherwise. A request
+    //! is at least a byte.
     Verdict take(const QString &client, qint64 bytes);
     void release(const QString &client, qint64 bytes);
     qint64 heldBy(const QString &client) const;

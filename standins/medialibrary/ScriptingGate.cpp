@@ -45,6 +45,12 @@ qint64 bytesOf(const QVariant &value)
             bytes += artwork.mimeType.size() + artwork.description.size() + artwork.data.size() + 4;
         return bytes;
     }
+    if (type == QMetaType::fromType<CoverFingerprintList>()) {
+        qint64 bytes = 0;
+        for (const CoverFingerprint &fingerprint : qvariant_cast<CoverFingerprintList>(value))
+            bytes += fingerprint.mimeType.size() + fingerprint.description.size() + fingerprint.hash.size() + 4;
+        return bytes;
+    }
     if (type.flags() & QMetaType::IsEnumeration || type == QMetaType::fromType<int>() || type == QMetaType::fromType<uint>()
         || type == QMetaType::fromType<bool>() || type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<double>())
         return 8;
@@ -79,10 +85,16 @@ ScriptingGate::ScriptingGate(QDBusAbstractAdaptor *adaptor, ScriptingCallContext
         const QMetaMethod method = interface->method(i);
         if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Public)
             continue;
-        QString signature;
-        for (int p = 0; p < method.parameterCount(); ++p)
-            signature += QLatin1String(QDBusMetaType::typeToSignature(method.parameterMetaType(p)));
-        m_methods[QString::fromLatin1(method.name())].append({method, signature});
+        // As QtDBus reads a slot: the arguments it answers are references, after those it takes.
+        Method entry{method, {}, {}};
+        const QList<QByteArray> types = method.parameterTypes();
+        for (int p = 0; p < method.parameterCount(); ++p) {
+            if (types.at(p).endsWith('&'))
+                entry.outputs.append(QMetaType::fromName(types.at(p).chopped(1)));
+            else
+                entry.signature += QLatin1String(QDBusMetaType::typeToSignature(method.parameterMetaType(p)));
+        }
+        m_methods[QString::fromLatin1(method.name())].append(entry);
     }
 }
 
@@ -120,7 +132,8 @@ bool ScriptingGate::handleMessage(const QDBusMessage &message, const QDBusConnec
                                            .arg(message.member(), message.signature(), m_interface)));
         return true;
     }
-    Call call{message, found->method, {}, 0};
+    // A byte for the request itself, so that one without arguments is counted too.
+    Call call{message, found->method, found->outputs, {}, 1};
     const QVariantList given = message.arguments();
     for (int i = 0; i < given.size(); ++i) {
         QVariant argument = argumentAs(given.at(i), found->method.parameterMetaType(i));
@@ -179,10 +192,17 @@ void ScriptingGate::deliver(Service &service, const Call &call)
     const QMetaType returnType = call.method.returnMetaType();
     const bool returnsValue = returnType.id() != QMetaType::Void;
     QVariant returned = returnsValue ? QVariant(returnType) : QVariant();
+    QVariantList outputs;
+    for (const QMetaType type : call.outputs)
+        outputs.append(QVariant(type));
     const QList<QByteArray> typeNames = call.method.parameterTypes();
     std::array<QGenericArgument, 10> arguments{};
     for (qsizetype i = 0; i < call.arguments.size(); ++i)
         arguments[i] = QGenericArgument(typeNames.at(i).constData(), call.arguments.at(i).constData());
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        const qsizetype at = call.arguments.size() + i;
+        arguments[at] = QGenericArgument(typeNames.at(at).constData(), outputs[i].data());
+    }
     ScriptingCallContext::Call context{call.message, service.bus};
     bool invoked = false;
     {
@@ -195,6 +215,6 @@ void ScriptingGate::deliver(Service &service, const Call &call)
     }
     Q_ASSERT_X(invoked, "ScriptingGate", "the adaptor's slot takes what its signature says");
     if (!context.answered && call.message.isReplyRequired())
-        service.bus.send(returnsValue ? call.message.createReply(returned) : call.message.createReply());
+        service.bus.send(call.message.createReply(returnsValue ? QVariantList{returned} + outputs : outputs));
     service.budget.release(call.message.service(), call.bytes);
 }

@@ -45,7 +45,9 @@ private:
     struct Method
     {
         QMetaMethod method;
+        //! Of the arguments that come in; those after them are answered.
         QString signature;
+        QList<QMetaType> outputs;
     };
     //! What the service needs of a call it has taken, shared with the calls handed over.
     struct Service
@@ -62,6 +64,7 @@ private:
     {
         QDBusMessage message;
         QMetaMethod method;
+        QList<QMetaType> outputs;
         QVariantList arguments;
         qint64 bytes = 0;
     };

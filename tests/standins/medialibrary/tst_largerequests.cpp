@@ -166,6 +166,24 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(trackPath(0)), before);
     }
 
+    // A request without arguments is counted like any other: pipelined
+    // between others of its client, each is answered.
+    void requestsWithoutArguments()
+    {
+        const QString track = selectedTrack(QStringLiteral("track 0.ogg"));
+        QList<QDBusPendingCall> calls;
+        for (int i = 0; i < 20; ++i) {
+            calls.append(QDBusConnection::sessionBus().asyncCall(callOf(QStringLiteral("Get"), {track, QStringLiteral("pnam")})));
+            calls.append(QDBusConnection::sessionBus().asyncCall(callOf(QStringLiteral("Count"), {track + QStringLiteral("/cArt")})));
+            calls.append(QDBusConnection::sessionBus().asyncCall(callOf(QStringLiteral("Rescan"), {})));
+        }
+        for (QDBusPendingCall &call : calls) {
+            call.waitForFinished();
+            QVERIFY2(!call.isError(), qPrintable(call.error().message()));
+        }
+        QCOMPARE(m_process->state(), QProcess::Running);
+    }
+
 private:
     static constexpr int Clients = 4;
     static constexpr int CoversEach = 6;

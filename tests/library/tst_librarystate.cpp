@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "AudioFileTags.h"
+#include "FakeScriptingConnection.h"
 #include "KnownLibraryTrack.h"
 #include "MediaLibraryStandIn.h"
 #include "ScriptingProtocol.h"
@@ -23,7 +24,8 @@
 
 // The library state and the batch calls against the real stand-in on the
 // test's own bus: changes made by others reach the state, a stopped library
-// costs one time-out, and every write's outcome comes back.
+// costs one time-out, and every write's outcome comes back. Reads of many
+// tracks against the in-memory library.
 class tst_LibraryState : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void cleanup();
 
     void readsEveryTrackInOneRequest();
+    void readsManyTracksInPartsEachOnce_data();
+    void readsManyTracksInPartsEachOnce();
     void followsChangesMadeByOthers();
     void heldTracksAreReadOnRelease();
     void followsTheApplicationStartingAndEnding();
@@ -109,6 +113,48 @@ void tst_LibraryState::readsEveryTrackInOneRequest()
     const QDir music(m_folder->filePath(QStringLiteral("music")));
     QCOMPARE(values->value(QStringLiteral("location")).toString(), music.relativeFilePath(m_paths.first()));
     QVERIFY(values->value(QStringLiteral("duration")).toDouble() > 0);
+}
+
+void tst_LibraryState::readsManyTracksInPartsEachOnce_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("the selection") << true;
+    QTest::newRow("watched") << false;
+}
+
+void tst_LibraryState::readsManyTracksInPartsEachOnce()
+{
+    QFETCH(bool, selected);
+    // More tracks than one answer should carry: the answer is held whole while it is read.
+    constexpr int Tracks = 4500;
+    const auto library = std::make_shared<FakeScriptingConnection>();
+    QList<quint64> ids;
+    QStringList specifiers;
+    for (quint64 id = 1; id <= Tracks; ++id) {
+        library->addTrack(id, {{QStringLiteral("pnam"), QStringLiteral("Song %1").arg(id)}});
+        ids.append(id);
+        specifiers.append(ScriptingProtocol::trackSpecifier(id));
+    }
+    library->setSelection(specifiers);
+    MediaLibrary application(library);
+    LibraryState &state = application.state();
+    state.waitForIdle();
+    const int roundTripsBefore = library->roundTrips();
+    if (selected) {
+        std::optional<LibraryState::Selection> fetched;
+        state.fetchSelection([&](const LibraryState::Selection &selection) { fetched = selection; });
+        state.waitForIdle();
+        QVERIFY(fetched && fetched->answered);
+        QCOMPARE(fetched->persistentIds, ids);
+    } else {
+        state.setWatchedTracks(ids);
+        state.waitForIdle();
+    }
+    QVERIFY(library->roundTrips() - roundTripsBefore > 2);
+    for (quint64 id : std::as_const(ids)) {
+        QCOMPARE(library->reads(id), 1);
+        QCOMPARE(state.values(id).value_or(QVariantMap()).value(QStringLiteral("pnam")), QStringLiteral("Song %1").arg(id));
+    }
 }
 
 void tst_LibraryState::followsChangesMadeByOthers()

@@ -169,12 +169,18 @@ std::optional<QHash<QString, QVariantMap>> DBusScriptingConnection::getPropertie
     wait(reply);
     if (reply.isError())
         return std::nullopt;
+    // Each track's codes are the request's own strings, not copies from the
+    // message: the library state keeps the maps of tens of thousands of tracks.
+    QHash<QString, QString> askedCodes;
+    for (const QString &code : codes)
+        askedCodes.insert(code, code);
     QHash<QString, QVariantMap> answer;
     const TrackPropertiesMap tracks = reply.value();
+    answer.reserve(tracks.size());
     for (auto track = tracks.cbegin(); track != tracks.cend(); ++track) {
-        QVariantMap values = track.value();
-        for (auto it = values.begin(); it != values.end(); ++it)
-            it.value() = plainValue(it.value());
+        QVariantMap values;
+        for (auto it = track->cbegin(); it != track->cend(); ++it)
+            values.insert(askedCodes.value(it.key(), it.key()), plainValue(it.value()));
         answer.insert(track.key(), values);
     }
     return answer;

@@ -30,6 +30,21 @@ QStringList trackSpecifiers(const QList<quint64> &ids)
     return specifiers;
 }
 
+//! Tracks per request: an answer is held whole while it is read, in the bus
+//! message and in what is made of it, so a large selection's would take
+//! hundreds of megabytes at once (and over 128 MiB, more than the bus carries).
+//! The developer's guide quotes it.
+constexpr qsizetype TracksPerRead = 2000;
+
+//! The tracks in the parts that are read in one request each.
+QList<QList<quint64>> readParts(const QList<quint64> &ids)
+{
+    QList<QList<quint64>> parts;
+    for (qsizetype first = 0; first < ids.size(); first += TracksPerRead)
+        parts.append(ids.mid(first, TracksPerRead));
+    return parts;
+}
+
 //! Every property of the tracks, read in one request.
 std::optional<QHash<quint64, QVariantMap>> readTracks(ScriptingConnection &connection, const QList<quint64> &ids)
 {
@@ -37,6 +52,7 @@ std::optional<QHash<quint64, QVariantMap>> readTracks(ScriptingConnection &conne
     if (!answer)
         return std::nullopt;
     QHash<quint64, QVariantMap> values;
+    values.reserve(answer->size());
     for (auto it = answer->cbegin(); it != answer->cend(); ++it) {
         const auto parsed = ScriptingProtocol::parseSpecifier(it.key());
         if (parsed && parsed->kind == ScriptingProtocol::Specifier::Kind::Track)
@@ -191,7 +207,7 @@ void LibraryState::scheduleReads()
 {
     if (m_pendingReads.isEmpty() || m_readScheduled)
         return;
-    // What is asked for in one turn of the event loop goes in one request.
+    // What is asked for in one turn of the event loop is read together.
     m_readScheduled = true;
     QMetaObject::invokeMethod(this, &LibraryState::readPending, Qt::QueuedConnection);
 }
@@ -205,18 +221,19 @@ void LibraryState::readPending()
         return;
     m_worker.start([this, ids] {
         for (const QStringList &group : m_connection->requestGroups(trackSpecifiers(ids))) {
-            const QList<quint64> groupIds = trackIds(group);
-            const std::optional<QHash<quint64, QVariantMap>> values = readTracks(*m_connection, groupIds);
-            // A failed read keeps what is known: a library that does not
-            // answer leaves its rows as they were.
-            if (!values)
-                continue;
-            QList<quint64> gone;
-            for (quint64 id : groupIds) {
-                if (!values->contains(id))
-                    gone.append(id);
+            for (const QList<quint64> &part : readParts(trackIds(group))) {
+                const std::optional<QHash<quint64, QVariantMap>> values = readTracks(*m_connection, part);
+                // A failed read keeps what is known: a library that does not
+                // answer leaves its rows as they were.
+                if (!values)
+                    continue;
+                QList<quint64> gone;
+                for (quint64 id : part) {
+                    if (!values->contains(id))
+                        gone.append(id);
+                }
+                QMetaObject::invokeMethod(this, [this, values = *values, gone] { applyValues(values, gone); });
             }
-            QMetaObject::invokeMethod(this, [this, values = *values, gone] { applyValues(values, gone); });
         }
     });
 }
@@ -305,7 +322,16 @@ void LibraryState::fetchSelection(std::function<void(const Selection &)> done)
             const std::optional<QList<quint64>> ids = readSelection(*m_connection);
             selection.answered = ids.has_value();
             if (ids && !ids->isEmpty()) {
-                values = readTracks(*m_connection, *ids);
+                values.emplace();
+                values->reserve(ids->size());
+                for (const QList<quint64> &part : readParts(*ids)) {
+                    const std::optional<QHash<quint64, QVariantMap>> read = readTracks(*m_connection, part);
+                    if (!read) {
+                        values.reset();
+                        break;
+                    }
+                    values->insert(*read);
+                }
                 selection.answered = values.has_value();
                 if (values)
                     selection.persistentIds = *ids;

@@ -105,7 +105,7 @@ private:
     bool m_runningKnown = false;
     bool m_hasSelection = false;
 
-    //! Tracks to read at the worker's next turn, gathered into one request.
+    //! Tracks to read at the worker's next turn, gathered into as few requests as carry them.
     QSet<quint64> m_pendingReads;
     QSet<quint64> m_held;
     QSet<quint64> m_changedWhileHeld;

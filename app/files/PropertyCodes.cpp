@@ -1,5 +1,7 @@
 #include "PropertyCodes.h"
 
+#include "StoredForm.h"
+
 #include <QCoreApplication>
 
 namespace PropertyCodes {
@@ -62,6 +64,11 @@ int maximum(const QString &code)
 std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value)
 {
     using Kind = ScriptingFailure::Kind;
+    if (code == Stored) {
+        if (value.typeId() == QMetaType::QByteArray && StoredForm::fromBytes(value.toByteArray()))
+            return std::nullopt;
+        return ScriptingFailure{Kind::BadValue, QCoreApplication::translate("PropertyCodes", "\"%1\" takes the bytes of a stored form as a track gives them (D-Bus type ay).").arg(code)};
+    }
     const bool takesNumber = isNumber(code);
     if (!takesNumber && !isText(code))
         return ScriptingFailure{Kind::BadCode, QCoreApplication::translate("PropertyCodes", "\"%1\" is not a property of a track.").arg(code)};

@@ -36,6 +36,8 @@ inline const QString DiscCount = codeOf(u"discCount");
 
 inline const QString &Selection = ScriptingProtocol::SelectionCode;
 inline const QString &Artworks = ScriptingProtocol::ArtworksCode;
+//! Not one of the seventeen: how the file holds them (TrackFile::storedFormOf()).
+inline const QString &Stored = ScriptingProtocol::StoredFormCode;
 
 //! The writable text properties, then the writable number properties.
 const QStringList &textCodes();
@@ -56,7 +58,7 @@ constexpr qsizetype MaximumTextBytes = 32 * 1024 * 1024;
 //! Why \a value cannot be written to \a code whatever the file: not a
 //! property (BadCode), or of the wrong type or out of range (BadValue).
 //! A QString or an int by the code's type, the empty text also for a number;
-//! a null QVariant sets no value.
+//! a null QVariant sets no value. Stored takes the bytes of a stored form.
 std::optional<ScriptingFailure> checkValue(const QString &code, const QVariant &value);
 //! Why a request that sets \a values and sets the \a unset codes to no
 //! value contradicts itself: a code in both (BadValue, naming the codes).

@@ -4,6 +4,7 @@
 #include "OggFlacFile.h"
 #include "OverlayStream.h"
 #include "PropertyCodes.h"
+#include "StoredForm.h"
 #include "WriteJournal.h"
 
 #include <QCryptographicHash>
@@ -22,8 +23,10 @@
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
 #include <taglib/attachedpictureframe.h>
+#include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
+#include <taglib/id3v1tag.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
@@ -31,6 +34,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/speexfile.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -46,7 +50,9 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -185,6 +191,188 @@ enum class CoverBytes { Copied, Skipped };
 QByteArray coverBytes(const TagLib::ByteVector &bytes, CoverBytes kept)
 {
     return kept == CoverBytes::Copied ? fromByteVector(bytes) : QByteArray();
+}
+
+// The keys that hold a property in every format: a number's count may also
+// stand in a field of its own, under either name.
+QStringList storageKeys(const QString &code)
+{
+    using namespace PropertyCodes;
+    const auto keysOf = [](const PairKeys &keys) {
+        return QStringList{fromTagLib(keys.number), fromTagLib(keys.total), fromTagLib(keys.legacyTotal)};
+    };
+    if (code == Year)
+        return {fromTagLib(DateKey)};
+    if (code == TrackNumber || code == TrackCount)
+        return keysOf(TrackKeys);
+    if (code == DiscNumber || code == DiscCount)
+        return keysOf(DiscKeys);
+    return {fromTagLib(textKeys().value(code))};
+}
+
+QStringList storageKeys(const QStringList &codes)
+{
+    QStringList keys;
+    for (const QString &code : codes) {
+        for (const QString &key : storageKeys(code)) {
+            if (!keys.contains(key))
+                keys.append(key);
+        }
+    }
+    return keys;
+}
+
+const QStringList &allStorageKeys()
+{
+    static const QStringList keys = storageKeys(PropertyCodes::allCodes());
+    return keys;
+}
+
+// A frame that keyOf() names: a text, a user text or a comment.
+StoredForm::Frame storedFrame(const TagLib::ID3v2::Frame *frame)
+{
+    const auto texts = [](const StringList &list, bool skipFirst) {
+        QStringList result;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (!skipFirst || it != list.begin())
+                result.append(fromTagLib(*it));
+        }
+        return result;
+    };
+    const QByteArray id = fromByteVector(frame->frameID());
+    if (const auto *comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame *>(frame))
+        return StoredForm::Frame{id, quint8(comment->textEncoding()), fromByteVector(comment->language()),
+                                 fromTagLib(comment->description()), {fromTagLib(comment->text())}};
+    // Its first field is its description.
+    if (const auto *user = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(frame))
+        return StoredForm::Frame{id, quint8(user->textEncoding()), {}, fromTagLib(user->description()), texts(user->fieldList(), true)};
+    const auto *text = static_cast<const TagLib::ID3v2::TextIdentificationFrame *>(frame);
+    return StoredForm::Frame{id, quint8(text->textEncoding()), {}, {}, texts(text->fieldList(), false)};
+}
+
+// TagLib's names of frames' properties, which it keeps to its frames.
+struct FrameKeys final : TagLib::ID3v2::Frame
+{
+    using Frame::frameIDToKey;
+    using Frame::txxxToKey;
+};
+
+// The property key TagLib reads the frame as, as its asProperties() does;
+// empty for the frames that carry none of ours (lyrics, pictures, links,
+// people, ...).
+QString keyOf(const TagLib::ID3v2::Frame *frame)
+{
+    if (const auto *comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame *>(frame)) {
+        const String description = comment->description().upper();
+        return description.isEmpty() || description == "COMMENT" ? QStringLiteral("COMMENT")
+                                                                  : QStringLiteral("COMMENT:") + fromTagLib(description);
+    }
+    if (const auto *user = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(frame))
+        return fromTagLib(FrameKeys::txxxToKey(user->description()));
+    const TagLib::ByteVector id = frame->frameID();
+    if (dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(frame) && id != "TIPL" && id != "TMCL")
+        return fromTagLib(FrameKeys::frameIDToKey(id));
+    return {};
+}
+
+void removeFramesOf(TagLib::ID3v2::Tag *tag, const QStringList &keys)
+{
+    // Not a copy of the tag's frame list: a copy shares its deleting of the frames.
+    std::vector<TagLib::ID3v2::Frame *> carrying;
+    for (TagLib::ID3v2::Frame *frame : tag->frameList()) {
+        const QString key = keyOf(frame);
+        if (!key.isEmpty() && keys.contains(key))
+            carrying.push_back(frame);
+    }
+    for (TagLib::ID3v2::Frame *frame : carrying)
+        tag->removeFrame(frame);
+}
+
+StoredForm id3v2StoredForm(const TagLib::ID3v2::Tag *tag)
+{
+    StoredForm form;
+    if (!tag)
+        return form;
+    form.version = tag->header()->majorVersion() < 4 ? 3 : 4;
+    // As a write renders them: ID3v2.3 has neither UTF-8 nor UTF-16 without a byte order mark.
+    const auto written = [&form](quint8 encoding) {
+        return form.version < 4 && (encoding == String::UTF8 || encoding == String::UTF16BE) ? quint8(String::UTF16) : encoding;
+    };
+    for (const TagLib::ID3v2::Frame *frame : tag->frameList()) {
+        const QString key = keyOf(frame);
+        if (!allStorageKeys().contains(key))
+            continue;
+        StoredForm::Frame stored = storedFrame(frame);
+        stored.encoding = written(stored.encoding);
+        form.frames[key].append(stored);
+    }
+    return form;
+}
+
+TagLib::ID3v2::Frame *id3v2Frame(const StoredForm::Frame &stored)
+{
+    const auto encoding = String::Type(stored.encoding);
+    StringList texts;
+    for (const QString &text : stored.texts)
+        texts.append(toTagLib(text));
+    if (stored.id == "COMM") {
+        auto *comment = new TagLib::ID3v2::CommentsFrame(encoding);
+        comment->setLanguage(toByteVector(stored.language));
+        comment->setDescription(toTagLib(stored.description));
+        comment->setText(texts.isEmpty() ? String() : texts.front());
+        return comment;
+    }
+    if (stored.id == "TXXX") {
+        auto *user = new TagLib::ID3v2::UserTextIdentificationFrame(encoding);
+        user->setDescription(toTagLib(stored.description));
+        user->setText(texts);
+        return user;
+    }
+    auto *text = new TagLib::ID3v2::TextIdentificationFrame(toByteVector(stored.id), encoding);
+    text->setText(texts);
+    return text;
+}
+
+// Puts back the frames of each key of `form` as they were, and the tag's version.
+void writeStoredForm(TagLib::ID3v2::Tag *tag, const StoredForm &form)
+{
+    removeFramesOf(tag, form.frames.keys());
+    for (const QList<StoredForm::Frame> &stored : form.frames) {
+        for (const StoredForm::Frame &frame : stored)
+            tag->addFrame(id3v2Frame(frame));
+    }
+    if (form.version != 0)
+        tag->header()->setMajorVersion(uint(form.version));
+}
+
+// TagLib's own setProperties() drops every frame whose properties differ
+// from the map's, and makes the frames of a key anew: two comments or two
+// lyrics in different languages become one, and the frames of unchanged
+// keys lose their encodings. Only the frames of the keys that change are
+// made anew here; the rest stay as they are.
+PropertyMap setId3v2Properties(TagLib::ID3v2::Tag *tag, const PropertyMap &properties)
+{
+    const PropertyMap before = tag->properties();
+    QStringList changed;
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        if (!before.contains(it->first) || before[it->first] != it->second)
+            changed.append(fromTagLib(it->first));
+    }
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!properties.contains(it->first))
+            changed.append(fromTagLib(it->first));
+    }
+    // Keys of another tag of the file (an APE tag's, when the ID3v2 tag is
+    // new): TagLib knows which frames take them.
+    if (!std::all_of(changed.cbegin(), changed.cend(), [](const QString &key) { return allStorageKeys().contains(key); }))
+        return tag->setProperties(properties);
+    removeFramesOf(tag, changed);
+    for (const QString &key : std::as_const(changed)) {
+        const auto values = properties.find(toTagLib(key));
+        if (values != properties.end() && !values->second.isEmpty())
+            tag->addFrame(TagLib::ID3v2::Frame::createTextualFrame(values->first, values->second));
+    }
+    return PropertyMap();
 }
 
 // The ID3v2 version that a write keeps: readers tell 2.3 from 2.4 (some
@@ -535,6 +723,9 @@ struct TrackFile::Format
     //! The bytes a leading tag that is not ours takes, kept as they are;
     //! `leadingBytes`: the file's first bytes.
     unsigned int (*foreignLeadingTagSize)(TagLib::File *file, const QByteArray &leadingBytes) = nullptr;
+    //! The ID3v2 tag that holds the properties, made if `create`; null for
+    //! a format that keeps them elsewhere, and without `create` for a file without one.
+    TagLib::ID3v2::Tag *(*id3v2Tag)(TagLib::File *file, bool create) = nullptr;
 };
 
 namespace {
@@ -623,6 +814,15 @@ Format riffFormat(const char *name, const QStringList &suffixes, const QStringLi
         .addCover = [](TagLib::File *file, const EmbeddedArtwork &cover) { return addId3v2Cover(riffId3v2Tag<File>(file), cover); },
         .exceededLimit = [](TagLib::File *file) { return id3v2Limit(riffId3v2Tag<File>(file)); },
         .save = save,
+        .setProperties = [](TagLib::File *file, PropertyMap properties) {
+            // As TagLib's own: a WAV file's INFO chunk takes them too.
+            if constexpr (std::is_same_v<File, TagLib::RIFF::WAV::File>)
+                as<File>(file)->InfoTag()->setProperties(properties);
+            return setId3v2Properties(riffId3v2Tag<File>(file), properties);
+        },
+        .id3v2Tag = [](TagLib::File *file, bool create) {
+            return create || as<File>(file)->hasID3v2Tag() ? riffId3v2Tag<File>(file) : nullptr;
+        },
     };
 }
 
@@ -650,6 +850,16 @@ const QList<Format> &formats()
             },
             .exceededLimit = [](TagLib::File *file) { return id3v2Limit(as<TagLib::MPEG::File>(file)->ID3v2Tag(true)); },
             .save = saveMpeg,
+            .setProperties = [](TagLib::File *file, PropertyMap properties) {
+                auto *mpeg = as<TagLib::MPEG::File>(file);
+                // As TagLib's own: an ID3v1 tag takes them too, when there is one.
+                if (mpeg->ID3v1Tag())
+                    mpeg->ID3v1Tag()->setProperties(properties);
+                return setId3v2Properties(mpeg->ID3v2Tag(true), properties);
+            },
+            .id3v2Tag = [](TagLib::File *file, bool create) {
+                return create ? as<TagLib::MPEG::File>(file)->ID3v2Tag(true) : mpegId3v2Tag(file);
+            },
         },
         {
             .name = "MP4",
@@ -802,6 +1012,8 @@ TrackFile::Contents contentsOf(TagLib::File *file, const Format &format)
     contents.values.insert(DiscNumber, disc.number);
     contents.values.insert(DiscCount, disc.count);
     contents.coverCount = int(format.covers(file, CoverBytes::Skipped).size());
+    if (format.id3v2Tag)
+        contents.stored = id3v2StoredForm(format.id3v2Tag(file, false));
     if (const TagLib::AudioProperties *audio = file->audioProperties())
         contents.durationSeconds = audio->lengthInMilliseconds() / 1000.0;
     return contents;
@@ -1002,6 +1214,32 @@ std::optional<ScriptingFailure> TrackFile::checkCovers(const EmbeddedArtworkList
             return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("A cover needs its picture's bytes.")};
     }
     return std::nullopt;
+}
+
+QByteArray TrackFile::storedFormOf(const Contents &contents, const QStringList &codes)
+{
+    if (!contents.stored)
+        return {};
+    QStringList written;
+    for (const QString &code : codes) {
+        if (PropertyCodes::allCodes().contains(code))
+            written.append(code);
+    }
+    return contents.stored->subset(storageKeys(written.isEmpty() ? PropertyCodes::allCodes() : written)).toBytes();
+}
+
+QVariantMap TrackFile::differing(const QVariantMap &expected, const Contents &held)
+{
+    QVariantMap values = expected;
+    const QVariant storedBytes = values.take(PropertyCodes::Stored);
+    QVariantMap found = PropertyCodes::differing(values, held.values);
+    if (storedBytes.isValid()) {
+        const std::optional<StoredForm> form = StoredForm::fromBytes(storedBytes.toByteArray());
+        const StoredForm heldForm = held.stored.value_or(StoredForm()).subset(form ? form->frames.keys() : QStringList());
+        if (!form || !held.stored || heldForm != *form)
+            found.insert(PropertyCodes::Stored, held.stored ? heldForm.toBytes() : QByteArray());
+    }
+    return found;
 }
 
 TrackFile::TrackFile(QString path, QString folder)
@@ -1300,8 +1538,17 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
         foreignTag = stream.readOriginal(0, size).value_or(QByteArray());
     }
 
-    if (!applyValues(file, format, edit.values))
+    // The stored form is written after the values, over the frames they made.
+    QVariantMap values = edit.values;
+    const QVariant storedBytes = values.take(PropertyCodes::Stored);
+    const std::optional<StoredForm> stored = storedBytes.isValid() ? StoredForm::fromBytes(storedBytes.toByteArray()) : std::nullopt;
+    if (storedBytes.isValid() && (!stored || !format.id3v2Tag))
+        return ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                                tr("\"%1\" was left unchanged: its tags cannot take these ID3v2 frames.").arg(m_path)};
+    if (!applyValues(file, format, values))
         return ScriptingFailure{ScriptingFailure::Kind::BadValue, tr("The tags of \"%1\" cannot hold these values.").arg(m_path)};
+    if (stored)
+        writeStoredForm(format.id3v2Tag(file, true), *stored);
     std::optional<EmbeddedArtworkList> originalCovers;
     if (edit.removeCovers) {
         originalCovers = format.covers(file, CoverBytes::Copied);
@@ -1330,7 +1577,7 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
     audio = saved->audioProperties();
     if (audioBefore != std::array{audio->lengthInMilliseconds(), audio->sampleRate(), audio->channels()})
         return failed(tr("\"%1\" was left unchanged: its rewritten audio differs from the original.").arg(m_path));
-    for (auto it = edit.values.cbegin(); it != edit.values.cend(); ++it)
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
         expected.values.insert(it.key(), PropertyCodes::isText(it.key()) ? QVariant(it->toString()) : QVariant(it->toInt()));
     expected.coverCount = (edit.removeCovers ? 0 : expected.coverCount) + int(edit.addCovers.size());
     const Contents readBack = contentsOf(saved.get(), format);
@@ -1338,13 +1585,22 @@ std::variant<std::unique_ptr<TrackFile::Rewrite>, ScriptingFailure> TrackFile::p
         if (readBack.values.value(it.key()) == *it)
             continue;
         // Not the value itself: a text that held a null cannot travel on the bus.
-        const bool asked = edit.values.contains(it.key());
+        const bool asked = values.contains(it.key());
         const QString readAs = readBack.values.value(it.key()).toString();
         return asked ? ScriptingFailure{ScriptingFailure::Kind::BadValue,
                                         tr("\"%1\" was left unchanged: %2 would read back as \"%3\", not as written.")
                                             .arg(m_path, it.key(), readAs)}
                      : failed(tr("\"%1\" was left unchanged: %2 would read back as \"%3\", not as it was.")
                                   .arg(m_path, it.key(), readAs));
+    }
+    if (stored) {
+        StoredForm held = readBack.stored.value_or(StoredForm()).subset(stored->frames.keys());
+        // A tag left without frames is not written at all.
+        if (held.version == 0)
+            held.version = stored->version;
+        if (held != *stored)
+            return ScriptingFailure{ScriptingFailure::Kind::BadValue,
+                                    tr("\"%1\" was left unchanged: its ID3v2 frames would not read back as written.").arg(m_path)};
     }
     if (readBack.coverCount != expected.coverCount)
         return failed(tr("\"%1\" was left unchanged: it would read back with %2 covers, not %3.")

@@ -2,6 +2,7 @@
 
 #include "ScriptingFailure.h"
 #include "EmbeddedArtwork.h"
+#include "StoredForm.h"
 #include "WriteJournal.h"
 
 #include <QByteArray>
@@ -44,13 +45,17 @@ public:
         QVariantMap values;
         int coverCount = 0;
         double durationSeconds = 0;
+        //! How an ID3v2 tag holds the properties; nothing for other formats.
+        std::optional<StoredForm> stored;
 
         bool operator==(const Contents &other) const = default;
     };
 
     struct Edit
     {
-        //! Codes to change: a QString or an int; "", 0 and a null QVariant clear.
+        //! Codes to change: a QString or an int; "", 0 and a null QVariant
+        //! clear. PropertyCodes::Stored with a stored form's bytes then puts
+        //! back the frames of its keys exactly.
         QVariantMap values;
         bool removeCovers = false;
         //! Added after any removal, in this order.
@@ -64,6 +69,13 @@ public:
     //! The name suffixes of the files the library reads, lower case, each once.
     static QStringList suffixes();
     static Contents emptyContents();
+    //! The stored form of the properties of \a codes (of all seventeen when
+    //! it names none) as PropertyCodes::Stored carries it; empty for a
+    //! format that keeps none.
+    static QByteArray storedFormOf(const Contents &contents, const QStringList &codes);
+    //! PropertyCodes::differing(), and the stored form of \a expected,
+    //! if any, compared with \a held's of the same keys.
+    static QVariantMap differing(const QVariantMap &expected, const Contents &held);
     //! A stable identity for a file by its name (a path): 48 bits, odd,
     //! exact in a double and in any client's 64-bit integer, the same in
     //! every run. Collisions are unlikely for libraries of millions of files.

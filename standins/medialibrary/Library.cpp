@@ -332,7 +332,7 @@ void Library::setValues(qint64 id, const QVariantMap &values, ValuesDone done, c
     // written it since the scan, and the lock keeps out any other writer
     // that honours it until the rewrite is on disk.
     if (expected) {
-        if (const QVariantMap found = PropertyCodes::differing(*expected, rewrite->original().values); !found.isEmpty()) {
+        if (const QVariantMap found = TrackFile::differing(*expected, rewrite->original()); !found.isEmpty()) {
             rewrite.reset();
             answer(std::nullopt, found);
             return;

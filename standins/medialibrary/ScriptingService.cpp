@@ -89,7 +89,8 @@ std::optional<Specifier> ScriptingService::parse(const QString &text, Specifier:
     return specifier;
 }
 
-std::variant<QVariant, ScriptingFailure> ScriptingService::read(const Specifier &target, const QString &code) const
+std::variant<QVariant, ScriptingFailure> ScriptingService::read(const Specifier &target, const QString &code,
+                                                                const QStringList &askedWith) const
 {
     if (target.kind == Specifier::Kind::Application) {
         if (code == PropertyCodes::Selection) {
@@ -108,6 +109,8 @@ std::variant<QVariant, ScriptingFailure> ScriptingService::read(const Specifier 
         return track.contents.durationSeconds;
     if (code == ScriptingProtocol::LocationCode)
         return track.relativePath;
+    if (code == PropertyCodes::Stored)
+        return TrackFile::storedFormOf(track.contents, askedWith);
     return ScriptingFailure{Kind::BadCode, tr("\"%1\" is not a property of a track.").arg(code)};
 }
 
@@ -135,7 +138,7 @@ QVariantMap ScriptingService::GetProperties(const QString &specifier, const QStr
         m_library->flush(qint64(target->trackId));
     QVariantMap values;
     for (const QString &code : codes) {
-        const auto value = read(*target, code);
+        const auto value = read(*target, code, codes);
         if (const auto *failure = std::get_if<ScriptingFailure>(&value)) {
             reply(*failure);
             return {};
@@ -158,7 +161,7 @@ TrackPropertiesMap ScriptingService::GetPropertiesOfTracks(const QStringList &sp
     }
     for (const QString &code : codes) {
         if (!PropertyCodes::allCodes().contains(code) && code != ScriptingProtocol::DurationCode
-            && code != ScriptingProtocol::LocationCode) {
+            && code != ScriptingProtocol::LocationCode && code != PropertyCodes::Stored) {
             reply(ScriptingFailure{Kind::BadCode, tr("\"%1\" is not a property of a track.").arg(code)});
             return {};
         }
@@ -172,7 +175,7 @@ TrackPropertiesMap ScriptingService::GetPropertiesOfTracks(const QStringList &sp
         m_library->flush(ids.at(i));
         QVariantMap values;
         for (const QString &code : codes)
-            values.insert(code, std::get<QVariant>(read(Specifier{Specifier::Kind::Track, quint64(ids.at(i))}, code)));
+            values.insert(code, std::get<QVariant>(read(Specifier{Specifier::Kind::Track, quint64(ids.at(i))}, code, codes)));
         answer.insert(specifiers.at(i), values);
     }
     return answer;
@@ -273,9 +276,13 @@ StringMap ScriptingService::SetPropertiesIf(const QString &specifier, const QVar
                 bus.send(call.createErrorReply(failure.errorName(), failure.message));
                 return;
             }
-            // A number in decimal and no value as "": a{ss} carries both kinds.
+            // A number in decimal, no value as "" and a stored form in base64: a{ss} carries every kind.
             StringMap found;
             for (auto it = written.found.cbegin(); it != written.found.cend(); ++it) {
+                if (it.key() == PropertyCodes::Stored) {
+                    found.insert(it.key(), QString::fromLatin1(it.value().toByteArray().toBase64()));
+                    continue;
+                }
                 const bool none = PropertyCodes::isNumber(it.key()) ? it.value().toInt() == 0 : it.value().toString().isEmpty();
                 found.insert(it.key(), none ? QString() : it.value().toString());
             }

@@ -64,8 +64,10 @@ private:
     std::optional<Specifier> parse(const QString &specifier, Specifier::Kind kind);
     //! The ID of a track that properties may be set on; replies the error otherwise.
     std::optional<qint64> writableTrack(const QString &specifier);
-    //! The value, or why the code names nothing of the target.
-    std::variant<QVariant, ScriptingFailure> read(const Specifier &target, const QString &code) const;
+    //! The value, or why the code names nothing of the target; \a askedWith
+    //! are the codes of the request, whose stored form "pRaw" gives.
+    std::variant<QVariant, ScriptingFailure> read(const Specifier &target, const QString &code,
+                                                  const QStringList &askedWith = {}) const;
     //! Answers the call once the write is on disk or refused.
     void write(const Specifier &target, const QString &code, const QVariant &value);
     void reply(const std::optional<ScriptingFailure> &failure);

@@ -179,13 +179,13 @@ void tst_ScriptingProtocol::tableAgreesWithTheSavedTags()
 
 void tst_ScriptingProtocol::codesAreUniqueAndFourCharacters()
 {
-    QSet<QString> codes{ScriptingProtocol::SelectionCode, ScriptingProtocol::ArtworksCode};
+    QSet<QString> codes{ScriptingProtocol::SelectionCode, ScriptingProtocol::ArtworksCode, ScriptingProtocol::StoredFormCode};
     for (const ScriptingProtocol::Property &property : ScriptingProtocol::properties()) {
         QCOMPARE(property.code.size(), 4);
         QVERIFY2(!codes.contains(property.code), qPrintable(property.code));
         codes.insert(property.code);
     }
-    QCOMPARE(codes.size(), ScriptingProtocol::properties().size() + 2);
+    QCOMPARE(codes.size(), ScriptingProtocol::properties().size() + 3);
 }
 
 void tst_ScriptingProtocol::literalsAreFoundOutsideComments()

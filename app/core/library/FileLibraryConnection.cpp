@@ -302,6 +302,8 @@ QVariantMap FileLibraryConnection::valuesOf(const FileTrack &track, const QStrin
             values.insert(code, track.path);
         else if (code == ScriptingProtocol::DurationCode)
             values.insert(code, track.contents->durationSeconds);
+        else if (code == ScriptingProtocol::StoredFormCode)
+            values.insert(code, TrackFile::storedFormOf(*track.contents, codes));
         else if (track.contents->values.contains(code))
             values.insert(code, track.contents->values.value(code));
     }
@@ -343,7 +345,7 @@ std::optional<QHash<QString, QVariantMap>> FileLibraryConnection::getPropertiesO
         ids.append(*id);
     }
     for (const QString &code : codes) {
-        if (!ScriptingProtocol::propertyForCode(code))
+        if (!ScriptingProtocol::propertyForCode(code) && code != ScriptingProtocol::StoredFormCode)
             return std::nullopt;
     }
     QHash<QString, QVariantMap> answer;
@@ -484,7 +486,7 @@ ScriptingConnection::PendingWrite FileLibraryConnection::writeProperties(const Q
     Condition holds;
     if (expected) {
         holds = [condition, found](const TrackFile::Rewrite &rewrite) {
-            *found = PropertyCodes::differing(condition, rewrite.original().values);
+            *found = TrackFile::differing(condition, rewrite.original());
             return found->isEmpty();
         };
     }

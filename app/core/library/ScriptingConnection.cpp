@@ -8,6 +8,7 @@ std::optional<QVariant> ScriptingConnection::protocolValue(const QVariant &value
 {
     switch (value.typeId()) {
     case QMetaType::QString:
+    case QMetaType::QByteArray:
         return value;
     case QMetaType::Int:
     case QMetaType::UInt:

@@ -113,8 +113,9 @@ public:
     virtual ArtworksWritten setArtworksIf(const QString &specifier, const EmbeddedArtworkList &artworks,
                                           const CoverFingerprintList &expected) = 0;
 
-    //! A value as the protocol carries it: a text as is, a whole number as
-    //! a 32-bit int; nothing for a number out of that range or any other kind.
+    //! A value as the protocol carries it: a text or bytes (a stored form)
+    //! as they are, a whole number as a 32-bit int; nothing for a number out
+    //! of that range or any other kind.
     static std::optional<QVariant> protocolValue(const QVariant &value);
 
 Q_SIGNALS:

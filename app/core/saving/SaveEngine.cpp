@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include "ScriptingProtocol.h"
 #include "catalogue/Track.h"
@@ -83,6 +84,43 @@ std::function<LibraryWriteResult()> beginWrite(ScriptingConnection &connection, 
     };
 }
 
+QString journalFailure(const SaveJournal &journal)
+{
+    //: Why a save stopped: the undo journal could not be written to disk; %1 is its path
+    return QCoreApplication::translate("JournaledSaving", "The undo journal %1 could not be written.").arg(journal.path());
+}
+
+//! Reads how the files of the batch's journaled tracks that were answered
+//! hold what was written, and has it in the journal for Undo to expect;
+//! false when the journal could not be written.
+bool keepStoredAfter(SaveJournal &journal, ScriptingConnection &connection, const QList<SaveJournal::Entry> &entries,
+                     const QList<LibraryWriteResult> &results, const QStringList &codes)
+{
+    QSet<quint64> answered;
+    for (const LibraryWriteResult &result : results) {
+        if (result.answered)
+            answered.insert(result.persistentId);
+    }
+    QStringList specifiers;
+    for (const SaveJournal::Entry &entry : entries) {
+        if (!entry.storedBefore.isEmpty() && answered.contains(entry.persistentId))
+            specifiers.append(ScriptingProtocol::trackSpecifier(entry.persistentId));
+    }
+    if (specifiers.isEmpty())
+        return true;
+    // Without an answer Undo writes these tracks' values only, as for a save cut short.
+    const auto current = connection.getPropertiesOfTracks(specifiers, codes);
+    if (!current)
+        return true;
+    QHash<quint64, QByteArray> forms;
+    for (const QString &specifier : std::as_const(specifiers)) {
+        const QByteArray form = current->value(specifier).value(ScriptingProtocol::StoredFormCode).toByteArray();
+        if (!form.isEmpty())
+            forms.insert(ScriptingProtocol::parseSpecifier(specifier)->trackId, form);
+    }
+    return forms.isEmpty() || journal.appendStoredAfter(forms);
+}
+
 }
 
 Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingConnection &connection, SaveJournal *journal,
@@ -97,7 +135,8 @@ Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingCo
         const QList<Pair> batch = pairs.mid(first, batchSize);
         QList<PlannedTrack> planned;
         QStringList specifiers;
-        QStringList codes{ScriptingProtocol::LocationCode};
+        // The stored form, of the codes written, is read with them.
+        QStringList codes{ScriptingProtocol::LocationCode, ScriptingProtocol::StoredFormCode};
         for (const auto &[track, libraryTrack] : batch) {
             PlannedTrack plan{TrackSavePlan::of(*track, settings), {}, std::nullopt, {}, false};
             if (plan.plan) {
@@ -123,7 +162,8 @@ Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingCo
                 continue;
             }
             SaveJournal::Entry entry{batch.at(i).second->persistentId(), values->value(ScriptingProtocol::LocationCode).toString(),
-                                     {}, plan.after, std::nullopt, std::nullopt};
+                                     {}, plan.after, std::nullopt, std::nullopt,
+                                     values->value(ScriptingProtocol::StoredFormCode).toByteArray(), {}};
             for (auto it = plan.after.cbegin(); it != plan.after.cend(); ++it)
                 entry.before.insert(it.key(), values->value(it.key()));
             if (covers.mayChangeCovers()) {
@@ -148,12 +188,10 @@ Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingCo
             entries.append(entry);
         }
         if (journal && !entries.isEmpty() && !journal->append(entries)) {
-            //: Why a save stopped: the undo journal could not be written to disk; %1 is its path
-            outcome.journalError = QCoreApplication::translate("JournaledSaving", "The undo journal %1 could not be written.")
-                                       .arg(journal->path());
+            outcome.journalError = journalFailure(*journal);
             break;
         }
-        outcome.results += writeInOrder(
+        const QList<LibraryWriteResult> results = writeInOrder(
             batch.size(),
             [&](qsizetype i) -> std::function<LibraryWriteResult()> {
                 const quint64 id = batch.at(i).second->persistentId();
@@ -166,6 +204,11 @@ Outcome save(const QList<Pair> &pairs, const SaveSettings &settings, ScriptingCo
                 return beginWrite(connection, id, plan);
             },
             cancelled, progress);
+        outcome.results += results;
+        if (journal && !keepStoredAfter(*journal, connection, entries, results, codes)) {
+            outcome.journalError = journalFailure(*journal);
+            break;
+        }
         if (cancelled && cancelled())
             break;
     }

@@ -38,7 +38,9 @@ struct Outcome
 //! batch's writes are sent, reads the batch's current values of what the
 //! save writes in one request, and the covers of each track whose covers it
 //! changes, and has them in \a journal on disk (without a journal, the save
-//! cannot be taken back). Batches grow, so that the
+//! cannot be taken back), with how the files hold those values (their
+//! stored forms); once a batch is answered, reads its files' stored forms
+//! again, for Undo to find them as the save left them. Batches grow, so that the
 //! first writes start soon and a save costs a few syncs. A track that cannot
 //! be read is not written (reported as not answered); a track whose album is
 //! gone is refused. What is on its way when \a cancelled says yes is written

@@ -29,6 +29,8 @@ const QString BatchKey = QStringLiteral("batch");
 const QString InterruptedKey = QStringLiteral("interrupted");
 const QString InterruptionToldKey = QStringLiteral("interruptionTold");
 const QString CoverFileKey = QStringLiteral("coverFile");
+const QString StoredBeforeKey = QStringLiteral("storedBefore");
+const QString StoredAfterKey = QStringLiteral("storedAfter");
 //! The first format: entries without batches, ordered by file name.
 const QByteArray FirstHeader = QByteArrayLiteral("{\"sorrelbySaveJournal\":1}\n");
 constexpr int Format = 2;
@@ -300,6 +302,12 @@ void SaveJournal::read()
             m_coverFiles.append(coverFile);
             continue;
         }
+        if (object.contains(StoredAfterKey)) {
+            const QJsonObject forms = object.value(StoredAfterKey).toObject();
+            for (auto it = forms.constBegin(); it != forms.constEnd(); ++it)
+                setStoredAfter(it.key().toULongLong(), QByteArray::fromBase64(it.value().toString().toLatin1()));
+            continue;
+        }
         if (object.contains(InterruptionToldKey)) {
             if (m_interruption)
                 m_interruption->told = true;
@@ -322,6 +330,7 @@ void SaveJournal::read()
             entry.artworksBefore = coverList(object.value(QStringLiteral("artworksBefore")).toArray(), m_inlineCovers);
         if (object.contains(QStringLiteral("artworksAfter")))
             entry.artworksAfter = coverList(object.value(QStringLiteral("artworksAfter")).toArray(), m_inlineCovers);
+        entry.storedBefore = QByteArray::fromBase64(object.value(StoredBeforeKey).toString().toLatin1());
         (batched ? batch : m_entries).append(entry);
     }
 }
@@ -341,6 +350,8 @@ bool SaveJournal::append(const QList<Entry> &entries)
             object.insert(QStringLiteral("artworksBefore"), jsonCovers(*entry.artworksBefore));
         if (entry.artworksAfter)
             object.insert(QStringLiteral("artworksAfter"), jsonCovers(*entry.artworksAfter));
+        if (!entry.storedBefore.isEmpty())
+            object.insert(StoredBeforeKey, QString::fromLatin1(entry.storedBefore.toBase64()));
         lines += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     }
     lines += QJsonDocument(QJsonObject{{BatchKey, int(entries.size())}}).toJson(QJsonDocument::Compact) + '\n';
@@ -348,6 +359,29 @@ bool SaveJournal::append(const QList<Entry> &entries)
         return false;
     m_entries.append(entries);
     return true;
+}
+
+bool SaveJournal::appendStoredAfter(const QHash<quint64, QByteArray> &forms)
+{
+    QJsonObject object;
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it)
+        object.insert(QString::number(it.key()), QString::fromLatin1(it.value().toBase64()));
+    if (!writeLines(QJsonDocument(QJsonObject{{StoredAfterKey, object}}).toJson(QJsonDocument::Compact) + '\n'))
+        return false;
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it)
+        setStoredAfter(it.key(), it.value());
+    return true;
+}
+
+void SaveJournal::setStoredAfter(quint64 persistentId, const QByteArray &form)
+{
+    // The track's entry of the batch that wrote it, the last one so far.
+    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
+        if (entry->persistentId == persistentId) {
+            entry->storedAfter = form;
+            return;
+        }
+    }
 }
 
 bool SaveJournal::setUndone(bool undone)

@@ -55,6 +55,12 @@ public:
         //! Only when the save changes the covers; made by keepCovers().
         std::optional<CoverList> artworksBefore;
         std::optional<CoverList> artworksAfter;
+        //! How the file held the written properties before the save and
+        //! after it (ScriptingProtocol::StoredFormCode), so that Undo puts
+        //! back their frames exactly: empty for a format that keeps nothing
+        //! beyond the values, and after until appendStoredAfter().
+        QByteArray storedBefore = {};
+        QByteArray storedAfter = {};
     };
 
     //! A save stopped as the program was asked to end, to be told at the next start.
@@ -117,6 +123,10 @@ public:
     //! Writes the covers kept since the last call, then the entries, and
     //! syncs them to disk; false when that failed.
     bool append(const QList<Entry> &entries);
+    //! Notes how the files of the last batch's tracks held what it wrote,
+    //! read back once its writes were answered, by track; synced. A save cut
+    //! short before has none, and its Undo writes those tracks' values only.
+    bool appendStoredAfter(const QHash<quint64, QByteArray> &forms);
     bool setUndone(bool undone);
     const std::optional<Interruption> &interruption() const { return m_interruption; }
     const QList<CoverFile> &coverFiles() const { return m_coverFiles; }
@@ -136,6 +146,7 @@ private:
     bool writeLines(const QByteArray &lines);
     bool writeKeptCovers();
     void read();
+    void setStoredAfter(quint64 persistentId, const QByteArray &form);
     //! Where the covers' bytes lie: beside the journal's file, named after it.
     QString coverFolder() const;
 

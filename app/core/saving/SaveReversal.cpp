@@ -51,6 +51,10 @@ QList<SaveJournal::Entry> mergedEntries(const SaveJournal &journal)
             first.after.insert(it.key(), it.value());
         if (!first.artworksBefore)
             first.artworksBefore = entry.artworksBefore;
+        if (first.storedBefore.isEmpty())
+            first.storedBefore = entry.storedBefore;
+        // The last write's, or none: an older one would no longer be what the file holds.
+        first.storedAfter = entry.storedAfter;
         if (entry.artworksAfter)
             first.artworksAfter = entry.artworksAfter;
     }
@@ -75,7 +79,7 @@ struct Plan
 
 Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &current,
           const std::optional<SaveJournal::CoverList> &artworksFrom, const std::optional<SaveJournal::CoverList> &artworksTo,
-          const std::optional<SaveJournal::CoverList> &currentArtworks)
+          const std::optional<SaveJournal::CoverList> &currentArtworks, const QByteArray &storedFrom, const QByteArray &storedTo)
 {
     Plan result;
     for (auto it = to.cbegin(); it != to.cend(); ++it) {
@@ -96,6 +100,11 @@ Plan plan(const QVariantMap &from, const QVariantMap &to, const QVariantMap &cur
             return {Plan::Kind::Changed, {}, {}, {}, {}};
         result.artworks = artworksTo;
         result.artworksExpected = *currentArtworks;
+    }
+    // The frames as they were, and only where they are still as the save (or Undo) left them.
+    if ((!result.values.isEmpty() || !result.unset.isEmpty()) && !storedFrom.isEmpty() && !storedTo.isEmpty()) {
+        result.values.insert(ScriptingProtocol::StoredFormCode, storedTo);
+        result.expected.insert(ScriptingProtocol::StoredFormCode, storedFrom);
     }
     if (!result.values.isEmpty() || !result.unset.isEmpty() || result.artworks)
         result.kind = Plan::Kind::Write;
@@ -199,8 +208,10 @@ Outcome run(const SaveJournal &journal, Direction direction, ScriptingConnection
                 }
                 artworks = CoverFingerprint::of(*held);
             }
-            plans.append(undo ? plan(entry.after, entry.before, *values, entry.artworksAfter, entry.artworksBefore, artworks)
-                              : plan(entry.before, entry.after, *values, entry.artworksBefore, entry.artworksAfter, artworks));
+            plans.append(undo ? plan(entry.after, entry.before, *values, entry.artworksAfter, entry.artworksBefore, artworks,
+                                     entry.storedAfter, entry.storedBefore)
+                              : plan(entry.before, entry.after, *values, entry.artworksBefore, entry.artworksAfter, artworks,
+                                     entry.storedBefore, entry.storedAfter));
         }
 
         // Set for a track that changed between the batch's read and its write.

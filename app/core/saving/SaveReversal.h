@@ -17,7 +17,10 @@ class ScriptingConnection;
 //! track edited by anyone between the read and its write is not touched
 //! further and is named as changed since. So a save cut short by a crash is
 //! undone exactly for the tracks it reached, and running either twice
-//! changes nothing more. Cover files the
+//! changes nothing more. Where the journal has how the file held the values
+//! before and after the save (their stored forms: ID3v2 frames with their
+//! encodings, languages and descriptions), those are written too, and
+//! expected as the other side left them. Cover files the
 //! save wrote go the same way: Undo removes one that still holds what the
 //! save wrote (or puts back the file it replaced), Redo writes it again, and
 //! one changed since is left and named.

@@ -23,6 +23,12 @@ inline const QString ApplicationSpecifier = QStringLiteral("application");
 inline const QString SelectionCode = QStringLiteral("sele");
 //! A track's list of embedded covers, "track/ID/cArt".
 inline const QString ArtworksCode = QStringLiteral("cArt");
+//! How a track's file holds the writable properties read or written with
+//! it (all of them when read alone): opaque bytes (ay), empty for a format
+//! whose tags keep nothing beyond the values. Written back, it puts their
+//! ID3v2 frames back exactly, with their encodings, languages and
+//! descriptions, and the tag's version.
+inline const QString StoredFormCode = QStringLiteral("pRaw");
 
 enum class Error { NoSuchObject, BadCode, BadValue, WriteFailed };
 //! "org.sorrelby.Scripting1.Error.NoSuchObject", ...

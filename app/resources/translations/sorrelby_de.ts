@@ -698,12 +698,12 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
         <translation>„%1“ kann nicht neben „%2“ hinzugefügt werden, das dieselbe Kennung hat.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="379"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="381"/>
         <source>No track has the ID %1.</source>
         <translation>Kein Titel hat die Kennung %1.</translation>
     </message>
     <message>
-        <location filename="../../core/library/FileLibraryConnection.cpp" line="448"/>
+        <location filename="../../core/library/FileLibraryConnection.cpp" line="450"/>
         <source>&quot;%1&quot; is not a track specifier.</source>
         <translation>„%1“ bezeichnet keinen Titel.</translation>
     </message>
@@ -921,7 +921,7 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>JournaledSaving</name>
     <message>
-        <location filename="../../core/saving/SaveEngine.cpp" line="152"/>
+        <location filename="../../core/saving/SaveEngine.cpp" line="90"/>
         <source>The undo journal %1 could not be written.</source>
         <extracomment>Why a save stopped: the undo journal could not be written to disk; %1 is its path</extracomment>
         <translation>Das Protokoll zum Widerrufen %1 konnte nicht geschrieben werden.</translation>
@@ -1415,32 +1415,37 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>PropertyCodes</name>
     <message>
-        <location filename="../../files/PropertyCodes.cpp" line="67"/>
+        <location filename="../../files/PropertyCodes.cpp" line="70"/>
+        <source>&quot;%1&quot; takes the bytes of a stored form as a track gives them (D-Bus type ay).</source>
+        <translation>„%1“ nimmt die Bytes einer gespeicherten Form, wie ein Titel sie liefert (D-Bus-Typ ay).</translation>
+    </message>
+    <message>
+        <location filename="../../files/PropertyCodes.cpp" line="74"/>
         <source>&quot;%1&quot; is not a property of a track.</source>
         <translation>„%1“ ist keine Eigenschaft eines Titels.</translation>
     </message>
     <message>
-        <location filename="../../files/PropertyCodes.cpp" line="72"/>
+        <location filename="../../files/PropertyCodes.cpp" line="79"/>
         <source>&quot;%1&quot; takes a text (D-Bus type s).</source>
         <translation>„%1“ nimmt einen Text (D-Bus-Typ s).</translation>
     </message>
     <message>
-        <location filename="../../files/PropertyCodes.cpp" line="74"/>
+        <location filename="../../files/PropertyCodes.cpp" line="81"/>
         <source>&quot;%1&quot; takes a number (D-Bus type i) or the empty text.</source>
         <translation>„%1“ nimmt eine Zahl (D-Bus-Typ i) oder den leeren Text.</translation>
     </message>
     <message>
-        <location filename="../../files/PropertyCodes.cpp" line="79"/>
+        <location filename="../../files/PropertyCodes.cpp" line="86"/>
         <source>&quot;%1&quot; takes a text of at most %2 bytes in UTF-8 (32 MiB).</source>
         <translation>„%1“ nimmt einen Text von höchstens %2 Bytes in UTF-8 (32 MiB).</translation>
     </message>
     <message>
-        <location filename="../../files/PropertyCodes.cpp" line="83"/>
+        <location filename="../../files/PropertyCodes.cpp" line="90"/>
         <source>&quot;%1&quot; takes a number from 0 to %2, not %3.</source>
         <translation>„%1“ nimmt eine Zahl von 0 bis %2, nicht %3.</translation>
     </message>
     <message>
-        <location filename="../../files/PropertyCodes.cpp" line="98"/>
+        <location filename="../../files/PropertyCodes.cpp" line="105"/>
         <source>The request both sets and unsets %1, so nothing was written.</source>
         <extracomment>%1: four-character property codes, separated by commas</extracomment>
         <translation>Die Anfrage setzt und leert zugleich %1; daher wurde nichts geschrieben.</translation>
@@ -1823,13 +1828,13 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveJournal</name>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="190"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="192"/>
         <source>The folder %1 cannot be created.</source>
         <extracomment>Why a save did not start: the folder of the undo journals cannot be made; %1 is its path</extracomment>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveJournal.cpp" line="206"/>
+        <location filename="../../core/saving/SaveJournal.cpp" line="208"/>
         <source>The undo journal %1 cannot be written: %2</source>
         <extracomment>Why a save did not start: its undo journal cannot be written; %1 is the journal&apos;s path, %2 the system&apos;s reason</extracomment>
         <translation>Das Protokoll zum Widerrufen %1 kann nicht geschrieben werden: %2</translation>
@@ -1994,43 +1999,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>SaveReversal</name>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="108"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="117"/>
         <source>The media library does not answer.</source>
         <extracomment>Why Undo Save could not write a library track back: the media application did not answer</extracomment>
         <translation>Die Mediathek antwortet nicht.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="114"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="123"/>
         <source>The track is no longer in the library.</source>
         <extracomment>Why Undo Save could not write a library track back: it is no longer in the library</extracomment>
         <translation>Der Titel ist nicht mehr in der Mediathek.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="127"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="136"/>
         <source>%1: %2</source>
         <extracomment>A library track that Undo Save or Redo Save could not write: %1 is its file, %2 the reason</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="150"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="159"/>
         <source>The cover file cannot be removed.</source>
         <extracomment>Why Undo Save could not remove a cover file the save had written</extracomment>
         <translation>Die Cover-Datei kann nicht entfernt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="156"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="165"/>
         <source>The cover file cannot be put back.</source>
         <extracomment>Why Undo Save or Redo Save could not put a cover file back: its copy beside the journal is gone, or the file cannot be written</extracomment>
         <translation>Die Cover-Datei kann nicht wiederhergestellt werden.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="235"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="246"/>
         <source>The covers kept for Undo cannot be read.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back: their copies beside the undo journal are gone or changed</extracomment>
         <translation>Die für das Widerrufen aufbewahrten Cover können nicht gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../core/saving/SaveReversal.cpp" line="251"/>
+        <location filename="../../core/saving/SaveReversal.cpp" line="262"/>
         <source>The media library refused the covers.</source>
         <extracomment>Why Undo Save could not put a library track&apos;s covers back</extracomment>
         <translation>Die Mediathek hat die Cover abgelehnt.</translation>
@@ -2285,7 +2290,7 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>Track</name>
     <message>
-        <location filename="../../core/saving/SaveEngine.cpp" line="43"/>
+        <location filename="../../core/saving/SaveEngine.cpp" line="44"/>
         <source>The album is gone.</source>
         <extracomment>Why nothing was written to a library track: its store album left the window meanwhile</extracomment>
         <translation>Das Album ist nicht mehr da.</translation>
@@ -2321,206 +2326,216 @@ Ohne Widerrufen werden die Titel trotzdem geschrieben, und „Speichern widerruf
 <context>
     <name>TrackFile</name>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="235"/>
+        <location filename="../../files/TrackFile.cpp" line="423"/>
         <source>An ID3v2 tag holds at most %1 bytes (256 MiB), all its frames together.</source>
         <translation>Ein ID3v2-Tag fasst höchstens %1 Bytes (256 MiB), alle seine Frames zusammen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="285"/>
+        <location filename="../../files/TrackFile.cpp" line="473"/>
         <source>A FLAC file&apos;s comment block holds at most %1 bytes (16 MiB), all its fields together.</source>
         <translation>Der Kommentarblock einer FLAC-Datei fasst höchstens %1 Bytes (16 MiB), alle seine Felder zusammen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="297"/>
+        <location filename="../../files/TrackFile.cpp" line="485"/>
         <source>A FLAC file&apos;s cover holds at most %1 bytes (16 MiB).</source>
         <translation>Ein Cover einer FLAC-Datei fasst höchstens %1 Bytes (16 MiB).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="579"/>
+        <location filename="../../files/TrackFile.cpp" line="770"/>
         <source>An APE tag holds at most %1 bytes (16 MiB), all its items together, as ffmpeg reads no larger one.</source>
         <translation>Ein APE-Tag fasst höchstens %1 Bytes (16 MiB), alle seine Einträge zusammen, da ffmpeg kein größeres liest.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="830"/>
+        <location filename="../../files/TrackFile.cpp" line="1042"/>
         <source>&quot;%1&quot; is not a file of a format the library reads (%2).</source>
         <extracomment>%2: the names of the audio formats, separated by commas</extracomment>
         <translation>„%1“ ist keine Datei eines Formats, das die Bibliothek liest (%2).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="862"/>
-        <location filename="../../files/TrackFile.cpp" line="1097"/>
+        <location filename="../../files/TrackFile.cpp" line="1074"/>
+        <location filename="../../files/TrackFile.cpp" line="1335"/>
         <source>&quot;%1&quot; was deleted.</source>
         <translation>„%1“ wurde gelöscht.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="866"/>
+        <location filename="../../files/TrackFile.cpp" line="1078"/>
         <source>&quot;%1&quot; is no longer a file: it is a folder.</source>
         <translation>„%1“ ist keine Datei mehr, sondern ein Ordner.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="868"/>
+        <location filename="../../files/TrackFile.cpp" line="1080"/>
         <source>&quot;%1&quot; is no longer a file: it is a named pipe, a device or a socket, which is never read.</source>
         <translation>„%1“ ist keine Datei mehr, sondern eine benannte Pipe, ein Gerät oder ein Socket, die nie gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="995"/>
+        <location filename="../../files/TrackFile.cpp" line="1207"/>
         <source>A file holds at most %1 covers, as ffmpeg reads no more (1,000 streams, its audio one of them).</source>
         <translation>Eine Datei fasst höchstens %1 Cover, da ffmpeg nicht mehr liest (1.000 Datenströme, der Ton einer davon).</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1000"/>
+        <location filename="../../files/TrackFile.cpp" line="1212"/>
         <source>%1 is not a picture type: the types are 0 to 20.</source>
         <translation>%1 ist keine Bildart: Die Bildarten sind 0 bis 20.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1002"/>
+        <location filename="../../files/TrackFile.cpp" line="1214"/>
         <source>A cover needs its picture&apos;s bytes.</source>
         <translation>Ein Cover braucht die Bytes seines Bildes.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1034"/>
+        <location filename="../../files/TrackFile.cpp" line="1272"/>
         <source>&quot;%1&quot; cannot be opened: %2</source>
         <translation>„%1“ kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1049"/>
-        <location filename="../../files/TrackFile.cpp" line="1290"/>
+        <location filename="../../files/TrackFile.cpp" line="1287"/>
+        <location filename="../../files/TrackFile.cpp" line="1528"/>
         <source>&quot;%1&quot; is not an audio file that can be read.</source>
         <translation>„%1“ ist keine lesbare Audiodatei.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1100"/>
+        <location filename="../../files/TrackFile.cpp" line="1338"/>
         <source>&quot;%1&quot; is outside the library folder &quot;%2&quot;, and nothing outside it is written.</source>
         <translation>„%1“ liegt außerhalb des Bibliotheksordners „%2“, und außerhalb wird nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1104"/>
+        <location filename="../../files/TrackFile.cpp" line="1342"/>
         <source>&quot;%1&quot; cannot be reached inside the library folder: %2</source>
         <translation>„%1“ ist im Bibliotheksordner nicht erreichbar: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1135"/>
+        <location filename="../../files/TrackFile.cpp" line="1373"/>
         <source>&quot;%1&quot; is read-only.</source>
         <translation>„%1“ ist schreibgeschützt.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1141"/>
+        <location filename="../../files/TrackFile.cpp" line="1379"/>
         <source>&quot;%1&quot; is locked by another program.</source>
         <translation>„%1“ ist von einem anderen Programm gesperrt.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1235"/>
+        <location filename="../../files/TrackFile.cpp" line="1473"/>
         <source>&quot;%1&quot; cannot be written: %2</source>
         <translation>&quot;%1&quot; kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1245"/>
+        <location filename="../../files/TrackFile.cpp" line="1483"/>
         <source>&quot;%1&quot; was replaced by another file while it was written.</source>
         <translation>&quot;%1&quot; wurde während des Schreibens durch eine andere Datei ersetzt.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1257"/>
+        <location filename="../../files/TrackFile.cpp" line="1495"/>
         <source>&quot;%1&quot; does not read back as it was written.</source>
         <translation>&quot;%1&quot; liest sich nicht so zurück, wie es geschrieben wurde.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1047"/>
-        <location filename="../../files/TrackFile.cpp" line="1284"/>
+        <location filename="../../files/TrackFile.cpp" line="1285"/>
+        <location filename="../../files/TrackFile.cpp" line="1522"/>
         <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>„%1“ kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1304"/>
+        <location filename="../../files/TrackFile.cpp" line="1547"/>
+        <source>&quot;%1&quot; was left unchanged: its tags cannot take these ID3v2 frames.</source>
+        <translation>„%1“ blieb unverändert: Seine Tags können diese ID3v2-Frames nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1549"/>
         <source>The tags of &quot;%1&quot; cannot hold these values.</source>
         <translation>Die Tags von „%1“ können diese Werte nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1314"/>
+        <location filename="../../files/TrackFile.cpp" line="1561"/>
         <source>&quot;%1&quot; was left unchanged: a %2 file holds one cover of each picture type.</source>
         <extracomment>%2: the file&apos;s format, &quot;WavPack&quot;</extracomment>
         <translation>„%1“ blieb unverändert: Eine %2-Datei fasst ein Cover je Bildart.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1319"/>
+        <location filename="../../files/TrackFile.cpp" line="1566"/>
         <source>&quot;%1&quot; was left unchanged: %2</source>
         <translation>„%1“ blieb unverändert: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1321"/>
+        <location filename="../../files/TrackFile.cpp" line="1568"/>
         <source>The tags of &quot;%1&quot; cannot be saved.</source>
         <translation>Die Tags von „%1“ können nicht gespeichert werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1329"/>
+        <location filename="../../files/TrackFile.cpp" line="1576"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten contents are no audio that can be read.</source>
         <translation>„%1“ blieb unverändert: Der neu geschriebene Inhalt ist kein lesbares Audio.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1332"/>
+        <location filename="../../files/TrackFile.cpp" line="1579"/>
         <source>&quot;%1&quot; was left unchanged: its rewritten audio differs from the original.</source>
         <translation>„%1“ blieb unverändert: Das neu geschriebene Audio weicht vom Original ab.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1344"/>
+        <location filename="../../files/TrackFile.cpp" line="1591"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as written.</source>
         <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1346"/>
+        <location filename="../../files/TrackFile.cpp" line="1593"/>
         <source>&quot;%1&quot; was left unchanged: %2 would read back as &quot;%3&quot;, not as it was.</source>
         <translation>„%1“ blieb unverändert: %2 würde als „%3“ zurückgelesen, nicht wie zuvor.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1350"/>
+        <location filename="../../files/TrackFile.cpp" line="1603"/>
+        <source>&quot;%1&quot; was left unchanged: its ID3v2 frames would not read back as written.</source>
+        <translation>„%1“ blieb unverändert: Seine ID3v2-Frames würden nicht wie geschrieben zurückgelesen.</translation>
+    </message>
+    <message>
+        <location filename="../../files/TrackFile.cpp" line="1606"/>
         <source>&quot;%1&quot; was left unchanged: it would read back with %2 covers, not %3.</source>
         <translation>„%1“ blieb unverändert: Die Datei würde mit %2 Covern zurückgelesen, nicht mit %3.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1356"/>
-        <location filename="../../files/TrackFile.cpp" line="1362"/>
+        <location filename="../../files/TrackFile.cpp" line="1612"/>
+        <location filename="../../files/TrackFile.cpp" line="1618"/>
         <source>&quot;%1&quot; was left unchanged: it could not be read whole.</source>
         <translation>&quot;%1&quot; blieb unverändert: Die Datei konnte nicht ganz gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1375"/>
+        <location filename="../../files/TrackFile.cpp" line="1631"/>
         <source>&quot;%1&quot; cannot be examined: %2</source>
         <translation>„%1“ kann nicht untersucht werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="879"/>
-        <location filename="../../files/TrackFile.cpp" line="882"/>
-        <location filename="../../files/TrackFile.cpp" line="1392"/>
+        <location filename="../../files/TrackFile.cpp" line="1091"/>
+        <location filename="../../files/TrackFile.cpp" line="1094"/>
+        <location filename="../../files/TrackFile.cpp" line="1648"/>
         <source>No copy of &quot;%1&quot; can be made in the library folder: %2</source>
         <translation>Im Bibliotheksordner kann keine Kopie von „%1“ angelegt werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="888"/>
+        <location filename="../../files/TrackFile.cpp" line="1100"/>
         <source>&quot;%1&quot; is on another file system than the library folder, so no copy can replace it whole.</source>
         <translation>„%1“ liegt auf einem anderen Dateisystem als der Bibliotheksordner, daher kann keine Kopie sie als Ganzes ersetzen.</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1401"/>
+        <location filename="../../files/TrackFile.cpp" line="1657"/>
         <source>The permissions of &quot;%1&quot; cannot be kept: %2</source>
         <translation>Die Zugriffsrechte von „%1“ können nicht beibehalten werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1406"/>
+        <location filename="../../files/TrackFile.cpp" line="1662"/>
         <source>The owner of &quot;%1&quot; cannot be kept: %2</source>
         <translation>Der Eigentümer von „%1“ kann nicht beibehalten werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1409"/>
-        <location filename="../../files/TrackFile.cpp" line="1417"/>
+        <location filename="../../files/TrackFile.cpp" line="1665"/>
+        <location filename="../../files/TrackFile.cpp" line="1673"/>
         <source>The copy of &quot;%1&quot; cannot be written: %2</source>
         <translation>Die Kopie von „%1“ kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1413"/>
+        <location filename="../../files/TrackFile.cpp" line="1669"/>
         <source>The copy of &quot;%1&quot; cannot be flushed to disk: %2</source>
         <translation>Die Kopie von „%1“ kann nicht auf die Platte geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../files/TrackFile.cpp" line="1422"/>
+        <location filename="../../files/TrackFile.cpp" line="1678"/>
         <source>&quot;%1&quot; cannot be replaced: %2</source>
         <translation>„%1“ kann nicht ersetzt werden: %2</translation>
     </message>

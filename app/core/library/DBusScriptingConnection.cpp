@@ -8,6 +8,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <functional>
+
 #include "ScriptingProtocol.h"
 #include "ScriptingTypes.h"
 #include "library/LibraryWriteResult.h"
@@ -39,6 +41,13 @@ bool isTimeOut(const QDBusError &error)
 {
     return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
         || error.type() == QDBusError::TimedOut;
+}
+
+//! The application, or the bus on its way, holds as many requests as it takes
+//! for now, and asks for this one again later.
+bool isBusy(const QDBusPendingCall &call)
+{
+    return call.isError() && call.error().type() == QDBusError::LimitsExceeded;
 }
 
 }
@@ -123,6 +132,18 @@ void DBusScriptingConnection::wait(QDBusPendingCall &call)
         m_notAnswering = true;
 }
 
+QDBusPendingCall DBusScriptingConnection::answerOf(const std::function<QDBusPendingCall()> &send)
+{
+    QDBusPendingCall call = send();
+    wait(call);
+    for (int delayMs = FirstBusyDelayMs; isBusy(call) && delayMs <= LastBusyDelayMs; delayMs *= 2) {
+        QThread::msleep(delayMs);
+        call = send();
+        wait(call);
+    }
+    return call;
+}
+
 void DBusScriptingConnection::noteAnswered()
 {
     const QMutexLocker locker(&m_probeMutex);
@@ -136,8 +157,7 @@ std::optional<QVariant> DBusScriptingConnection::get(const QString &specifier, c
         return std::nullopt;
     if (specifier != ScriptingProtocol::ApplicationSpecifier)
         ++m_trackReads;
-    QDBusPendingReply<QDBusVariant> reply = m_proxy->Get(specifier, code);
-    wait(reply);
+    QDBusPendingReply<QDBusVariant> reply = answerOf([&] { return m_proxy->Get(specifier, code); });
     if (reply.isError())
         return std::nullopt;
     return plainValue(reply.value().variant());
@@ -149,8 +169,7 @@ std::optional<QVariantMap> DBusScriptingConnection::getProperties(const QString 
         return std::nullopt;
     if (specifier != ScriptingProtocol::ApplicationSpecifier)
         ++m_trackReads;
-    QDBusPendingReply<QVariantMap> reply = m_proxy->GetProperties(specifier, codes);
-    wait(reply);
+    QDBusPendingReply<QVariantMap> reply = answerOf([&] { return m_proxy->GetProperties(specifier, codes); });
     if (reply.isError())
         return std::nullopt;
     QVariantMap values = reply.value();
@@ -165,8 +184,7 @@ std::optional<QHash<QString, QVariantMap>> DBusScriptingConnection::getPropertie
     if (!mayCall())
         return std::nullopt;
     m_trackReads += int(specifiers.size());
-    QDBusPendingReply<TrackPropertiesMap> reply = m_proxy->GetPropertiesOfTracks(specifiers, codes);
-    wait(reply);
+    QDBusPendingReply<TrackPropertiesMap> reply = answerOf([&] { return m_proxy->GetPropertiesOfTracks(specifiers, codes); });
     if (reply.isError())
         return std::nullopt;
     // Each track's codes are the request's own strings, not copies from the
@@ -202,8 +220,16 @@ QVariantMap DBusScriptingConnection::wireValues(const QVariantMap &values, QMap<
 ScriptingConnection::PropertiesWritten DBusScriptingConnection::failedWrite(const QDBusError &error, const QStringList &codes,
                                                                            const QMap<QString, QString> &unsendable) const
 {
-    // Only the application's own errors are answers; the bus's (no
-    // owner, no reply in time, disconnected) mean nobody is listening.
+    // Only the application's own errors and its being busy are answers; the
+    // bus's others (no owner, no reply in time, disconnected) mean nobody is listening.
+    if (error.type() == QDBusError::LimitsExceeded) {
+        PropertiesWritten refusedAll{true, unsendable};
+        //: Why a track was not written: the media application held as many requests as it takes (large covers of other programs); its own words follow as a detail
+        const QString reason = LibraryWriteResult::refusal(tr("The media application was busy with other requests. Save again in a moment."), error.message());
+        for (const QString &code : codes)
+            refusedAll.refused.insert(code, reason);
+        return refusedAll;
+    }
     if (!ScriptingProtocol::isApplicationError(error.name())) {
         // No reply: it had the request, and quit or is still at it. No owner: nobody had it.
         PropertiesWritten unanswered;
@@ -305,35 +331,32 @@ std::optional<int> DBusScriptingConnection::count(const QString &specifier)
 {
     if (!mayCall())
         return std::nullopt;
-    QDBusPendingReply<int> reply = m_proxy->Count(specifier);
-    wait(reply);
+    QDBusPendingReply<int> reply = answerOf([&] { return m_proxy->Count(specifier); });
     if (reply.isError())
         return std::nullopt;
     return reply.value();
 }
 
-ScriptingConnection::WriteResult DBusScriptingConnection::resultOf(QDBusPendingCall &call)
+ScriptingConnection::WriteResult DBusScriptingConnection::resultOf(const QDBusPendingCall &call)
 {
-    wait(call);
     if (!call.isError())
         return WriteResult::Written;
-    return ScriptingProtocol::isApplicationError(call.error().name()) ? WriteResult::Refused : WriteResult::NoAnswer;
+    return ScriptingProtocol::isApplicationError(call.error().name()) || isBusy(call) ? WriteResult::Refused
+                                                                                      : WriteResult::NoAnswer;
 }
 
 ScriptingConnection::WriteResult DBusScriptingConnection::deleteElements(const QString &specifier)
 {
     if (!mayCall())
         return WriteResult::NoAnswer;
-    QDBusPendingCall reply = m_proxy->Delete(specifier);
-    return resultOf(reply);
+    return resultOf(answerOf([&] { return m_proxy->Delete(specifier); }));
 }
 
 std::optional<EmbeddedArtworkList> DBusScriptingConnection::getArtworks(const QString &specifier)
 {
     if (!mayCall())
         return std::nullopt;
-    QDBusPendingReply<EmbeddedArtworkList> reply = m_proxy->GetArtworks(specifier);
-    wait(reply);
+    QDBusPendingReply<EmbeddedArtworkList> reply = answerOf([&] { return m_proxy->GetArtworks(specifier); });
     if (reply.isError())
         return std::nullopt;
     return reply.value();
@@ -344,8 +367,7 @@ ScriptingConnection::WriteResult DBusScriptingConnection::setArtworks(const QStr
 {
     if (!mayCall())
         return WriteResult::NoAnswer;
-    QDBusPendingCall reply = m_proxy->SetArtworks(specifier, artworks);
-    return resultOf(reply);
+    return resultOf(answerOf([&] { return m_proxy->SetArtworks(specifier, artworks); }));
 }
 
 ScriptingConnection::ArtworksWritten DBusScriptingConnection::setArtworksIf(const QString &specifier,
@@ -354,7 +376,8 @@ ScriptingConnection::ArtworksWritten DBusScriptingConnection::setArtworksIf(cons
 {
     if (!mayCall())
         return {};
-    QDBusPendingReply<bool, CoverFingerprintList> reply = m_proxy->SetArtworksIf(specifier, artworks, expected);
+    QDBusPendingReply<bool, CoverFingerprintList> reply =
+        answerOf([&] { return m_proxy->SetArtworksIf(specifier, artworks, expected); });
     const WriteResult result = resultOf(reply);
     if (result != WriteResult::Written || reply.argumentAt<0>())
         return {result};

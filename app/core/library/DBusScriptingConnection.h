@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QDBusConnection>
@@ -68,17 +69,26 @@ private:
     bool mayCall();
     //! Waits for \a call, and notes a time-out or a lost application.
     void wait(QDBusPendingCall &call);
+    //! Sends with \a send and waits for the answer. While the application is
+    //! busy (it holds as many requests as it takes, and asks for this one
+    //! again), sends it again after 50, 100, ... 1,600 ms, then gives up.
+    //! Writes sent ahead of their answers are not sent again: a later write
+    //! of the track could then be overtaken.
+    QDBusPendingCall answerOf(const std::function<QDBusPendingCall()> &send);
     void noteAnswered();
     //! The values as the bus carries them; those it cannot carry into \a unsendable, refused.
     static QVariantMap wireValues(const QVariantMap &values, QMap<QString, QString> &unsendable);
     //! The answer of a write that failed: the application's refusal of every
     //! code, or no answer when the bus had nobody to give it to.
     PropertiesWritten failedWrite(const QDBusError &error, const QStringList &codes, const QMap<QString, QString> &unsendable) const;
-    //! Written, refused by the application, or no answer.
-    WriteResult resultOf(QDBusPendingCall &call);
+    //! Of an answered call: written, refused by the application (or it was busy), or no answer.
+    static WriteResult resultOf(const QDBusPendingCall &call);
     //! What an error of the application means, translated; its own message,
     //! in its language, goes beneath as a detail.
     static QString refusalInOurWords(const QString &errorName);
+
+    static constexpr int FirstBusyDelayMs = 50;
+    static constexpr int LastBusyDelayMs = 1600;
 
     QDBusConnection m_connection;
     const QString m_serviceName;

@@ -481,37 +481,43 @@ Why a group of tracks stays unmatched: the lookups failed, or no album was left 
 <context>
     <name>DBusScriptingConnection</name>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="191"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="209"/>
         <source>The value cannot be sent to the media library.</source>
         <extracomment>A value that the scripting interface cannot carry, refused before it is sent</extracomment>
         <translation>The value cannot be sent to the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="234"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="222"/>
+        <source>The media application was busy with other requests. Save again in a moment.</source>
+        <extracomment>Why a track was not written: the media application held as many requests as it takes (large covers of other programs); its own words follow as a detail</extracomment>
+        <translation>The media application was busy with other requests. Save again in a moment.</translation>
+    </message>
+    <message>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="260"/>
         <source>The media application did not write this tag.</source>
         <extracomment>Why the media application did not write a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application did not write this tag.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="284"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="310"/>
         <source>The track is no longer in the media library.</source>
         <extracomment>Why a track was not written: the media application no longer has it; its own words follow as a detail</extracomment>
         <translation>The track is no longer in the media library.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="288"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="314"/>
         <source>The media application does not know one of the tags.</source>
         <extracomment>Why a track was not written: the media application does not know a tag it was sent; its own words follow as a detail</extracomment>
         <translation>The media application does not know one of the tags.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="292"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="318"/>
         <source>The media application refused one of the values.</source>
         <extracomment>Why a track was not written: the media application refused a value it was sent; its own words follow as a detail</extracomment>
         <translation>The media application refused one of the values.</translation>
     </message>
     <message>
-        <location filename="../../core/library/DBusScriptingConnection.cpp" line="295"/>
+        <location filename="../../core/library/DBusScriptingConnection.cpp" line="321"/>
         <source>The media application could not write the file.</source>
         <extracomment>Why a track was not written: the media application could not write its file (read-only, no space, ...); its own words follow as a detail</extracomment>
         <translation>The media application could not write the file.</translation>

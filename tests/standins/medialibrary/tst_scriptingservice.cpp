@@ -595,6 +595,7 @@ private Q_SLOTS:
     void writeKeepsTheTagFormat();
     void riffKeepsTheId3v2Version_data();
     void riffKeepsTheId3v2Version();
+    void storedForm();
     void valueSizes_data();
     void valueSizes();
     void coverLimits_data();
@@ -901,6 +902,15 @@ void tst_ScriptingService::badRequests_data()
         << "SetPropertiesIf" << QVariantList{"%track", rename, QStringList{"pnam"}, QVariantMap()} << "BadValue";
     QTest::newRow("conditional write of an unknown track")
         << "SetPropertiesIf" << QVariantList{"track/2", rename, QStringList(), QVariantMap()} << "NoSuchObject";
+    // A stored form is only what a read gave.
+    QTest::newRow("stored form as a text") << "Set" << QVariantList{"%track", "pRaw", v("frames")} << "BadValue";
+    QTest::newRow("stored form unset") << "Unset" << QVariantList{"%track", "pRaw"} << "BadValue";
+    QTest::newRow("stored form of another layout")
+        << "SetPropertiesIf" << QVariantList{"%track", QVariantMap{{"pRaw", QByteArray("ID3 frames")}}, QStringList(), QVariantMap()}
+        << "BadValue";
+    QTest::newRow("condition on a stored form of another layout")
+        << "SetPropertiesIf" << QVariantList{"%track", rename, QStringList(), QVariantMap{{"pRaw", QByteArray(8, '\0')}}}
+        << "BadValue";
     const QVariant noCovers = QVariant::fromValue(CoverFingerprintList());
     QTest::newRow("conditional covers of an unknown track")
         << "SetArtworksIf" << QVariantList{"track/2/cArt", QVariant::fromValue(EmbeddedArtworkList()), noCovers} << "NoSuchObject";
@@ -929,6 +939,41 @@ void tst_ScriptingService::badRequests()
     QCOMPARE(bytesOf(path(file)), before);
     // A refused selection leaves the selection as it was.
     QCOMPARE(unwrap(call("Get", {"application", "sele"})).toStringList(), QStringList{track});
+}
+
+// The stored form is read beside the codes it is of, is empty for a format
+// without ID3v2 frames, and written back as read it changes no value.
+void tst_ScriptingService::storedForm()
+{
+    const QString mp3 = specifierFor(fileOf("mp3"));
+    const QString flac = specifierFor(fileOf("flac"));
+    const auto storedOf = [this](const QString &track, const QStringList &codes) {
+        return qdbus_cast<QVariantMap>(call("GetProperties", {track, codes}).arguments().value(0)).value("pRaw").toByteArray();
+    };
+    const QByteArray comment = storedOf(mp3, {"pCmt", "pRaw"});
+    QVERIFY(!comment.isEmpty());
+    QVERIFY(storedOf(mp3, {"pnam", "pCmt", "pRaw"}) != comment);
+    QCOMPARE(unwrap(call("Get", {mp3, "pRaw"})).toByteArray(), storedOf(mp3, TextCodes + NumberCodes + QStringList{"pRaw"}));
+    QCOMPARE(storedOf(flac, {"pCmt", "pRaw"}), QByteArray());
+
+    const QVariantMap before = propertiesOf(mp3);
+    const QDBusMessage written =
+        call("SetPropertiesIf", {mp3, QVariantMap{{"pRaw", comment}}, QStringList(), QVariantMap{{"pRaw", comment}}});
+    QCOMPARE(written.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(qdbus_cast<StringMap>(written.arguments().value(0)), StringMap());
+    QCOMPARE(propertiesOf(mp3), before);
+    QCOMPARE(storedOf(mp3, {"pCmt", "pRaw"}), comment);
+    // Frames a FLAC file cannot take, and a condition that does not hold.
+    verifyError(call("SetPropertiesIf", {flac, QVariantMap{{"pRaw", comment}}, QStringList(), QVariantMap()}), "BadValue");
+    const QByteArray name = storedOf(mp3, {"pnam", "pRaw"});
+    QCOMPARE(call("Set", {mp3, "pnam", QVariant::fromValue(QDBusVariant("Renamed"))}).type(), QDBusMessage::ReplyMessage);
+    const QDBusMessage changed =
+        call("SetPropertiesIf", {mp3, QVariantMap{{"pnam", "x"}}, QStringList(), QVariantMap{{"pRaw", name}}});
+    QCOMPARE(changed.type(), QDBusMessage::ReplyMessage);
+    const StringMap found = qdbus_cast<StringMap>(changed.arguments().value(0));
+    QCOMPARE(found.keys(), QStringList{"pRaw"});
+    QCOMPARE(QByteArray::fromBase64(found.value("pRaw").toLatin1()), storedOf(mp3, {"pnam", "pRaw"}));
+    QCOMPARE(unwrap(call("Get", {mp3, "pnam"})), QVariant("Renamed"));
 }
 
 void tst_ScriptingService::refusedWrites_data()

@@ -228,6 +228,11 @@ private Q_SLOTS:
         QVERIFY(progress);
         QVERIFY(!progress->isVisibleTo(m_window.get()));
         QSignalSpy status(controller(), &MainViewController::statusMessage);
+        // TagLib looks through 16 MB of zeros for audio for about a second:
+        // the add is still under way when Cancel is clicked, however fast the rest.
+        QFile slow(QDir(m_music).filePath(QStringLiteral("zeros.mp3")));
+        QVERIFY(slow.open(QIODevice::WriteOnly) && slow.resize(16 * 1024 * 1024));
+        slow.close();
         m_window->openPaths({m_music});
         QVERIFY(progress->isVisibleTo(m_window.get()));
         auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("fileAddingCancelButton"));

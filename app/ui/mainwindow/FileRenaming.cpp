@@ -70,19 +70,18 @@ FileRenaming::FileRenaming(const OutlineContent &content, SaveJob &job, QUndoSta
                 problems.append(outcome.error);
             problems.append(describe(outcome.leftAlone));
         }
-        if (outcomes.isEmpty())
-            return;
-        QMetaObject::invokeMethod(qApp, [self, problems] {
+        QMetaObject::invokeMethod(qApp, [self, finished = !outcomes.isEmpty(), problems] {
             if (!self)
                 return;
-            if (problems.isEmpty()) {
+            if (finished && problems.isEmpty()) {
                 //: Status bar text at start, after a rename that a crash or power cut had cut short was finished
                 Q_EMIT self->statusMessage(tr("A rename that was cut short when Sorrelby last stopped was finished."));
-                return;
+            } else if (finished) {
+                //: Message at start when a rename that a crash had cut short could not be finished whole
+                SheetAlert::inform(&self->m_window, tr("A rename that was cut short when Sorrelby last stopped could not be finished."),
+                                   problems.join(QLatin1Char('\n')));
             }
-            //: Message at start when a rename that a crash had cut short could not be finished whole
-            SheetAlert::inform(&self->m_window, tr("A rename that was cut short when Sorrelby last stopped could not be finished."),
-                               problems.join(QLatin1Char('\n')));
+            Q_EMIT self->recovered();
         }, Qt::QueuedConnection);
     });
 }

@@ -38,6 +38,9 @@ public:
 Q_SIGNALS:
     //! A short text for the status bar about what a rename or its Undo did.
     void statusMessage(const QString &text);
+    //! Once at start, after the renames a crash cut short were finished:
+    //! from then on the journals say which rename Undo takes back.
+    void recovered();
 
 private:
     //! On the job's worker: tells the library where the files are now; the

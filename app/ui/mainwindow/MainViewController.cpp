@@ -128,7 +128,8 @@ void MainViewController::viewDidLoad()
     connect(state, &LibraryState::valuesChanged, this, &MainViewController::reloadData);
     connect(state, &LibraryState::runningChanged, this, &MainViewController::validationChanged);
     connect(state, &LibraryState::hasSelectionChanged, this, &MainViewController::validationChanged);
-    m_undoHistory->offerLastChange(*m_fileRenaming);
+    // The renames' journals are only read once none is being finished.
+    connect(m_fileRenaming, &FileRenaming::recovered, this, [this] { m_undoHistory->offerLastChange(*m_fileRenaming); });
 }
 
 bool MainViewController::eventFilter(QObject *watched, QEvent *event)

@@ -324,16 +324,23 @@ void tst_LibrarySaving::applicationKilledMidSave()
 
     // A save as the window runs it: on a worker, track after track, many times over.
     std::atomic<int> saved = 0;
+    std::atomic<bool> killing = false;
     QThread *worker = QThread::create([&] {
         for (int round = 0; round < 50; ++round) {
             for (const SaveEngine::Pair &pair : pairsOf(*album)) {
+                // The kill comes as the fourth track's write is on its way, however
+                // slow the machine: long before the album is whole.
+                if (saved == 3)
+                    killing.wait(false);
                 save({pair}, settings());
                 ++saved;
             }
         }
     });
     worker->start();
-    QTRY_VERIFY(saved >= 3);
+    QTRY_COMPARE(saved.load(), 3);
+    killing = true;
+    killing.notify_all();
     m_standIn->kill();
     // Every request after the kill fails at once: no wait for the time-out.
     QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);

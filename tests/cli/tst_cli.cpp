@@ -2,6 +2,7 @@
 // against the store stand-in on loopback, with settings, cache and journals
 // in a folder of the test's own.
 
+#include "DemoLibrary.h"
 #include "AudioFileTags.h"
 #include "StoreStandIn.h"
 #include "platform/DefaultsStore.h"
@@ -120,11 +121,7 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         m_library = m_home.filePath(QStringLiteral("Music"));
         // The two demo albums as a careless rip has them: "Harbour Lights" and "Quiet Hours".
-        QProcess make;
-        make.start(QStringLiteral("python3"), {QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"), m_library,
-                                                QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
-        QVERIFY(make.waitForFinished(120000));
-        QCOMPARE(make.exitCode(), 0);
+        QVERIFY(!DemoLibrary::make(m_library).isEmpty());
         QCOMPARE(libraryFiles().size(), 21);
         m_store.setRecordsRequests(true);
         QVERIFY(m_store.start());

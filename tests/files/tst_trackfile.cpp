@@ -1,6 +1,7 @@
 // What TrackFile makes of tags that other programs wrote, and which raw fields
 // its writes leave: the cases that a round trip through the bus cannot show.
 
+#include "DemoLibrary.h"
 #include "PropertyCodes.h"
 #include "TrackFile.h"
 
@@ -115,13 +116,7 @@ private:
 void tst_TrackFile::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QProcess make;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MEDIALIBRARY_TAG", SORRELBY_PROGRAM_MEDIALIBRARY_TAG);
-    make.setProcessEnvironment(environment);
-    make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library", {m_template.path()});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QVERIFY(!DemoLibrary::make(m_template.path()).isEmpty());
 }
 
 QString tst_TrackFile::freshCopy(const QString &suffix)

@@ -2,6 +2,7 @@
 // journal torn or whole, the file untouched, written in part or whole. The
 // next start must find every file whole, with the old tags or the new ones.
 
+#include "DemoLibrary.h"
 #include "TrackFile.h"
 #include "WriteJournal.h"
 
@@ -48,13 +49,7 @@ private:
 void tst_WriteJournal::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QProcess make;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MEDIALIBRARY_TAG", SORRELBY_PROGRAM_MEDIALIBRARY_TAG);
-    make.setProcessEnvironment(environment);
-    make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library", {m_template.path()});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QVERIFY(!DemoLibrary::make(m_template.path()).isEmpty());
 }
 
 void tst_WriteJournal::interruptedWriteEndsOldOrNew_data()

@@ -1,5 +1,7 @@
 #include "MediaLibraryStandIn.h"
 
+#include "DemoLibrary.h"
+
 #include <csignal>
 
 #include <sys/prctl.h>
@@ -8,7 +10,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,18 +42,7 @@ bool MediaLibraryStandIn::tagElsewhere(const QString &path, const QJsonObject &v
 
 QStringList MediaLibraryStandIn::makeDemoLibrary(const QString &folder)
 {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"),
-                 {folder, QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
-    if (!script.waitForFinished(120000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
-        return {};
-    QStringList paths;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths.append(it.next());
-    paths.sort();
-    return paths;
+    return DemoLibrary::make(folder);
 }
 
 bool MediaLibraryStandIn::start(const QString &folder)

@@ -2,6 +2,7 @@
 // connection of those files beside a media application's track, the dialog's
 // live preview, the move, and Undo and Redo from the window's stack.
 
+#include "DemoLibrary.h"
 #include "FakeScriptingConnection.h"
 #include "PreferencesFixture.h"
 #include "WindowServicesFixture.h"
@@ -124,11 +125,7 @@ private Q_SLOTS:
         m_preferences = std::make_unique<PreferencesFixture>();
         // The two demo albums as a careless rip has them, made once and copied for each test.
         m_demo = m_folder.filePath(QStringLiteral("demo"));
-        QProcess make;
-        make.start(QStringLiteral("python3"), {QStringLiteral(SORRELBY_SOURCE_DIR "/scripts/make-demo-library"), m_demo,
-                                                QStringLiteral("--tagger"), QStringLiteral(SORRELBY_PROGRAM_MEDIALIBRARY_TAG)});
-        QVERIFY(make.waitForFinished(120000));
-        QCOMPARE(make.exitCode(), 0);
+        QVERIFY(!DemoLibrary::make(m_demo).isEmpty());
     }
 
     void init()

@@ -48,26 +48,23 @@ QString q(const TagLib::String &text)
 
 //! "ID|language|description|encoding|text": a frame to write, as the
 //! tables give them; encoding is TagLib's (0 Latin-1, 1 UTF-16, 3 UTF-8).
-void addFrame(TagLib::ID3v2::Tag *tag, const QString &spec)
+void addFrame(TagLib::ID3v2::Tag *tag, const QString &described)
 {
-    const QStringList fields = spec.split(u'|');
+    const QStringList fields = described.split(u'|');
     const QByteArray id = fields.at(0).toLatin1();
     const auto encoding = TagLib::String::Type(fields.at(3).toInt());
     const TagLib::String text = t(fields.at(4));
-    if (id == "COMM" || id == "USLT") {
-        auto *frame = id == "COMM" ? static_cast<TagLib::ID3v2::Frame *>(new TagLib::ID3v2::CommentsFrame(encoding))
-                                   : new TagLib::ID3v2::UnsynchronizedLyricsFrame(encoding);
-        if (auto *comment = dynamic_cast<TagLib::ID3v2::CommentsFrame *>(frame)) {
-            comment->setLanguage(fields.at(1).toLatin1().constData());
-            comment->setDescription(t(fields.at(2)));
-            comment->setText(text);
-        } else {
-            auto *lyrics = static_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame *>(frame);
-            lyrics->setLanguage(fields.at(1).toLatin1().constData());
-            lyrics->setDescription(t(fields.at(2)));
-            lyrics->setText(text);
-        }
+    // Comments and lyrics carry a language and a description alike.
+    const auto withLanguage = [&](auto *frame) {
+        frame->setLanguage(fields.at(1).toLatin1().constData());
+        frame->setDescription(t(fields.at(2)));
+        frame->setText(text);
         tag->addFrame(frame);
+    };
+    if (id == "COMM") {
+        withLanguage(new TagLib::ID3v2::CommentsFrame(encoding));
+    } else if (id == "USLT") {
+        withLanguage(new TagLib::ID3v2::UnsynchronizedLyricsFrame(encoding));
     } else if (id == "TXXX") {
         auto *frame = new TagLib::ID3v2::UserTextIdentificationFrame(encoding);
         frame->setDescription(t(fields.at(2)));

@@ -2,6 +2,7 @@
 // covers at once each get an answer, a write or a refusal that says why, and
 // the service answers a small request at once during and after.
 
+#include "DemoLibrary.h"
 #include "ScriptingProtocol.h"
 #include "ScriptingTypes.h"
 
@@ -50,14 +51,10 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         ScriptingTypes::registerTypes();
         QVERIFY(m_template.isValid());
-        QProcess make;
-        make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library",
-                   {m_template.path(), QStringLiteral("--tagger"), SORRELBY_PROGRAM_MEDIALIBRARY_TAG});
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QVERIFY(!DemoLibrary::make(m_template.path()).isEmpty());
         QDirIterator it(m_template.path(), {QStringLiteral("*.ogg")}, QDir::Files, QDirIterator::Subdirectories);
         QVERIFY(it.hasNext());
-        m_mp3 = it.next();
+        m_ogg = it.next();
     }
 
     void init()
@@ -65,7 +62,7 @@ private Q_SLOTS:
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         for (int i = 0; i < Clients; ++i)
-            QVERIFY(QFile::copy(m_mp3, trackPath(i)));
+            QVERIFY(QFile::copy(m_ogg, trackPath(i)));
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->start(SORRELBY_PROGRAM_MEDIALIBRARY, {QStringLiteral("--no-window"), m_folder->path()});
@@ -223,7 +220,7 @@ private:
     }
 
     QTemporaryDir m_template;
-    QString m_mp3;
+    QString m_ogg;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_process;
 };

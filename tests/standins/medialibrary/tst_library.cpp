@@ -3,6 +3,7 @@
 // nothing is answered before it is on disk, a refusal hits only its own write.
 // And its scan, with the thread pool held so that the files wait to be read.
 
+#include "DemoLibrary.h"
 #include "Library.h"
 #include "PropertyCodes.h"
 #include "TrackFile.h"
@@ -108,13 +109,7 @@ private:
 void tst_Library::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QProcess make;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MEDIALIBRARY_TAG", SORRELBY_PROGRAM_MEDIALIBRARY_TAG);
-    make.setProcessEnvironment(environment);
-    make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library", {m_template.path()});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QVERIFY(!DemoLibrary::make(m_template.path()).isEmpty());
 }
 
 void tst_Library::init()

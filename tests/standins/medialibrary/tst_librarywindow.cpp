@@ -1,3 +1,4 @@
+#include "DemoLibrary.h"
 #include "LibraryWindow.h"
 
 #include "Library.h"
@@ -50,13 +51,7 @@ void tst_LibraryWindow::initTestCase()
 void tst_LibraryWindow::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
-    QProcess make;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MEDIALIBRARY_TAG", SORRELBY_PROGRAM_MEDIALIBRARY_TAG);
-    make.setProcessEnvironment(environment);
-    make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library", {m_folder->path()});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QVERIFY(!DemoLibrary::make(m_folder->path()).isEmpty());
 
     m_library = std::make_unique<Library>(m_folder->path());
     m_library->rescan();

@@ -3,6 +3,7 @@
 // becomes one, or is deleted, after the scan. Every request answers, with
 // what happened in words, and a termination signal ends the process.
 
+#include "DemoLibrary.h"
 #include "ScriptingProtocol.h"
 #include "ScriptingTypes.h"
 
@@ -50,11 +51,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         ScriptingTypes::registerTypes();
         QVERIFY(m_template.isValid());
-        QProcess make;
-        make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library",
-                   {m_template.path(), QStringLiteral("--tagger"), SORRELBY_PROGRAM_MEDIALIBRARY_TAG});
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QVERIFY(!DemoLibrary::make(m_template.path()).isEmpty());
     }
 
     void init()

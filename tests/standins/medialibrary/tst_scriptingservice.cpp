@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "DemoLibrary.h"
 #include "ScriptingTypes.h"
 
 #include <taglib/aifffile.h>
@@ -624,13 +625,7 @@ void tst_ScriptingService::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     ScriptingTypes::registerTypes();
     QVERIFY(m_template.isValid());
-    QProcess make;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MEDIALIBRARY_TAG", SORRELBY_PROGRAM_MEDIALIBRARY_TAG);
-    make.setProcessEnvironment(environment);
-    make.start(SORRELBY_SOURCE_DIR "/scripts/make-demo-library", {m_template.path()});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QVERIFY(!DemoLibrary::make(m_template.path()).isEmpty());
     QDir().mkpath(m_template.filePath("Odds and Ends"));
     QFile notAudio(m_template.filePath(NotAudio));
     QVERIFY(notAudio.open(QIODevice::WriteOnly));

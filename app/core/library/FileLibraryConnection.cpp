@@ -628,29 +628,38 @@ void FileLibraryConnection::rereadChanged()
     m_readers.start([this, paths] {
         QList<quint64> changed;
         for (const QString &path : paths) {
-            std::optional<quint64> id;
-            {
-                const QMutexLocker locker(&m_mutex);
-                id = trackAt(path);
-            }
-            if (!id)
+            const std::optional<std::pair<quint64, FileTrack>> settled = settledTrackAt(path);
+            if (!settled)
                 continue;
-            settle(*id);
-            const std::optional<FileTrack> track = trackCopy(*id);
-            if (!track)
-                continue;
-            const std::optional<TrackFile::Contents> contents = TrackFile(track->path, track->folder).read();
+            const auto &[id, track] = *settled;
+            const std::optional<TrackFile::Contents> contents = TrackFile(track.path, track.folder).read();
             const QMutexLocker locker(&m_mutex);
-            const auto found = m_tracks.find(*id);
+            const auto found = m_tracks.find(id);
             // A file that moved meanwhile was read at its new place.
-            if (found == m_tracks.end() || found->path != track->path || sameContents(found->contents, contents))
+            if (found == m_tracks.end() || found->path != track.path || sameContents(found->contents, contents))
                 continue;
             found->contents = contents;
-            changed.append(*id);
+            changed.append(id);
         }
         if (!changed.isEmpty())
             noteChanged(changed);
     });
+}
+
+std::optional<std::pair<quint64, FileLibraryConnection::FileTrack>> FileLibraryConnection::settledTrackAt(const QString &path)
+{
+    std::optional<quint64> id;
+    {
+        const QMutexLocker locker(&m_mutex);
+        id = trackAt(path);
+    }
+    if (!id)
+        return std::nullopt;
+    settle(*id);
+    const std::optional<FileTrack> track = trackCopy(*id);
+    if (!track)
+        return std::nullopt;
+    return std::pair(*id, *track);
 }
 
 std::optional<quint64> FileLibraryConnection::trackAt(const QString &path) const
@@ -667,31 +676,24 @@ void FileLibraryConnection::filesMoved(const QList<std::pair<QString, QString>> 
 {
     QList<quint64> changed;
     for (const auto &[from, to] : moves) {
-        std::optional<quint64> id;
-        {
-            const QMutexLocker locker(&m_mutex);
-            id = trackAt(from);
-        }
-        if (!id)
+        const std::optional<std::pair<quint64, FileTrack>> settled = settledTrackAt(from);
+        if (!settled)
             continue;
-        settle(*id);
-        const std::optional<FileTrack> track = trackCopy(*id);
-        if (!track)
-            continue;
+        const auto &[id, track] = *settled;
         // Writes stay inside the folder the track was added with while it is still there.
         const QString ownFolder = QFileInfo(to).absolutePath();
-        const QString folder = to.startsWith(track->folder + QLatin1Char('/')) ? track->folder : ownFolder;
+        const QString folder = to.startsWith(track.folder + QLatin1Char('/')) ? track.folder : ownFolder;
         const std::optional<TrackFile::Contents> contents = TrackFile(to, folder).read();
         watchFolder(ownFolder);
         const QMutexLocker locker(&m_mutex);
-        const auto found = m_tracks.find(*id);
+        const auto found = m_tracks.find(id);
         if (found == m_tracks.end())
             continue;
         m_movedIds.remove(from);
-        if (quint64(TrackFile::identityOf(to)) != *id)
-            m_movedIds.insert(to, *id);
+        if (quint64(TrackFile::identityOf(to)) != id)
+            m_movedIds.insert(to, id);
         *found = FileTrack{to, folder, QFileInfo(to).canonicalFilePath(), contents};
-        changed.append(*id);
+        changed.append(id);
     }
     if (!changed.isEmpty())
         noteChanged(changed);

@@ -131,6 +131,9 @@ private:
     std::optional<FileTrack> trackCopy(quint64 id) const;
     //! The track whose file is at \a path, with the mutex held.
     std::optional<quint64> trackAt(const QString &path) const;
+    //! The track whose file is at \a path once its last rewrite is on disk,
+    //! with a copy of it; the mutex not held.
+    std::optional<std::pair<quint64, FileTrack>> settledTrackAt(const QString &path);
     QVariantMap valuesOf(const FileTrack &track, const QStringList &codes) const;
     //! Reads the file and adds or updates its track; its ID. \a arriving:
     //! tracksAdded() will tell of it, and until then it is not forgotten.

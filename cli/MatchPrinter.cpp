@@ -2,6 +2,7 @@
 
 #include "catalogue/Album.h"
 #include "catalogue/Track.h"
+#include "errors/DescriptiveError.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,9 +43,13 @@ void MatchPrinter::printText(const LibraryMatch &match, const LibraryMatch::Grou
     const auto &album = group.proposal.album;
     if (!album) {
         const qsizetype count = group.files.size();
+        // The store's own words say why it could not be asked.
+        const QString reason = group.proposal.error
+            ? group.proposal.reason + u' ' + DescriptiveError::make(group.proposal.error)->localizedDescription()
+            : group.proposal.reason;
         printLine(m_out, QStringLiteral("No album for %1 %2: %3")
                              .arg(count)
-                             .arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"), group.proposal.reason));
+                             .arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"), reason));
         for (qsizetype index : group.files)
             printLine(m_out, QStringLiteral("  %1").arg(match.files()[index].path));
         return;

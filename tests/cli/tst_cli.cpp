@@ -267,6 +267,15 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
 
+    void aRefusalOfTheStoreIsGivenInItsWords()
+    {
+        QDir(m_home.filePath(QStringLiteral("cache"))).removeRecursively();
+        const Run run = cli({QStringLiteral("match"), m_library, QStringLiteral("--country"), QStringLiteral("XX")}, true);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral(": The store could not be asked. The store does not know the country asked for.\n")),
+                 qPrintable(run.out));
+    }
+
     void renameMovesTheFilesByTheirTagsAndUndoPutsThemBack()
     {
         const QString music = copyOfLibrary(QStringLiteral("rename-and-undo"));
